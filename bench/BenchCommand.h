@@ -1,0 +1,22 @@
+#pragma once
+// Subcommands of halvora-bench register themselves with one line:
+//   HALVORA_BENCH_COMMAND(rgbe, "IN OUT", "convert between .hdr, .hdri and .krv", RunRgbe);
+// A command returns the process exit code and prints one line naming what failed.
+
+#include <string>
+#include <vector>
+
+using BenchArgs = std::vector<std::string>;
+using BenchFunction = int (*)(const BenchArgs& args);
+
+struct BenchCommandRegistrar {
+    BenchCommandRegistrar(const char* name, const char* usage, const char* summary, BenchFunction function);
+};
+
+#define HALVORA_BENCH_COMMAND(name, usage, summary, function) \
+    static const BenchCommandRegistrar bench_registrar_##name(#name, usage, summary, function)
+
+// Prints "halvora-bench: <what>: <why>" to standard error and returns 1.
+int BenchFail(const std::string& what, const std::string& why);
+// Lower-case extension without the dot ("" when there is none).
+std::string BenchExtension(const std::string& path);

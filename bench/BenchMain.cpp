@@ -1,0 +1,64 @@
+#include <cctype>
+#include <clocale>
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "bench/BenchCommand.h"
+
+namespace {
+struct Command {
+    const char* usage;
+    const char* summary;
+    BenchFunction function;
+};
+
+std::map<std::string, Command>& Commands()
+{
+    static std::map<std::string, Command> commands;
+    return commands;
+}
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: halvora-bench COMMAND ARGS...\n");
+    for (const auto& [name, command] : Commands())
+        std::fprintf(stderr, "  %s %s\n      %s\n", name.c_str(), command.usage, command.summary);
+    return 2;
+}
+}  // namespace
+
+BenchCommandRegistrar::BenchCommandRegistrar(const char* name, const char* usage, const char* summary,
+                                             BenchFunction function)
+{
+    Commands()[name] = {usage, summary, function};
+}
+
+int BenchFail(const std::string& what, const std::string& why)
+{
+    std::fprintf(stderr, "halvora-bench: %s: %s\n", what.c_str(), why.c_str());
+    return 1;
+}
+
+std::string BenchExtension(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    const auto dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return "";
+    std::string ext = path.substr(dot + 1);
+    for (char& c : ext)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return ext;
+}
+
+int main(int argc, char** argv)
+{
+    std::setlocale(LC_NUMERIC, "C");
+    if (argc < 2)
+        return Usage();
+    const auto found = Commands().find(argv[1]);
+    if (found == Commands().end())
+        return Usage();
+    return found->second.function(BenchArgs(argv + 2, argv + argc));
+}

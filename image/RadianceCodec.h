@@ -1,0 +1,41 @@
+#pragma once
+// The pixel data of Radiance files: the run-length coding of one channel, whole scanlines,
+// and a validated in-memory copy of a file's pixel data that decodes rows in parallel.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+// Scanlines are run-length coded only for widths the 15-bit scanline start can carry.
+inline bool RadianceUsesRunLength(int width)
+{
+    return width >= 8 && width <= 0x7fff;
+}
+
+// Appends the run-length coding of count bytes (runs of 4 or more as pairs, the rest as literals).
+void EncodeRleChannel(const std::uint8_t* bytes, int count, std::vector<std::uint8_t>& out);
+
+// Appends one run-length coded scanline: the start 2, 2, width >> 8, width & 255, then the
+// R, G, B and E channels each coded on its own. scratch is reused between calls.
+void EncodeRleScanline(const std::uint8_t* rgbe, int width, std::vector<std::uint8_t>& out,
+                       std::vector<std::uint8_t>& scratch);
+
+class RadiancePixelStream {
+public:
+    // Reads the rest of the file (never more than the pixels can need) and checks the whole
+    // stream before anything is decoded. Returns 0 or the reader's error code -1..-7.
+    int Load(std::FILE* file, int width, int height);
+    // Decodes the checked stream into width x height x 4 bytes.
+    void Decode(std::uint8_t* destination) const;
+
+private:
+    int Scan();
+
+    std::vector<std::uint8_t> m_bytes;
+    std::vector<std::size_t> m_rowStarts;  // run-length coded rows
+    int m_flatFromRow = 0;                 // rows from here on are flat RGBE
+    std::size_t m_flatOffset = 0;
+    int m_width = 0;
+    int m_height = 0;
+};

@@ -1,0 +1,15 @@
+#include "platform/kit/KitError.h"
+
+namespace {
+thread_local int t_lastError = KIT_OK;
+}
+
+int KitGetLastError()
+{
+    return t_lastError;
+}
+
+void KitSetLastError(int error)
+{
+    t_lastError = error;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The imaging kit's error codes and its per-thread last error. Callers pass these codes on
+// as their own results: 0 is success.
+
+enum KitErrorCode : int {
+    KIT_OK = 0,
+    KIT_ERR_MEMORY = 1,       // an allocation failed
+    KIT_ERR_FILE_OPEN = 2,    // empty path, or the file cannot be opened or created
+    KIT_ERR_READ = 3,         // the source ended early or could not be read
+    KIT_ERR_WRITE = 4,        // the destination could not be written
+    KIT_ERR_BAD_PARAM = 5,    // missing pixels, a bad argument or an unrecognised file type
+    KIT_ERR_CORRUPT = 6,      // the data is not a valid file of its format
+    KIT_ERR_TOO_LARGE = 7,    // the picture exceeds the program's size limits
+    KIT_ERR_UNSUPPORTED = 8,  // a valid file using a feature the kit does not read
+};
+
+int KitGetLastError();
+void KitSetLastError(int error);

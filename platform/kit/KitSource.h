@@ -1,0 +1,56 @@
+#pragma once
+// Byte sources and destinations for the kit's readers and writers. A source reads a file or
+// a block of memory; a destination writes a file safely (see CSafeFileWriter).
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "platform/base/SafeFileWriter.h"
+
+class KitSource {
+public:
+    static std::unique_ptr<KitSource> FromFile(const std::string& path);
+    static std::unique_ptr<KitSource> FromMemory(const std::uint8_t* data, std::size_t size);
+    ~KitSource();
+    KitSource(const KitSource&) = delete;
+    KitSource& operator=(const KitSource&) = delete;
+
+    // Bytes actually read; fewer than asked at the end of the data.
+    std::size_t Read(void* buffer, std::size_t size);
+    bool Rewind();
+    // Total size in bytes.
+    std::uint64_t Size() const { return m_size; }
+    std::uint64_t Position() const { return m_position; }
+
+private:
+    KitSource() = default;
+    std::FILE* m_file = nullptr;
+    const std::uint8_t* m_memory = nullptr;
+    std::uint64_t m_size = 0;
+    std::uint64_t m_position = 0;
+};
+
+class KitDestination {
+public:
+    bool Open(const std::string& path) { return m_writer.Open(path); }
+    bool Write(const void* data, std::size_t size);
+    bool Flush() { return m_writer.File() && std::fflush(m_writer.File()) == 0; }
+    bool Failed() const { return m_failed; }
+    // Commits the file; false when any write failed or the file cannot be put in place.
+    bool Close();
+
+private:
+    CSafeFileWriter m_writer;
+    bool m_failed = false;
+};
+
+// Sets the last error: KIT_ERR_FILE_OPEN when the path is empty or cannot be opened.
+std::unique_ptr<KitSource> KitOpenFileSource(const std::string& path);
+bool KitSeekSource(KitSource& source);
+void KitCloseSource(std::unique_ptr<KitSource>& source);
+std::unique_ptr<KitDestination> KitOpenFileDestination(const std::string& path);
+// Sets KIT_ERR_WRITE and returns false when the file could not be completed.
+bool KitCloseDestination(std::unique_ptr<KitDestination>& destination);

@@ -1,0 +1,297 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "TempDir.h"
+#include "image/HdrImage.h"
+#include "image/RadianceCodec.h"
+#include "platform/base/MessageBox.h"
+#include "platform/base/Parallel.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Records message boxes instead of printing them.
+class MessageRecorder {
+public:
+    MessageRecorder()
+        : m_previous(SetMessageBoxHandler([this](const std::string& text, unsigned) {
+              messages.push_back(text);
+              return int(IDOK);
+          }))
+    {
+    }
+    ~MessageRecorder() { SetMessageBoxHandler(m_previous); }
+    std::vector<std::string> messages;
+
+private:
+    MessageBoxHandler m_previous;
+};
+
+Bytes RandomPixels(int width, int height, unsigned seed, int runChance = 0)
+{
+    std::mt19937 rng(seed);
+    Bytes pixels(std::size_t(width) * height * 4);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        const bool repeat = i >= 4 && runChance > 0 && int(rng() % 100) < runChance;
+        pixels[i] = repeat ? pixels[i - 4] : std::uint8_t(rng());
+    }
+    return pixels;
+}
+
+void SetPixels(CHdrImage& image, const Bytes& pixels, int width, int height)
+{
+    std::unique_ptr<std::uint8_t[]> copy(new std::uint8_t[pixels.size()]);
+    std::memcpy(copy.get(), pixels.data(), pixels.size());
+    image.AdoptPixels(std::move(copy), width, height);
+}
+
+Bytes ImageBytes(const CHdrImage& image)
+{
+    return Bytes(image.GetData(), image.GetData() + image.GetPixelCount() * 4);
+}
+
+std::string Header(int width, int height, const std::string& extra = "")
+{
+    return "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n" + extra + "\n-Y " + std::to_string(height) + " +X " +
+           std::to_string(width) + "\n";
+}
+
+void WriteFile(const std::string& path, const std::string& header, const Bytes& body)
+{
+    Bytes all(header.begin(), header.end());
+    all.insert(all.end(), body.begin(), body.end());
+    WriteFileBytes(path, all);
+}
+
+Bytes Rle(const Bytes& channel)
+{
+    Bytes out;
+    EncodeRleChannel(channel.data(), int(channel.size()), out);
+    return out;
+}
+
+}  // namespace
+
+TEST(RadianceRle, EncodesChannelsAsThePublishedScheme)
+{
+    struct Case {
+        Bytes input;
+        Bytes expected;
+    } cases[] = {
+        {Bytes(300, 7), {255, 7, 255, 7, 174, 7}},  // runs stop at 127
+        {{2, 2, 3, 3, 3, 3}, {130, 2, 132, 3}},
+        {{1, 2, 2, 3, 3, 3, 3, 3}, {3, 1, 2, 2, 133, 3}},
+        {{1, 2, 3}, {3, 1, 2, 3}},
+        {{5, 5, 5, 5}, {132, 5}},
+        {{9}, {1, 9}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, Rle(c.input));
+    // Literals are cut at 128 bytes.
+    Bytes ramp(200);
+    for (int i = 0; i < 200; ++i)
+        ramp[i] = std::uint8_t(i);
+    const Bytes coded = Rle(ramp);
+    ASSERT_EQ(202u, coded.size());
+    EXPECT_EQ(128, coded[0]);
+    EXPECT_EQ(72, coded[129]);
+}
+
+TEST(RadianceFile, RoundTripsEveryByteAtTheRunLengthBoundaries)
+{
+    TempDir dir;
+    for (int width : {1, 7, 8, 9, 127, 128, 300}) {
+        for (int runChance : {0, 70}) {
+            const Bytes pixels = RandomPixels(width, 5, unsigned(width), runChance);
+            CHdrImage image;
+            SetPixels(image, pixels, width, 5);
+            const std::string path = dir.File("round.hdr");
+            ASSERT_EQ(0, image.WriteRadiance(path));
+            const Bytes file = ReadFileBytes(path);
+            const std::string text(file.begin(), file.end());
+            const auto body = text.find("+X " + std::to_string(width) + "\n") + 4 + std::to_string(width).size();
+            EXPECT_EQ(0u, text.find("#?RADIANCE\n# RLE compressed\nHDRMAP-ORVALINE\nFORMAT=32-bit_rle_rgbe\n\n-Y 5 +X"));
+            // Run-length scanlines start with 2, 2 from width 8 on; narrower files are flat.
+            EXPECT_EQ(width >= 8, file[body] == 2 && file[body + 1] == 2) << width;
+            if (width < 8) {
+                EXPECT_EQ(file.size() - body, pixels.size());
+            }
+
+            CHdrImage back;
+            ASSERT_EQ(0, back.ReadRadiance(path)) << width;
+            EXPECT_EQ(width, back.GetWidth());
+            EXPECT_EQ(5, back.GetHeight());
+            EXPECT_EQ(pixels, ImageBytes(back)) << width << " " << runChance;
+        }
+    }
+    EXPECT_EQ(1, dir.EntryCount());  // no temporary left behind
+}
+
+TEST(RadianceFile, WrittenBytesDoNotDependOnThreadCount)
+{
+    TempDir dir;
+    const Bytes pixels = RandomPixels(333, 600, 11, 60);
+    CHdrImage image;
+    SetPixels(image, pixels, 333, 600);
+    SetWorkerThreadCount(1);
+    ASSERT_EQ(0, image.WriteRadiance(dir.File("one.hdr")));
+    SetWorkerThreadCount(4);
+    ASSERT_EQ(0, image.WriteRadiance(dir.File("four.hdr")));
+    SetWorkerThreadCount(0);
+    EXPECT_EQ(ReadFileBytes(dir.File("one.hdr")), ReadFileBytes(dir.File("four.hdr")));
+    CHdrImage back;
+    ASSERT_EQ(0, back.ReadRadiance(dir.File("four.hdr")));
+    EXPECT_EQ(pixels, ImageBytes(back));
+}
+
+TEST(RadianceFile, HeaderVariants)
+{
+    TempDir dir;
+    const Bytes flat = RandomPixels(3, 2, 5);
+    struct Case {
+        const char* name;
+        std::string header;
+        int expectedHeaderResult;
+        float exposure, gamma;
+    } cases[] = {
+        {"plain", Header(3, 2), 0, 1.0f, 2.2f},
+        {"crlf", "#?RADIANCE\r\nFORMAT=32-bit_rle_rgbe\r\n\r\n-Y 2 +X 3\r\n", 0, 1.0f, 2.2f},
+        {"other program", "#?RGBE\n\n-Y 2 +X 3\n", 0, 1.0f, 2.2f},
+        {"magic on second line", "garbage\n#?RADIANCE\n\n-Y 2 +X 3\n", 0, 1.0f, 2.2f},
+        {"no magic", "garbage\n#?RGBE\n\n-Y 2 +X 3\n", -2, 1.0f, 2.2f},
+        {"values", Header(3, 2, "EXPOSURE=2.5\nGAMMA=1.0\nEXPOSURE=0.5\nVIEW= -vtv\n"), 0, 0.5f, 1.0f},
+        {"bad values ignored", Header(3, 2, "GAMMA=0\nEXPOSURE=-1\nGAMMA=nan\n"), 0, 1.0f, 2.2f},
+        {"long line", Header(3, 2, "# " + std::string(300, 'x') + "\n"), 0, 1.0f, 2.2f},
+        {"127-character line", Header(3, 2, std::string(127, 'y') + "\n"), 0, 1.0f, 2.2f},
+        {"no empty line", "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n", -3, 1.0f, 2.2f},
+        {"nothing after empty line", "#?RADIANCE\n\n", -4, 1.0f, 2.2f},
+        {"other orientation", "#?RADIANCE\n\n+Y 2 +X 3\n", -5, 1.0f, 2.2f},
+        {"too wide", "#?RADIANCE\n\n-Y 2 +X 70000\n", -5, 1.0f, 2.2f},
+        {"too many pixels", "#?RADIANCE\n\n-Y 60000 +X 60000\n", -5, 1.0f, 2.2f},
+        {"huge number", "#?RADIANCE\n\n-Y 99999999999999999999 +X 3\n", -5, 1.0f, 2.2f},
+        {"empty file", "", -1, 1.0f, 2.2f},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir.File("header.hdr");
+        WriteFile(path, c.header, c.expectedHeaderResult == 0 ? flat : Bytes());
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        RadianceHeader header;
+        EXPECT_EQ(c.expectedHeaderResult, CHdrImage::ReadRadianceHeader(header, file)) << c.name;
+        std::fclose(file);
+
+        CHdrImage image;
+        const int result = image.ReadRadiance(path);
+        EXPECT_EQ(c.expectedHeaderResult == 0 ? 0 : -1, result) << c.name;
+        if (result == 0) {
+            EXPECT_EQ(flat, ImageBytes(image)) << c.name;
+            EXPECT_FLOAT_EQ(c.exposure, image.GetExposure()) << c.name;
+            EXPECT_FLOAT_EQ(c.gamma, image.GetGamma()) << c.name;
+        }
+    }
+}
+
+TEST(RadianceFile, MissingEmptyLinePrintsTheLastPieceEscaped)
+{
+    TempDir dir;
+    const std::string path = dir.File("bad.hdr");
+    WriteFileText(path, std::string("#?RADIANCE\nFORMAT=x\n\x01\x7f\"end"));
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    RadianceHeader header;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(-3, CHdrImage::ReadRadianceHeader(header, file));
+    EXPECT_EQ("\"\\x01\\x7f\\\"end\"\n", testing::internal::GetCapturedStdout());
+    std::fclose(file);
+}
+
+TEST(RadianceFile, PixelReaderErrorCodes)
+{
+    TempDir dir;
+    const Bytes start = {2, 2, 0, 8};
+    auto scanline = [&](const Bytes& channel) {
+        Bytes line = start;
+        for (int c = 0; c < 4; ++c)
+            line.insert(line.end(), channel.begin(), channel.end());
+        return line;
+    };
+    const Bytes good = scanline({136, 9});
+    auto join = [](Bytes a, const Bytes& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    struct Case {
+        const char* name;
+        Bytes body;
+        int expected;
+    } cases[] = {
+        {"two good rows", join(good, good), 0},
+        {"short scanline start", join(good, {2, 2}), -1},
+        {"flat remainder", join(good, Bytes(32, 1)), 0},
+        {"short flat remainder", join(good, Bytes(31, 1)), -2},
+        {"wrong width", join(good, {2, 2, 0, 9, 137, 1}), -3},
+        {"short pair", join(good, {2, 2, 0, 8, 136}), -4},
+        {"run too long", join(good, scanline({137, 9})), -5},
+        {"zero count", join(good, scanline({0, 9})), -6},
+        {"literal too long", join(good, scanline({9, 1, 2, 3, 4, 5, 6, 7, 8, 9})), -6},
+        {"short literal", join(good, {2, 2, 0, 8, 8, 1, 2, 3}), -7},
+        {"literal then run", join(good, scanline({4, 1, 2, 3, 4, 132, 5})), 0},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir.File("pixels.hdr");
+        WriteFile(path, Header(8, 2), c.body);
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        RadianceHeader header;
+        ASSERT_EQ(0, CHdrImage::ReadRadianceHeader(header, file));
+        Bytes pixels(8 * 2 * 4);
+        EXPECT_EQ(c.expected, CHdrImage::ReadRadiancePixels(file, pixels.data(), 8, 2)) << c.name;
+        std::fclose(file);
+        if (std::string(c.name) == "flat remainder") {
+            EXPECT_EQ(Bytes(32, 9), Bytes(pixels.begin(), pixels.begin() + 32));
+            EXPECT_EQ(Bytes(32, 1), Bytes(pixels.begin() + 32, pixels.end()));
+        }
+    }
+}
+
+TEST(RadianceFile, FailedReadLeavesTheImageAsItWas)
+{
+    TempDir dir;
+    MessageRecorder recorder;
+    const Bytes pixels = RandomPixels(9, 4, 3);
+    CHdrImage image;
+    SetPixels(image, pixels, 9, 4);
+    image.SetExposure(4.0f);
+    image.SetGamma(1.5f);
+
+    const std::string truncated = dir.File("truncated.hdr");
+    WriteFile(truncated, Header(9, 4, "EXPOSURE=9\nGAMMA=3\n"), {2, 2, 0, 9, 137});
+    EXPECT_EQ(-1, image.ReadRadiance(truncated));
+    EXPECT_EQ(-1, image.ReadRadiance(dir.File("missing.hdr")));
+    // A tiny file announcing a huge picture is rejected without allocating it.
+    const std::string hostile = dir.File("hostile.hdr");
+    WriteFile(hostile, Header(16384, 16384), {2, 2, 64, 0});
+    EXPECT_EQ(-1, image.ReadRadiance(hostile));
+
+    EXPECT_EQ(pixels, ImageBytes(image));
+    EXPECT_EQ(9, image.GetWidth());
+    EXPECT_FLOAT_EQ(4.0f, image.GetExposure());
+    EXPECT_FLOAT_EQ(1.5f, image.GetGamma());
+    ASSERT_EQ(3u, recorder.messages.size());
+    EXPECT_EQ("HDRI reading error", recorder.messages[0]);
+    EXPECT_EQ("Can't open file:\n" + dir.File("missing.hdr"), recorder.messages[1]);
+}
+
+TEST(RadianceFile, FailedWriteReportsAndKeepsThePreviousFile)
+{
+    TempDir dir;
+    MessageRecorder recorder;
+    CHdrImage image;
+    SetPixels(image, RandomPixels(4, 4, 1), 4, 4);
+    EXPECT_EQ(-1, image.WriteRadiance(dir.File("no/such/folder/out.hdr")));
+    EXPECT_EQ(-1, image.WriteRadiance(dir.Path()));  // a folder is not a file
+    EXPECT_EQ(std::vector<std::string>(2, "Can't save the file"), recorder.messages);
+    EXPECT_EQ(0, dir.EntryCount());
+}
