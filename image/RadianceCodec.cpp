@@ -35,9 +35,8 @@ bool IsRunLengthStart(const std::uint8_t* b)
 }
 
 // Checks one channel run of a scanline; pos moves past it.
-int ScanChannel(const std::vector<std::uint8_t>& bytes, std::size_t& pos, int width)
+int ScanChannel(const std::uint8_t* bytes, std::size_t size, std::size_t& pos, int width)
 {
-    const std::size_t size = bytes.size();
     int filled = 0;
     while (filled < width) {
         if (size - pos < 2)
@@ -136,24 +135,31 @@ int RadiancePixelStream::Load(std::FILE* file, int width, int height)
     // needs more than 4 + 8 * width bytes a row; anything after that is not pixel data.
     const std::size_t limit =
         RadianceUsesRunLength(width) ? std::size_t(height) * (4 + 8 * std::size_t(width)) : flatBytes;
-    ReadRest(file, limit, m_bytes);
+    if (m_mapped.MapRest(file, limit)) {
+        m_bytes = m_mapped.Data();
+        m_size = m_mapped.Size();
+    } else {
+        ReadRest(file, limit, m_read);
+        m_bytes = m_read.data();
+        m_size = m_read.size();
+    }
     if (!RadianceUsesRunLength(width)) {
         m_flatFromRow = 0;
         m_flatOffset = 0;
-        return m_bytes.size() < flatBytes ? -1 : 0;
+        return m_size < flatBytes ? -1 : 0;
     }
     return Scan();
 }
 
 int RadiancePixelStream::Scan()
 {
-    const std::size_t size = m_bytes.size();
+    const std::size_t size = m_size;
     std::size_t pos = 0;
     m_rowStarts.reserve(std::size_t(m_height));
     for (int row = 0; row < m_height; ++row) {
         if (size - pos < 4)
             return -1;
-        const std::uint8_t* start = m_bytes.data() + pos;
+        const std::uint8_t* start = m_bytes + pos;
         if (!IsRunLengthStart(start)) {
             // Not a scanline start: these bytes are the first pixel of flat data to the end.
             m_flatFromRow = row;
@@ -166,7 +172,7 @@ int RadiancePixelStream::Scan()
         m_rowStarts.push_back(pos);
         pos += 4;
         for (int c = 0; c < 4; ++c)
-            if (const int result = ScanChannel(m_bytes, pos, m_width))
+            if (const int result = ScanChannel(m_bytes, size, pos, m_width))
                 return result;
     }
     m_flatFromRow = m_height;
@@ -179,12 +185,12 @@ void RadiancePixelStream::Decode(std::uint8_t* destination) const
     const int codedRows = int(m_rowStarts.size());
 #pragma omp parallel for schedule(dynamic, 16)
     for (int row = 0; row < codedRows; ++row) {
-        const std::uint8_t* in = m_bytes.data() + m_rowStarts[row] + 4;
+        const std::uint8_t* in = m_bytes + m_rowStarts[row] + 4;
         std::uint8_t* out = destination + std::size_t(row) * rowBytes;
         for (int c = 0; c < 4; ++c)
             in = DecodeChannel(in, out + c, m_width);
     }
     if (m_flatFromRow < m_height)
-        std::memcpy(destination + std::size_t(m_flatFromRow) * rowBytes, m_bytes.data() + m_flatOffset,
+        std::memcpy(destination + std::size_t(m_flatFromRow) * rowBytes, m_bytes + m_flatOffset,
                     std::size_t(m_height - m_flatFromRow) * rowBytes);
 }

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/base/MappedFile.h"
+
 // Scanlines are run-length coded only for widths the 15-bit scanline start can carry.
 inline bool RadianceUsesRunLength(int width)
 {
@@ -32,7 +34,10 @@ public:
 private:
     int Scan();
 
-    std::vector<std::uint8_t> m_bytes;
+    CMappedFile m_mapped;
+    std::vector<std::uint8_t> m_read;  // when the file cannot be mapped
+    const std::uint8_t* m_bytes = nullptr;
+    std::size_t m_size = 0;
     std::vector<std::size_t> m_rowStarts;  // run-length coded rows
     int m_flatFromRow = 0;                 // rows from here on are flat RGBE
     std::size_t m_flatOffset = 0;
