@@ -21,6 +21,11 @@ enum RadianceHeaderFlags : int { RADIANCE_GAMMA_GIVEN = 1, RADIANCE_EXPOSURE_GIV
 
 float Clamp(float value, float low, float high);
 
+// Exposure merge inputs (image/SourceExposure.h).
+struct SourceExposure;
+using SourceExposureList = std::vector<std::unique_ptr<SourceExposure>>;
+class IProgressHost;
+
 class CHdrImage {
 public:
     CHdrImage();
@@ -64,6 +69,18 @@ public:
     // Compressed files (".krv"): an RGBA PNG carrying the RGBE bytes.
     int ReadKrv(const std::string& path);
     bool WriteKrv(const std::string& path) const;
+
+    // Exposure merge (HdrImageMerge.cpp). Weighting type: 0 triangle, 1 Gaussian, 2 custom
+    // curve; response kind: 0 normal camera, 1 linear, 2 custom curve. A curve shorter than
+    // the level count (256, or 65536 with any 16-bit source) counts as none. Returns 1 when
+    // the image was rebuilt, 0 when nothing was done (no sources, a bad source, cancel).
+    int MergeExposures(const SourceExposureList* sources, IProgressHost* progress, int weightingType,
+                       const std::vector<float>* weightingCurve, int responseKind,
+                       const std::vector<float>* responseCurve);
+    // Writes the already allocated pixels from the sources with the given tables of levels
+    // entries; returns the number of channel fallbacks taken.
+    int MergeWeighted(const SourceExposureList& sources, const float* responseR, const float* responseG,
+                      const float* responseB, const float* weights, int levels, IProgressHost* progress);
 
 private:
     bool m_bUseHeaderValues = true;

@@ -1,0 +1,312 @@
+// The exposure merge: differently exposed pictures of one scene become one RGBE image.
+// Every source pixel is weighted by how well exposed it is, turned back into relative
+// radiance through an inverse camera response and divided by its picture's exposure factor.
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "image/HdrImage.h"
+#include "image/Rgbe.h"
+#include "image/SourceExposure.h"
+#include "platform/base/MessageBox.h"
+#include "platform/base/ProgressHost.h"
+#include "platform/base/SizeLimits.h"
+
+namespace {
+
+constexpr int kLevels8 = 256;
+constexpr int kLevels16 = 65536;
+// 8-bit values in a list with 16-bit pictures are brought to the 16-bit range (255 * 257 = 65535).
+constexpr int kScale8To16 = 257;
+constexpr int kProgressRows = 100;
+
+enum WeightingType : int { WEIGHT_TRIANGLE = 0, WEIGHT_GAUSSIAN = 1, WEIGHT_CUSTOM = 2 };
+enum ResponseKind : int { RESPONSE_NORMAL = 0, RESPONSE_LINEAR = 1, RESPONSE_CUSTOM = 2 };
+
+struct LevelRange {
+    int low;   // smallest non-zero channel value over all sources
+    int high;  // largest channel value over all sources
+};
+
+// A curve table is used only when it covers every level.
+const float* CurveFor(const std::vector<float>* curve, int levels)
+{
+    return curve && curve->size() >= std::size_t(levels) ? curve->data() : nullptr;
+}
+
+template <typename T>
+void ScanLevels(const T* values, std::size_t count, int scale, LevelRange& range)
+{
+    int low = range.low, high = range.high;
+#pragma omp parallel for schedule(static) reduction(min : low) reduction(max : high)
+    for (std::size_t p = 0; p < count; ++p) {
+        const T* px = values + p * 3;
+        const int r = px[0] * scale, g = px[1] * scale, b = px[2] * scale;
+        high = std::max(high, std::max(r, std::max(g, b)));
+        // Zero channels are left out of the low end; an all-black pixel leaves it alone.
+        int smallest = INT_MAX;
+        for (int v : {r, g, b})
+            if (v != 0)
+                smallest = std::min(smallest, v);
+        low = std::min(low, smallest);
+    }
+    range.low = low;
+    range.high = high;
+}
+
+void ScanLevels(const SourceExposure& source, int levels, LevelRange& range)
+{
+    const std::size_t count = std::size_t(source.width) * std::size_t(source.height);
+    if (source.is16Bit)
+        ScanLevels(source.pixels16.data(), count, 1, range);
+    else
+        ScanLevels(source.pixels8.data(), count, levels == kLevels16 ? kScale8To16 : 1, range);
+}
+
+void BuildCustomWeights(std::vector<float>& w, const float* curve, LevelRange range)
+{
+    const int n = int(w.size());
+    const float half = float(n / 2);
+    const float scale = float(n) / float(std::max(1, range.high - range.low));
+    for (int i = range.low; i <= range.high; ++i) {
+        const float h = float(i - range.low) * scale;
+        const int k = int(h);
+        if (k < 0 || k >= n)
+            continue;
+        const float frac = h - float(k);
+        const int k2 = std::min(n - 1, k + 1);
+        const float value = curve[k] / half + (curve[k2] / half - curve[k] / half) * frac;
+        w[i] = value < 0.05f ? 0.0f : value;
+    }
+}
+
+void BuildGaussianWeights(std::vector<float>& w, LevelRange range)
+{
+    const float middle = float(range.low + (range.high - range.low) / 2) - 0.5f;
+    const float width = middle - float(range.low);
+    if (width == 0.0f)
+        return;  // no spread: every weight stays 0 rather than 0/0
+    for (int i = range.low; i <= range.high; ++i) {
+        const float d = float(i) - middle;
+        const float value = std::exp(-8.0f * d * d / (width * width));
+        w[i] = value < 0.001f ? 0.0f : value;
+    }
+}
+
+// The divisor is the midpoint itself, so the peak weight is (high - low) / (high + low).
+void BuildTriangleWeights(std::vector<float>& w, LevelRange range)
+{
+    const float middle = float(range.low + (range.high - range.low) / 2);
+    const int rising = int(middle + 1.0f);
+    for (int i = range.low; i <= range.high; ++i) {
+        const float value = i < rising ? float(i - range.low) / middle : float(range.high - i) / middle;
+        w[i] = value < 0.05f ? 0.0f : value;
+    }
+}
+
+std::vector<float> BuildWeights(int type, const float* curve, LevelRange range, int levels)
+{
+    std::vector<float> w(std::size_t(levels), 0.0f);
+    if (range.low > range.high)
+        return w;
+    if (type == WEIGHT_CUSTOM && curve)
+        BuildCustomWeights(w, curve, range);
+    else if (type == WEIGHT_GAUSSIAN)
+        BuildGaussianWeights(w, range);
+    else
+        BuildTriangleWeights(w, range);
+    return w;
+}
+
+std::vector<float> BuildResponse(int kind, const float* curve, int levels)
+{
+    std::vector<float> response(static_cast<std::size_t>(levels));
+    const float top = float(levels - 1);
+    for (int i = 0; i < levels; ++i) {
+        if (kind == RESPONSE_CUSTOM && curve)
+            response[i] = curve[i] / top;
+        else if (kind == RESPONSE_LINEAR)
+            response[i] = float(i) / top;
+        else
+            response[i] = std::pow(float(i) / float(levels), 1.7f) + 0.0001f;
+    }
+    return response;
+}
+
+// What the per-pixel loop needs of one source.
+struct MergeSource {
+    const std::uint8_t* pixels8;
+    const std::uint16_t* pixels16;
+    int width;
+    int height;
+    float factor;
+    const std::uint8_t* mask;  // null when absent or not in effect
+};
+
+// The value and exposure factor of the source that supplies a channel no source exposed well.
+struct Fallback {
+    int value = -1;
+    float factor = 0.0f;
+};
+
+struct MergeTables {
+    const float* response[3];
+    const float* weights;
+    int wlo;
+    int whi;
+    int scale8;
+};
+
+// Merges one output pixel; returns the number of channel fallbacks taken.
+int MergePixel(const MergeSource* sources, std::size_t count, const MergeTables& t, int x, int y, std::uint8_t* out)
+{
+    double sum[3] = {0.0, 0.0, 0.0};
+    double weight[3] = {0.0, 0.0, 0.0};
+    Fallback dark[3], bright[3];
+    for (int c = 0; c < 3; ++c) {
+        dark[c].factor = -1e6f;
+        bright[c].factor = 1e6f;
+    }
+    for (std::size_t j = 0; j < count; ++j) {
+        const MergeSource& s = sources[j];
+        int v[3] = {0, 0, 0};
+        float keep = 1.0f;
+        bool excluded = false;
+        if (x < s.width && y < s.height) {
+            const std::size_t p = std::size_t(y) * std::size_t(s.width) + std::size_t(x);
+            for (int c = 0; c < 3; ++c)
+                v[c] = s.pixels16 ? s.pixels16[p * 3 + c] : s.pixels8[p * 3 + c] * t.scale8;
+            if (s.mask) {
+                keep = 1.0f - float(s.mask[p]) / 255.0f;
+                // A pixel the user painted out must not come back as a fallback either.
+                excluded = s.mask[p] == 255;
+            }
+        }
+        float a[3];
+        for (int c = 0; c < 3; ++c) {
+            if (!excluded) {
+                if (v[c] > t.whi && s.factor < bright[c].factor)
+                    bright[c] = {v[c], s.factor};
+                if (v[c] < t.wlo && s.factor > dark[c].factor)
+                    dark[c] = {v[c], s.factor};
+            }
+            a[c] = t.weights[v[c]] * keep;
+        }
+        const float u = (a[0] + a[1] + a[2]) / 3.0f;
+        for (int c = 0; c < 3; ++c) {
+            sum[c] += double(u) * t.response[c][v[c]] / s.factor;
+            weight[c] += u;
+        }
+    }
+    int fallbacks = 0;
+    for (int c = 0; c < 3; ++c) {
+        if (weight[c] != 0.0)
+            continue;
+        ++fallbacks;
+        for (const Fallback* f : {&dark[c], &bright[c]}) {  // the bright candidate wins
+            if (f->value >= 0) {
+                sum[c] = double(t.response[c][f->value]) / f->factor;
+                weight[c] = 1.0;
+            }
+        }
+    }
+    if (weight[0] == 0.0 || weight[1] == 0.0 || weight[2] == 0.0) {
+        std::memset(out, 0, 4);
+        return fallbacks;
+    }
+    RgbeEncodeDouble(sum[0] / weight[0] / 179.0, sum[1] / weight[1] / 179.0, sum[2] / weight[2] / 179.0, out);
+    return fallbacks;
+}
+
+}  // namespace
+
+int CHdrImage::MergeExposures(const SourceExposureList* sources, IProgressHost* progress, int weightingType,
+                              const std::vector<float>* weightingCurve, int responseKind,
+                              const std::vector<float>* responseCurve)
+{
+    if (!sources || sources->empty())
+        return 0;
+    int levels = kLevels8;
+    for (const auto& source : *sources)
+        if (source && source->is16Bit)
+            levels = kLevels16;
+    if (progress)
+        progress->SetRange(0, 100);
+
+    const int count = int(sources->size());
+    LevelRange range{levels, 0};
+    int width = 0, height = 0;
+    for (int j = 1; j <= count; ++j) {
+        const SourceExposure* source = (*sources)[std::size_t(j - 1)].get();
+        if (!source || !source->HasConsistentPixels() || !source->HasConsistentMask()) {
+            AfxMessageBox("Cannot read file!");
+            return 0;
+        }
+        if (progress) {
+            progress->SetPos((50 / count) * j);
+            if (progress->CheckCancel())
+                return 0;
+        }
+        ScanLevels(*source, levels, range);
+        width = std::max(width, source->width);
+        height = std::max(height, source->height);
+    }
+
+    const std::vector<float> weights = BuildWeights(weightingType, CurveFor(weightingCurve, levels), range, levels);
+    const auto pixelCount = CheckedPixelCount(width, height);
+    std::unique_ptr<std::uint8_t[]> pixels(pixelCount ? new (std::nothrow) std::uint8_t[*pixelCount * 4] : nullptr);
+    if (!pixels) {
+        AfxMessageBox("Memory allocation error!");
+        return 0;
+    }
+    AdoptPixels(std::move(pixels), width, height);
+    const std::vector<float> response = BuildResponse(responseKind, CurveFor(responseCurve, levels), levels);
+    if (progress)
+        progress->SetPos(50);
+    MergeWeighted(*sources, response.data(), response.data(), response.data(), weights.data(), levels, progress);
+    return 1;
+}
+
+int CHdrImage::MergeWeighted(const SourceExposureList& sources, const float* responseR, const float* responseG,
+                             const float* responseB, const float* weights, int levels, IProgressHost* progress)
+{
+    if (!HasData())
+        return 0;
+    MergeTables tables{{responseR, responseG, responseB}, weights, 0, levels - 1,
+                       levels == kLevels16 ? kScale8To16 : 1};
+    const auto first = std::find_if(weights, weights + levels, [](float w) { return w > 0.0f; });
+    if (first != weights + levels) {
+        tables.wlo = int(first - weights);
+        tables.whi = int(std::find_if(std::make_reverse_iterator(weights + levels), std::make_reverse_iterator(weights),
+                                      [](float w) { return w > 0.0f; }).base() - weights) - 1;
+    }
+
+    const bool masksInEffect = std::any_of(sources.begin(), sources.end(), [](const auto& s) { return s && s->reference; });
+    std::vector<MergeSource> inputs;
+    for (const auto& s : sources) {
+        if (!s || !s->HasConsistentPixels())
+            continue;
+        const bool maskUsable = masksInEffect && s->HasMask() && s->HasConsistentMask();
+        inputs.push_back({s->is16Bit ? nullptr : s->pixels8.data(), s->is16Bit ? s->pixels16.data() : nullptr,
+                          s->width, s->height, s->factor, maskUsable ? s->mask.data() : nullptr});
+    }
+
+    const int width = m_nWidth, height = m_nHeight;
+    std::uint8_t* out = m_pData.get();
+    long long fallbacks = 0;
+    for (int block = 0; block < height; block += kProgressRows) {
+        if (progress)
+            progress->SetPos(int(float(block) * (50.0f / float(height)) + 50.0f));
+        const int end = std::min(height, block + kProgressRows);
+#pragma omp parallel for schedule(dynamic, 4) reduction(+ : fallbacks)
+        for (int y = block; y < end; ++y) {
+            std::uint8_t* row = out + std::size_t(y) * std::size_t(width) * 4;
+            for (int x = 0; x < width; ++x)
+                fallbacks += MergePixel(inputs.data(), inputs.size(), tables, x, y, row + std::size_t(x) * 4);
+        }
+    }
+    return int(std::min<long long>(fallbacks, 0x7fffffff));
+}

@@ -1,0 +1,342 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+#include "image/HdrImage.h"
+#include "image/SourceExposure.h"
+#include "platform/base/MessageBox.h"
+#include "platform/base/Parallel.h"
+#include "platform/base/ProgressHost.h"
+
+namespace {
+
+using Radiance = std::function<void(int x, int y, float rgb[3])>;
+
+// The inverse of the merge's normal camera response R[i] = (i / n)^1.7 + 0.0001.
+int CameraLevel(float radiance, int levels)
+{
+    const double linear = std::max(0.0, double(radiance) - 0.0001);
+    const double level = std::round(levels * std::pow(linear, 1.0 / 1.7));
+    return int(std::clamp(level, 0.0, double(levels - 1)));
+}
+
+std::unique_ptr<SourceExposure> Bracket(int width, int height, float ev, bool sixteenBit, const Radiance& scene)
+{
+    auto s = std::make_unique<SourceExposure>();
+    s->width = width;
+    s->height = height;
+    s->ev = ev;
+    s->factor = std::pow(2.0f, ev);
+    s->is16Bit = sixteenBit;
+    const std::size_t values = std::size_t(width) * height * 3;
+    if (sixteenBit)
+        s->pixels16.resize(values);
+    else
+        s->pixels8.resize(values);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            float rgb[3];
+            scene(x, y, rgb);
+            for (int c = 0; c < 3; ++c) {
+                const std::size_t i = (std::size_t(y) * width + x) * 3 + c;
+                if (sixteenBit)
+                    s->pixels16[i] = std::uint16_t(CameraLevel(rgb[c] * s->factor, 65536));
+                else
+                    s->pixels8[i] = std::uint8_t(CameraLevel(rgb[c] * s->factor, 256));
+            }
+        }
+    return s;
+}
+
+std::unique_ptr<SourceExposure> Flat8(int width, int height, float factor, std::uint8_t value)
+{
+    auto s = std::make_unique<SourceExposure>();
+    s->width = width;
+    s->height = height;
+    s->factor = factor;
+    s->pixels8.assign(std::size_t(width) * height * 3, value);
+    return s;
+}
+
+// Radiance of an output pixel on the sources' scale (the merge divides by 179).
+void Decode(const CHdrImage& image, int x, int y, float rgb[3])
+{
+    const std::uint8_t* p = image.GetData() + (std::size_t(y) * image.GetWidth() + x) * 4;
+    for (int c = 0; c < 3; ++c)
+        rgb[c] = p[3] ? float(p[c] * image.DecodeScale(p[3]) * 179.0) : 0.0f;
+}
+
+// A scene over four decades with a tint that differs per channel and per row.
+void Scene(int x, int y, float rgb[3])
+{
+    const float base = 0.002f * std::pow(10.0f, x / 24.0f);
+    rgb[0] = base;
+    rgb[1] = base * (0.8f + 0.05f * (y % 4));
+    rgb[2] = base * 0.7f;
+}
+
+class RecordingMessages {
+public:
+    RecordingMessages()
+    {
+        m_previous = SetMessageBoxHandler([this](const std::string& text, unsigned) {
+            texts.push_back(text);
+            return int(IDOK);
+        });
+    }
+    ~RecordingMessages() { SetMessageBoxHandler(m_previous); }
+    std::vector<std::string> texts;
+
+private:
+    MessageBoxHandler m_previous;
+};
+
+class CancellingHost : public NullProgressHost {
+public:
+    bool CheckCancel() override { return true; }
+};
+
+// The merge gives a pixel's channels one common weight, so a source in which some channels
+// clip (or are black) while others do not pulls the clipped ones off; such pixels are not
+// well exposed in the sense of the merge.
+bool WellExposed(const SourceExposureList& list, int x, int y)
+{
+    for (const auto& s : list) {
+        const std::size_t i = (std::size_t(y) * s->width + x) * 3;
+        int clipped = 0, black = 0;
+        for (int c = 0; c < 3; ++c) {
+            const int v = s->is16Bit ? s->pixels16[i + c] : s->pixels8[i + c] * 257;
+            clipped += v == 65535;
+            black += v == 0;
+        }
+        if ((clipped != 0 && clipped != 3) || (black != 0 && black != 3))
+            return false;
+    }
+    return true;
+}
+
+SourceExposureList Brackets(bool sixteenBit, int width = 96, int height = 8)
+{
+    SourceExposureList list;
+    for (float ev : {-4.0f, -2.0f, 0.0f, 2.0f, 4.0f})
+        list.push_back(Bracket(width, height, ev, sixteenBit, Scene));
+    return list;
+}
+
+std::vector<std::uint8_t> Pixels(const CHdrImage& image)
+{
+    return std::vector<std::uint8_t>(image.GetData(), image.GetData() + image.GetPixelCount() * 4);
+}
+
+}  // namespace
+
+// Brackets of a known scene through the normal camera curve merge back to that scene.
+TEST(MergeExposures, RecoversTheSceneRadianceForEveryWeighting)
+{
+    for (bool sixteenBit : {false, true}) {
+        const SourceExposureList list = Brackets(sixteenBit);
+        for (int weighting : {0, 1}) {
+            CHdrImage image;
+            ASSERT_EQ(1, image.MergeExposures(&list, nullptr, weighting, nullptr, 0, nullptr));
+            ASSERT_EQ(96, image.GetWidth());
+            int checked = 0;
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 96; ++x) {
+                    if (!WellExposed(list, x, y))
+                        continue;
+                    ++checked;
+                    float want[3], got[3];
+                    Scene(x, y, want);
+                    Decode(image, x, y, got);
+                    for (int c = 0; c < 3; ++c)
+                        EXPECT_NEAR(got[c], want[c], 0.04f * want[c])
+                            << "16-bit " << sixteenBit << " weighting " << weighting << " at " << x << "," << y;
+                }
+            EXPECT_GT(checked, 96 * 8 / 2);
+        }
+    }
+}
+
+TEST(MergeExposures, ResultDoesNotDependOnTheThreadCount)
+{
+    const SourceExposureList list = Brackets(false, 301, 257);
+    CHdrImage single, many;
+    SetWorkerThreadCount(1);
+    ASSERT_EQ(1, single.MergeExposures(&list, nullptr, 1, nullptr, 0, nullptr));
+    SetWorkerThreadCount(7);
+    ASSERT_EQ(1, many.MergeExposures(&list, nullptr, 1, nullptr, 0, nullptr));
+    SetWorkerThreadCount(0);
+    EXPECT_EQ(Pixels(single), Pixels(many));
+}
+
+// 8-bit pictures in a list with a 16-bit one are brought to the 16-bit range, not read as black.
+TEST(MergeExposures, MixedDepthsAgreeWithEitherDepthAlone)
+{
+    SourceExposureList mixed;
+    mixed.push_back(Bracket(96, 8, -2.0f, false, Scene));
+    mixed.push_back(Bracket(96, 8, 0.0f, true, Scene));
+    mixed.push_back(Bracket(96, 8, 2.0f, false, Scene));
+    CHdrImage image;
+    ASSERT_EQ(1, image.MergeExposures(&mixed, nullptr, 0, nullptr, 0, nullptr));
+    for (int x = 20; x < 80; x += 3) {
+        if (!WellExposed(mixed, x, 0))
+            continue;
+        float want[3], got[3];
+        Scene(x, 0, want);
+        Decode(image, x, 0, got);
+        EXPECT_NEAR(got[0], want[0], 0.05f * want[0]) << x;
+    }
+}
+
+TEST(MergeExposures, ChannelExposedBadlyEverywhereFallsBackToTheRightSource)
+{
+    // Levels 10..200 set the weighting range; the test pixels lie outside it in every source.
+    SourceExposureList list;
+    list.push_back(Flat8(3, 1, 0.5f, 10));
+    list.push_back(Flat8(3, 1, 2.0f, 200));
+    list.push_back(Flat8(3, 1, 8.0f, 100));
+    auto set = [&](int source, int x, std::uint8_t v) { std::memset(&list[source]->pixels8[x * 3], v, 3); };
+    set(0, 1, 255), set(1, 1, 250), set(2, 1, 252);  // saturated everywhere
+    set(0, 2, 0), set(1, 2, 1), set(2, 2, 2);        // black everywhere
+    CHdrImage image;
+    ASSERT_EQ(1, image.MergeExposures(&list, nullptr, 0, nullptr, 1, nullptr));
+    float got[3];
+    Decode(image, 1, 0, got);  // the darkest picture (factor 0.5) speaks for the highlights
+    EXPECT_NEAR(got[0], 255.0f / 255.0f / 0.5f, 0.01f);
+    Decode(image, 2, 0, got);  // the brightest picture (factor 8) speaks for the shadows
+    EXPECT_NEAR(got[0], 2.0f / 255.0f / 8.0f, 0.0005f);
+}
+
+TEST(MergeExposures, MasksExcludePixelsOnlyWithAReference)
+{
+    SourceExposureList list;
+    list.push_back(Flat8(2, 1, 1.0f, 100));
+    list.push_back(Flat8(2, 1, 1.0f, 150));
+    list[1]->mask = {255, 0};
+    CHdrImage unreferenced, referenced;
+    ASSERT_EQ(1, unreferenced.MergeExposures(&list, nullptr, 0, nullptr, 1, nullptr));
+    list[0]->reference = true;
+    ASSERT_EQ(1, referenced.MergeExposures(&list, nullptr, 0, nullptr, 1, nullptr));
+    float masked[3], open[3], ignored[3];
+    Decode(referenced, 0, 0, masked);
+    Decode(referenced, 1, 0, open);
+    Decode(unreferenced, 0, 0, ignored);
+    EXPECT_NEAR(masked[0], 100.0f / 255.0f, 0.003f);  // only the first picture is left
+    EXPECT_GT(open[0], 101.0f / 255.0f);
+    EXPECT_GT(ignored[0], 101.0f / 255.0f);
+}
+
+// A painted-out ghost must not return as the fallback of a blown or black pixel.
+TEST(MergeExposures, MaskedSourceIsNoFallbackEither)
+{
+    SourceExposureList list;
+    list.push_back(Flat8(2, 1, 4.0f, 100));
+    list.push_back(Flat8(2, 1, 1.0f, 100));
+    list[0]->reference = true;
+    list[0]->pixels8[0] = list[0]->pixels8[1] = list[0]->pixels8[2] = 0;  // black here...
+    list[1]->pixels8[0] = list[1]->pixels8[1] = list[1]->pixels8[2] = 0;  // ...and here, but painted out
+    list[0]->pixels8[3] = 5, list[1]->pixels8[3] = 200;                   // widen the level range
+    list[0]->mask = {255, 0};
+    CHdrImage image;
+    ASSERT_EQ(1, image.MergeExposures(&list, nullptr, 0, nullptr, 1, nullptr));
+    float got[3];
+    Decode(image, 0, 0, got);
+    EXPECT_EQ(0.0f, got[1]);  // fell back to the unmasked picture's 0, not the masked one's
+    EXPECT_EQ(0, image.GetData()[3]);
+}
+
+TEST(MergeExposures, MissingCurvesMergeLikeTheDefaults)
+{
+    const SourceExposureList list = Brackets(false, 40, 3);
+    const std::vector<float> tooShort(10, 1.0f);
+    CHdrImage defaults, customWithout, customShort;
+    ASSERT_EQ(1, defaults.MergeExposures(&list, nullptr, 0, nullptr, 0, nullptr));
+    ASSERT_EQ(1, customWithout.MergeExposures(&list, nullptr, 2, nullptr, 2, nullptr));
+    ASSERT_EQ(1, customShort.MergeExposures(&list, nullptr, 2, &tooShort, 2, &tooShort));
+    EXPECT_EQ(Pixels(defaults), Pixels(customWithout));
+    EXPECT_EQ(Pixels(defaults), Pixels(customShort));
+}
+
+TEST(MergeExposures, CustomCurvesAreUsed)
+{
+    const SourceExposureList list = Brackets(false, 40, 3);
+    std::vector<float> flatWeight(256, 128.0f), linearResponse(256);
+    for (int i = 0; i < 256; ++i)
+        linearResponse[i] = float(i);
+    CHdrImage linear, custom;
+    ASSERT_EQ(1, linear.MergeExposures(&list, nullptr, 0, nullptr, 1, nullptr));
+    ASSERT_EQ(1, custom.MergeExposures(&list, nullptr, 2, &flatWeight, 2, &linearResponse));
+    EXPECT_NE(Pixels(linear), Pixels(custom));  // same response, a different weighting
+    float got[3];
+    Decode(custom, 20, 0, got);
+    EXPECT_GT(got[0], 0.0f);
+}
+
+TEST(MergeExposures, SingleLevelSourcesGiveBlack)
+{
+    SourceExposureList list;
+    list.push_back(Flat8(2, 2, 1.0f, 77));
+    list.push_back(Flat8(2, 2, 2.0f, 77));
+    for (int weighting : {0, 1}) {
+        CHdrImage image;
+        ASSERT_EQ(1, image.MergeExposures(&list, nullptr, weighting, nullptr, 0, nullptr));
+        EXPECT_EQ(std::vector<std::uint8_t>(16, 0), Pixels(image)) << weighting;
+    }
+}
+
+TEST(MergeExposures, OutputTakesTheLargestSizeAndSmallSourcesReadZeroOutside)
+{
+    SourceExposureList list;
+    list.push_back(Flat8(4, 1, 1.0f, 120));
+    list.push_back(Flat8(2, 3, 1.0f, 60));
+    list[0]->pixels8[9] = 250;  // widen the weighting range to 10..250
+    list[1]->pixels8[3] = 10;
+    CHdrImage image;
+    ASSERT_EQ(1, image.MergeExposures(&list, nullptr, 0, nullptr, 1, nullptr));
+    EXPECT_EQ(4, image.GetWidth());
+    EXPECT_EQ(3, image.GetHeight());
+    float inBoth[3], onlySecond[3], neither[3];
+    Decode(image, 0, 0, inBoth);
+    Decode(image, 0, 2, onlySecond);
+    Decode(image, 3, 2, neither);
+    EXPECT_GT(inBoth[0], 0.0f);
+    EXPECT_NEAR(onlySecond[0], 60.0f / 255.0f, 0.003f);
+    EXPECT_EQ(0.0f, neither[0]);  // zeros from both, and no source well exposed there
+}
+
+TEST(MergeExposures, RefusalsLeaveTheImageUntouched)
+{
+    RecordingMessages messages;
+    CHdrImage image;
+    const std::uint16_t white[3] = {65535, 65535, 65535};
+    image.FromRgb48(white, 1, 1);
+    const auto before = Pixels(image);
+
+    SourceExposureList empty;
+    EXPECT_EQ(0, image.MergeExposures(nullptr, nullptr, 0, nullptr, 0, nullptr));
+    EXPECT_EQ(0, image.MergeExposures(&empty, nullptr, 0, nullptr, 0, nullptr));
+    EXPECT_TRUE(messages.texts.empty());
+
+    SourceExposureList withNull;
+    withNull.push_back(Flat8(2, 2, 1.0f, 50));
+    withNull.push_back(nullptr);
+    EXPECT_EQ(0, image.MergeExposures(&withNull, nullptr, 0, nullptr, 0, nullptr));
+
+    SourceExposureList shortBuffer;
+    shortBuffer.push_back(Flat8(2, 2, 1.0f, 50));
+    shortBuffer[0]->pixels8.resize(5);
+    EXPECT_EQ(0, image.MergeExposures(&shortBuffer, nullptr, 0, nullptr, 0, nullptr));
+
+    SourceExposureList badMask;
+    badMask.push_back(Flat8(2, 2, 1.0f, 50));
+    badMask[0]->mask.assign(3, 0);
+    EXPECT_EQ(0, image.MergeExposures(&badMask, nullptr, 0, nullptr, 0, nullptr));
+    EXPECT_EQ(std::vector<std::string>(3, "Cannot read file!"), messages.texts);
+
+    CancellingHost cancel;
+    const SourceExposureList list = Brackets(false, 8, 2);
+    EXPECT_EQ(0, image.MergeExposures(&list, &cancel, 0, nullptr, 0, nullptr));
+    EXPECT_EQ(before, Pixels(image));
+}
