@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <vector>
 
@@ -51,13 +52,25 @@ struct ReadState {
     KitSource* source;
     int bitsPerPixel;
     KitPixelBlock* block;
+    KitPalette* palette;
+    KitImageInfo* info;  // header only when set
     std::vector<png_bytep>* rows;
     int error;
 };
 
-void SetReadTransforms(png_structp png, png_infop info, int bitsPerPixel)
+void ReadFilePalette(png_structp png, png_infop info, KitPalette& palette)
 {
-    const int colorType = png_get_color_type(png, info);
+    png_colorp colors = nullptr;
+    int count = 0;
+    if (!png_get_PLTE(png, info, &colors, &count))
+        count = 0;
+    palette.count = std::min(count, 256);
+    for (int i = 0; i < palette.count; ++i)
+        palette.entries[i] = {colors[i].blue, colors[i].green, colors[i].red, 0};
+}
+
+void SetTrueColourTransforms(png_structp png, int colorType, int bitsPerPixel)
+{
     png_set_expand(png);  // palette and low-depth grey to 8 bits, tRNS to alpha
     png_set_strip_16(png);
     if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
@@ -66,7 +79,49 @@ void SetReadTransforms(png_structp png, png_infop info, int bitsPerPixel)
         png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
     else
         png_set_strip_alpha(png);
-    png_set_interlace_handling(png);
+}
+
+// Transforms for an indexed read; false when the file cannot be read at that depth.
+bool SetIndexedTransforms(png_structp png, png_infop info, int bitsPerPixel, KitPalette& palette)
+{
+    const int colorType = png_get_color_type(png, info);
+    const int depth = png_get_bit_depth(png, info);
+    if (bitsPerPixel == 1) {
+        if (depth != 1 || (colorType != PNG_COLOR_TYPE_GRAY && colorType != PNG_COLOR_TYPE_PALETTE))
+            return false;
+        if (colorType == PNG_COLOR_TYPE_PALETTE)
+            ReadFilePalette(png, info, palette);
+        else
+            palette.SetGreyRamp(2);
+        return true;
+    }
+    if (colorType == PNG_COLOR_TYPE_PALETTE) {
+        png_set_packing(png);
+        ReadFilePalette(png, info, palette);
+        return true;
+    }
+    if (colorType != PNG_COLOR_TYPE_GRAY && colorType != PNG_COLOR_TYPE_GRAY_ALPHA)
+        return false;
+    png_set_expand_gray_1_2_4_to_8(png);
+    png_set_strip_16(png);
+    png_set_strip_alpha(png);
+    palette.SetGreyRamp(256);
+    return true;
+}
+
+void FillHeaderInfo(png_structp png, png_infop info, KitImageInfo& header)
+{
+    header.width = int(png_get_image_width(png, info));
+    header.height = int(png_get_image_height(png, info));
+    header.bitsPerPixel = png_get_bit_depth(png, info) * png_get_channels(png, info);
+    header.pngColorType = png_get_color_type(png, info);
+    png_uint_32 x = 0, y = 0;
+    int unit = 0;
+    if (png_get_pHYs(png, info, &x, &y, &unit)) {
+        header.resolution.x = int(std::min<png_uint_32>(x, 0x7FFFFFFF));
+        header.resolution.y = int(std::min<png_uint_32>(y, 0x7FFFFFFF));
+        header.resolution.unit = unit;
+    }
 }
 
 // Only plain data lives in this frame, so libpng's longjmp leaves nothing to destroy.
@@ -86,7 +141,17 @@ void ReadPngRows(png_structp png, png_infop info, ReadState& state)
         state.error = KIT_ERR_TOO_LARGE;
         return;
     }
-    SetReadTransforms(png, info, state.bitsPerPixel);
+    if (state.info) {
+        FillHeaderInfo(png, info, *state.info);
+        return;
+    }
+    if (state.bitsPerPixel >= 24) {
+        SetTrueColourTransforms(png, png_get_color_type(png, info), state.bitsPerPixel);
+    } else if (!SetIndexedTransforms(png, info, state.bitsPerPixel, *state.palette)) {
+        state.error = KIT_ERR_UNSUPPORTED;
+        return;
+    }
+    png_set_interlace_handling(png);
     png_read_update_info(png, info);
     const std::uint64_t rawBytes = std::uint64_t(height) * (png_get_rowbytes(png, info) + 1);
     const std::uint64_t left = state.source->Size() - state.source->Position();
@@ -94,7 +159,8 @@ void ReadPngRows(png_structp png, png_infop info, ReadState& state)
         state.error = KIT_ERR_READ;
         return;
     }
-    if (png_get_rowbytes(png, info) != std::size_t(width) * (state.bitsPerPixel / 8)) {
+    const std::size_t expectedRowBytes = (std::size_t(width) * state.bitsPerPixel + 7) / 8;
+    if (png_get_rowbytes(png, info) != expectedRowBytes) {
         state.error = KIT_ERR_UNSUPPORTED;
         return;
     }
@@ -109,11 +175,35 @@ void ReadPngRows(png_structp png, png_infop info, ReadState& state)
     png_read_end(png, nullptr);
 }
 
+int RunRead(KitSource& source, int bitsPerPixel, KitPixelBlock* block, KitPalette* palette, KitImageInfo* info)
+{
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, SilentError, SilentWarning);
+    png_infop pngInfo = png ? png_create_info_struct(png) : nullptr;
+    if (!pngInfo) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return KIT_ERR_MEMORY;
+    }
+    std::vector<png_bytep> rows;
+    KitPalette scratch;
+    ReadState state{&source, bitsPerPixel, block, palette ? palette : &scratch, info, &rows, KIT_OK};
+    ReadPngRows(png, pngInfo, state);
+    png_destroy_read_struct(&png, &pngInfo, nullptr);
+    return state.error;
+}
+
+int Fail(int error)
+{
+    KitSetLastError(error);
+    return error;
+}
+
 struct WriteState {
     KitDestination* destination;
     const std::vector<png_bytep>* rows;
     const std::vector<png_text>* texts;
-    int width, height, colorType;
+    const std::vector<png_color>* palette;
+    const KitResolution* resolution;
+    int width, height, depth, colorType;
 };
 
 bool WritePngRows(png_structp png, png_infop info, const WriteState& state)
@@ -121,8 +211,15 @@ bool WritePngRows(png_structp png, png_infop info, const WriteState& state)
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_set_write_fn(png, state.destination, WriteToDestination, FlushDestination);
-    png_set_IHDR(png, info, state.width, state.height, 8, state.colorType, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, state.width, state.height, state.depth, state.colorType, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (state.colorType == PNG_COLOR_TYPE_PALETTE)
+        png_set_PLTE(png, info, state.palette->data(), int(state.palette->size()));
+    if (state.resolution) {
+        const KitResolution& r = *state.resolution;
+        png_set_pHYs(png, info, png_uint_32(std::max(r.x, 0)), png_uint_32(std::max(r.y, 0)),
+                     r.unit == 1 ? PNG_RESOLUTION_METER : PNG_RESOLUTION_UNKNOWN);
+    }
     if (!state.texts->empty())
         png_set_text(png, info, const_cast<png_textp>(state.texts->data()), int(state.texts->size()));
     png_write_info(png, info);
@@ -131,30 +228,46 @@ bool WritePngRows(png_structp png, png_infop info, const WriteState& state)
     return true;
 }
 
+std::vector<png_text> PendingTextChunks()
+{
+    std::vector<png_text> texts;
+    for (PngTextEntry& entry : t_pendingText) {
+        png_text text{};
+        text.compression = entry.compression == KIT_PNG_TEXT_ZLIB ? PNG_TEXT_COMPRESSION_zTXt : PNG_TEXT_COMPRESSION_NONE;
+        text.key = entry.keyword.data();
+        text.text = entry.text.data();
+        text.text_length = entry.text.size();
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+int ColorTypeFor(int bitsPerPixel, const KitPalette* palette)
+{
+    switch (bitsPerPixel) {
+    case 32: return PNG_COLOR_TYPE_RGB_ALPHA;
+    case 24: return PNG_COLOR_TYPE_RGB;
+    default: return palette && palette->count > 0 ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_GRAY;
+    }
+}
+
 }  // namespace
 
-int KitReadPNG(KitSource& source, int bitsPerPixel, KitPixelBlock& block)
+int KitGetPngInfo(KitSource& source, KitImageInfo& info)
+{
+    info = KitImageInfo();
+    return Fail(RunRead(source, 24, nullptr, nullptr, &info));
+}
+
+int KitReadPNG(KitSource& source, int bitsPerPixel, KitPixelBlock& block, KitPalette* palette)
 {
     block.Release();
-    if (bitsPerPixel != 24 && bitsPerPixel != 32) {
-        KitSetLastError(KIT_ERR_BAD_PARAM);
-        return KIT_ERR_BAD_PARAM;
-    }
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, SilentError, SilentWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_read_struct(&png, nullptr, nullptr);
-        KitSetLastError(KIT_ERR_MEMORY);
-        return KIT_ERR_MEMORY;
-    }
-    std::vector<png_bytep> rows;
-    ReadState state{&source, bitsPerPixel, &block, &rows, KIT_OK};
-    ReadPngRows(png, info, state);
-    png_destroy_read_struct(&png, &info, nullptr);
-    if (state.error != KIT_OK)
+    if (bitsPerPixel != 1 && bitsPerPixel != 8 && bitsPerPixel != 24 && bitsPerPixel != 32)
+        return Fail(KIT_ERR_BAD_PARAM);
+    const int error = RunRead(source, bitsPerPixel, &block, palette, nullptr);
+    if (error != KIT_OK)
         block.Release();
-    KitSetLastError(state.error);
-    return state.error;
+    return Fail(error);
 }
 
 void KitClearPngText()
@@ -168,36 +281,43 @@ void KitAddPngText(const std::string& text, const std::string& keyword, int comp
 }
 
 int KitWritePNG(KitDestination& destination, const std::uint8_t* pixels, int width, int height,
-                std::size_t stride, int bitsPerPixel)
+                const KitPngWriteOptions& options)
 {
-    if (!pixels || !CheckedPixelCount(width, height) || (bitsPerPixel != 24 && bitsPerPixel != 32)) {
-        KitSetLastError(KIT_ERR_BAD_PARAM);
-        return KIT_ERR_BAD_PARAM;
-    }
+    const int bits = options.bitsPerPixel;
+    if (!pixels || !CheckedPixelCount(width, height) || (bits != 1 && bits != 8 && bits != 24 && bits != 32))
+        return Fail(KIT_ERR_BAD_PARAM);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, SilentError, SilentWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
-        KitSetLastError(KIT_ERR_MEMORY);
-        return KIT_ERR_MEMORY;
+        return Fail(KIT_ERR_MEMORY);
     }
+    const std::size_t stride = options.stride ? options.stride : (std::size_t(width) * bits + 7) / 8;
     std::vector<png_bytep> rows(height);
     for (int y = 0; y < height; ++y)
         rows[y] = const_cast<png_bytep>(pixels + std::size_t(y) * stride);
-    std::vector<png_text> texts;
-    for (PngTextEntry& entry : t_pendingText) {
-        png_text text{};
-        text.compression = entry.compression == KIT_PNG_TEXT_ZLIB ? PNG_TEXT_COMPRESSION_zTXt : PNG_TEXT_COMPRESSION_NONE;
-        text.key = entry.keyword.data();
-        text.text = entry.text.data();
-        text.text_length = entry.text.size();
-        texts.push_back(text);
+    const std::vector<png_text> texts = PendingTextChunks();
+    const int colorType = ColorTypeFor(bits, options.palette);
+    std::vector<png_color> palette;
+    if (colorType == PNG_COLOR_TYPE_PALETTE) {
+        const int count = std::min(options.palette->count, 1 << std::min(bits, 8));
+        for (int i = 0; i < count; ++i) {
+            const KitRgbQuad& e = options.palette->entries[i];
+            palette.push_back({e.red, e.green, e.blue});
+        }
     }
-    const WriteState state{&destination, &rows, &texts, width, height,
-                           bitsPerPixel == 32 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB};
+    const WriteState state{&destination, &rows, &texts, &palette, options.resolution,
+                           width, height, bits >= 24 ? 8 : bits, colorType};
     const bool ok = WritePngRows(png, info, state);
     png_destroy_write_struct(&png, &info);
-    const int error = ok ? KIT_OK : KIT_ERR_WRITE;
-    KitSetLastError(error);
-    return error;
+    return Fail(ok ? KIT_OK : KIT_ERR_WRITE);
+}
+
+int KitWritePNG(KitDestination& destination, const std::uint8_t* pixels, int width, int height,
+                std::size_t stride, int bitsPerPixel)
+{
+    KitPngWriteOptions options;
+    options.bitsPerPixel = bitsPerPixel == 32 ? 32 : (bitsPerPixel == 24 ? 24 : 0);
+    options.stride = stride;
+    return KitWritePNG(destination, pixels, width, height, options);
 }

@@ -1,5 +1,6 @@
 #include "platform/kit/KitSource.h"
 
+#include <climits>
 #include <cstring>
 
 #include "platform/kit/KitError.h"
@@ -55,6 +56,16 @@ bool KitSource::Rewind()
     if (m_file && std::fseek(m_file, 0, SEEK_SET) != 0)
         return false;
     m_position = 0;
+    return true;
+}
+
+bool KitSource::Seek(std::uint64_t offset)
+{
+    if (offset > m_size)
+        return false;
+    if (m_file && (offset > std::uint64_t(LONG_MAX) || std::fseek(m_file, long(offset), SEEK_SET) != 0))
+        return false;
+    m_position = offset;
     return true;
 }
 

@@ -21,6 +21,8 @@ public:
     // Bytes actually read; fewer than asked at the end of the data.
     std::size_t Read(void* buffer, std::size_t size);
     bool Rewind();
+    // Moves to an absolute offset (at most the size); false when that cannot be done.
+    bool Seek(std::uint64_t offset);
     // Total size in bytes.
     std::uint64_t Size() const { return m_size; }
     std::uint64_t Position() const { return m_position; }
