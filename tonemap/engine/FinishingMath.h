@@ -1,0 +1,25 @@
+#pragma once
+// Small per-value formulas of the finishing chain.
+
+// Linear vivid colours on values 0..1: each channel's distance from the other two is stretched.
+void ApplyLinearVivid(float amount, float* r, float* g, float* b);
+// m * (c / m)^h
+float VividChannel(float m, float c, float h);
+// Levels and gamma on 0..1.
+double LevelsCurve(int inLow, int inHigh, int outLow, int outHigh, double gamma, double x);
+
+// Stores of finished colours: NaN gives 0, values saturate, the rest truncates toward zero.
+inline unsigned char StoreByte(float c)
+{
+    if (!(c > 0.0f))
+        return 0;
+    return c >= 255.0f ? 255 : (unsigned char)(int)c;
+}
+
+inline unsigned short StoreWord(float c)
+{
+    const float v = c * 256.0f;
+    if (!(v > 0.0f))
+        return 0;
+    return v >= 65535.0f ? 65535 : (unsigned short)(int)v;
+}
