@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "platform/kit/KitError.h"
+#include "platform/kit/KitParallel.h"
 
 void KitUnpack1BitRow(const std::uint8_t* packed, int width, std::uint8_t* unpacked)
 {
@@ -24,7 +25,7 @@ int KitUnpack1Bit(const std::uint8_t* packed, int width, int height, std::size_t
         KitSetLastError(KIT_ERR_BAD_PARAM);
         return 0;
     }
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (KitWorthParallel(std::size_t(width) * std::size_t(height)))
     for (int y = 0; y < height; ++y)
         KitUnpack1BitRow(packed + std::size_t(y) * packedStride, width, unpacked + std::size_t(y) * unpackedStride);
     return 1;

@@ -1,6 +1,7 @@
 #include "platform/kit/KitPalette.h"
 
 #include "platform/kit/KitError.h"
+#include "platform/kit/KitParallel.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ int KitMatchToPalette(const std::uint8_t* rgb, int width, int height, std::size_
         KitSetLastError(KIT_ERR_BAD_PARAM);
         return 0;
     }
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (KitWorthParallel(std::size_t(width) * std::size_t(height) * 16))
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* in = rgb + std::size_t(y) * rgbStride;
         std::uint8_t* out = indices + std::size_t(y) * indexStride;
@@ -60,7 +61,7 @@ int KitExpandPaletteTo24(const std::uint8_t* indices, int width, int height, std
         KitSetLastError(KIT_ERR_BAD_PARAM);
         return 0;
     }
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (KitWorthParallel(std::size_t(width) * std::size_t(height)))
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* in = indices + std::size_t(y) * indexStride;
         std::uint8_t* out = rgb + std::size_t(y) * rgbStride;

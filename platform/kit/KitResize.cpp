@@ -1,24 +1,135 @@
 #include "platform/kit/KitResize.h"
 
+#include <cstring>
+#include <new>
+#include <vector>
+
 #include "platform/kit/KitError.h"
+#include "platform/kit/KitParallel.h"
+#include "platform/kit/KitResampleWeights.h"
+#include "platform/kit/KitResizeChecks.h"
+#include "platform/kit/KitSeparableResampler.h"
 
 namespace {
-int NotYet()
+
+template <typename T, typename BuildWeights>
+int ResizeSeparable(const T* src, int srcWidth, int srcHeight, std::size_t srcStride, T* dst, int dstWidth,
+                    int dstHeight, std::size_t dstStride, int channels, BuildWeights buildWeights)
 {
-    KitSetLastError(KIT_ERR_UNSUPPORTED);
+    if (!KitCheckResizeArgs(src, srcWidth, srcHeight, srcStride, dst, dstWidth, dstHeight, dstStride, channels))
+        return 0;
+    try {
+        const KitResampleWeights horizontal = buildWeights(srcWidth, dstWidth);
+        const KitResampleWeights vertical = buildWeights(srcHeight, dstHeight);
+        if (KitResampleSeparable(src, srcWidth, srcHeight, srcStride, dst, dstWidth, dstHeight, dstStride, channels,
+                                 horizontal, vertical))
+            return 1;
+    } catch (const std::bad_alloc&) {
+    }
+    KitSetLastError(KIT_ERR_MEMORY);
     return 0;
 }
+
+auto KernelWeights(KitResampleKernel kernel, bool widen)
+{
+    return [kernel, widen](int srcSize, int dstSize) { return KitBuildKernelWeights(srcSize, dstSize, kernel, widen); };
+}
+
+// Source index of each output position: the pixel whose span holds the output pixel's centre.
+std::vector<int> NearestIndices(int srcSize, int dstSize)
+{
+    std::vector<int> indices(static_cast<std::size_t>(dstSize));
+    for (int i = 0; i < dstSize; ++i)
+        indices[std::size_t(i)] = int((2 * std::int64_t(i) + 1) * srcSize / (2 * std::int64_t(dstSize)));
+    return indices;
+}
+
 }  // namespace
 
-int KitResizeNearest(const std::uint8_t*, int, int, std::size_t, std::uint8_t*, int, int, std::size_t, int) { return NotYet(); }
-int KitResizeBilinear(const std::uint8_t*, int, int, std::size_t, std::uint8_t*, int, int, std::size_t, int) { return NotYet(); }
-int KitResizeBicubic(const std::uint8_t*, int, int, std::size_t, std::uint8_t*, int, int, std::size_t, int) { return NotYet(); }
-int KitResizeBoxAverage(const std::uint8_t*, int, int, std::size_t, std::uint8_t*, int, int, std::size_t, int) { return NotYet(); }
-int KitResizeAreaAverage(const std::uint8_t*, int, int, std::size_t, std::uint8_t*, int, int, std::size_t, int) { return NotYet(); }
-int KitResizeFiltered(const std::uint8_t*, int, int, std::size_t, std::uint8_t*, int, int, std::size_t, int, int) { return NotYet(); }
-int KitResizeIndexed(const std::uint8_t*, int, int, std::size_t, const KitRgbQuad*, int, std::uint8_t*, int, int, std::size_t) { return NotYet(); }
-int KitShrinkIndexed(const std::uint8_t*, int, int, std::size_t, const KitRgbQuad*, int, std::uint8_t*, int, int, std::size_t) { return NotYet(); }
-int KitResize1Bit(const std::uint8_t*, int, int, std::size_t, std::uint8_t*, int, int, std::size_t) { return NotYet(); }
-int KitShrink1Bit(const std::uint8_t*, int, int, std::size_t, std::uint8_t*, int, int, std::size_t, int) { return NotYet(); }
-int KitResizeBilinear16(const std::uint16_t*, int, int, std::size_t, std::uint16_t*, int, int, std::size_t, int) { return NotYet(); }
-int KitResizeAverage16(const std::uint16_t*, int, int, std::size_t, std::uint16_t*, int, int, std::size_t, int) { return NotYet(); }
+int KitResizeNearest(const std::uint8_t* src, int srcWidth, int srcHeight, std::size_t srcStride, std::uint8_t* dst,
+                     int dstWidth, int dstHeight, std::size_t dstStride, int channels)
+{
+    if (!KitCheckResizeArgs(src, srcWidth, srcHeight, srcStride, dst, dstWidth, dstHeight, dstStride, channels))
+        return 0;
+    std::vector<int> columns, rows;
+    try {
+        columns = NearestIndices(srcWidth, dstWidth);
+        rows = NearestIndices(srcHeight, dstHeight);
+    } catch (const std::bad_alloc&) {
+        KitSetLastError(KIT_ERR_MEMORY);
+        return 0;
+    }
+    const std::size_t bytes = std::size_t(channels);
+#pragma omp parallel for schedule(static) if (KitWorthParallel(std::size_t(dstWidth) * std::size_t(dstHeight) * bytes))
+    for (int y = 0; y < dstHeight; ++y) {
+        const std::uint8_t* in = src + std::size_t(rows[std::size_t(y)]) * srcStride;
+        std::uint8_t* out = dst + std::size_t(y) * dstStride;
+        for (int x = 0; x < dstWidth; ++x, out += bytes)
+            std::memcpy(out, in + std::size_t(columns[std::size_t(x)]) * bytes, bytes);
+    }
+    return 1;
+}
+
+int KitResizeBilinear(const std::uint8_t* src, int srcWidth, int srcHeight, std::size_t srcStride, std::uint8_t* dst,
+                      int dstWidth, int dstHeight, std::size_t dstStride, int channels)
+{
+    return ResizeSeparable(src, srcWidth, srcHeight, srcStride, dst, dstWidth, dstHeight, dstStride, channels,
+                           KernelWeights(KitResampleKernel::Triangle, false));
+}
+
+int KitResizeBicubic(const std::uint8_t* src, int srcWidth, int srcHeight, std::size_t srcStride, std::uint8_t* dst,
+                     int dstWidth, int dstHeight, std::size_t dstStride, int channels)
+{
+    return ResizeSeparable(src, srcWidth, srcHeight, srcStride, dst, dstWidth, dstHeight, dstStride, channels,
+                           KernelWeights(KitResampleKernel::CubicSharp, false));
+}
+
+int KitResizeBoxAverage(const std::uint8_t* src, int srcWidth, int srcHeight, std::size_t srcStride,
+                        std::uint8_t* dst, int dstWidth, int dstHeight, std::size_t dstStride, int channels)
+{
+    return ResizeSeparable(src, srcWidth, srcHeight, srcStride, dst, dstWidth, dstHeight, dstStride, channels,
+                           KitBuildBoxWeights);
+}
+
+int KitResizeAreaAverage(const std::uint8_t* src, int srcWidth, int srcHeight, std::size_t srcStride,
+                         std::uint8_t* dst, int dstWidth, int dstHeight, std::size_t dstStride, int channels)
+{
+    return ResizeSeparable(src, srcWidth, srcHeight, srcStride, dst, dstWidth, dstHeight, dstStride, channels,
+                           KitBuildAreaWeights);
+}
+
+int KitResizeFiltered(const std::uint8_t* src, int srcWidth, int srcHeight, std::size_t srcStride, std::uint8_t* dst,
+                      int dstWidth, int dstHeight, std::size_t dstStride, int channels, int filter)
+{
+    KitResampleKernel kernel;
+    switch (filter) {
+    case KIT_FILTER_LANCZOS3:
+        kernel = KitResampleKernel::Lanczos3;
+        break;
+    case KIT_FILTER_MITCHELL:
+        kernel = KitResampleKernel::Mitchell;
+        break;
+    case KIT_FILTER_CATMULL_ROM:
+        kernel = KitResampleKernel::CatmullRom;
+        break;
+    default:
+        KitSetLastError(KIT_ERR_BAD_PARAM);
+        return 0;
+    }
+    return ResizeSeparable(src, srcWidth, srcHeight, srcStride, dst, dstWidth, dstHeight, dstStride, channels,
+                           KernelWeights(kernel, true));
+}
+
+int KitResizeBilinear16(const std::uint16_t* src, int srcWidth, int srcHeight, std::size_t srcStride,
+                        std::uint16_t* dst, int dstWidth, int dstHeight, std::size_t dstStride, int channels)
+{
+    return ResizeSeparable(src, srcWidth, srcHeight, srcStride, dst, dstWidth, dstHeight, dstStride, channels,
+                           KernelWeights(KitResampleKernel::Triangle, false));
+}
+
+int KitResizeAverage16(const std::uint16_t* src, int srcWidth, int srcHeight, std::size_t srcStride,
+                       std::uint16_t* dst, int dstWidth, int dstHeight, std::size_t dstStride, int channels)
+{
+    return ResizeSeparable(src, srcWidth, srcHeight, srcStride, dst, dstWidth, dstHeight, dstStride, channels,
+                           KitBuildAreaWeights);
+}
