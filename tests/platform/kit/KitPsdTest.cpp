@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "KitCodecTestUtil.h"
+#include "TempDir.h"
+#include "platform/kit/KitPsd.h"
+
+namespace {
+
+// Builds PSD files byte by byte, so the tests can say exactly what a file holds.
+class PsdBuilder {
+public:
+    PsdBuilder(int width, int height, int channels, int depth, int mode)
+    {
+        bytes.reserve(64);
+        Put("8BPS");
+        U16(1);
+        bytes.insert(bytes.end(), 6, 0);
+        U16(std::uint32_t(channels));
+        U32(std::uint32_t(height));
+        U32(std::uint32_t(width));
+        U16(std::uint32_t(depth));
+        U16(std::uint32_t(mode));
+    }
+    PsdBuilder& Sections(const std::vector<std::uint8_t>& colourData = {})
+    {
+        U32(std::uint32_t(colourData.size()));
+        bytes.insert(bytes.end(), colourData.begin(), colourData.end());
+        U32(4);  // resources: four bytes of anything
+        Put("junk");
+        U32(0);  // no layers
+        return *this;
+    }
+    PsdBuilder& Raw(const std::vector<std::uint8_t>& planes)
+    {
+        U16(0);
+        bytes.insert(bytes.end(), planes.begin(), planes.end());
+        return *this;
+    }
+    // One packed row per entry, channel-major.
+    PsdBuilder& Rle(const std::vector<std::vector<std::uint8_t>>& rows)
+    {
+        U16(1);
+        for (const auto& row : rows)
+            U16(std::uint32_t(row.size()));
+        for (const auto& row : rows)
+            bytes.insert(bytes.end(), row.begin(), row.end());
+        return *this;
+    }
+    void U16(std::uint32_t v) { bytes.insert(bytes.end(), {std::uint8_t(v >> 8), std::uint8_t(v)}); }
+    void U32(std::uint32_t v)
+    {
+        bytes.insert(bytes.end(), {std::uint8_t(v >> 24), std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v)});
+    }
+    void Put(const char* text) { bytes.insert(bytes.end(), text, text + 4); }
+
+    std::vector<std::uint8_t> bytes;
+};
+
+struct ReadResult {
+    int error;
+    KitPixelBlock block;
+    KitRgbQuad palette[kKitPaletteSize];
+    int count = -1;
+};
+
+ReadResult Read(const std::vector<std::uint8_t>& bytes, int bits)
+{
+    ReadResult result{};
+    auto source = KitSource::FromMemory(bytes.data(), bytes.size());
+    result.error = KitReadPSD(*source, bits, result.block, result.palette, &result.count);
+    return result;
+}
+
+std::vector<std::uint8_t> Pixels(const KitPixelBlock& block)
+{
+    return std::vector<std::uint8_t>(block.pixels.get(), block.pixels.get() + block.ByteCount());
+}
+
+}  // namespace
+
+TEST(KitPsd, WrittenFilesReadBackExactly)
+{
+    // 131 wide: rows longer than one 128-byte run, with noise, flat stretches and gradients.
+    const int width = 131, height = 9;
+    std::vector<std::uint8_t> rgb = GradientRgb(width, height);
+    std::mt19937 random(7);
+    for (int x = 0; x < width * 3; ++x)
+        rgb[x] = std::uint8_t(random());
+    std::fill(rgb.begin() + width * 3, rgb.begin() + width * 6, 200);
+    TempDir dir;
+    const std::string path = dir.File("out.psd");
+    ASSERT_EQ(WriteWith(path, [&](KitDestination& d) { return KitWritePSD(d, rgb.data(), width, height, width * 3, 24); }),
+              KIT_OK);
+
+    auto source = OpenOrDie(path);
+    KitPsdInfo info;
+    ASSERT_EQ(KitGetPsdHeader(*source, info), KIT_OK);
+    EXPECT_EQ(info.width, width);
+    EXPECT_EQ(info.height, height);
+    EXPECT_EQ(info.bitsPerPixel, 24);
+    EXPECT_EQ(info.colorMode, KIT_PSD_RGB);
+    KitPixelBlock block;
+    ASSERT_EQ(KitReadPSD(*source, 24, block), KIT_OK);
+    EXPECT_EQ(block.width, width);
+    EXPECT_EQ(block.bitsPerPixel, 24);
+    EXPECT_EQ(Pixels(block), rgb);
+}
+
+TEST(KitPsd, ColourModesReadAs24Bits)
+{
+    std::vector<std::uint8_t> table(768, 0);
+    table[5] = 10;         // entry 5: red 10
+    table[256 + 5] = 20;   //          green 20
+    table[512 + 5] = 30;   //          blue 30
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> file;
+        std::vector<std::uint8_t> rgb;
+    };
+    const Case cases[] = {
+        {"grey 8", PsdBuilder(2, 1, 1, 8, KIT_PSD_GRAYSCALE).Sections().Raw({7, 250}).bytes, {7, 7, 7, 250, 250, 250}},
+        {"grey 16", PsdBuilder(2, 1, 1, 16, KIT_PSD_GRAYSCALE).Sections().Raw({0xFF, 0xFF, 0x80, 0x00}).bytes,
+         {255, 255, 255, 128, 128, 128}},
+        {"bitmap, 1 is black", PsdBuilder(3, 1, 1, 1, KIT_PSD_BITMAP).Sections().Raw({0b01000000}).bytes,
+         {255, 255, 255, 0, 0, 0, 255, 255, 255}},
+        {"indexed", PsdBuilder(1, 1, 1, 8, KIT_PSD_INDEXED).Sections(table).Raw({5}).bytes, {10, 20, 30}},
+        {"rgb planar with alpha", PsdBuilder(2, 1, 4, 8, KIT_PSD_RGB).Sections().Raw({1, 2, 3, 4, 5, 6, 0, 0}).bytes,
+         {1, 3, 5, 2, 4, 6}},
+        {"cmyk stored inverted", PsdBuilder(1, 1, 4, 8, KIT_PSD_CMYK).Sections().Raw({255, 0, 255, 128}).bytes,
+         {128, 0, 128}},
+        {"lab white and black", PsdBuilder(2, 1, 3, 8, KIT_PSD_LAB).Sections().Raw({255, 0, 128, 128, 128, 128}).bytes,
+         {255, 255, 255, 0, 0, 0}},
+        {"duotone as grey", PsdBuilder(1, 1, 1, 8, KIT_PSD_DUOTONE).Sections({1, 2, 3}).Raw({90}).bytes, {90, 90, 90}},
+        {"run-length rows", PsdBuilder(4, 2, 1, 8, KIT_PSD_GRAYSCALE).Sections().Rle({{0xFD, 9}, {1, 1, 2, 0xFF, 3}}).bytes,
+         {9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 1, 1, 1, 2, 2, 2, 3, 3, 3, 3, 3, 3}},
+    };
+    for (const Case& c : cases) {
+        ReadResult result = Read(c.file, 24);
+        ASSERT_EQ(result.error, KIT_OK) << c.what;
+        EXPECT_EQ(Pixels(result.block), c.rgb) << c.what;
+    }
+}
+
+TEST(KitPsd, EightBitReadsGiveIndicesAndPalette)
+{
+    std::vector<std::uint8_t> table(768, 0);
+    table[3] = 200;
+    ReadResult indexed = Read(PsdBuilder(2, 1, 1, 8, KIT_PSD_INDEXED).Sections(table).Raw({3, 0}).bytes, 8);
+    ASSERT_EQ(indexed.error, KIT_OK);
+    EXPECT_EQ(Pixels(indexed.block), (std::vector<std::uint8_t>{3, 0}));
+    EXPECT_EQ(indexed.count, 256);
+    EXPECT_EQ(indexed.palette[3].red, 200);
+
+    ReadResult grey = Read(PsdBuilder(2, 1, 1, 8, KIT_PSD_GRAYSCALE).Sections().Raw({40, 41}).bytes, 8);
+    ASSERT_EQ(grey.error, KIT_OK);
+    EXPECT_EQ(Pixels(grey.block), (std::vector<std::uint8_t>{40, 41}));
+    EXPECT_EQ(grey.palette[40].green, 40);
+
+    // Three colours fit a palette exactly.
+    ReadResult colour = Read(PsdBuilder(3, 1, 3, 8, KIT_PSD_RGB).Sections().Raw({9, 0, 9, 8, 0, 8, 7, 0, 7}).bytes, 8);
+    ASSERT_EQ(colour.error, KIT_OK);
+    ASSERT_EQ(colour.count, 2);
+    const auto indices = Pixels(colour.block);
+    EXPECT_EQ(indices[0], indices[2]);
+    EXPECT_EQ(colour.palette[indices[1]].red, 0);
+    EXPECT_EQ(colour.palette[indices[1]].green, 0);
+    EXPECT_EQ(colour.palette[indices[0]].blue, 7);
+
+    KitRgbQuad palette[kKitPaletteSize];
+    int count = 0;
+    auto source = KitSource::FromMemory(nullptr, 0);
+    const auto file = PsdBuilder(2, 1, 1, 8, KIT_PSD_INDEXED).Sections(table).Raw({3, 0}).bytes;
+    source = KitSource::FromMemory(file.data(), file.size());
+    ASSERT_EQ(KitGetPsdPalette(*source, palette, &count), KIT_OK);
+    EXPECT_EQ(count, 256);
+    EXPECT_EQ(palette[3].red, 200);
+}
+
+TEST(KitPsd, HostileFilesGiveErrorCodes)
+{
+    std::vector<std::uint8_t> huge = PsdBuilder(65535, 8192, 3, 8, KIT_PSD_RGB).Sections().bytes;
+    huge.insert(huge.end(), {0, 1});  // run-length coded, then nothing
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> file;
+        int error;
+    };
+    const Case cases[] = {
+        {"not a psd", {'8', 'B', 'P', 'X', 0, 1}, KIT_ERR_READ},
+        {"bad signature", [] { auto b = PsdBuilder(1, 1, 1, 8, 1).Sections().Raw({0}).bytes; b[3] = 'X'; return b; }(),
+         KIT_ERR_CORRUPT},
+        {"no channels", PsdBuilder(1, 1, 0, 8, KIT_PSD_GRAYSCALE).Sections().Raw({0}).bytes, KIT_ERR_CORRUPT},
+        {"zero width", PsdBuilder(0, 1, 1, 8, KIT_PSD_GRAYSCALE).Sections().Raw({0}).bytes, KIT_ERR_CORRUPT},
+        {"too wide", PsdBuilder(70000, 1, 1, 8, KIT_PSD_GRAYSCALE).Sections().Raw({0}).bytes, KIT_ERR_TOO_LARGE},
+        {"float channels", PsdBuilder(1, 1, 1, 32, KIT_PSD_GRAYSCALE).Sections().Raw({0, 0, 0, 0}).bytes,
+         KIT_ERR_UNSUPPORTED},
+        {"zip composite", [] { auto b = PsdBuilder(1, 1, 1, 8, 1).Sections().Raw({0}).bytes; b[b.size() - 2] = 2; return b; }(),
+         KIT_ERR_UNSUPPORTED},
+        {"rgb with one channel", PsdBuilder(1, 1, 1, 8, KIT_PSD_RGB).Sections().Raw({0}).bytes, KIT_ERR_CORRUPT},
+        {"indexed without table", PsdBuilder(1, 1, 1, 8, KIT_PSD_INDEXED).Sections({1, 2}).Raw({0}).bytes,
+         KIT_ERR_CORRUPT},
+        {"section past the end", [] { auto b = PsdBuilder(1, 1, 1, 8, 1).bytes; b.insert(b.end(), {0x7F, 0, 0, 0}); return b; }(),
+         KIT_ERR_READ},
+        {"run past the row", PsdBuilder(2, 1, 1, 8, KIT_PSD_GRAYSCALE).Sections().Rle({{0xFE, 7}}).bytes, KIT_ERR_CORRUPT},
+        {"literal past the row", PsdBuilder(2, 1, 1, 8, KIT_PSD_GRAYSCALE).Sections().Rle({{2, 1, 2, 3}}).bytes,
+         KIT_ERR_CORRUPT},
+        {"short row", PsdBuilder(3, 1, 1, 8, KIT_PSD_GRAYSCALE).Sections().Rle({{0, 1}}).bytes, KIT_ERR_CORRUPT},
+        {"huge picture, no data", huge, KIT_ERR_READ},
+    };
+    for (const Case& c : cases) {
+        ReadResult result = Read(c.file, 24);
+        EXPECT_EQ(result.error, c.error) << c.what;
+        EXPECT_EQ(KitGetLastError(), c.error) << c.what;
+        EXPECT_TRUE(result.block.Empty()) << c.what;
+    }
+}
+
+TEST(KitPsd, EveryTruncationFailsCleanly)
+{
+    const auto file = PsdBuilder(3, 2, 3, 8, KIT_PSD_RGB).Sections().Rle({{0xFE, 1}, {2, 1, 2, 3}, {0xFE, 2}, {0xFE, 3},
+                                                                           {0xFE, 4}, {0xFE, 5}}).bytes;
+    ASSERT_EQ(Read(file, 24).error, KIT_OK);
+    for (std::size_t size = 0; size < file.size(); ++size) {
+        const std::vector<std::uint8_t> prefix(file.begin(), file.begin() + std::ptrdiff_t(size));
+        const ReadResult result = Read(prefix, 24);
+        EXPECT_NE(result.error, KIT_OK) << size;
+        EXPECT_TRUE(result.block.Empty()) << size;
+    }
+}
+
+TEST(KitPsd, WriterRejectsWhatItCannotWrite)
+{
+    TempDir dir;
+    const std::uint8_t pixel[3] = {};
+    EXPECT_EQ(WriteWith(dir.File("a.psd"), [&](KitDestination& d) { return KitWritePSD(d, pixel, 1, 1, 3, 8); }),
+              KIT_ERR_BAD_PARAM);
+    EXPECT_EQ(WriteWith(dir.File("b.psd"), [&](KitDestination& d) { return KitWritePSD(d, nullptr, 1, 1, 3, 24); }),
+              KIT_ERR_BAD_PARAM);
+}
