@@ -82,6 +82,46 @@ public:
     int MergeWeighted(const SourceExposureList& sources, const float* responseR, const float* responseG,
                       const float* responseB, const float* weights, int levels, IProgressHost* progress);
 
+    // ---- Display conversions and histogram (HdrImageDisplay.cpp) ----
+    // The display range (minimum, maximum) maps onto bytes 0..255: byte =
+    // trunc((v - minimum) / step) limited to 0..255, step = (maximum - minimum) / 255.
+    // Conversions write nothing when the output size differs from the image's.
+
+    // Display range and histogram of (1 - exp(-exposure * G))^(1 / gamma) over every
+    // step-th pixel's green value.
+    void ComputeHistogram(int bins, int step);
+    void FillHistogram(int bins, int step, float minimum, float maximum);
+    // The largest bin, -1 without bins.
+    float GetHistogramMax() const;
+    // The histogram scaled so that its largest bin is 255; bytes without a bin are 0.
+    void GetHistogramBytes(std::uint8_t out[256]) const;
+    const std::vector<float>& GetHistogram() const { return m_histogram; }
+    float GetDisplayMinimum() const { return m_fDisplayMin; }
+    float GetDisplayMaximum() const { return m_fDisplayMax; }
+    void SetDisplayRange(float minimum, float maximum)
+    {
+        m_fDisplayMin = minimum;
+        m_fDisplayMax = maximum;
+    }
+
+    // value^(1 / gamma) over the display range; stretch s widens the range above the maximum
+    // by s times its width (s > 0 darkens). The bitmap gets B, G, R in the first three bytes of
+    // each 4-byte pixel, bottom row first; the packed RGB output is top row first.
+    void ToDisplayDib(std::uint8_t* bits, int width, int height, float stretch);
+    void ToDisplayRgb(std::uint8_t* out, int width, int height, float stretch);
+    // (1 - exp(-k * v))^(1 / g) over the range of the pixels' mantissa means, with every
+    // pixel raised by a curve (128 = unchanged) read at its mean; sets the display range.
+    void ToDisplayExponential(std::uint8_t* out, int width, int height, float k, float g, const std::uint8_t* curve);
+    // Thumbnail: output pixel (j, i) shows image pixel (j * step, i * step); the display
+    // range is the thumbnail's own.
+    void ToPreviewRgb8(std::uint8_t* out, int width, int height, int step) const;
+
+    // ---- Resizing (HdrImageResize.cpp) ----
+    // This image becomes the source resampled to width x height by the two-pass triangle filter.
+    void ResampleFrom(const CHdrImage& source, int width, int height);
+    // Resizes in place, bicubic or by the two-pass triangle filter.
+    void Resize(int width, int height, bool bicubic);
+
 private:
     bool m_bUseHeaderValues = true;
     float m_fExposure = 1.0f;
@@ -102,4 +142,8 @@ private:
     int m_nSampleStep = 0;
     float m_fDisplayMin = 0.0f;
     float m_fDisplayMax = 0.0f;
+
+    // ---- Resizing helpers (HdrImageResize.cpp) ----
+    // Takes the source's settings and display range (not its histogram).
+    void CopySettingsAndRangeFrom(const CHdrImage& source);
 };

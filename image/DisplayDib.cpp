@@ -1,0 +1,66 @@
+#include "image/DisplayDib.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/base/SizeLimits.h"
+#include "platform/kit/KitCanvas.h"
+
+namespace {
+// Rows converted and drawn at a time.
+constexpr int kDrawBand = 64;
+}  // namespace
+
+void CDisplayDib::Create(int width, int height)
+{
+    if (m_pBits && width == m_nWidth && height == m_nHeight) {
+        Clear();
+        return;
+    }
+    Free();
+    const auto bytes = CheckedByteCount(width, height, 4);
+    if (!bytes)
+        return;
+    auto header = std::make_unique<DibInfoHeader>();
+    header->biWidth = width;
+    header->biHeight = height;
+    std::unique_ptr<std::uint8_t[]> bits(new std::uint8_t[*bytes]());
+    m_pHeader = std::move(header);
+    m_pBits = std::move(bits);
+    m_nWidth = width;
+    m_nHeight = height;
+    m_nBitCount = 32;
+}
+
+void CDisplayDib::Clear()
+{
+    if (m_pBits)
+        std::memset(m_pBits.get(), 0, std::size_t(m_nWidth) * std::size_t(m_nHeight) * 4);
+}
+
+void CDisplayDib::Free()
+{
+    m_pHeader.reset();
+    m_pBits.reset();
+    m_nWidth = 0;
+    m_nHeight = 0;
+}
+
+void CDisplayDib::Draw(KitCanvas* canvas, int x, int y) const
+{
+    if (!canvas || !IsValid())
+        return;
+    // The canvas takes 0xFFRRGGBB rows top row first; convert a band at a time.
+    std::vector<std::uint32_t> band(std::size_t(m_nWidth) * std::size_t(std::min(kDrawBand, m_nHeight)));
+    for (int top = 0; top < m_nHeight; top += kDrawBand) {
+        const int rows = std::min(kDrawBand, m_nHeight - top);
+        for (int r = 0; r < rows; ++r) {
+            const std::uint8_t* in = m_pBits.get() + std::size_t(m_nHeight - 1 - (top + r)) * m_nWidth * 4;
+            std::uint32_t* out = band.data() + std::size_t(r) * m_nWidth;
+            for (int i = 0; i < m_nWidth; ++i, in += 4)
+                out[i] = 0xFF000000u | std::uint32_t(in[2]) << 16 | std::uint32_t(in[1]) << 8 | in[0];
+        }
+        canvas->DrawRgb32(x, y + top, band.data(), m_nWidth, rows, std::size_t(m_nWidth));
+    }
+}
