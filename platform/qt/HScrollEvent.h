@@ -1,0 +1,28 @@
+#pragma once
+// The one notification skinned controls send their parent: WM_HSCROLL with a scroll code and
+// a 16-bit value, posted (so the parent handles it after the sender's handler returns).
+
+#include <QEvent>
+#include <QPointer>
+#include <QWidget>
+
+class CHScrollEvent : public QEvent {
+public:
+    CHScrollEvent(QWidget* sender, int code, int value);
+
+    static QEvent::Type EventType();
+
+    int Code() const { return m_code; }
+    // The high word of wParam: value & 0xFFFF.
+    unsigned Value() const { return m_value; }
+    // Null when the sender was destroyed before the event arrived.
+    QWidget* Sender() const { return m_sender; }
+
+private:
+    QPointer<QWidget> m_sender;
+    int m_code;
+    unsigned m_value;
+};
+
+// Posts the notification to the sender's parent widget; nothing when it has none.
+void PostHScroll(QWidget* sender, int code, int value);

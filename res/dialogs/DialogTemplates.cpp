@@ -1,0 +1,19 @@
+#include "res/dialogs/DialogTemplates.h"
+
+namespace {
+// New templates are added here.
+const DialogTemplate* const kTemplates[] = {
+    &kDialogProgress,
+    &kDialogMessageBox,
+};
+}  // namespace
+
+std::span<const DialogTemplate* const> AllDialogTemplates() { return kTemplates; }
+
+const DialogTemplate* FindDialogTemplate(int id)
+{
+    for (const DialogTemplate* dialog : kTemplates)
+        if (dialog->id == id)
+            return dialog;
+    return nullptr;
+}

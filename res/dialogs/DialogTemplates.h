@@ -1,0 +1,14 @@
+#pragma once
+// Every dialog template of the program.
+
+#include "platform/qt/DialogTemplate.h"
+
+#include <span>
+
+extern const DialogTemplate kDialogProgress;    // IDD_PROGRESS
+extern const DialogTemplate kDialogMessageBox;  // IDD_MESSAGEBOX
+
+// All templates, for lookups and for the layout test that checks each of them.
+std::span<const DialogTemplate* const> AllDialogTemplates();
+// The template with that id, or null.
+const DialogTemplate* FindDialogTemplate(int id);

@@ -1,0 +1,90 @@
+#include "ui/SkinMessageBox.h"
+
+#include "platform/qt/MessageBeep.h"
+#include "platform/qt/WinConstants.h"
+#include "platform/qt/WindowText.h"
+#include "res/Resource.h"
+#include "res/StringTable.h"
+
+#include <QApplication>
+#include <QLabel>
+
+namespace {
+QString ResourceText(int id) { return QString::fromUtf8(LoadResourceString(id)); }
+
+// Message texts are shown as they are: a file name with "&" must not lose it.
+void SetPlainText(QWidget* control, const QString& text)
+{
+    if (auto* label = qobject_cast<QLabel*>(control))
+        label->setText(text);
+    else
+        SetWindowText(control, text);
+}
+}  // namespace
+
+CSkinMessageBox::CSkinMessageBox(QWidget* parent, const QString& text, const QString& caption, unsigned type,
+                                 unsigned helpId)
+    : CSkinDialog(IDD_MESSAGEBOX, parent), m_strText(text), m_strCaption(caption), m_nType(type), m_nHelpId(helpId)
+{
+    if (m_strCaption.isEmpty())
+        m_strCaption = QApplication::applicationName();
+}
+
+void CSkinMessageBox::SplitMessage(const QString& text, const QString& caption, QString* heading, QString* body)
+{
+    const qsizetype newline = text.indexOf(u'\n');
+    if (newline >= 1) {
+        *heading = text.left(newline);
+        *body = text.mid(newline + 1);
+    } else {
+        *heading = caption;
+        *body = text;
+    }
+}
+
+bool CSkinMessageBox::OnInitDialog()
+{
+    CSkinDialog::OnInitDialog();
+    SetWindowText(this, m_strCaption);
+    QString heading;
+    QString body;
+    SplitMessage(m_strText, m_strCaption, &heading, &body);
+    SetPlainText(GetDlgItem(IDC_MSGBOX_HEADING), heading);
+    SetPlainText(GetDlgItem(IDC_MSGBOX_BODY), body);
+    MessageBeep(m_nType & 0xF0);
+    SetUpButtons();
+    return true;
+}
+
+void CSkinMessageBox::SetUpButtons()
+{
+    struct ButtonSet {
+        int rightId, rightText, leftId, leftText;
+    };
+    ButtonSet set{};
+    switch (m_nType & 0xF) {
+    case MB_OKCANCEL: set = {IDOK, IDS_MSGBOX_OK, IDCANCEL, IDS_MSGBOX_CANCEL}; break;
+    case MB_ABORTRETRYIGNORE: set = {IDIGNORE, IDS_MSGBOX_IGNORE, IDABORT, IDS_MSGBOX_ABORT}; break;
+    case MB_YESNOCANCEL:
+    case MB_YESNO: set = {IDYES, IDS_MSGBOX_YES, IDNO, IDS_MSGBOX_NO}; break;
+    case MB_RETRYCANCEL: set = {IDRETRY, IDS_MSGBOX_RETRY, IDCANCEL, IDS_MSGBOX_CANCEL}; break;
+    default:
+        ShowControl(IDCANCEL, SW_HIDE);
+        return;
+    }
+    SetControlId(IDCANCEL, set.leftId);
+    SetControlId(IDOK, set.rightId);
+    SetControlText(set.rightId, ResourceText(set.rightText));
+    SetControlText(set.leftId, ResourceText(set.leftText));
+}
+
+bool CSkinMessageBox::OnCommand(int id)
+{
+    if (id == IDHELP)
+        return true;
+    if (id != -1) {
+        EndDialog(id);
+        return true;
+    }
+    return CSkinDialog::OnCommand(id);
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The dialog that shows every message box of the program: a heading apart from the body, at
+// most two buttons, and the id of the button (or IDCANCEL for Escape and the close box).
+
+#include "ui/SkinDialog.h"
+
+#include <QString>
+
+class CSkinMessageBox : public CSkinDialog {
+    Q_OBJECT
+
+public:
+    // An empty caption becomes the application's name.
+    CSkinMessageBox(QWidget* parent, const QString& text, const QString& caption, unsigned type, unsigned helpId);
+
+    QString m_strText;
+    QString m_strCaption;
+    unsigned m_nType;
+    unsigned m_nHelpId;
+
+    // "Heading\nBody": the heading before the first newline; without one (or with it first),
+    // the caption is the heading and the whole text the body.
+    static void SplitMessage(const QString& text, const QString& caption, QString* heading, QString* body);
+
+protected:
+    bool OnInitDialog() override;
+    bool OnCommand(int id) override;
+
+private:
+    void SetUpButtons();
+};

@@ -1,0 +1,50 @@
+#pragma once
+// The progress window of long operations: status line, percent text, shaded bar and Cancel.
+// While it is shown its owner is disabled and it is application-modal, so nothing can close
+// the main window or replace the document under a running operation; every position update
+// and cancel check pumps pending events, which keeps the program responsive.
+
+#include "ui/ShadedProgressCtrl.h"
+#include "ui/SkinDialog.h"
+
+#include <QPointer>
+#include <QString>
+
+class CTaskProgressDlg : public CSkinDialog {
+    Q_OBJECT
+
+public:
+    explicit CTaskProgressDlg(const QString& title, QWidget* parent = nullptr);
+    ~CTaskProgressDlg() override;
+
+    // Disables the owner (when it was enabled) and shows the window; false when that failed,
+    // with the owner enabled again.
+    bool Create(QWidget* parent);
+    void SetStatus(const QString& text);
+    void SetRange(int lower, int upper);
+    void SetStep(int step);
+    // Pumps pending events, moves the bar, updates the percent text; returns the previous position.
+    int SetPos(int pos);
+    // Pumps pending events; true once after Cancel was asked for.
+    bool CheckCancel();
+    void PumpMessages();
+    bool DestroyWindow() override;
+
+    bool m_bCancel = false;
+    CShadedProgressCtrl m_progress;
+    QString m_strTitle;
+    int m_nLower = 0;
+    int m_nUpper = 100;
+    int m_nStep = 10;
+    bool m_bOwnerDisabled = false;
+
+protected:
+    bool OnInitDialog() override;
+    // Cancel, Escape and the caption close box only ask the operation to stop.
+    void OnCancel() override;
+
+private:
+    void UpdatePercent(int pos);
+
+    QPointer<QWidget> m_pOwner;
+};
