@@ -1,0 +1,346 @@
+// Applying an alignment: every output pixel at the reference's size takes the record's
+// pixel it maps to, copied for whole shifts and sampled bicubically under pins or rotation.
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "create/core/AlignEngine.h"
+#include "create/core/BicubicSampling.h"
+#include "image/HdrImage.h"
+#include "platform/base/MessageBox.h"
+#include "platform/base/SizeLimits.h"
+
+namespace {
+
+constexpr int kProgressRows = 100;
+constexpr float kPi = 3.1415926535f;
+
+// The progress window of one operation, closed on every way out.
+class ProgressWindowScope {
+public:
+    ProgressWindowScope(IAlignHost& host, const std::string& title) : m_host(host) { m_host.OpenProgressWindow(title); }
+    ~ProgressWindowScope() { m_host.CloseProgressWindow(); }
+    ProgressWindowScope(const ProgressWindowScope&) = delete;
+    ProgressWindowScope& operator=(const ProgressWindowScope&) = delete;
+
+private:
+    IAlignHost& m_host;
+};
+
+template <typename T>
+const std::vector<T>& PixelsOf(const SourceExposure& record)
+{
+    if constexpr (sizeof(T) == 1)
+        return record.pixels8;
+    else
+        return record.pixels16;
+}
+
+template <typename T>
+std::vector<T>& PixelsOf(SourceExposure& record)
+{
+    if constexpr (sizeof(T) == 1)
+        return record.pixels8;
+    else
+        return record.pixels16;
+}
+
+template <typename T>
+T SampleBicubic(const T* channel, int width, int height, double x, double y, const int column[4], const int row[4])
+{
+    if constexpr (sizeof(T) == 1)
+        return SampleBicubic8(channel, width, height, x, y, column, row);
+    else
+        return SampleBicubic16(channel, width, height, x, y, column, row);
+}
+
+std::string FileName(const std::string& path)
+{
+    return std::filesystem::path(path).filename().string();
+}
+
+// The first row at or after y where progress is reported.
+int NextProgressRow(int y)
+{
+    const int below = y - ((y % kProgressRows) + kProgressRows) % kProgressRows;
+    return below + kProgressRows;
+}
+
+}  // namespace
+
+struct CAlignEngine::Warp {
+    int width;   // the record's size
+    int height;
+    int dxc;     // the record centred in the reference
+    int dyc;
+    int offsetX;
+    int offsetY;
+    bool rotate;
+    float c;
+    float s;
+    double k1;
+    double k2;
+    const CPinList* pins;  // null without pins
+
+    template <typename T>
+    void Pixel(const T* source, int x, int y, T* out) const
+    {
+        const int px = x - dxc, py = y - dyc;
+        float X, Y;
+        if (pins) {
+            float ddx = 0, ddy = 0;
+            pins->GetDisplacement(px, py, &ddx, &ddy);
+            X = float(px) - ddx;
+            Y = float(py) - ddy;
+        } else {
+            X = float(px - offsetX);
+            Y = float(py - offsetY);
+        }
+        if (rotate) {
+            const float xr = float(c * X + s * Y + k1);
+            const float yr = float(c * Y - s * X + k2);
+            X = xr;
+            Y = yr;
+        }
+        X = std::clamp(X, 0.0f, float(width - 1));
+        Y = std::clamp(Y, 0.0f, float(height - 1));
+        if (!pins && !rotate) {
+            const T* from = source + (std::size_t(Y) * std::size_t(width) + std::size_t(X)) * 3;
+            out[0] = from[0], out[1] = from[1], out[2] = from[2];
+            return;
+        }
+        int column[4], row[4];
+        BicubicIndices(X, width, column);
+        BicubicIndices(Y, height, row);
+        for (int ch = 0; ch < 3; ++ch)
+            out[ch] = SampleBicubic(source + ch, width, height, X, Y, column, row);
+    }
+};
+
+CAlignEngine::Warp CAlignEngine::MakeWarp(const SourceExposure& reference, const SourceExposure& record) const
+{
+    Warp warp{};
+    warp.width = record.width;
+    warp.height = record.height;
+    warp.dxc = (reference.width - record.width) / 2;
+    warp.dyc = (reference.height - record.height) / 2;
+    warp.offsetX = record.offsetX;
+    warp.offsetY = record.offsetY;
+    warp.rotate = record.angle != 0.0f;
+    warp.c = std::cos(record.angle * kPi / 180.0f);
+    warp.s = std::sin(record.angle * kPi / 180.0f);
+    const double cx = record.centreX + record.width / 2;
+    const double cy = record.centreY + record.height / 2;
+    warp.k1 = cx - double(warp.c) * cx - double(warp.s) * cy;
+    warp.k2 = double(warp.s) * cx + cy - double(warp.c) * cy;
+    warp.pins = record.pins.GetCount() > 0 ? &record.pins : nullptr;
+    return warp;
+}
+
+bool CAlignEngine::AskAbort() const
+{
+    return AfxMessageBox("Abort Exporting?\nDo you want to abort the Export?", MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+std::string CAlignEngine::WarpStatus(const SourceExposure& record) const
+{
+    if (record.pins.GetCount() > 0)
+        return "Warping Image...it takes time";
+    return record.angle != 0.0f ? "Processing Image (Rotating)" : "Processing Image";
+}
+
+// Fills the output window [left, left + width) x [top, top + height) in reference
+// coordinates into destination (width x height). Rows run in parallel between the progress
+// and cancel checks, which happen on this thread at every hundredth row.
+template <typename T>
+CAlignEngine::WarpResult CAlignEngine::RunWarp(const Warp& warp, const T* source, T* destination, int left, int top,
+                                               int width, int height)
+{
+    const int bottom = top + height;
+    for (int y0 = top; y0 < bottom;) {
+        if (y0 % kProgressRows == 0) {
+            m_host.SetPos(y0);
+            if (m_host.CheckCancel() && AskAbort())
+                return WarpResult::Aborted;
+        }
+        const int y1 = std::min(bottom, NextProgressRow(y0));
+#pragma omp parallel for schedule(static)
+        for (int y = y0; y < y1; ++y) {
+            T* out = destination + std::size_t(y - top) * std::size_t(width) * 3;
+            for (int x = left; x < left + width; ++x)
+                warp.Pixel(source, x, y, out + std::size_t(x - left) * 3);
+        }
+        y0 = y1;
+    }
+    return WarpResult::Done;
+}
+
+template <typename T>
+int CAlignEngine::ApplyAlignment(SourceExposure* reference, SourceExposure* record, bool exportResult)
+{
+    StorePairSettings();
+    if (!reference || !record || !reference->HasConsistentPixels() || !record->HasConsistentPixels())
+        return 0;
+    const int rw = reference->width, rh = reference->height;
+    std::string path;
+    if (exportResult) {
+        path = sizeof(T) == 1 ? AskExportPath8(record->path) : AskExportPath16(record->path);
+        if (path.empty())
+            return 0;
+    }
+    const Warp warp = MakeWarp(*reference, *record);
+    record->pins.SetImageSize(record->width, record->height);
+    CWaitCursorScope wait(m_host);
+    ProgressWindowScope window(m_host, exportResult ? "Image Export..." : "Processing: " + FileName(record->path));
+    m_host.SetRange(0, record->height);
+    m_host.SetStatus(WarpStatus(*record));
+
+    std::vector<T> result(std::size_t(rw) * std::size_t(rh) * 3);
+    if (RunWarp(warp, PixelsOf<T>(*record).data(), result.data(), 0, 0, rw, rh) == WarpResult::Aborted)
+        return 0;
+    if (!exportResult) {
+        PixelsOf<T>(*record).swap(result);
+        record->width = rw;
+        record->height = rh;
+        return 1;
+    }
+    m_host.SetStatus("Saving...");
+    if constexpr (sizeof(T) == 1) {
+        return SaveAligned8(std::move(result), rw, rh, path) ? 1 : 0;
+    } else {
+        CHdrImage image;
+        image.FromRgb48(result.data(), rw, rh);
+        return image.WriteRadiance(path) == 0 ? 1 : 0;  // the writer reports its own failure
+    }
+}
+
+int CAlignEngine::ApplyAlignment8(SourceExposure* reference, SourceExposure* record, bool exportResult)
+{
+    return ApplyAlignment<std::uint8_t>(reference, record, exportResult);
+}
+
+int CAlignEngine::ApplyAlignment16(SourceExposure* reference, SourceExposure* record, bool exportResult)
+{
+    return ApplyAlignment<std::uint16_t>(reference, record, exportResult);
+}
+
+void CAlignEngine::OnExportAligned()
+{
+    StorePairSettings();
+    if (!m_pCurrent)
+        return;
+    if (m_pCurrent->is16Bit)
+        ApplyAlignment16(m_pReference, m_pCurrent, true);
+    else
+        ApplyAlignment8(m_pReference, m_pCurrent, true);
+}
+
+// Every aligned picture is built aside first and swapped in only when all of them are done,
+// so an abort leaves every record as it was and a second try does not align twice.
+bool CAlignEngine::ApplyAll()
+{
+    StorePairSettings();
+    if (!m_pReference || !m_pReference->HasConsistentPixels())
+        return false;
+    const int rw = m_pReference->width, rh = m_pReference->height;
+    struct Pending {
+        SourceExposure* record;
+        std::vector<std::uint8_t> pixels8;
+        std::vector<std::uint16_t> pixels16;
+    };
+    std::vector<Pending> pending;
+    for (SourceExposure* record : GetPairRecords()) {
+        if (!record->HasConsistentPixels())
+            return false;
+        const Warp warp = MakeWarp(*m_pReference, *record);
+        record->pins.SetImageSize(record->width, record->height);
+        CWaitCursorScope wait(m_host);
+        ProgressWindowScope window(m_host, "Processing: " + FileName(record->path));
+        m_host.SetRange(0, record->height);
+        m_host.SetStatus(WarpStatus(*record));
+        Pending aligned{record, {}, {}};
+        WarpResult result;
+        if (record->is16Bit) {
+            aligned.pixels16.resize(std::size_t(rw) * std::size_t(rh) * 3);
+            result = RunWarp(warp, record->pixels16.data(), aligned.pixels16.data(), 0, 0, rw, rh);
+        } else {
+            aligned.pixels8.resize(std::size_t(rw) * std::size_t(rh) * 3);
+            result = RunWarp(warp, record->pixels8.data(), aligned.pixels8.data(), 0, 0, rw, rh);
+        }
+        if (result == WarpResult::Aborted)
+            return false;
+        pending.push_back(std::move(aligned));
+    }
+    for (Pending& aligned : pending) {
+        SourceExposure& record = *aligned.record;
+        if (record.is16Bit)
+            record.pixels16.swap(aligned.pixels16);
+        else
+            record.pixels8.swap(aligned.pixels8);
+        record.width = rw;
+        record.height = rh;
+    }
+    BlurMasks();
+    return true;
+}
+
+int CAlignEngine::MakeQuickCopies(SourceExposureList& copies, int width, int height)
+{
+    StorePairSettings();
+    if (!m_pSources || !m_pReference || !CheckedPixelCount(width, height))
+        return 0;
+    for (const auto& record : *m_pSources) {
+        auto copy = std::make_unique<SourceExposure>();
+        copy->width = width;
+        copy->height = height;
+        copy->factor = record->factor;
+        copy->ev = record->ev;
+        copy->reference = record->reference;
+        copy->is16Bit = record->is16Bit;
+        copy->path = record->path;
+        copy->offsetX = record->offsetX;
+        copy->offsetY = record->offsetY;
+        copy->centreX = record->centreX;
+        copy->centreY = record->centreY;
+        copy->angle = record->angle;
+        SourceExposure* target = copy.get();
+        copies.push_back(std::move(copy));
+        const int done = record->is16Bit ? QuickProcess16(m_pReference, record.get(), target)
+                                         : QuickProcess8(m_pReference, record.get(), target);
+        if (!done)
+            return 0;
+    }
+    return 1;
+}
+
+template <typename T>
+int CAlignEngine::QuickProcess(const SourceExposure* reference, const SourceExposure* record, SourceExposure* copy)
+{
+    if (!reference || !record || !copy || !record->HasConsistentPixels())
+        return 0;
+    const int qw = copy->width, qh = copy->height;
+    const int left = m_nViewX - qw / 2 + record->width / 2;
+    const int top = m_nViewY - qh / 2 + record->height / 2;
+    PixelsOf<T>(*copy).assign(std::size_t(qw) * std::size_t(qh) * 3, 0);
+    const Warp warp = MakeWarp(*reference, *record);
+    CWaitCursorScope wait(m_host);
+    ProgressWindowScope window(m_host, "Quick Processing: " + FileName(record->path));
+    m_host.SetRange(0, record->height);
+    m_host.SetStatus(WarpStatus(*record));
+    if (RunWarp(warp, PixelsOf<T>(*record).data(), PixelsOf<T>(*copy).data(), left, top, qw, qh) ==
+        WarpResult::Aborted)
+        return 0;
+    CopyQuickMask(*reference, *record, *copy, left, top);
+    return 1;
+}
+
+int CAlignEngine::QuickProcess8(const SourceExposure* reference, const SourceExposure* record, SourceExposure* copy)
+{
+    return QuickProcess<std::uint8_t>(reference, record, copy);
+}
+
+int CAlignEngine::QuickProcess16(const SourceExposure* reference, const SourceExposure* record, SourceExposure* copy)
+{
+    return QuickProcess<std::uint16_t>(reference, record, copy);
+}

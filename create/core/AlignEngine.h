@@ -1,0 +1,136 @@
+#pragma once
+// The computing half of the Align Files dialog: crops of the reference and the current
+// picture around the view, the search for the shift and rotation that match them, the
+// offsets that pins give at the view, and the resampling that applies an alignment to a
+// source record (for the merge, for export to a file, or for the reduced quick copies).
+// The dialog derives from it and overrides the hooks that reach its controls.
+//
+// Geometry: view positions and offsets are whole pixels with each picture's centre as
+// origin; the current picture's pixel (x - offset x, y - offset y), rotated by the angle in
+// degrees about its rotation centre, lies on the reference pixel (x, y).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "create/core/AlignHost.h"
+#include "image/SourceExposure.h"
+
+class CAlignEngine {
+public:
+    explicit CAlignEngine(IAlignHost& host);
+    virtual ~CAlignEngine() = default;
+    CAlignEngine(const CAlignEngine&) = delete;
+    CAlignEngine& operator=(const CAlignEngine&) = delete;
+
+    // Takes the records to align and marks the reference: the first with the smallest |EV|
+    // below 100, else the first. False when a record is missing or its pixels are inconsistent.
+    bool SetSources(SourceExposureList* sources);
+    // The records other than the reference, in list order: one pair each.
+    std::vector<SourceExposure*> GetPairRecords() const;
+    void SetViewSize(int width, int height);
+
+    // Stores the settings of the pair being left, then makes the record current and crops it.
+    void SelectPair(SourceExposure* record);
+    // Moves the view and crops both pictures again.
+    void MoveView(int x, int y);
+    void StorePairSettings();
+
+    // View crops.
+    void CopyViewCrops(const SourceExposure* reference, const SourceExposure* current, bool fast);
+    void CropRgb8(const std::uint8_t* pixels, int width, int height, std::uint8_t* destination, int viewWidth,
+                  int viewHeight, int left, int top, bool fast);
+    void CropRgb16(const std::uint16_t* pixels, int width, int height, std::uint8_t* destination, int viewWidth,
+                   int viewHeight, int left, int top, bool fast);
+
+    // Search.
+    double AlignmentCost(int offsetX, int offsetY, float angle) const;
+    void OnAlignView();
+    void SearchRotation();
+    // Timer 1: the initial alignment of every pair.
+    void OnTimer(int timerId);
+    void ViewProbeRight();
+    void ViewProbeLeft();
+
+    // Pins at the view centre.
+    int WarpedOffsetX(int offset) const;
+    int WarpedOffsetY(int offset) const;
+    bool IsPinInView() const;
+    void UpdatePinInView();
+    // Adds a pin at the view centre with the current offsets, unless one is already in view.
+    virtual void OnAddPin();
+
+    // Apply: the record's pixels aligned to the reference at the reference's size. Without
+    // export the record's pixels are replaced; with export they are saved to a file the
+    // user picks and the record stays as it was. 1 done, 0 aborted, no file chosen or not saved.
+    int ApplyAlignment8(SourceExposure* reference, SourceExposure* record, bool exportResult);
+    int ApplyAlignment16(SourceExposure* reference, SourceExposure* record, bool exportResult);
+    // Aligns every record other than the reference, all or nothing, then blurs their masks.
+    bool ApplyAll();
+    void OnExportAligned();
+    std::string AskExportPath8(const std::string& sourcePath);
+    std::string AskExportPath16(const std::string& sourcePath);
+    bool SaveAligned8(std::vector<std::uint8_t> rgb, int width, int height, const std::string& path);
+
+    // Reduced aligned copies of every record around the view, for the merge previews.
+    int MakeQuickCopies(SourceExposureList& copies, int width, int height);
+    int QuickProcess8(const SourceExposure* reference, const SourceExposure* record, SourceExposure* copy);
+    int QuickProcess16(const SourceExposure* reference, const SourceExposure* record, SourceExposure* copy);
+
+    // Alignment state; the dialog's controls read and write these.
+    SourceExposureList* m_pSources = nullptr;
+    SourceExposure* m_pReference = nullptr;
+    SourceExposure* m_pCurrent = nullptr;
+    int m_nViewWidth = 0;
+    int m_nViewHeight = 0;
+    std::vector<std::uint8_t> m_referenceView;
+    std::vector<std::uint8_t> m_currentView;
+    int m_nViewX = 0;
+    int m_nViewY = 0;
+    int m_nOffsetX = 0;
+    int m_nOffsetY = 0;
+    double m_dAngle = 0.0;
+    int m_nCentreX = 0;
+    int m_nCentreY = 0;
+    bool m_bMovement = true;
+    bool m_bRotation = false;
+    bool m_bAutoBrightness = false;
+    int m_nJpegQuality = 94;
+    bool m_bJpegFullChroma = true;
+
+protected:
+    // Hooks for the dialog: controls into the fields, fields back into the controls, the
+    // pair view, the selected list line and the timer.
+    virtual void ExchangeData() {}
+    virtual void ShowFields() {}
+    virtual void RenderPair() {}
+    virtual void SelectPairLine(int /*line*/) {}
+    virtual void KillTimer(int /*timerId*/) {}
+
+    IAlignHost& m_host;
+
+private:
+    struct Warp;
+    enum class WarpResult { Done, Aborted };
+
+    void StretchBrightness(std::uint8_t* crop, int pixelCount);
+    void SearchOffset(int& offsetX, int& offsetY, bool horizontal) const;
+    void InitialAlignment();
+    int ViewCentreX() const;
+    int ViewCentreY() const;
+
+    Warp MakeWarp(const SourceExposure& reference, const SourceExposure& record) const;
+    template <typename T>
+    WarpResult RunWarp(const Warp& warp, const T* source, T* destination, int left, int top, int width, int height);
+    std::string WarpStatus(const SourceExposure& record) const;
+    bool AskAbort() const;
+    template <typename T>
+    int ApplyAlignment(SourceExposure* reference, SourceExposure* record, bool exportResult);
+    template <typename T>
+    int QuickProcess(const SourceExposure* reference, const SourceExposure* record, SourceExposure* copy);
+    void CopyQuickMask(const SourceExposure& reference, const SourceExposure& record, SourceExposure& copy, int left,
+                       int top) const;
+    void BlurMasks();
+
+    int m_histogram[256] = {};
+};

@@ -1,0 +1,234 @@
+// The search for the shift and rotation that match the current picture to the reference
+// within the view, and the initial alignment of every pair.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "create/core/AlignEngine.h"
+
+namespace {
+
+constexpr int kCostMargin = 50;     // border of the view left out of the comparison
+constexpr int kSearchRounds = 4;
+constexpr int kMaxTries = 24;
+constexpr int kShiftLimit = 80;     // a larger shift found is not taken
+constexpr double kAngleLimit = 10.0;
+constexpr float kPi = 3.1415926535f;
+
+std::string FileName(const std::string& path)
+{
+    return std::filesystem::path(path).filename().string();
+}
+
+// The middle of three values ordered by magnitude.
+int MiddleByMagnitude(int values[3])
+{
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < 2; ++i)
+            if (std::abs(values[i]) > std::abs(values[i + 1]))
+                std::swap(values[i], values[i + 1]);
+    return values[1];
+}
+
+}  // namespace
+
+double CAlignEngine::AlignmentCost(int offsetX, int offsetY, float angle) const
+{
+    const int vw = m_nViewWidth, vh = m_nViewHeight;
+    if (vw <= 2 * kCostMargin || vh <= 2 * kCostMargin)
+        return 0.0;
+    const float c = std::cos(angle * kPi / 180.0f);
+    const float s = std::sin(angle * kPi / 180.0f);
+    const float cx = float(m_nCentreX - m_nViewX + vw / 2);
+    const float cy = float(m_nCentreY - m_nViewY + vh / 2);
+    const float k1 = cx - c * cx - s * cy;
+    const float k2 = s * cx + cy - c * cy;
+    const bool rotate = angle != 0.0f;
+    const std::uint8_t* reference = m_referenceView.data();
+    const std::uint8_t* current = m_currentView.data();
+
+    // A view-sized sum: too small to be worth threads.
+    long long total = 0;
+    for (int y = kCostMargin; y < vh - kCostMargin; ++y) {
+        for (int x = kCostMargin; x < vw - kCostMargin; ++x) {
+            const int X = x - offsetX, Y = y - offsetY;
+            int xr = X, yr = Y;
+            if (rotate) {
+                xr = int(std::floor(c * float(X) + s * float(Y) + k1 + 0.5f));
+                yr = int(std::floor(c * float(Y) - s * float(X) + k2 + 0.5f));
+            }
+            xr = std::clamp(xr, 0, vw - 1);
+            yr = std::clamp(yr, 0, vh - 1);
+            const std::uint8_t* a = reference + (std::size_t(y) * vw + x) * 3;
+            const std::uint8_t* b = current + (std::size_t(yr) * vw + xr) * 3;
+            total += (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2])) / 3;
+        }
+    }
+    const long long count = (long long)(vw - 2 * kCostMargin) * (vh - 2 * kCostMargin);
+    return double(total) / double(count);
+}
+
+// One pass along one axis: steps from 16 down, halving whenever a try brings no gain. The
+// shift is compared at the present angle: away from the rotation centre a rotation moves
+// the view, and a shift found without it would take that movement for a shift.
+void CAlignEngine::SearchOffset(int& offsetX, int& offsetY, bool horizontal) const
+{
+    int& offset = horizontal ? offsetX : offsetY;
+    const float angle = float(m_dAngle);
+    double best = AlignmentCost(offsetX, offsetY, angle);
+    int step = 16;
+    bool gained = true;
+    for (int tries = 0; tries < kMaxTries; ++tries) {
+        if (!gained)
+            step /= 2;
+        const int start = offset;
+        offset = start + step;
+        const double plus = AlignmentCost(offsetX, offsetY, angle);
+        offset = start - step;
+        const double minus = AlignmentCost(offsetX, offsetY, angle);
+        offset = start;
+        gained = false;
+        if (minus < best && minus <= plus) {
+            offset = start - step;
+            best = minus;
+            gained = true;
+        } else if (plus < best) {
+            offset = start + step;
+            best = plus;
+            gained = true;
+        }
+        if (step <= 1)
+            break;
+    }
+}
+
+void CAlignEngine::SearchRotation()
+{
+    double angle = 0.0;
+    double step = 5.0;
+    double best = AlignmentCost(m_nOffsetX, m_nOffsetY, 0.0f);
+    bool gained = true;
+    for (int tries = 0; tries < kMaxTries; ++tries) {
+        if (!gained)
+            step /= 2.0;
+        // Fractional candidates: hand-held brackets turn by a fraction of a degree.
+        const double plusAngle = angle + step, minusAngle = angle - step;
+        const double plus = AlignmentCost(m_nOffsetX, m_nOffsetY, float(plusAngle));
+        const double minus = AlignmentCost(m_nOffsetX, m_nOffsetY, float(minusAngle));
+        gained = false;
+        if (minus < best && minus <= plus) {
+            angle = minusAngle;
+            best = minus;
+            gained = true;
+        } else if (plus < best) {
+            angle = plusAngle;
+            best = plus;
+            gained = true;
+        }
+        if (step <= 0.1)
+            break;
+    }
+    if (std::fabs(angle) < kAngleLimit)
+        m_dAngle = angle;
+}
+
+void CAlignEngine::OnAlignView()
+{
+    if (!m_pReference || !m_pCurrent)
+        return;
+    CWaitCursorScope wait(m_host);
+    ExchangeData();
+    // The search always compares brightness-stretched crops.
+    const bool stretchForSearch = !m_bAutoBrightness;
+    if (stretchForSearch) {
+        m_bAutoBrightness = true;
+        CopyViewCrops(m_pReference, m_pCurrent, false);
+        m_bAutoBrightness = false;
+    }
+    CPinList& pins = m_pCurrent->pins;
+    bool pinDeleted = false;
+    if (pins.GetCount() > 0)
+        pinDeleted = pins.RemoveAt(pins.FindNear(ViewCentreX(), ViewCentreY(), m_nViewWidth / 2, m_nViewHeight / 2));
+
+    int offsetX = WarpedOffsetX(m_nOffsetX);
+    int offsetY = WarpedOffsetY(m_nOffsetY);
+    if (m_bMovement) {
+        for (int round = 0; round < kSearchRounds; ++round) {
+            SearchOffset(offsetX, offsetY, true);
+            SearchOffset(offsetX, offsetY, false);
+        }
+    }
+    if (-kShiftLimit < offsetX && offsetX < kShiftLimit)
+        m_nOffsetX = offsetX;
+    if (-kShiftLimit < offsetY && offsetY < kShiftLimit)
+        m_nOffsetY = offsetY;
+    if (m_bRotation && pins.GetCount() == 0)
+        SearchRotation();
+
+    ShowFields();
+    if (pinDeleted || pins.GetCount() > 0)
+        OnAddPin();
+    if (stretchForSearch)
+        CopyViewCrops(m_pReference, m_pCurrent, false);
+    RenderPair();
+}
+
+void CAlignEngine::ViewProbeRight()
+{
+    MoveView(m_nViewWidth / 3, m_nViewWidth / 3);
+}
+
+void CAlignEngine::ViewProbeLeft()
+{
+    MoveView(-(m_nViewWidth / 3), m_nViewWidth / 3);
+}
+
+void CAlignEngine::OnTimer(int timerId)
+{
+    KillTimer(timerId);
+    if (timerId == 1)
+        InitialAlignment();
+}
+
+// Three probes per pair (the centre and two off-centre views); each axis takes the middle
+// result by magnitude, so one probe that locks onto a wrong match does not decide.
+void CAlignEngine::InitialAlignment()
+{
+    const std::vector<SourceExposure*> pairs = GetPairRecords();
+    if (pairs.empty())
+        return;
+    m_host.OpenProgressWindow("Initial Aligning images...");
+    m_host.SetRange(0, int(pairs.size()));
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        SourceExposure* record = pairs[i];
+        const std::string name = FileName(record->path);
+        SelectPairLine(int(i));
+        m_host.SetPos(int(i) + 1);
+        m_host.SetStatus("Aligning " + name);
+        int offsetsX[3], offsetsY[3];
+        for (int probe = 0; probe < 3; ++probe) {
+            m_host.SetStatus("Aligning " + std::to_string(probe + 1) + " " + name);
+            m_nOffsetX = m_nOffsetY = 0;
+            if (probe == 0) {
+                SelectPair(record);
+                MoveView(0, 0);
+            } else if (probe == 1) {
+                ViewProbeRight();
+            } else {
+                ViewProbeLeft();
+            }
+            OnAlignView();
+            offsetsX[probe] = m_nOffsetX;
+            offsetsY[probe] = m_nOffsetY;
+        }
+        m_nOffsetX = MiddleByMagnitude(offsetsX);
+        m_nOffsetY = MiddleByMagnitude(offsetsY);
+        StorePairSettings();
+    }
+    m_host.CloseProgressWindow();
+    SelectPairLine(0);
+    SelectPair(pairs.front());
+    MoveView(0, 0);
+}
