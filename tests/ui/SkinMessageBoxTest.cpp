@@ -1,0 +1,144 @@
+#include "platform/base/MessageBox.h"
+#include "platform/qt/MessageBeep.h"
+#include "platform/qt/WinConstants.h"
+#include "platform/qt/WindowText.h"
+#include "res/Resource.h"
+#include "ui/SkinButton.h"
+#include "ui/SkinMessageBox.h"
+#include "ui/SkinMessageBoxHandler.h"
+
+#include "UiTestSupport.h"
+
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+QString LabelText(CSkinMessageBox& box, int id) { return static_cast<QLabel*>(box.GetDlgItem(id))->text(); }
+
+CSkinButton* ButtonWithId(CSkinMessageBox& box, int id) { return qobject_cast<CSkinButton*>(box.FindSkinControl(id)); }
+
+class MessageBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestApplication();
+        m_previousBeep = SetMessageBeepHandler([this](unsigned type) { beeps.push_back(type); });
+    }
+    void TearDown() override { SetMessageBeepHandler(m_previousBeep); }
+    std::vector<unsigned> beeps;
+
+private:
+    MessageBeepHandler m_previousBeep;
+};
+}  // namespace
+
+TEST_F(MessageBoxTest, TextSplitsIntoHeadingAndBody)
+{
+    struct Case {
+        QString text, heading, body;
+    };
+    const QString app = QStringLiteral("Halvora HDR");
+    const Case cases[] = {
+        {QStringLiteral("Cannot open file\nThe file is damaged."), QStringLiteral("Cannot open file"),
+         QStringLiteral("The file is damaged.")},
+        {QStringLiteral("No newline at all"), app, QStringLiteral("No newline at all")},
+        {QStringLiteral("\nLeading newline"), app, QStringLiteral("\nLeading newline")},
+        {QStringLiteral("Head\nLine one\nLine two"), QStringLiteral("Head"), QStringLiteral("Line one\nLine two")},
+        {QStringLiteral("Tom & Jerry.hdr\nSaved."), QStringLiteral("Tom & Jerry.hdr"), QStringLiteral("Saved.")},
+    };
+    for (const Case& c : cases) {
+        CSkinMessageBox box(nullptr, c.text, QString(), MB_OK, 0);
+        QString heading, body;
+        RunModal(box, [&](CSkinMessageBox& b) {
+            heading = LabelText(b, IDC_MSGBOX_HEADING);
+            body = LabelText(b, IDC_MSGBOX_BODY);
+            b.EndDialog(IDOK);
+        });
+        EXPECT_EQ(heading, c.heading) << c.text.toStdString();
+        EXPECT_EQ(body, c.body) << c.text.toStdString();
+        EXPECT_EQ(box.windowTitle(), app);
+    }
+}
+
+TEST_F(MessageBoxTest, ButtonSetsFollowTheType)
+{
+    struct Case {
+        unsigned type;
+        int rightId;
+        const char* rightText;
+        int leftId;  // 0: hidden
+        const char* leftText;
+    };
+    const Case cases[] = {
+        {MB_OK, IDOK, "OK", 0, nullptr},
+        {MB_OKCANCEL, IDOK, "&Ok", IDCANCEL, "&Cancel"},
+        {MB_ABORTRETRYIGNORE, IDIGNORE, "&Ignore", IDABORT, "&Abort"},
+        {MB_YESNOCANCEL, IDYES, "&Yes", IDNO, "&No"},
+        {MB_YESNO | MB_ICONQUESTION, IDYES, "&Yes", IDNO, "&No"},
+        {MB_RETRYCANCEL, IDRETRY, "&Retry", IDCANCEL, "&Cancel"},
+        {9, IDOK, "OK", 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        CSkinMessageBox box(nullptr, QStringLiteral("Question\nBody"), QString(), c.type, 0);
+        const int result = RunModal(box, [&](CSkinMessageBox& b) {
+            CSkinButton* right = ButtonWithId(b, c.rightId);
+            ASSERT_NE(right, nullptr);
+            EXPECT_EQ(right->text(), QString::fromUtf8(c.rightText));
+            EXPECT_TRUE(right->m_bFooter);
+            EXPECT_TRUE(right->isVisible());
+            if (c.leftId) {
+                CSkinButton* left = ButtonWithId(b, c.leftId);
+                ASSERT_NE(left, nullptr);
+                EXPECT_EQ(left->text(), QString::fromUtf8(c.leftText));
+                EXPECT_TRUE(left->isVisible());
+                EXPECT_LT(left->x(), right->x());
+                QTest::mouseClick(left, Qt::LeftButton);
+            } else {
+                EXPECT_FALSE(b.GetSkinControl(IDCANCEL)->isVisible());
+                QTest::mouseClick(right, Qt::LeftButton);
+            }
+        });
+        EXPECT_EQ(result, c.leftId ? c.leftId : c.rightId);
+    }
+}
+
+TEST_F(MessageBoxTest, EscapeAndTheCloseBoxGiveCancelWhateverTheButtons)
+{
+    CSkinMessageBox escaped(nullptr, QStringLiteral("Sure?\nReally?"), QString(), MB_YESNO, 0);
+    EXPECT_EQ(RunModal(escaped, [](CSkinMessageBox& b) { QTest::keyClick(&b, Qt::Key_Escape); }), IDCANCEL);
+    CSkinMessageBox closed(nullptr, QStringLiteral("Sure?\nReally?"), QString(), MB_YESNO, 0);
+    EXPECT_EQ(RunModal(closed,
+                       [](CSkinMessageBox& b) {
+                           b.grab();
+                           const CPoint c = b.m_rcClose.CenterPoint();
+                           QTest::mouseClick(&b, Qt::LeftButton, {}, QPoint(c.x, c.y));
+                       }),
+              IDCANCEL);
+    CSkinMessageBox entered(nullptr, QStringLiteral("Sure?\nReally?"), QString(), MB_YESNO, 0);
+    EXPECT_EQ(RunModal(entered, [](CSkinMessageBox& b) { QTest::keyClick(&b, Qt::Key_Return); }), IDYES);
+}
+
+TEST_F(MessageBoxTest, BeepsWithTheIconBits)
+{
+    CSkinMessageBox box(nullptr, QStringLiteral("Question?"), QString(), MB_ICONQUESTION | MB_YESNO, 0);
+    RunModal(box, [](CSkinMessageBox& b) { b.EndDialog(IDNO); });
+    EXPECT_EQ(beeps, (std::vector<unsigned>{MB_ICONQUESTION}));
+}
+
+TEST_F(MessageBoxTest, TheCoresMessagesShowInTheSkinnedBox)
+{
+    InstallSkinMessageBoxHandler();
+    QString heading;
+    QTimer::singleShot(0, [&heading]() {
+        auto* box = qobject_cast<CSkinMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        heading = LabelText(*box, IDC_MSGBOX_HEADING);
+        QTest::mouseClick(ButtonWithId(*box, IDNO), Qt::LeftButton);
+    });
+    EXPECT_EQ(AfxMessageBox("Overwrite?\nThe file exists.", MB_YESNO), IDNO);
+    EXPECT_EQ(heading, QStringLiteral("Overwrite?"));
+    SetMessageBoxHandler({});
+}
