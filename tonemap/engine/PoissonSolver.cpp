@@ -1,0 +1,381 @@
+#include "tonemap/engine/PoissonSolver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr float kRelaxTolerance = 0.001f;
+constexpr int kRelaxIterationLimit = 20;
+constexpr int kCyclesPerLevel = 2;
+// Below this many cells a grid is cheaper on one thread than on a team.
+constexpr std::size_t kParallelCells = std::size_t(1) << 17;
+
+float* Row(float* plane, const PoissonGrid& grid, int y)
+{
+    return plane + std::size_t(y) * std::size_t(grid.width);
+}
+
+const float* Row(const float* plane, const PoissonGrid& grid, int y)
+{
+    return plane + std::size_t(y) * std::size_t(grid.width);
+}
+
+// Laplacian of one row; up and down are the row itself at the top and bottom border.
+void LaplacianRow(const float* up, const float* cur, const float* down, float* out, int width)
+{
+    if (width == 1) {
+        out[0] = cur[0] + cur[0] + down[0] + up[0] - 4.0f * cur[0];
+        return;
+    }
+    out[0] = cur[1] + cur[0] + down[0] + up[0] - 4.0f * cur[0];
+#pragma omp simd
+    for (int x = 1; x < width - 1; ++x)
+        out[x] = cur[x + 1] + cur[x - 1] + down[x] + up[x] - 4.0f * cur[x];
+    out[width - 1] = cur[width - 1] + cur[width - 2] + down[width - 1] + up[width - 1] - 4.0f * cur[width - 1];
+}
+
+// The stencil's three source rows for row y, reflected at the borders.
+struct StencilRows {
+    const float* up;
+    const float* cur;
+    const float* down;
+};
+
+StencilRows RowsAround(const float* plane, const PoissonGrid& grid, int y)
+{
+    const float* cur = Row(plane, grid, y);
+    return {y > 0 ? cur - grid.width : cur, cur, y + 1 < grid.height ? cur + grid.width : cur};
+}
+
+// Dot product of one row, in double over four fixed lanes (the order never changes).
+double DotRow(const float* a, const float* b, int n)
+{
+    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        s0 += double(a[i]) * b[i];
+        s1 += double(a[i + 1]) * b[i + 1];
+        s2 += double(a[i + 2]) * b[i + 2];
+        s3 += double(a[i + 3]) * b[i + 3];
+    }
+    for (; i < n; ++i)
+        s0 += double(a[i]) * b[i];
+    return (s0 + s1) + (s2 + s3);
+}
+
+double SumInRowOrder(const double* rowSums, int rows, int stride, int index)
+{
+    double total = 0.0;
+    for (int y = 0; y < rows; ++y)
+        total += rowSums[std::size_t(y) * stride + index];
+    return total;
+}
+
+bool Parallel(const PoissonGrid& grid)
+{
+    return grid.Count() >= kParallelCells;
+}
+
+PoissonGrid HalfGrid(const PoissonGrid& grid)
+{
+    return {grid.width / 2, grid.height / 2};
+}
+
+// Source cells a target cell draws on along one axis, with normalised weights (at most 3).
+struct AxisTap {
+    int index[3] = {0, 0, 0};
+    float weight[3] = {0.0f, 0.0f, 0.0f};
+};
+
+std::vector<AxisTap> TentTaps(int coarseSize, int fineSize)
+{
+    std::vector<AxisTap> taps(static_cast<std::size_t>(fineSize));
+    const float d = float(coarseSize) / float(fineSize);
+    for (int x = 0; x < fineSize; ++x) {
+        const float s = -d / 2.0f + float(x) * d;
+        const int first = std::max(0, int(std::ceil(s - 1.0f)));
+        const int last = std::min(coarseSize - 1, int(std::floor(s + 1.0f)));
+        AxisTap& tap = taps[std::size_t(x)];
+        float sum = 0.0f;
+        for (int c = first, k = 0; c <= last && k < 3; ++c, ++k) {
+            tap.index[k] = c;
+            tap.weight[k] = 1.0f - std::fabs(s - float(c));
+            sum += tap.weight[k];
+        }
+        for (float& w : tap.weight)
+            w /= sum;
+    }
+    return taps;
+}
+
+// Range of fine cells (first, last) that each coarse cell averages along one axis.
+std::vector<std::pair<int, int>> BoxRanges(int fineSize, int coarseSize)
+{
+    std::vector<std::pair<int, int>> ranges(static_cast<std::size_t>(coarseSize));
+    const float d = float(fineSize) / float(coarseSize);
+    for (int x = 0; x < coarseSize; ++x) {
+        const float centre = d / 2.0f - 0.5f + float(x) * d;
+        ranges[std::size_t(x)] = {std::max(0, int(std::ceil(centre - d / 2.0f))),
+                                  std::min(fineSize - 1, int(std::floor(centre + d / 2.0f)))};
+    }
+    return ranges;
+}
+
+// The grid Laplacian carries the squared cell size: on a grid of twice the spacing the same
+// field has a Laplacian four times as large, so a restricted right-hand side is scaled by 4.
+void ScaleForCoarseGrid(float* rhs, const PoissonGrid& grid)
+{
+    const std::size_t n = grid.Count();
+#pragma omp parallel for schedule(static) if (Parallel(grid))
+    for (std::size_t i = 0; i < n; ++i)
+        rhs[i] *= 4.0f;
+}
+
+void Fill(float* plane, const PoissonGrid& grid, float value)
+{
+    std::fill(plane, plane + grid.Count(), value);
+}
+
+}  // namespace
+
+void BiCGWorkspace::Reserve(const PoissonGrid& grid)
+{
+    const std::size_t n = grid.Count();
+    for (std::vector<float>* v : {&r, &ar, &p, &ap})
+        if (v->size() < n)
+            v->resize(n);
+    if (rowSums.size() < 2 * std::size_t(grid.height))
+        rowSums.resize(2 * std::size_t(grid.height));
+}
+
+int PoissonLevelCount(const PoissonGrid& grid)
+{
+    int levels = 0;
+    for (int side = std::min(grid.width, grid.height); side >= 16; side /= 2)
+        ++levels;
+    return levels;
+}
+
+void MultiplyLaplacian(const float* x, float* result, const PoissonGrid& grid)
+{
+#pragma omp parallel for schedule(static) if (Parallel(grid))
+    for (int y = 0; y < grid.height; ++y) {
+        const StencilRows rows = RowsAround(x, grid, y);
+        LaplacianRow(rows.up, rows.cur, rows.down, Row(result, grid, y), grid.width);
+    }
+}
+
+void ComputeResidual(float* defect, const float* u, const float* rhs, const PoissonGrid& grid)
+{
+#pragma omp parallel for schedule(static) if (Parallel(grid))
+    for (int y = 0; y < grid.height; ++y) {
+        const StencilRows rows = RowsAround(u, grid, y);
+        float* out = Row(defect, grid, y);
+        LaplacianRow(rows.up, rows.cur, rows.down, out, grid.width);
+        const float* f = Row(rhs, grid, y);
+#pragma omp simd
+        for (int x = 0; x < grid.width; ++x)
+            out[x] = f[x] - out[x];
+    }
+}
+
+double VectorNorm(const float* x, const PoissonGrid& grid)
+{
+    std::vector<double> rowSums(static_cast<std::size_t>(std::max(grid.height, 0)));
+#pragma omp parallel for schedule(static) if (Parallel(grid))
+    for (int y = 0; y < grid.height; ++y) {
+        const float* row = Row(x, grid, y);
+        rowSums[std::size_t(y)] = DotRow(row, row, grid.width);
+    }
+    return std::sqrt(SumInRowOrder(rowSums.data(), grid.height, 1, 0));
+}
+
+// With A symmetric and the preconditioner a scalar, the minimum-residual variant's shadow
+// vectors are A r and A p: they are kept as such, so a pass needs one Laplacian instead of
+// two. The scalar preconditioner cancels out of every update (ak and the p-scale change
+// together), so the iterates are those of the two-sided form.
+int SolveBiCG(const PoissonGrid& grid, const float* b, float* x, float tolerance, int iterationLimit,
+              BiCGWorkspace& work)
+{
+    const double bnorm = VectorNorm(b, grid);
+    if (!(bnorm > 0.0))  // the exact solution of a zero right-hand side is a constant: keep x
+        return 0;
+    work.Reserve(grid);
+    float* r = work.r.data();
+    float* ar = work.ar.data();
+    float* p = work.p.data();
+    float* ap = work.ap.data();
+    double* rowSums = work.rowSums.data();
+    const int width = grid.width;
+    const int height = grid.height;
+    const bool parallel = Parallel(grid);
+
+    ComputeResidual(r, x, b, grid);
+#pragma omp parallel for schedule(static) if (parallel)
+    for (int y = 0; y < height; ++y) {
+        const StencilRows rows = RowsAround(r, grid, y);
+        float* arRow = Row(ar, grid, y);
+        LaplacianRow(rows.up, rows.cur, rows.down, arRow, width);
+        std::memcpy(Row(p, grid, y), rows.cur, sizeof(float) * std::size_t(width));
+        std::memcpy(Row(ap, grid, y), arRow, sizeof(float) * std::size_t(width));
+        rowSums[2 * y] = DotRow(rows.cur, arRow, width);
+        rowSums[2 * y + 1] = DotRow(arRow, arRow, width);
+    }
+    double rDotAr = SumInRowOrder(rowSums, height, 2, 0);
+    double apDotAp = SumInRowOrder(rowSums, height, 2, 1);
+
+    int pass = 0;
+    while (pass <= iterationLimit) {
+        ++pass;
+        if (!(apDotAp > 0.0) || !std::isfinite(rDotAr))  // breakdown: keep what was reached
+            break;
+        const float ak = float(rDotAr / apDotAp);
+#pragma omp parallel for schedule(static) if (parallel)
+        for (int y = 0; y < height; ++y) {
+            float* xRow = Row(x, grid, y);
+            float* rRow = Row(r, grid, y);
+            const float* pRow = Row(p, grid, y);
+            const float* apRow = Row(ap, grid, y);
+#pragma omp simd
+            for (int i = 0; i < width; ++i) {
+                xRow[i] += ak * pRow[i];
+                rRow[i] -= ak * apRow[i];
+            }
+            rowSums[y] = DotRow(rRow, rRow, width);
+        }
+        const double error = std::sqrt(SumInRowOrder(rowSums, height, 1, 0)) / bnorm;
+        if (error <= tolerance || pass > iterationLimit)
+            break;
+#pragma omp parallel for schedule(static) if (parallel)
+        for (int y = 0; y < height; ++y) {
+            const StencilRows rows = RowsAround(r, grid, y);
+            float* arRow = Row(ar, grid, y);
+            LaplacianRow(rows.up, rows.cur, rows.down, arRow, width);
+            rowSums[y] = DotRow(rows.cur, arRow, width);
+        }
+        const double nextRDotAr = SumInRowOrder(rowSums, height, 1, 0);
+        if (rDotAr == 0.0)
+            break;
+        const float beta = float(nextRDotAr / rDotAr);
+        rDotAr = nextRDotAr;
+#pragma omp parallel for schedule(static) if (parallel)
+        for (int y = 0; y < height; ++y) {
+            float* pRow = Row(p, grid, y);
+            float* apRow = Row(ap, grid, y);
+            const float* rRow = Row(r, grid, y);
+            const float* arRow = Row(ar, grid, y);
+#pragma omp simd
+            for (int i = 0; i < width; ++i) {
+                pRow[i] = rRow[i] + beta * pRow[i];
+                apRow[i] = arRow[i] + beta * apRow[i];
+            }
+            rowSums[y] = DotRow(apRow, apRow, width);
+        }
+        apDotAp = SumInRowOrder(rowSums, height, 1, 0);
+    }
+    return pass;
+}
+
+void RelaxPoisson(float* u, const float* rhs, const PoissonGrid& grid, BiCGWorkspace& work)
+{
+    SolveBiCG(grid, rhs, u, kRelaxTolerance, kRelaxIterationLimit, work);
+}
+
+void RestrictPlane(const float* fine, const PoissonGrid& fineGrid, float* coarse, const PoissonGrid& coarseGrid)
+{
+    const std::vector<std::pair<int, int>> columns = BoxRanges(fineGrid.width, coarseGrid.width);
+    const std::vector<std::pair<int, int>> rows = BoxRanges(fineGrid.height, coarseGrid.height);
+#pragma omp parallel for schedule(static) if (Parallel(fineGrid))
+    for (int y = 0; y < coarseGrid.height; ++y) {
+        const auto [firstRow, lastRow] = rows[std::size_t(y)];
+        float* out = Row(coarse, coarseGrid, y);
+        for (int x = 0; x < coarseGrid.width; ++x) {
+            const auto [firstColumn, lastColumn] = columns[std::size_t(x)];
+            float sum = 0.0f;
+            for (int fy = firstRow; fy <= lastRow; ++fy) {
+                const float* in = Row(fine, fineGrid, fy);
+                for (int fx = firstColumn; fx <= lastColumn; ++fx)
+                    sum += in[fx];
+            }
+            out[x] = sum / float((lastRow - firstRow + 1) * (lastColumn - firstColumn + 1));
+        }
+    }
+}
+
+void ProlongatePlane(const float* coarse, const PoissonGrid& coarseGrid, float* fine, const PoissonGrid& fineGrid,
+                     bool accumulate)
+{
+    const std::vector<AxisTap> columns = TentTaps(coarseGrid.width, fineGrid.width);
+    const std::vector<AxisTap> rows = TentTaps(coarseGrid.height, fineGrid.height);
+#pragma omp parallel for schedule(static) if (Parallel(fineGrid))
+    for (int y = 0; y < fineGrid.height; ++y) {
+        const AxisTap& rowTap = rows[std::size_t(y)];
+        const float* in[3] = {Row(coarse, coarseGrid, rowTap.index[0]), Row(coarse, coarseGrid, rowTap.index[1]),
+                              Row(coarse, coarseGrid, rowTap.index[2])};
+        float* out = Row(fine, fineGrid, y);
+        for (int x = 0; x < fineGrid.width; ++x) {
+            const AxisTap& columnTap = columns[std::size_t(x)];
+            float value = 0.0f;
+            for (int j = 0; j < 3; ++j) {
+                float across = 0.0f;
+                for (int i = 0; i < 3; ++i)
+                    across += columnTap.weight[i] * in[j][columnTap.index[i]];
+                value += rowTap.weight[j] * across;
+            }
+            out[x] = accumulate ? out[x] + value : value;
+        }
+    }
+}
+
+void SolvePoissonMultigrid(const float* divergence, float* u, const PoissonGrid& grid)
+{
+    Fill(u, grid, 0.0f);
+    const int levels = PoissonLevelCount(grid);
+    if (levels == 0)
+        return;
+
+    // Level 0 is the caller's grid; each coarser level keeps its solution and right-hand side.
+    // A coarse right-hand side is first the restricted input, and serves as the restricted
+    // defect of the V-cycles once the full multigrid has moved to finer levels.
+    std::vector<PoissonGrid> grids{grid};
+    for (int k = 1; k <= levels; ++k)
+        grids.push_back(HalfGrid(grids.back()));
+    std::vector<std::vector<float>> coarseU(std::size_t(levels) + 1);
+    std::vector<std::vector<float>> coarseRhs(std::size_t(levels) + 1);
+    for (int k = 1; k <= levels; ++k) {
+        coarseU[std::size_t(k)].assign(grids[std::size_t(k)].Count(), 0.0f);
+        coarseRhs[std::size_t(k)].resize(grids[std::size_t(k)].Count());
+    }
+    auto solution = [&](int k) { return k == 0 ? u : coarseU[std::size_t(k)].data(); };
+    auto rhs = [&](int k) { return k == 0 ? divergence : coarseRhs[std::size_t(k)].data(); };
+    for (int k = 0; k < levels; ++k) {
+        RestrictPlane(rhs(k), grids[std::size_t(k)], coarseRhs[std::size_t(k) + 1].data(), grids[std::size_t(k) + 1]);
+        ScaleForCoarseGrid(coarseRhs[std::size_t(k) + 1].data(), grids[std::size_t(k) + 1]);
+    }
+
+    BiCGWorkspace work;
+    work.Reserve(grid);
+    float* defect = work.ar.data();  // free between smoothings
+    for (int k = levels - 1; k >= 0; --k) {
+        ProlongatePlane(solution(k + 1), grids[std::size_t(k) + 1], solution(k), grids[std::size_t(k)]);
+        for (int cycle = 0; cycle < kCyclesPerLevel; ++cycle) {
+            for (int j = k; j < levels; ++j) {
+                const PoissonGrid& g = grids[std::size_t(j)];
+                if (j != k)
+                    Fill(solution(j), g, 0.0f);
+                RelaxPoisson(solution(j), rhs(j), g, work);
+                ComputeResidual(defect, solution(j), rhs(j), g);
+                RestrictPlane(defect, g, coarseRhs[std::size_t(j) + 1].data(), grids[std::size_t(j) + 1]);
+                ScaleForCoarseGrid(coarseRhs[std::size_t(j) + 1].data(), grids[std::size_t(j) + 1]);
+            }
+            Fill(solution(levels), grids[std::size_t(levels)], 0.0f);
+            for (int j = levels - 1; j >= k; --j) {
+                const PoissonGrid& g = grids[std::size_t(j)];
+                ProlongatePlane(solution(j + 1), grids[std::size_t(j) + 1], solution(j), g, true);
+                RelaxPoisson(solution(j), rhs(j), g, work);
+            }
+        }
+    }
+}
