@@ -1,0 +1,237 @@
+#include "image/RawDecode.h"
+
+#include <libraw/libraw.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "image/RawExposureBias.h"
+#include "platform/base/SafeFileWriter.h"
+#include "platform/base/SizeLimits.h"
+
+namespace {
+
+// LibRaw's quality codes.
+enum RawInterpolation : int { RAW_BILINEAR = 0, RAW_VNG = 1, RAW_PPG = 2, RAW_AHD = 3 };
+
+struct RawDeleter {
+    void operator()(LibRaw* raw) const
+    {
+        raw->recycle();
+        delete raw;
+    }
+};
+using RawHandle = std::unique_ptr<LibRaw, RawDeleter>;
+
+struct MemImageDeleter {
+    void operator()(libraw_processed_image_t* image) const { LibRaw::dcraw_clear_mem(image); }
+};
+using MemImage = std::unique_ptr<libraw_processed_image_t, MemImageDeleter>;
+
+// Camera white balance, no automatic white balance or brightening, highlights clipped,
+// linear sRGB at 16 bits per sample; the file's own orientation.
+void SetDecodeOptions(LibRaw& raw)
+{
+    libraw_output_params_t& p = raw.imgdata.params;
+    p.use_auto_wb = 0;
+    p.use_camera_wb = 1;
+    p.highlight = 0;
+    p.four_color_rgb = 0;
+    p.output_color = 1;
+    p.output_bps = 16;
+    p.gamm[0] = 1.0;
+    p.gamm[1] = 1.0;
+    p.no_auto_bright = 1;
+    p.half_size = 0;
+    p.user_flip = -1;
+}
+
+// Opens and identifies the file; null (with the reason on standard error) when that fails.
+RawHandle OpenRaw(const std::string& path)
+{
+    RawHandle raw(new (std::nothrow) LibRaw(LIBRAW_OPTIONS_NONE));
+    if (!raw)
+        return nullptr;
+    SetDecodeOptions(*raw);
+    std::FILE* probe = std::fopen(path.c_str(), "rb");
+    if (!probe) {
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), std::strerror(errno));
+        return nullptr;
+    }
+    std::fclose(probe);
+    if (raw->open_file(path.c_str()) != LIBRAW_SUCCESS)
+        return nullptr;
+    const libraw_image_sizes_t& s = raw->imgdata.sizes;
+    if (!CheckedPixelCount(s.raw_width, s.raw_height) || !CheckedPixelCount(s.width, s.height))
+        return nullptr;
+    return raw;
+}
+
+int Quality(LibRaw& raw)
+{
+    return raw.is_fuji_rotated() ? 1 : 2;
+}
+
+// Decodes with the given interpolation into a 16-bit RGB image in output orientation.
+MemImage Process(LibRaw& raw, int interpolation)
+{
+    raw.imgdata.params.user_qual = interpolation;
+    if (raw.unpack() != LIBRAW_SUCCESS || raw.dcraw_process() != LIBRAW_SUCCESS)
+        return nullptr;
+    int error = 0;
+    MemImage image(raw.dcraw_make_mem_image(&error));
+    if (!image || image->type != LIBRAW_IMAGE_BITMAP || image->colors != 3 || image->bits != 16 ||
+        !CheckedPixelCount(image->width, image->height))
+        return nullptr;
+    return image;
+}
+
+// Thumbnail bytes as a file: a JPEG as stored, a bitmap as a binary PPM.
+std::string ThumbnailFile(const libraw_processed_image_t& thumb)
+{
+    std::string bytes;
+    if (thumb.type == LIBRAW_IMAGE_BITMAP)
+        bytes = "P6\n" + std::to_string(thumb.width) + " " + std::to_string(thumb.height) + "\n255\n";
+    bytes.append(reinterpret_cast<const char*>(thumb.data), thumb.data_size);
+    return bytes;
+}
+
+// Writes a file that must not exist yet; a link or an existing file is left alone.
+bool WriteNewFile(const std::string& path, const std::string& bytes)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n <= 0)
+            break;
+        written += std::size_t(n);
+    }
+    const bool ok = ::close(fd) == 0 && written == bytes.size();
+    if (!ok)
+        ::unlink(path.c_str());
+    return ok;
+}
+
+void WriteThumbnailBeside(LibRaw& raw, const std::string& path)
+{
+    if (raw.unpack_thumb() != LIBRAW_SUCCESS)
+        return;
+    int error = 0;
+    MemImage thumb(raw.dcraw_make_mem_thumb(&error));
+    if (!thumb)
+        return;
+    const bool jpeg = thumb->type == LIBRAW_IMAGE_JPEG;
+    WriteNewFile(RawThumbnailPath(path, jpeg ? ".jpg" : ".ppm"), ThumbnailFile(*thumb));
+}
+
+}  // namespace
+
+void RawCopyRgb16(const std::uint16_t* source, std::size_t count, std::uint16_t* destination)
+{
+    std::memcpy(destination, source, count * sizeof(std::uint16_t));
+}
+
+void RawCopyRgb8(const std::uint16_t* source, std::size_t count, std::uint8_t* destination)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        destination[i] = source[i] < 16384 ? std::uint8_t(source[i] >> 6) : std::uint8_t(255);
+}
+
+std::string RawThumbnailPath(const std::string& path, const std::string& extension)
+{
+    const auto slash = path.find_last_of('/');
+    const auto nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const auto dot = path.find_last_of('.');
+    const auto stemEnd = (dot == std::string::npos || dot < nameStart) ? path.size() : dot;
+    return path.substr(0, stemEnd) + ".thumb" + extension;
+}
+
+std::unique_ptr<std::uint16_t[]> RawDecode16(const std::string& path, int& width, int& height)
+{
+    RawHandle raw = OpenRaw(path);
+    if (!raw)
+        return nullptr;
+    const int quality = Quality(*raw);
+    std::fprintf(stderr, "dcraw: quality: %d\n", quality);
+    MemImage image = Process(*raw, quality == 1 || raw->imgdata.idata.colors > 3 ? RAW_VNG : RAW_PPG);
+    if (!image)
+        return nullptr;
+    const std::size_t count = std::size_t(image->width) * image->height * 3;
+    std::unique_ptr<std::uint16_t[]> rgb(new (std::nothrow) std::uint16_t[count]);
+    if (!rgb)
+        return nullptr;
+    RawCopyRgb16(reinterpret_cast<const std::uint16_t*>(image->data), count, rgb.get());
+    width = image->width;
+    height = image->height;
+    return rgb;
+}
+
+std::unique_ptr<std::uint8_t[]> RawDecode8(const std::string& path, int& width, int& height)
+{
+    RawHandle raw = OpenRaw(path);
+    if (!raw)
+        return nullptr;
+    WriteThumbnailBeside(*raw, path);
+    const int quality = Quality(*raw);
+    int interpolation = RAW_AHD;
+    if (raw->imgdata.idata.filters) {
+        std::fprintf(stderr, "dcraw: using filters\n");
+        if (quality == 1 || raw->imgdata.idata.colors > 3) {
+            std::fprintf(stderr, "dcraw: VNG, aka -q 2\n");
+            interpolation = RAW_VNG;
+        } else {
+            std::fprintf(stderr, "dcraw: AHD, aka -q 3\n");
+        }
+    }
+    MemImage image = Process(*raw, interpolation);
+    if (!image)
+        return nullptr;
+    const std::size_t count = std::size_t(image->width) * image->height * 3;
+    std::unique_ptr<std::uint8_t[]> rgb(new (std::nothrow) std::uint8_t[count]);
+    if (!rgb)
+        return nullptr;
+    RawCopyRgb8(reinterpret_cast<const std::uint16_t*>(image->data), count, rgb.get());
+    width = image->width;
+    height = image->height;
+    return rgb;
+}
+
+float RawReadInfo(const std::string& path, char* make, char* model)
+{
+    RawHandle raw = OpenRaw(path);
+    if (!raw)
+        return 0.0f;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return 0.0f;
+    const float bias = ReadRawExposureBias(file, raw->imgdata.idata.make);
+    std::fclose(file);
+    std::snprintf(make, 64, "%s", raw->imgdata.idata.make);
+    std::snprintf(model, 64, "%s", raw->imgdata.idata.model);
+    return bias;
+}
+
+int RawExtractThumb(const std::string& path, const std::string& outputPath)
+{
+    RawHandle raw = OpenRaw(path);
+    if (!raw || raw->unpack_thumb() != LIBRAW_SUCCESS)
+        return 0;
+    int error = 0;
+    MemImage thumb(raw->dcraw_make_mem_thumb(&error));
+    if (!thumb)
+        return 0;
+    if (thumb->type != LIBRAW_IMAGE_JPEG)
+        return 3;
+    CSafeFileWriter writer;
+    const bool written = writer.Open(outputPath) && writer.Write(thumb->data, thumb->data_size) && writer.Commit();
+    return written ? 1 : 0;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Camera RAW files through LibRaw: identification, decoding with the camera's white balance
+// into linear sRGB, the exposure bias of the shot and the embedded thumbnail. Outputs are
+// R, G, B per pixel, top row first, with the camera's rotation applied; the caller owns them.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// 16-bit linear RGB, or null when the file cannot be opened or is not a supported RAW file.
+std::unique_ptr<std::uint16_t[]> RawDecode16(const std::string& path, int& width, int& height);
+// 8-bit linear RGB (see RawCopyRgb8), or null. An embedded thumbnail is also written beside the
+// file as "<name without extension>.thumb.<jpg|ppm>" unless such a file exists already.
+std::unique_ptr<std::uint8_t[]> RawDecode8(const std::string& path, int& width, int& height);
+// The exposure bias in EV, 0 on failure; make and model (64-byte buffers) are filled only on success.
+float RawReadInfo(const std::string& path, char* make, char* model);
+// 1 when a JPEG thumbnail was written to outputPath, 3 when the thumbnail is of another
+// kind (nothing written), 0 without a thumbnail or on failure.
+int RawExtractThumb(const std::string& path, const std::string& outputPath);
+
+// Copies count 16-bit values; the 8-bit copy keeps v >> 6 below 16384 and gives 255 above.
+void RawCopyRgb16(const std::uint16_t* source, std::size_t count, std::uint16_t* destination);
+void RawCopyRgb8(const std::uint16_t* source, std::size_t count, std::uint8_t* destination);
+
+// Where RawDecode8 puts the thumbnail of the RAW file at path, for a thumbnail of that extension.
+std::string RawThumbnailPath(const std::string& path, const std::string& extension);

@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "RawTiffBuilder.h"
+#include "TempDir.h"
+#include "image/BitmapImage.h"
+#include "image/RawDecode.h"
+#include "image/RawExposureBias.h"
+
+namespace {
+
+using B = RawTiffBuilder;
+constexpr int kThumbWidth = 160, kThumbHeight = 120;
+
+float BiasOf(const std::vector<std::uint8_t>& bytes, const std::string& make)
+{
+    std::FILE* file = std::tmpfile();
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    const float bias = ReadRawExposureBias(file, make);
+    std::fclose(file);
+    return bias;
+}
+
+// A Canon shot-information record of 30 words with word 17 set.
+std::vector<std::uint8_t> ShotInfo(unsigned word17)
+{
+    std::vector<std::uint8_t> record(60, 0);
+    record[34] = std::uint8_t(word17), record[35] = std::uint8_t(word17 >> 8);
+    return record;
+}
+
+// TIFF with an EXIF directory holding an optional ExposureBiasValue and a Canon maker note.
+std::vector<std::uint8_t> ExifWithMakerNote(bool withBias, unsigned word17)
+{
+    B tiff;
+    tiff.directories.resize(3);
+    tiff.directories[0].entries.push_back({0x8769, B::LONG, 1, {}, 1});
+    if (withBias)
+        tiff.directories[1].entries.push_back({37380, B::SRATIONAL, 1, B::Longs({-1, 3})});
+    tiff.directories[1].entries.push_back({0x927C, B::UNDEFINED, 1, {}, 2});
+    tiff.directories[2].entries.push_back({4, B::SHORT, 30, {}, 1000});
+    tiff.blobs.push_back(ShotInfo(word17));
+    return tiff.Build();
+}
+
+// A CIFF file whose heap holds the exposure value record 0x5814.
+std::vector<std::uint8_t> CiffWithExposure(float value)
+{
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, 4);
+    std::vector<std::uint8_t> file = {'I', 'I', 14, 0, 0, 0, 'H', 'E', 'A', 'P', 'C', 'C', 'D', 'R'};
+    // heap: table at offset 0 of the heap: count 1, record {0x5814, value, 0}, then the table offset
+    const std::vector<std::uint8_t> heap = {1, 0, 0x14, 0x58, std::uint8_t(bits), std::uint8_t(bits >> 8),
+                                            std::uint8_t(bits >> 16), std::uint8_t(bits >> 24), 0, 0, 0, 0, 0, 0, 0, 0};
+    file.insert(file.end(), heap.begin(), heap.end());
+    return file;
+}
+
+// A small Bayer DNG: linear sRGB camera space, neutral white balance, a uniform colour
+// (R, G, B at the matching CFA sites), optional orientation, bias and JPEG thumbnail.
+std::vector<std::uint8_t> MakeDng(int width, int height, unsigned orientation, std::vector<std::uint8_t> thumbnail = {})
+{
+    std::vector<std::uint8_t> raw(std::size_t(width) * height * 2);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int site = (y % 2) * 2 + (x % 2);  // RGGB
+            const unsigned v = site == 0 ? 40000 : (site == 3 ? 8000 : 20000);
+            raw[(std::size_t(y) * width + x) * 2] = std::uint8_t(v);
+            raw[(std::size_t(y) * width + x) * 2 + 1] = std::uint8_t(v >> 8);
+        }
+    B dng;
+    dng.directories.resize(1);
+    auto& e = dng.directories[0].entries;
+    e.push_back({254, B::LONG, 1, B::Longs({0})});
+    e.push_back({256, B::LONG, 1, B::Longs({width})});
+    e.push_back({257, B::LONG, 1, B::Longs({height})});
+    e.push_back({258, B::SHORT, 1, B::Shorts({16})});
+    e.push_back({259, B::SHORT, 1, B::Shorts({1})});
+    e.push_back({262, B::SHORT, 1, B::Shorts({32803})});
+    e.push_back({271, B::ASCII, 6, B::Text("Canon")});
+    e.push_back({272, B::ASCII, 12, B::Text("Test Camera")});
+    e.push_back({273, B::LONG, 1, {}, 1000});
+    e.push_back({274, B::SHORT, 1, B::Shorts({orientation})});
+    e.push_back({277, B::SHORT, 1, B::Shorts({1})});
+    e.push_back({278, B::LONG, 1, B::Longs({height})});
+    e.push_back({279, B::LONG, 1, B::Longs({std::int64_t(raw.size())})});
+    e.push_back({284, B::SHORT, 1, B::Shorts({1})});
+    e.push_back({33421, B::SHORT, 2, B::Shorts({2, 2})});
+    e.push_back({33422, B::BYTE, 4, {0, 1, 1, 2}});
+    e.push_back({37380, B::SRATIONAL, 1, B::Longs({-2, 3})});
+    e.push_back({50706, B::BYTE, 4, {1, 4, 0, 0}});
+    e.push_back({50708, B::ASCII, 12, B::Text("Test Camera")});
+    e.push_back({50717, B::LONG, 1, B::Longs({65535})});
+    // XYZ (D65) to camera = XYZ to linear sRGB, in ten-thousandths.
+    e.push_back({50721, B::SRATIONAL, 9,
+                 B::Longs({32406, 10000, -15372, 10000, -4986, 10000, -9689, 10000, 18758, 10000, 415, 10000,
+                           557, 10000, -2040, 10000, 10570, 10000})});
+    e.push_back({50728, B::RATIONAL, 3, B::Longs({1, 1, 1, 1, 1, 1})});
+    e.push_back({50778, B::SHORT, 1, B::Shorts({21})});
+    dng.blobs.push_back(raw);
+    if (!thumbnail.empty()) {
+        // A JPEG-compressed preview in the next directory, as cameras store it.
+        dng.directories[0].next = 1;
+        dng.directories.resize(2);
+        auto& t = dng.directories[1].entries;
+        t.push_back({254, B::LONG, 1, B::Longs({1})});
+        t.push_back({256, B::LONG, 1, B::Longs({kThumbWidth})});
+        t.push_back({257, B::LONG, 1, B::Longs({kThumbHeight})});
+        t.push_back({258, B::SHORT, 3, B::Shorts({8, 8, 8})});
+        t.push_back({259, B::SHORT, 1, B::Shorts({7})});
+        t.push_back({262, B::SHORT, 1, B::Shorts({6})});
+        t.push_back({273, B::LONG, 1, {}, 1001});
+        t.push_back({277, B::SHORT, 1, B::Shorts({3})});
+        t.push_back({279, B::LONG, 1, B::Longs({std::int64_t(thumbnail.size())})});
+        dng.blobs.push_back(thumbnail);
+    }
+    return dng.Build();
+}
+
+std::vector<std::uint8_t> SmallJpeg(const TempDir& dir)
+{
+    CBitmapImage image;
+    const std::vector<std::uint8_t> rgb(kThumbWidth * kThumbHeight * 3, 90);
+    image.CreateFromRgb24(rgb.data(), kThumbWidth, kThumbHeight);
+    image.Save(dir.File("thumbsource.jpg"));
+    return ReadFileBytes(dir.File("thumbsource.jpg"));
+}
+
+// The thumbnail as written: the embedded JPEG (with the camera's EXIF block put in front).
+void ExpectThumbnail(const std::string& path)
+{
+    CBitmapImage thumb;
+    ASSERT_EQ(thumb.Load(path), 0) << path;
+    EXPECT_EQ(thumb.GetFileType(), IMAGE_JPEG);
+    EXPECT_EQ(thumb.GetWidth(), kThumbWidth);
+    EXPECT_EQ(thumb.GetHeight(), kThumbHeight);
+}
+
+}  // namespace
+
+TEST(RawCopy, EightBitValuesAreTheTopBitsBelow16384AndWhiteAbove)
+{
+    const std::uint16_t in[] = {0, 64, 16319, 16320, 16383, 16384, 65535};
+    std::uint8_t out[7];
+    RawCopyRgb8(in, 7, out);
+    const std::uint8_t expected[] = {0, 1, 254, 255, 255, 255, 255};
+    EXPECT_EQ(std::vector<std::uint8_t>(out, out + 7), std::vector<std::uint8_t>(expected, expected + 7));
+}
+
+TEST(RawThumbnail, NameComesFromTheFileNameOnly)
+{
+    EXPECT_EQ(RawThumbnailPath("/photos/IMG_0001.CR2", ".jpg"), "/photos/IMG_0001.thumb.jpg");
+    EXPECT_EQ(RawThumbnailPath("/photos.2024/IMG_0001", ".jpg"), "/photos.2024/IMG_0001.thumb.jpg");
+    EXPECT_EQ(RawThumbnailPath("shot.tar.nef", ".ppm"), "shot.tar.thumb.ppm");
+}
+
+TEST(RawExposureBias, ExplicitValuesWinAndTheCanonNoteFillsIn)
+{
+    EXPECT_FLOAT_EQ(BiasOf(ExifWithMakerNote(false, 65472), "Canon"), -2.0f);
+    EXPECT_FLOAT_EQ(BiasOf(ExifWithMakerNote(false, 32), "CANON"), 1.0f);
+    EXPECT_NEAR(BiasOf(ExifWithMakerNote(true, 65472), "Canon"), -1.0 / 3.0, 1e-6);
+    EXPECT_FLOAT_EQ(BiasOf(ExifWithMakerNote(false, 65472), "Nikon"), 0.0f);
+    EXPECT_FLOAT_EQ(BiasOf(ExifWithMakerNote(false, 65472), "Canon Inc."), 0.0f);
+    EXPECT_FLOAT_EQ(BiasOf(CiffWithExposure(-0.5f), "Canon"), -0.5f);
+    EXPECT_FLOAT_EQ(BiasOf({'I', 'I', 42, 0, 0xFF, 0xFF, 0xFF, 0x7F}, "Canon"), 0.0f);
+    EXPECT_FLOAT_EQ(BiasOf({}, "Canon"), 0.0f);
+}
+
+TEST(RawExposureBias, LoopingAndTruncatedDirectoriesEndQuietly)
+{
+    B tiff;
+    tiff.directories.resize(2);
+    tiff.directories[0].entries.push_back({0x8769, B::LONG, 1, {}, 1});
+    tiff.directories[1].entries.push_back({0x8769, B::LONG, 1, {}, 0});  // back to the first
+    std::vector<std::uint8_t> bytes = tiff.Build();
+    EXPECT_FLOAT_EQ(BiasOf(bytes, "Canon"), 0.0f);
+    bytes.resize(bytes.size() - 6);
+    EXPECT_FLOAT_EQ(BiasOf(bytes, "Canon"), 0.0f);
+}
+
+class RawDecodeTest : public ::testing::Test {
+protected:
+    TempDir dir;
+};
+
+TEST_F(RawDecodeTest, DecodesTheCameraColourAtFullSizeWithTheRotationApplied)
+{
+    WriteFileBytes(dir.File("shot.dng"), MakeDng(64, 48, 6));
+    int width = 0, height = 0;
+    auto rgb = RawDecode16(dir.File("shot.dng"), width, height);
+    ASSERT_TRUE(rgb);
+    EXPECT_EQ(width, 48);
+    EXPECT_EQ(height, 64);
+    const std::uint16_t* centre = &rgb[(std::size_t(height / 2) * width + width / 2) * 3];
+    EXPECT_GT(centre[0], centre[1]);
+    EXPECT_GT(centre[1], centre[2]);
+
+    auto rgb8 = RawDecode8(dir.File("shot.dng"), width, height);
+    ASSERT_TRUE(rgb8);
+    EXPECT_EQ(width, 48);
+    EXPECT_EQ(height, 64);
+}
+
+TEST_F(RawDecodeTest, InfoGivesMakeModelAndBias)
+{
+    WriteFileBytes(dir.File("shot.dng"), MakeDng(32, 32, 1));
+    char make[64] = "unchanged", model[64] = "unchanged";
+    EXPECT_NEAR(RawReadInfo(dir.File("shot.dng"), make, model), -2.0 / 3.0, 1e-6);
+    EXPECT_STREQ(make, "Canon");
+    EXPECT_STREQ(model, "Test Camera");
+    EXPECT_FLOAT_EQ(RawReadInfo(dir.File("missing.dng"), make, model), 0.0f);
+    EXPECT_STREQ(make, "Canon");
+}
+
+TEST_F(RawDecodeTest, ThumbnailIsWrittenBesideButNeverOverAnExistingFile)
+{
+    const auto jpeg = SmallJpeg(dir);
+    WriteFileBytes(dir.File("IMG_1.CR2"), MakeDng(32, 32, 1, jpeg));
+    int width = 0, height = 0;
+    ASSERT_TRUE(RawDecode8(dir.File("IMG_1.CR2"), width, height));
+    ExpectThumbnail(dir.File("IMG_1.thumb.jpg"));
+
+    WriteFileText(dir.File("IMG_2.thumb.jpg"), "keep me");
+    WriteFileBytes(dir.File("IMG_2.CR2"), MakeDng(32, 32, 1, jpeg));
+    ASSERT_TRUE(RawDecode8(dir.File("IMG_2.CR2"), width, height));
+    EXPECT_EQ(ReadFileBytes(dir.File("IMG_2.thumb.jpg")), std::vector<std::uint8_t>({'k', 'e', 'e', 'p', ' ', 'm', 'e'}));
+
+    std::filesystem::create_directory_symlink(dir.File("nowhere"), dir.File("IMG_3.thumb.jpg"));
+    WriteFileBytes(dir.File("IMG_3.CR2"), MakeDng(32, 32, 1, jpeg));
+    EXPECT_TRUE(RawDecode8(dir.File("IMG_3.CR2"), width, height));  // the write fails, the decode does not
+    EXPECT_FALSE(std::filesystem::exists(dir.File("nowhere")));
+
+    EXPECT_EQ(RawExtractThumb(dir.File("IMG_1.CR2"), dir.File("thumbnail.tmp")), 1);
+    ExpectThumbnail(dir.File("thumbnail.tmp"));
+    EXPECT_EQ(RawExtractThumb(dir.File("thumbsource.jpg"), dir.File("other.tmp")), 0);
+}
+
+TEST_F(RawDecodeTest, OrdinaryPicturesAndMissingFilesAreNotRaw)
+{
+    SmallJpeg(dir);
+    CBitmapImage image;
+    ASSERT_EQ(image.Load(dir.File("thumbsource.jpg")), 0);
+    ASSERT_EQ(image.Save(dir.File("plain.tif")), 0);
+    int width = 0, height = 0;
+    EXPECT_FALSE(RawDecode16(dir.File("thumbsource.jpg"), width, height));
+    EXPECT_FALSE(RawDecode16(dir.File("plain.tif"), width, height));
+    EXPECT_FALSE(RawDecode16(dir.File("missing.cr2"), width, height));
+    WriteFileBytes(dir.File("broken.dng"), {'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0});
+    EXPECT_FALSE(RawDecode8(dir.File("broken.dng"), width, height));
+}

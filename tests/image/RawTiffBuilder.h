@@ -1,0 +1,103 @@
+#pragma once
+// Builds small little-endian TIFF structures for the RAW tests: directories of entries with
+// their out-of-line data laid out after them.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class RawTiffBuilder {
+public:
+    enum Type : std::uint16_t { BYTE = 1, ASCII = 2, SHORT = 3, LONG = 4, RATIONAL = 5, UNDEFINED = 7, SRATIONAL = 10 };
+
+    struct Entry {
+        std::uint16_t tag;
+        std::uint16_t type;
+        std::uint32_t count;
+        std::vector<std::uint8_t> data;  // the value bytes
+        int pointsTo = -1;               // LONG offset of another directory (index) or blob
+    };
+    struct Directory {
+        std::vector<Entry> entries;
+        int next = -1;  // index of the directory chained after this one
+    };
+
+    static std::vector<std::uint8_t> Shorts(std::initializer_list<unsigned> values)
+    {
+        std::vector<std::uint8_t> b;
+        for (unsigned v : values)
+            b.push_back(std::uint8_t(v)), b.push_back(std::uint8_t(v >> 8));
+        return b;
+    }
+    static std::vector<std::uint8_t> Longs(std::initializer_list<std::int64_t> values)
+    {
+        std::vector<std::uint8_t> b;
+        for (std::int64_t v : values)
+            for (int i = 0; i < 4; ++i)
+                b.push_back(std::uint8_t(std::uint32_t(v) >> (8 * i)));
+        return b;
+    }
+    static std::vector<std::uint8_t> Text(const std::string& s)
+    {
+        std::vector<std::uint8_t> b(s.begin(), s.end());
+        b.push_back(0);
+        return b;
+    }
+
+    // Directory indexes: 0 is the first directory; an entry with pointsTo = k holds the
+    // offset of directory k (or of blob k - 1000 when k >= 1000).
+    std::vector<Directory> directories;
+    std::vector<std::vector<std::uint8_t>> blobs;
+
+    std::vector<std::uint8_t> Build() const
+    {
+        std::vector<std::uint8_t> out = {'I', 'I', 42, 0, 8, 0, 0, 0};
+        // Lay out: each directory followed by its data, then the blobs.
+        std::vector<std::uint32_t> dirOffsets(directories.size()), blobOffsets(blobs.size());
+        std::uint32_t at = 8;
+        for (std::size_t d = 0; d < directories.size(); ++d) {
+            dirOffsets[d] = at;
+            at += 2 + 12 * std::uint32_t(directories[d].entries.size()) + 4;
+            for (const Entry& e : directories[d].entries)
+                if (e.data.size() > 4)
+                    at += std::uint32_t(e.data.size() + 1) & ~1u;
+        }
+        for (std::size_t b = 0; b < blobs.size(); ++b) {
+            blobOffsets[b] = at;
+            at += std::uint32_t(blobs[b].size() + 1) & ~1u;
+        }
+        auto put16 = [&](unsigned v) { out.push_back(std::uint8_t(v)), out.push_back(std::uint8_t(v >> 8)); };
+        auto put32 = [&](std::uint32_t v) { put16(v & 0xFFFF), put16(v >> 16); };
+        for (std::size_t d = 0; d < directories.size(); ++d) {
+            const auto& entries = directories[d].entries;
+            std::uint32_t dataAt = dirOffsets[d] + 2 + 12 * std::uint32_t(entries.size()) + 4;
+            put16(unsigned(entries.size()));
+            std::vector<std::uint8_t> data;
+            for (const Entry& e : entries) {
+                put16(e.tag), put16(e.type), put32(e.count);
+                if (e.pointsTo >= 1000) {
+                    put32(blobOffsets[std::size_t(e.pointsTo - 1000)]);
+                } else if (e.pointsTo >= 0) {
+                    put32(dirOffsets[std::size_t(e.pointsTo)]);
+                } else if (e.data.size() <= 4) {
+                    std::vector<std::uint8_t> v = e.data;
+                    v.resize(4, 0);
+                    out.insert(out.end(), v.begin(), v.end());
+                } else {
+                    put32(dataAt + std::uint32_t(data.size()));
+                    data.insert(data.end(), e.data.begin(), e.data.end());
+                    if (data.size() % 2)
+                        data.push_back(0);
+                }
+            }
+            put32(directories[d].next >= 0 ? dirOffsets[std::size_t(directories[d].next)] : 0);
+            out.insert(out.end(), data.begin(), data.end());
+        }
+        for (const auto& blob : blobs) {
+            out.insert(out.end(), blob.begin(), blob.end());
+            if (out.size() % 2)
+                out.push_back(0);
+        }
+        return out;
+    }
+};
