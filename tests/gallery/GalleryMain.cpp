@@ -1,0 +1,230 @@
+// The skin gallery: every toolkit control in every state, for reviewers. Without arguments it
+// shows the gallery dialog; with --grab DIR it writes one PNG per control state into DIR.
+
+#include "GalleryDialog.h"
+
+#include "platform/qt/ApplicationSetup.h"
+#include "platform/qt/MessageBeep.h"
+#include "platform/qt/WinConstants.h"
+#include "ui/SkinButton.h"
+#include "ui/SkinMessageBox.h"
+#include "ui/SkinSlider.h"
+#include "ui/TaskProgressDlg.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+class Grabber {
+public:
+    explicit Grabber(const QString& folder) : m_folder(folder) {}
+
+    bool Save(QWidget* widget, const QString& name)
+    {
+        const QString path = m_folder + u'/' + name + QStringLiteral(".png");
+        if (!widget->grab().save(path)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            m_ok = false;
+        }
+        ++m_count;
+        return m_ok;
+    }
+    bool Ok() const { return m_ok; }
+    int Count() const { return m_count; }
+
+private:
+    QString m_folder;
+    bool m_ok = true;
+    int m_count = 0;
+};
+
+// A state is set on a control, grabbed and taken back.
+struct ButtonState {
+    const char* name;
+    std::function<void(CSkinButton*)> apply;
+};
+
+const std::vector<ButtonState>& PushStates()
+{
+    static const std::vector<ButtonState> states = {
+        {"normal", [](CSkinButton*) {}},
+        {"hover", [](CSkinButton* b) { b->m_bHover = true; }},
+        {"pressed", [](CSkinButton* b) { b->setDown(true); }},
+        {"focused", [](CSkinButton* b) { b->m_bHighlighted = true; }},
+        {"disabled", [](CSkinButton* b) { b->setEnabled(false); }},
+        {"accent", [](CSkinButton* b) { b->m_bAccent = true; }},
+        {"accent-hover", [](CSkinButton* b) { b->m_bAccent = b->m_bHover = true; }},
+        {"accent-focused", [](CSkinButton* b) { b->m_bAccent = b->m_bHighlighted = true; }},
+        {"footer", [](CSkinButton* b) { b->m_bFooter = true; }},
+    };
+    return states;
+}
+
+const std::vector<ButtonState>& CheckStates()
+{
+    static const std::vector<ButtonState> states = {
+        {"unchecked", [](CSkinButton*) {}},
+        {"unchecked-hover", [](CSkinButton* b) { b->m_bHover = true; }},
+        {"checked", [](CSkinButton* b) { b->SetCheck(BST_CHECKED); }},
+        {"checked-hover", [](CSkinButton* b) { b->SetCheck(BST_CHECKED), b->m_bHover = true; }},
+        {"disabled", [](CSkinButton* b) { b->setEnabled(false); }},
+        {"footer", [](CSkinButton* b) { b->m_bFooter = true; }},
+        {"footer-hover", [](CSkinButton* b) { b->m_bFooter = b->m_bHover = true; }},
+    };
+    return states;
+}
+
+void GrabButtonStates(Grabber& grab, CGalleryDialog& dialog, int id, const char* prefix,
+                      const std::vector<ButtonState>& states)
+{
+    auto* button = static_cast<CSkinButton*>(dialog.FindSkinControl(id));
+    for (const ButtonState& state : states) {
+        const bool wasChecked = button->GetCheckState();
+        const bool accent = button->m_bAccent, highlighted = button->m_bHighlighted, footer = button->m_bFooter;
+        button->SetCheck(BST_UNCHECKED);
+        button->m_bAccent = button->m_bHighlighted = button->m_bFooter = button->m_bHover = false;
+        state.apply(button);
+        grab.Save(button, QString::fromUtf8(prefix) + u'-' + QString::fromUtf8(state.name));
+        button->setDown(false);
+        button->setEnabled(true);
+        button->m_bHover = false;
+        button->m_bAccent = accent;
+        button->m_bHighlighted = highlighted;
+        button->m_bFooter = footer;
+        button->SetCheck(wasChecked ? BST_CHECKED : BST_UNCHECKED);
+    }
+}
+
+void GrabSliders(Grabber& grab, CGalleryDialog& dialog)
+{
+    auto* slider = static_cast<CSkinSlider*>(dialog.FindSkinControl(IDC_G_SLIDER));
+    const struct {
+        const char* name;
+        bool relative, enabled;
+        int min, max, pos;
+    } states[] = {
+        {"slider-classic-start", false, true, 0, 255, 0},
+        {"slider-classic-middle", false, true, 0, 255, 128},
+        {"slider-classic-end", false, true, 0, 255, 255},
+        {"slider-classic-disabled", false, false, 0, 255, 128},
+        {"slider-classic-empty-range", false, true, 5, 5, 5},
+        {"slider-wheel", true, true, 0, 255, 128},
+        {"slider-wheel-disabled", true, false, 0, 255, 128},
+    };
+    for (const auto& state : states) {
+        dialog.SetSliderDragMode(IDC_G_SLIDER, state.relative, false, 1.0f);
+        dialog.EnableSlider(IDC_G_SLIDER, state.enabled);
+        dialog.SetSliderRange(IDC_G_SLIDER, state.min, state.max, state.pos);
+        grab.Save(slider, QString::fromUtf8(state.name));
+    }
+    dialog.SetSliderDragMode(IDC_G_SLIDER, false, false, 1.0f);
+    dialog.EnableSlider(IDC_G_SLIDER, true);
+    dialog.SetSliderRange(IDC_G_SLIDER, 0, 255, 96);
+}
+
+void GrabSmallControls(Grabber& grab, CGalleryDialog& dialog)
+{
+    grab.Save(dialog.GetSkinControl(IDC_G_SLIDER_EDIT), QStringLiteral("edit"));
+    grab.Save(dialog.GetSkinControl(IDC_G_READONLY_EDIT), QStringLiteral("edit-readonly"));
+    grab.Save(&dialog.m_gradient, QStringLiteral("gradient-horizontal"));
+    dialog.m_gradient.SetColors(RGB(0, 0, 0), RGB(255, 255, 255), false);
+    grab.Save(&dialog.m_gradient, QStringLiteral("gradient-vertical"));
+    dialog.m_gradient.SetColors(RGB(53, 59, 73), RGB(86, 152, 223), true);
+    grab.Save(&dialog.m_list, QStringLiteral("listbox"));
+    for (int pos : {0, 50, 100}) {
+        dialog.m_progress.SetPos(pos);
+        grab.Save(&dialog.m_progress, QStringLiteral("progressbar-%1").arg(pos));
+    }
+    dialog.m_progress.SetPos(60);
+}
+
+void GrabMessageBox(Grabber& grab, const QString& name, const QString& text, unsigned type)
+{
+    CSkinMessageBox box(nullptr, text, QString(), type, 0);
+    QTimer::singleShot(0, &box, [&box, &grab, name]() {
+        grab.Save(&box, name);
+        box.EndDialog(IDCANCEL);
+    });
+    box.DoModal();
+}
+
+void GrabProgressDialog(Grabber& grab)
+{
+    CTaskProgressDlg progress(QStringLiteral("Merging Exposures"));
+    progress.Create(nullptr);
+    progress.SetStatus(QStringLiteral("Loading IMG_0042.JPG"));
+    progress.SetPos(45);
+    grab.Save(&progress, QStringLiteral("dialog-progress"));
+}
+
+void GrabChildDialog(Grabber& grab)
+{
+    static const DialogControlRow rows[] = {
+        {IDC_G_CHECK, ControlKind::Button, "Pane check box", 8, 8, 80, 10,
+         WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0},
+        {IDC_G_PUSH, ControlKind::Button, "Pane button", 8, 24, 60, 14, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0},
+    };
+    static const DialogTemplate pane = {9001, 120, 50, WS_CHILD, "", rows};
+    QWidget host;
+    host.resize(DluToPixelsX(120), DluToPixelsY(50));
+    CSkinDialog dialog(&pane);
+    dialog.Create(&host);
+    grab.Save(&dialog, QStringLiteral("dialog-child-style"));
+}
+
+int GrabAll(const QString& folder)
+{
+    if (!QDir().mkpath(folder)) {
+        std::fprintf(stderr, "cannot create %s\n", qPrintable(folder));
+        return 1;
+    }
+    SetMessageBeepHandler([](unsigned) {});
+    Grabber grab(folder);
+    CGalleryDialog dialog;
+    dialog.Create(nullptr);
+    QApplication::processEvents();
+    grab.Save(&dialog, QStringLiteral("dialog-gallery"));
+    dialog.m_bCloseHover = true;
+    grab.Save(&dialog, QStringLiteral("dialog-close-hover"));
+    dialog.m_bCloseHover = false;
+
+    GrabButtonStates(grab, dialog, IDC_G_PUSH, "push", PushStates());
+    GrabButtonStates(grab, dialog, IDC_G_ARROW, "arrow", PushStates());
+    GrabButtonStates(grab, dialog, IDC_G_CHECK, "check", CheckStates());
+    GrabButtonStates(grab, dialog, IDC_G_TAG, "tag", CheckStates());
+    GrabButtonStates(grab, dialog, IDC_G_RADIO_B, "radio", CheckStates());
+    GrabSliders(grab, dialog);
+    GrabSmallControls(grab, dialog);
+    GrabMessageBox(grab, QStringLiteral("dialog-messagebox-ok"),
+                   QStringLiteral("Cannot open file\nThe file is not a Radiance HDR file."), MB_OK);
+    GrabMessageBox(grab, QStringLiteral("dialog-messagebox-yesno"),
+                   QStringLiteral("Abort Exporting?\nDo you want to abort the Export?"), MB_YESNO | MB_ICONQUESTION);
+    GrabMessageBox(grab, QStringLiteral("dialog-messagebox-noheading"),
+                   QStringLiteral("A message without a heading line."), MB_OKCANCEL);
+    GrabProgressDialog(grab);
+    GrabChildDialog(grab);
+    std::printf("%d pictures written to %s\n", grab.Count(), qPrintable(folder));
+    return grab.Ok() ? 0 : 1;
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    SetupApplication(app);
+    const QStringList args = QApplication::arguments();
+    const qsizetype grabAt = args.indexOf(QStringLiteral("--grab"));
+    if (grabAt >= 0) {
+        if (grabAt + 1 >= args.size()) {
+            std::fprintf(stderr, "usage: halvora-gallery [--grab DIR]\n");
+            return 2;
+        }
+        return GrabAll(args[grabAt + 1]);
+    }
+    CGalleryDialog dialog;
+    return dialog.DoModal() == IDOK ? 0 : 0;
+}
