@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 QString ProgramDataFolder()
 {
@@ -19,11 +18,4 @@ QString WritableDataFolder()
     if (folder.isEmpty() || !QDir().mkpath(folder))
         return {};
     return folder;
-}
-
-QString PrivateTempFolder()
-{
-    // QTemporaryDir creates the folder with mode 0700 and removes it when the process ends.
-    static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/halvora-hdr-XXXXXX"));
-    return folder.isValid() ? folder.path() : QString();
 }

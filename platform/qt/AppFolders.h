@@ -1,6 +1,6 @@
 #pragma once
-// Where the program keeps its files: read-only data shipped with it, data it writes, and a
-// private temporary folder for this process.
+// Where the program keeps its files: read-only data shipped with it and data it writes.
+// Temporary files go to GetTempFolder() (platform/base/TempFolder.h), private to the process.
 
 #include <QString>
 
@@ -8,6 +8,3 @@
 QString ProgramDataFolder();
 // QStandardPaths::AppDataLocation, created on first use; empty when it cannot be created.
 QString WritableDataFolder();
-// A folder only this user can enter (0700), made once per process and removed at exit; temporary
-// files keep their given names inside it. Empty when it cannot be created.
-QString PrivateTempFolder();

@@ -13,7 +13,6 @@
 
 #include <clocale>
 #include <cstdlib>
-#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -53,18 +52,6 @@ TEST_F(ProfileTest, ANonNumberReadsAsTheDefault)
 {
     CProfile::WriteProfileString(ProfileKeys::kEff, ProfileKeys::kSharpAmount, QStringLiteral("lots"));
     EXPECT_EQ(CProfile::GetProfileInt(ProfileKeys::kEff, ProfileKeys::kSharpAmount, 20), 20);
-}
-
-TEST(AppFoldersTest, PrivateTempFolderIsOwnerOnlyAndStable)
-{
-    TestApplication();
-    const QString folder = PrivateTempFolder();
-    ASSERT_FALSE(folder.isEmpty());
-    EXPECT_EQ(PrivateTempFolder(), folder);
-    struct stat info {};
-    ASSERT_EQ(stat(folder.toLocal8Bit().constData(), &info), 0);
-    EXPECT_TRUE(S_ISDIR(info.st_mode));
-    EXPECT_EQ(info.st_mode & 0777, 0700u);
 }
 
 TEST(AppFoldersTest, DataFoldersExist)
