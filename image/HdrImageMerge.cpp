@@ -136,7 +136,7 @@ std::vector<float> BuildResponse(int kind, const float* curve, int levels)
     return response;
 }
 
-// What the per-pixel loop needs of one source.
+// What the row loop needs of one source.
 struct MergeSource {
     const std::uint8_t* pixels8;
     const std::uint16_t* pixels16;
@@ -144,12 +144,6 @@ struct MergeSource {
     int height;
     float factor;
     const std::uint8_t* mask;  // null when absent or not in effect
-};
-
-// The value and exposure factor of the source that supplies a channel no source exposed well.
-struct Fallback {
-    int value = -1;
-    float factor = 0.0f;
 };
 
 struct MergeTables {
@@ -160,64 +154,121 @@ struct MergeTables {
     int scale8;
 };
 
-// Merges one output pixel; returns the number of channel fallbacks taken.
-int MergePixel(const MergeSource* sources, std::size_t count, const MergeTables& t, int x, int y, std::uint8_t* out)
+// Running sums of one output row: per pixel the weighted radiance of each channel and the
+// weight, which every channel shares (each adds the same mean weight u).
+struct RowSums {
+    std::vector<double> sum;     // 3 per pixel
+    std::vector<double> weight;  // 1 per pixel
+
+    void Reset(int width)
+    {
+        sum.assign(std::size_t(width) * 3, 0.0);
+        weight.assign(std::size_t(width), 0.0);
+    }
+};
+
+inline void Accumulate(const MergeTables& t, float factor, const int v[3], float keep, double* sum, double& weight)
 {
-    double sum[3] = {0.0, 0.0, 0.0};
-    double weight[3] = {0.0, 0.0, 0.0};
+    const float u = (t.weights[v[0]] * keep + t.weights[v[1]] * keep + t.weights[v[2]] * keep) / 3.0f;
+    if (u == 0.0f)
+        return;  // adds exactly nothing
+    for (int c = 0; c < 3; ++c)
+        sum[c] += double(u) * t.response[c][v[c]] / factor;
+    weight += u;
+}
+
+// Adds one source's row y to the sums, in the same per-pixel order as any other row.
+template <typename T, bool Masked>
+void AccumulateRow(const MergeSource& s, const T* pixels, const MergeTables& t, int y, int width, RowSums& row)
+{
+    const int inside = y < s.height ? std::min(width, s.width) : 0;
+    const std::size_t start = std::size_t(y) * std::size_t(s.width);
+    for (int x = 0; x < inside; ++x) {
+        const T* px = pixels + (start + std::size_t(x)) * 3;
+        const int v[3] = {px[0] * (sizeof(T) == 1 ? t.scale8 : 1), px[1] * (sizeof(T) == 1 ? t.scale8 : 1),
+                          px[2] * (sizeof(T) == 1 ? t.scale8 : 1)};
+        const float keep = Masked ? 1.0f - float(s.mask[start + std::size_t(x)]) / 255.0f : 1.0f;
+        Accumulate(t, s.factor, v, keep, &row.sum[std::size_t(x) * 3], row.weight[std::size_t(x)]);
+    }
+    // Outside a smaller source every channel reads 0.
+    const int zero[3] = {0, 0, 0};
+    for (int x = inside; x < width; ++x)
+        Accumulate(t, s.factor, zero, 1.0f, &row.sum[std::size_t(x) * 3], row.weight[std::size_t(x)]);
+}
+
+void AccumulateRow(const MergeSource& s, const MergeTables& t, int y, int width, RowSums& row)
+{
+    if (s.pixels16)
+        s.mask ? AccumulateRow<std::uint16_t, true>(s, s.pixels16, t, y, width, row)
+               : AccumulateRow<std::uint16_t, false>(s, s.pixels16, t, y, width, row);
+    else
+        s.mask ? AccumulateRow<std::uint8_t, true>(s, s.pixels8, t, y, width, row)
+               : AccumulateRow<std::uint8_t, false>(s, s.pixels8, t, y, width, row);
+}
+
+// The value and exposure factor of the source that supplies a channel no source exposed well.
+struct Fallback {
+    int value = -1;
+    float factor = 0.0f;
+};
+
+// A pixel no source exposed well: each channel under-exposed everywhere takes the brightest
+// source's value, one over-exposed everywhere the darkest source's (the bright one wins).
+void MergeFallbackPixel(const std::vector<MergeSource>& sources, const MergeTables& t, int x, int y, std::uint8_t* out)
+{
     Fallback dark[3], bright[3];
     for (int c = 0; c < 3; ++c) {
         dark[c].factor = -1e6f;
         bright[c].factor = 1e6f;
     }
-    for (std::size_t j = 0; j < count; ++j) {
-        const MergeSource& s = sources[j];
+    for (const MergeSource& s : sources) {
         int v[3] = {0, 0, 0};
-        float keep = 1.0f;
-        bool excluded = false;
         if (x < s.width && y < s.height) {
             const std::size_t p = std::size_t(y) * std::size_t(s.width) + std::size_t(x);
+            // A pixel the user painted out must not come back as a fallback either.
+            if (s.mask && s.mask[p] == 255)
+                continue;
             for (int c = 0; c < 3; ++c)
                 v[c] = s.pixels16 ? s.pixels16[p * 3 + c] : s.pixels8[p * 3 + c] * t.scale8;
-            if (s.mask) {
-                keep = 1.0f - float(s.mask[p]) / 255.0f;
-                // A pixel the user painted out must not come back as a fallback either.
-                excluded = s.mask[p] == 255;
-            }
         }
-        float a[3];
         for (int c = 0; c < 3; ++c) {
-            if (!excluded) {
-                if (v[c] > t.whi && s.factor < bright[c].factor)
-                    bright[c] = {v[c], s.factor};
-                if (v[c] < t.wlo && s.factor > dark[c].factor)
-                    dark[c] = {v[c], s.factor};
-            }
-            a[c] = t.weights[v[c]] * keep;
-        }
-        const float u = (a[0] + a[1] + a[2]) / 3.0f;
-        for (int c = 0; c < 3; ++c) {
-            sum[c] += double(u) * t.response[c][v[c]] / s.factor;
-            weight[c] += u;
+            if (v[c] > t.whi && s.factor < bright[c].factor)
+                bright[c] = {v[c], s.factor};
+            if (v[c] < t.wlo && s.factor > dark[c].factor)
+                dark[c] = {v[c], s.factor};
         }
     }
-    int fallbacks = 0;
+    double colour[3];
     for (int c = 0; c < 3; ++c) {
-        if (weight[c] != 0.0)
-            continue;
-        ++fallbacks;
-        for (const Fallback* f : {&dark[c], &bright[c]}) {  // the bright candidate wins
-            if (f->value >= 0) {
-                sum[c] = double(t.response[c][f->value]) / f->factor;
-                weight[c] = 1.0;
-            }
+        const Fallback& chosen = bright[c].value >= 0 ? bright[c] : dark[c];
+        if (chosen.value < 0) {
+            std::memset(out, 0, 4);
+            return;
         }
+        colour[c] = double(t.response[c][chosen.value]) / chosen.factor / 179.0;
     }
-    if (weight[0] == 0.0 || weight[1] == 0.0 || weight[2] == 0.0) {
-        std::memset(out, 0, 4);
-        return fallbacks;
+    RgbeEncodeDouble(colour[0], colour[1], colour[2], out);
+}
+
+// Merges output row y; returns the number of channel fallbacks taken.
+int MergeRow(const std::vector<MergeSource>& sources, const MergeTables& t, int y, int width, RowSums& row,
+             std::uint8_t* out)
+{
+    row.Reset(width);
+    for (const MergeSource& s : sources)
+        AccumulateRow(s, t, y, width, row);
+    int fallbacks = 0;
+    for (int x = 0; x < width; ++x) {
+        std::uint8_t* pixel = out + std::size_t(x) * 4;
+        const double weight = row.weight[std::size_t(x)];
+        if (weight == 0.0) {
+            fallbacks += 3;
+            MergeFallbackPixel(sources, t, x, y, pixel);
+            continue;
+        }
+        const double* sum = &row.sum[std::size_t(x) * 3];
+        RgbeEncodeDouble(sum[0] / weight / 179.0, sum[1] / weight / 179.0, sum[2] / weight / 179.0, pixel);
     }
-    RgbeEncodeDouble(sum[0] / weight[0] / 179.0, sum[1] / weight[1] / 179.0, sum[2] / weight[2] / 179.0, out);
     return fallbacks;
 }
 
@@ -301,11 +352,12 @@ int CHdrImage::MergeWeighted(const SourceExposureList& sources, const float* res
         if (progress)
             progress->SetPos(int(float(block) * (50.0f / float(height)) + 50.0f));
         const int end = std::min(height, block + kProgressRows);
-#pragma omp parallel for schedule(dynamic, 4) reduction(+ : fallbacks)
-        for (int y = block; y < end; ++y) {
-            std::uint8_t* row = out + std::size_t(y) * std::size_t(width) * 4;
-            for (int x = 0; x < width; ++x)
-                fallbacks += MergePixel(inputs.data(), inputs.size(), tables, x, y, row + std::size_t(x) * 4);
+#pragma omp parallel reduction(+ : fallbacks)
+        {
+            RowSums sums;
+#pragma omp for schedule(dynamic, 2)
+            for (int y = block; y < end; ++y)
+                fallbacks += MergeRow(inputs, tables, y, width, sums, out + std::size_t(y) * std::size_t(width) * 4);
         }
     }
     return int(std::min<long long>(fallbacks, 0x7fffffff));
