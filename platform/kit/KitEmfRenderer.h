@@ -1,0 +1,27 @@
+#pragma once
+// Plays the records of an enhanced metafile held in memory onto a 24-bit picture: the
+// bitmap records, lines, polylines, polygons, Bezier curves, rectangles, rounded rectangles
+// and ellipses with solid pens and brushes, paths built from them, the mapping modes and
+// world transforms, saved states and rectangular clipping. Records that would change the
+// picture in a way it cannot reproduce (text, arcs, regions, hatched or pattern brushes,
+// raster operations other than copies) stop the rendering with KIT_ERR_UNSUPPORTED.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/kit/KitEmf.h"
+#include "platform/kit/KitPixelBlock.h"
+
+// What the header record says about the picture.
+struct KitEmfHeader {
+    double frameLeft = 0, frameTop = 0;      // picture frame in reference-device pixels
+    double frameWidth = 0, frameHeight = 0;
+    double pixelsPerMmX = 0, pixelsPerMmY = 0;
+    std::uint32_t handles = 0;
+};
+
+// Reads the header record; the kit error code.
+int KitParseEmfHeader(const std::uint8_t* data, std::size_t size, KitEmfHeader& header);
+
+// Renders at scaleX and scaleY percent; the kit error code. The block is set only on success.
+int KitRenderEmfRecords(const std::uint8_t* data, std::size_t size, int scaleX, int scaleY, KitPixelBlock& block);
