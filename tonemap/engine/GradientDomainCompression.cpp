@@ -1,0 +1,140 @@
+#include "tonemap/engine/GradientDomainCompression.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "tonemap/engine/GradientAttenuation.h"
+#include "tonemap/engine/PoissonSolver.h"
+
+namespace {
+
+constexpr float kLogOffset = 0.0001f;
+constexpr int kSmallestPyramidSide = 32;
+
+void Report(const std::function<void(int)>& progress, int percent)
+{
+    if (progress)
+        progress(percent);
+}
+
+float LargestValue(const FloatPlane& plane)
+{
+    float largest = 0.0f;
+    for (std::size_t i = 0; i < plane.Count(); ++i)
+        largest = std::max(largest, plane.data[i]);
+    return largest;
+}
+
+// H = ln(100 L / Lmax + 0.0001); a picture without light is flat at ln 0.0001.
+void LogLuminance(const FloatPlane& luminance, FloatPlane& logLuminance)
+{
+    const float largest = LargestValue(luminance);
+    const float scale = largest > 0.0f && std::isfinite(largest) ? 100.0f / largest : 0.0f;
+    logLuminance.Allocate(luminance.width, luminance.height);
+#pragma omp parallel for schedule(static)
+    for (int y = 0; y < luminance.height; ++y) {
+        const float* in = luminance.Row(y);
+        float* out = logLuminance.Row(y);
+        for (int x = 0; x < luminance.width; ++x)
+            out[x] = std::log((in[x] > 0.0f ? in[x] : 0.0f) * scale + kLogOffset);  // NaN counts as black
+    }
+}
+
+int PyramidLevelCount(int width, int height)
+{
+    int side = std::min(width, height);
+    int levels = 0;
+    if (side >= kSmallestPyramidSide)
+        for (; side > kSmallestPyramidSide - 1; side /= 2)
+            ++levels;
+    return levels;
+}
+
+// Divergence of the attenuated forward differences (0 beyond the last column and row).
+void AttenuatedDivergence(const FloatPlane& h, const FloatPlane& attenuation, FloatPlane& divergence)
+{
+    const int width = h.width;
+    const int height = h.height;
+    divergence.Allocate(width, height);
+    auto gx = [&](int x, int y) {
+        return x + 1 < width ? attenuation.Row(y)[x] * (h.Row(y)[x + 1] - h.Row(y)[x]) : 0.0f;
+    };
+    auto gy = [&](int x, int y) {
+        return y + 1 < height ? attenuation.Row(y)[x] * (h.Row(y + 1)[x] - h.Row(y)[x]) : 0.0f;
+    };
+#pragma omp parallel for schedule(static)
+    for (int y = 0; y < height; ++y) {
+        float* out = divergence.Row(y);
+        for (int x = 0; x < width; ++x) {
+            float d = gx(x, y) + gy(x, y);
+            if (x > 0)
+                d -= gx(x - 1, y);
+            if (y > 0)
+                d -= gy(x, y - 1);
+            out[x] = d;
+        }
+    }
+}
+
+void Normalise(FloatPlane& plane)
+{
+    float low = 0.0f;
+    float high = 0.0f;
+    if (!FindPercentiles(plane, 0.001f, low, 0.995f, high) || !(high > low))
+        return;
+    const float range = high - low;
+    const std::size_t count = plane.Count();
+    float* values = plane.data.get();
+#pragma omp parallel for schedule(static)
+    for (std::size_t i = 0; i < count; ++i) {
+        const float v = (values[i] - low) / range;
+        values[i] = v > 0.0f ? v : kLogOffset;
+    }
+}
+
+}  // namespace
+
+void CompressGradientDomain(const FloatPlane& luminance, FloatPlane& out, float alphaFactor, float beta,
+                            const std::function<void(int)>& progress)
+{
+    const int width = luminance.width;
+    const int height = luminance.height;
+    FloatPlane h;
+    LogLuminance(luminance, h);
+    Report(progress, 10);
+
+    const int levels = PyramidLevelCount(width, height);
+    std::vector<FloatPlane> pyramid;
+    BuildPlanePyramid(h, pyramid, levels);
+    Report(progress, 20);
+    std::vector<FloatPlane> gradients(static_cast<std::size_t>(levels));
+    std::vector<float> averages(static_cast<std::size_t>(levels));
+    for (int k = 0; k < levels; ++k)
+        averages[std::size_t(k)] = GradientMagnitude(pyramid[std::size_t(k)], gradients[std::size_t(k)], k);
+    pyramid.clear();
+    Report(progress, 30);
+
+    FloatPlane attenuation;
+    BuildAttenuationMap(attenuation, width, height, gradients, averages, alphaFactor, beta);
+    gradients.clear();
+    Report(progress, 40);
+
+    FloatPlane divergence;
+    AttenuatedDivergence(h, attenuation, divergence);
+    attenuation.Free();
+    h.Free();
+    Report(progress, 50);
+    Report(progress, 60);
+
+    out.Allocate(width, height);
+    SolvePoissonMultigrid(divergence.data.get(), out.data.get(), PoissonGrid{width, height});
+    divergence.Free();
+    const std::size_t count = out.Count();
+    float* values = out.data.get();
+#pragma omp parallel for schedule(static)
+    for (std::size_t i = 0; i < count; ++i)
+        values[i] = std::exp(values[i]) - kLogOffset;
+    Report(progress, 90);
+    Normalise(out);
+}
