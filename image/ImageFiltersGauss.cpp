@@ -1,5 +1,8 @@
 // The recursive Gaussian blurs of CImageFilters: rows first, stored, then columns.
 
+// The filter's vector helpers are inlined here, so their calling convention never matters.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 #include <algorithm>
 #include <cstddef>
 #include <vector>
