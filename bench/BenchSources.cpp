@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstring>
 
 #include "bench/BenchCommand.h"
 #include "image/BitmapImage.h"
@@ -53,8 +52,7 @@ std::unique_ptr<SourceExposure> LoadRaster(const std::string& path, float ev, st
     }
     auto record = NewRecord(path, ev, rgb->GetWidth(), rgb->GetHeight());
     const std::size_t bytes = std::size_t(rgb->GetWidth()) * std::size_t(rgb->GetHeight()) * 3;
-    record->pixels8.resize(bytes);
-    std::memcpy(record->pixels8.data(), rgb->GetPixels(), bytes);
+    record->pixels8.assign(rgb->GetPixels(), rgb->GetPixels() + bytes);  // no zero-fill first
     return record;
 }
 

@@ -348,10 +348,12 @@ int CHdrImage::MergeWeighted(const SourceExposureList& sources, const float* res
     const int width = m_nWidth, height = m_nHeight;
     std::uint8_t* out = m_pData.get();
     long long fallbacks = 0;
-    for (int block = 0; block < height; block += kProgressRows) {
+    // Progress is reported between blocks of rows; without a host one block takes them all.
+    const int blockRows = progress ? kProgressRows : std::max(1, height);
+    for (int block = 0; block < height; block += blockRows) {
         if (progress)
             progress->SetPos(int(float(block) * (50.0f / float(height)) + 50.0f));
-        const int end = std::min(height, block + kProgressRows);
+        const int end = std::min(height, block + blockRows);
 #pragma omp parallel reduction(+ : fallbacks)
         {
             RowSums sums;
