@@ -19,18 +19,21 @@ enum KitTextFormat : unsigned {
     KIT_DT_VCENTER = 0x04,
     KIT_DT_BOTTOM = 0x08,
     KIT_DT_SINGLELINE = 0x20,
+    KIT_DT_NOCLIP = 0x100,
 };
 
 // Opacity 0..1 of the text that KitDrawText draws next on this thread (default 1).
 void KitSetTextOpacity(double opacity);
 
 // The rectangle the text would cover when drawn in rect with format: its width is the
-// widest line's advance, its height the line height times the lines.
+// widest line's advance, its height the line height times the lines. Lines break at "\n"
+// unless KIT_DT_SINGLELINE is given; vertical centring and bottom alignment apply to single
+// lines only.
 int KitMeasureText(const std::string& text, const std::string& face, int size, const KitRect& rect,
                    unsigned format, int flags, KitRect& bounds);
 
-// Draws the text in rect with format, clipped to rect and to the picture; smooth non-zero
-// draws anti-aliased glyphs.
+// Draws the text in rect with format, clipped to rect (unless KIT_DT_NOCLIP) and to the
+// picture; smooth non-zero draws anti-aliased glyphs. flags are reserved (0).
 int KitDrawText(std::uint8_t* pixels, int width, int height, std::size_t stride, const std::string& text,
                 const std::string& face, int size, int smooth, const KitRect& rect, unsigned format, int flags,
                 KitColorRef color);
