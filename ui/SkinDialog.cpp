@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QWindow>
 
 #include <algorithm>
@@ -32,6 +33,14 @@ CSkinDialog::CSkinDialog(const DialogTemplate* dialogTemplate, QWidget* parent) 
 {
     m_fontCaption = QApplication::font();
     m_fontCaption.setWeight(QFont::Normal);
+    // Statics and group boxes write black on the skin's panel, whatever the desktop theme.
+    QPalette skin = palette();
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
+        skin.setColor(QPalette::Active, role, Qt::black);
+        skin.setColor(QPalette::Inactive, role, Qt::black);
+    }
+    skin.setColor(QPalette::Window, ColorFromColorRef(SkinPalette::kPanel));
+    setPalette(skin);
 }
 
 CSkinDialog::~CSkinDialog() = default;

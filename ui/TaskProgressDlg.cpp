@@ -16,6 +16,8 @@ CTaskProgressDlg::~CTaskProgressDlg() { DestroyWindow(); }
 
 bool CTaskProgressDlg::Create(QWidget* parent)
 {
+    if (IsWindowCreated())
+        return false;
     m_pOwner = GetSafeOwner(parent);
     if (m_pOwner && m_pOwner->isEnabled()) {
         m_pOwner->setEnabled(false);

@@ -254,7 +254,7 @@ QWidget* CDialog::GetNextDlgGroupItem(QWidget* control, bool previous) const
 
 int CDialog::DoModal()
 {
-    if (!CreateWindowFromTemplate())
+    if (m_created || !CreateWindowFromTemplate())
         return -1;
     if (!OnInitDialog()) {
         // Nothing to do: OnInitDialog's result only picks the focus in the original design.
@@ -269,6 +269,8 @@ int CDialog::DoModal()
 
 bool CDialog::Create(QWidget* parent)
 {
+    if (m_created)
+        return false;
     if (parent != parentWidget())
         setParent(parent, windowFlags());
     if (!CreateWindowFromTemplate())

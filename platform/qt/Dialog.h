@@ -23,9 +23,11 @@ public:
     ~CDialog() override;
 
     // Creates the window and its controls, runs OnInitDialog, runs the modal loop and destroys
-    // the window again; returns the id passed to EndDialog, -1 when there is no template.
+    // the window again; returns the id passed to EndDialog, -1 when there is no template or the
+    // window already exists.
     virtual int DoModal();
-    // Modeless creation: the window is shown and stays until DestroyWindow.
+    // Modeless creation: the window is shown and stays until DestroyWindow; false when there is
+    // no template or the window already exists.
     bool Create(QWidget* parent);
     // Ends the window (OnDestroy first); its controls go, the C++ object stays.
     virtual bool DestroyWindow();

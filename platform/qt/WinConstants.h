@@ -4,7 +4,8 @@
 
 #include "platform/base/MessageBox.h"
 
-// Window styles (template rows and dialogs).
+// Style bits of dialogs and template rows; one enum, so the bits of different control kinds
+// combine with the window bits.
 enum WindowStyle : unsigned {
     WS_TABSTOP = 0x00010000u,
     WS_GROUP = 0x00020000u,
@@ -17,15 +18,7 @@ enum WindowStyle : unsigned {
     WS_CHILD = 0x40000000u,
     WS_POPUP = 0x80000000u,
     DS_MODALFRAME = 0x80u,
-};
 
-enum WindowExStyle : unsigned {
-    WS_EX_DLGMODALFRAME = 0x1u,
-    WS_EX_WINDOWEDGE = 0x100u,
-    WS_EX_CLIENTEDGE = 0x200u,
-};
-
-enum ButtonStyle : unsigned {
     BS_PUSHBUTTON = 0x0,
     BS_DEFPUSHBUTTON = 0x1,
     BS_CHECKBOX = 0x2,
@@ -42,11 +35,7 @@ enum ButtonStyle : unsigned {
     BS_CENTER = 0x300,
     BS_MULTILINE = 0x2000,
     BS_FLAT = 0x8000,
-};
 
-enum ButtonCheckState : int { BST_UNCHECKED = 0, BST_CHECKED = 1, BST_INDETERMINATE = 2 };
-
-enum EditStyle : unsigned {
     ES_LEFT = 0x0,
     ES_CENTER = 0x1,
     ES_RIGHT = 0x2,
@@ -54,9 +43,7 @@ enum EditStyle : unsigned {
     ES_AUTOHSCROLL = 0x80,
     ES_READONLY = 0x800,
     ES_NUMBER = 0x2000,
-};
 
-enum StaticStyle : unsigned {
     SS_LEFT = 0x0,
     SS_CENTER = 0x1,
     SS_RIGHT = 0x2,
@@ -65,9 +52,18 @@ enum StaticStyle : unsigned {
     SS_NOPREFIX = 0x80,
     SS_CENTERIMAGE = 0x200,
     SS_SUNKEN = 0x1000,
+
+    PBS_SMOOTH = 0x1,
+    PBS_VERTICAL = 0x4,
 };
 
-enum ProgressStyle : unsigned { PBS_SMOOTH = 0x1, PBS_VERTICAL = 0x4 };
+enum WindowExStyle : unsigned {
+    WS_EX_DLGMODALFRAME = 0x1u,
+    WS_EX_WINDOWEDGE = 0x100u,
+    WS_EX_CLIENTEDGE = 0x200u,
+};
+
+enum ButtonCheckState : int { BST_UNCHECKED = 0, BST_CHECKED = 1, BST_INDETERMINATE = 2 };
 
 // Scroll notification codes (low word of a WM_HSCROLL).
 enum ScrollCode : int {
@@ -86,7 +82,7 @@ enum ScrollCode : int {
 enum ShowCommand : int { SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOW = 5 };
 
 // Command ids beyond the message-box results.
-enum : int { IDCLOSE = 8, IDHELP = 9 };
+enum CommandId : int { IDCLOSE = 8, IDHELP = 9 };
 
 // DrawText formats.
 enum DrawTextFormat : unsigned {

@@ -226,5 +226,6 @@ int main(int argc, char** argv)
         return GrabAll(args[grabAt + 1]);
     }
     CGalleryDialog dialog;
-    return dialog.DoModal() == IDOK ? 0 : 0;
+    dialog.DoModal();
+    return 0;
 }
