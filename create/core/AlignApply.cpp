@@ -7,6 +7,7 @@
 
 #include "create/core/AlignEngine.h"
 #include "create/core/BicubicSampling.h"
+#include "create/core/ParallelRows.h"
 #include "image/HdrImage.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/SizeLimits.h"
@@ -47,24 +48,17 @@ std::vector<T>& PixelsOf(SourceExposure& record)
 }
 
 template <typename T>
-T SampleBicubic(const T* channel, int width, int height, double x, double y, const int column[4], const int row[4])
+void SampleBicubicRgb(const T* pixels, int width, double x, double y, const int column[4], const int row[4], T* out)
 {
     if constexpr (sizeof(T) == 1)
-        return SampleBicubic8(channel, width, height, x, y, column, row);
+        SampleBicubicRgb8(pixels, width, x, y, column, row, out);
     else
-        return SampleBicubic16(channel, width, height, x, y, column, row);
+        SampleBicubicRgb16(pixels, width, x, y, column, row, out);
 }
 
 std::string FileName(const std::string& path)
 {
     return std::filesystem::path(path).filename().string();
-}
-
-// The first row at or after y where progress is reported.
-int NextProgressRow(int y)
-{
-    const int below = y - ((y % kProgressRows) + kProgressRows) % kProgressRows;
-    return below + kProgressRows;
 }
 
 }  // namespace
@@ -113,8 +107,7 @@ struct CAlignEngine::Warp {
         int column[4], row[4];
         BicubicIndices(X, width, column);
         BicubicIndices(Y, height, row);
-        for (int ch = 0; ch < 3; ++ch)
-            out[ch] = SampleBicubic(source + ch, width, height, X, Y, column, row);
+        SampleBicubicRgb(source, width, X, Y, column, row, out);
     }
 };
 
@@ -151,29 +144,24 @@ std::string CAlignEngine::WarpStatus(const SourceExposure& record) const
 }
 
 // Fills the output window [left, left + width) x [top, top + height) in reference
-// coordinates into destination (width x height). Rows run in parallel between the progress
-// and cancel checks, which happen on this thread at every hundredth row.
+// coordinates into destination (width x height). Rows run on the worker threads; progress
+// and the cancel check happen on this thread at every hundredth row.
 template <typename T>
 CAlignEngine::WarpResult CAlignEngine::RunWarp(const Warp& warp, const T* source, T* destination, int left, int top,
                                                int width, int height)
 {
-    const int bottom = top + height;
-    for (int y0 = top; y0 < bottom;) {
-        if (y0 % kProgressRows == 0) {
-            m_host.SetPos(y0);
-            if (m_host.CheckCancel() && AskAbort())
-                return WarpResult::Aborted;
-        }
-        const int y1 = std::min(bottom, NextProgressRow(y0));
-#pragma omp parallel for schedule(static)
-        for (int y = y0; y < y1; ++y) {
+    const bool done = RunRowsWithCheckpoints(
+        top, top + height, kProgressRows,
+        [this](int y) {
+            m_host.SetPos(y);
+            return !(m_host.CheckCancel() && AskAbort());
+        },
+        [&](int y) {
             T* out = destination + std::size_t(y - top) * std::size_t(width) * 3;
             for (int x = left; x < left + width; ++x)
                 warp.Pixel(source, x, y, out + std::size_t(x - left) * 3);
-        }
-        y0 = y1;
-    }
-    return WarpResult::Done;
+        });
+    return done ? WarpResult::Done : WarpResult::Aborted;
 }
 
 template <typename T>

@@ -13,11 +13,9 @@ void CubicWeights(double t, double w[4])
 }
 
 template <typename T>
-double Sample(const T* channel, int width, double x, double y, const int column[4], const int row[4], int stride)
+double Sample(const T* channel, int width, const double wx[4], const double wy[4], const int column[4],
+              const int row[4], int stride)
 {
-    double wx[4], wy[4];
-    CubicWeights(x - std::floor(x), wx);
-    CubicWeights(y - std::floor(y), wy);
     double result = 0.0;
     for (int j = 0; j < 4; ++j) {
         const T* line = channel + std::size_t(row[j]) * std::size_t(width) * std::size_t(stride);
@@ -29,12 +27,32 @@ double Sample(const T* channel, int width, double x, double y, const int column[
     return result + 0.5;
 }
 
+template <typename T>
+double Sample(const T* channel, int width, double x, double y, const int column[4], const int row[4], int stride)
+{
+    double wx[4], wy[4];
+    CubicWeights(x - std::floor(x), wx);
+    CubicWeights(y - std::floor(y), wy);
+    return Sample(channel, width, wx, wy, column, row, stride);
+}
+
 // NaN-safe saturating store.
 int Saturate(double value, int top)
 {
     if (!(value > 0.0))
         return 0;
     return value >= double(top) ? top : int(value);
+}
+
+template <typename T>
+void SampleRgb(const T* pixels, int width, double x, double y, const int column[4], const int row[4], T out[3],
+               int top)
+{
+    double wx[4], wy[4];
+    CubicWeights(x - std::floor(x), wx);
+    CubicWeights(y - std::floor(y), wy);
+    for (int c = 0; c < 3; ++c)
+        out[c] = T(Saturate(Sample(pixels + c, width, wx, wy, column, row, 3), top));
 }
 
 }  // namespace
@@ -58,4 +76,16 @@ std::uint16_t SampleBicubic16(const std::uint16_t* channel, int width, int /*hei
                               const int column[4], const int row[4], int valuesPerPixel)
 {
     return std::uint16_t(Saturate(Sample(channel, width, x, y, column, row, valuesPerPixel), 65535));
+}
+
+void SampleBicubicRgb8(const std::uint8_t* pixels, int width, double x, double y, const int column[4],
+                       const int row[4], std::uint8_t out[3])
+{
+    SampleRgb(pixels, width, x, y, column, row, out, 255);
+}
+
+void SampleBicubicRgb16(const std::uint16_t* pixels, int width, double x, double y, const int column[4],
+                        const int row[4], std::uint16_t out[3])
+{
+    SampleRgb(pixels, width, x, y, column, row, out, 65535);
 }

@@ -11,3 +11,10 @@ std::uint8_t SampleBicubic8(const std::uint8_t* channel, int width, int height, 
                             const int column[4], const int row[4], int valuesPerPixel = 3);
 std::uint16_t SampleBicubic16(const std::uint16_t* channel, int width, int height, double x, double y,
                               const int column[4], const int row[4], int valuesPerPixel = 3);
+
+// All three channels of a packed R, G, B pixel at once, with the same result per channel as
+// the single-channel samplers.
+void SampleBicubicRgb8(const std::uint8_t* pixels, int width, double x, double y, const int column[4],
+                       const int row[4], std::uint8_t out[3]);
+void SampleBicubicRgb16(const std::uint16_t* pixels, int width, double x, double y, const int column[4],
+                        const int row[4], std::uint16_t out[3]);

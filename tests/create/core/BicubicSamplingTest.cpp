@@ -51,3 +51,21 @@ TEST(BicubicSampling, IndicesStayInsideTinyPictures)
             }
         }
 }
+
+TEST(BicubicSampling, RgbSamplerAgreesWithTheChannelSampler)
+{
+    const int w = 7, h = 6;
+    std::vector<std::uint16_t> pixels(w * h * 3);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = std::uint16_t((i * 40503u) & 0xffff);
+    for (double y : {0.0, 0.3, 2.7, 5.0})
+        for (double x : {0.0, 1.6, 4.25, 6.0}) {
+            int column[4], row[4];
+            BicubicIndices(x, w, column);
+            BicubicIndices(y, h, row);
+            std::uint16_t rgb[3];
+            SampleBicubicRgb16(pixels.data(), w, x, y, column, row, rgb);
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(SampleBicubic16(pixels.data() + c, w, h, x, y, column, row), rgb[c]);
+        }
+}
