@@ -49,20 +49,15 @@ StencilRows RowsAround(const float* plane, const PoissonGrid& grid, int y)
     return {y > 0 ? cur - grid.width : cur, cur, y + 1 < grid.height ? cur + grid.width : cur};
 }
 
-// Dot product of one row, in double over four fixed lanes (the order never changes).
+// Dot product of one row in double. The vector lanes fix the order of the additions at
+// compile time, so a row's sum never depends on the thread that forms it.
 double DotRow(const float* a, const float* b, int n)
 {
-    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        s0 += double(a[i]) * b[i];
-        s1 += double(a[i + 1]) * b[i + 1];
-        s2 += double(a[i + 2]) * b[i + 2];
-        s3 += double(a[i + 3]) * b[i + 3];
-    }
-    for (; i < n; ++i)
-        s0 += double(a[i]) * b[i];
-    return (s0 + s1) + (s2 + s3);
+    double sum = 0.0;
+#pragma omp simd reduction(+ : sum)
+    for (int i = 0; i < n; ++i)
+        sum += double(a[i]) * double(b[i]);
+    return sum;
 }
 
 double SumInRowOrder(const double* rowSums, int rows, int stride, int index)
@@ -83,10 +78,11 @@ PoissonGrid HalfGrid(const PoissonGrid& grid)
     return {grid.width / 2, grid.height / 2};
 }
 
-// Source cells a target cell draws on along one axis, with normalised weights (at most 3).
+// The coarse cells a fine cell interpolates along one axis: the tent weight 1 - |s - c| is
+// positive for at most two cells; the weights are normalised (a border cell may have one).
 struct AxisTap {
-    int index[3] = {0, 0, 0};
-    float weight[3] = {0.0f, 0.0f, 0.0f};
+    int index[2] = {0, 0};
+    float weight[2] = {0.0f, 0.0f};
 };
 
 std::vector<AxisTap> TentTaps(int coarseSize, int fineSize)
@@ -98,14 +94,21 @@ std::vector<AxisTap> TentTaps(int coarseSize, int fineSize)
         const int first = std::max(0, int(std::ceil(s - 1.0f)));
         const int last = std::min(coarseSize - 1, int(std::floor(s + 1.0f)));
         AxisTap& tap = taps[std::size_t(x)];
+        int k = 0;
         float sum = 0.0f;
-        for (int c = first, k = 0; c <= last && k < 3; ++c, ++k) {
-            tap.index[k] = c;
-            tap.weight[k] = 1.0f - std::fabs(s - float(c));
-            sum += tap.weight[k];
+        for (int c = first; c <= last && k < 2; ++c) {
+            const float w = 1.0f - std::fabs(s - float(c));
+            if (w > 0.0f) {
+                tap.index[k] = c;
+                tap.weight[k] = w;
+                sum += w;
+                ++k;
+            }
         }
-        for (float& w : tap.weight)
-            w /= sum;
+        if (k == 1)
+            tap.index[1] = tap.index[0];
+        tap.weight[0] /= sum;
+        tap.weight[1] /= sum;
     }
     return taps;
 }
@@ -143,9 +146,9 @@ void Fill(float* plane, const PoissonGrid& grid, float value)
 void BiCGWorkspace::Reserve(const PoissonGrid& grid)
 {
     const std::size_t n = grid.Count();
-    for (std::vector<float>* v : {&r, &ar, &p, &ap})
-        if (v->size() < n)
-            v->resize(n);
+    for (FloatPlane* v : {&r, &ar, &p, &ap})
+        if (v->Count() < n)
+            v->Allocate(grid.width, grid.height);
     if (rowSums.size() < 2 * std::size_t(grid.height))
         rowSums.resize(2 * std::size_t(grid.height));
 }
@@ -203,10 +206,10 @@ int SolveBiCG(const PoissonGrid& grid, const float* b, float* x, float tolerance
     if (!(bnorm > 0.0))  // the exact solution of a zero right-hand side is a constant: keep x
         return 0;
     work.Reserve(grid);
-    float* r = work.r.data();
-    float* ar = work.ar.data();
-    float* p = work.p.data();
-    float* ap = work.ap.data();
+    float* r = work.r.data.get();
+    float* ar = work.ar.data.get();
+    float* p = work.p.data.get();
+    float* ap = work.ap.data.get();
     double* rowSums = work.rowSums.data();
     const int width = grid.width;
     const int height = grid.height;
@@ -285,6 +288,18 @@ void RelaxPoisson(float* u, const float* rhs, const PoissonGrid& grid, BiCGWorks
 
 void RestrictPlane(const float* fine, const PoissonGrid& fineGrid, float* coarse, const PoissonGrid& coarseGrid)
 {
+    if (fineGrid.width == 2 * coarseGrid.width && fineGrid.height == 2 * coarseGrid.height) {
+        // Exact halving: every coarse cell is the mean of one 2 x 2 block (the same sums as below).
+#pragma omp parallel for schedule(static) if (Parallel(fineGrid))
+        for (int y = 0; y < coarseGrid.height; ++y) {
+            const float* top = Row(fine, fineGrid, 2 * y);
+            const float* bottom = Row(fine, fineGrid, 2 * y + 1);
+            float* out = Row(coarse, coarseGrid, y);
+            for (int x = 0; x < coarseGrid.width; ++x)
+                out[x] = (top[2 * x] + top[2 * x + 1] + bottom[2 * x] + bottom[2 * x + 1]) / 4.0f;
+        }
+        return;
+    }
     const std::vector<std::pair<int, int>> columns = BoxRanges(fineGrid.width, coarseGrid.width);
     const std::vector<std::pair<int, int>> rows = BoxRanges(fineGrid.height, coarseGrid.height);
 #pragma omp parallel for schedule(static) if (Parallel(fineGrid))
@@ -309,22 +324,25 @@ void ProlongatePlane(const float* coarse, const PoissonGrid& coarseGrid, float* 
 {
     const std::vector<AxisTap> columns = TentTaps(coarseGrid.width, fineGrid.width);
     const std::vector<AxisTap> rows = TentTaps(coarseGrid.height, fineGrid.height);
-#pragma omp parallel for schedule(static) if (Parallel(fineGrid))
-    for (int y = 0; y < fineGrid.height; ++y) {
-        const AxisTap& rowTap = rows[std::size_t(y)];
-        const float* in[3] = {Row(coarse, coarseGrid, rowTap.index[0]), Row(coarse, coarseGrid, rowTap.index[1]),
-                              Row(coarse, coarseGrid, rowTap.index[2])};
-        float* out = Row(fine, fineGrid, y);
-        for (int x = 0; x < fineGrid.width; ++x) {
-            const AxisTap& columnTap = columns[std::size_t(x)];
-            float value = 0.0f;
-            for (int j = 0; j < 3; ++j) {
-                float across = 0.0f;
-                for (int i = 0; i < 3; ++i)
-                    across += columnTap.weight[i] * in[j][columnTap.index[i]];
-                value += rowTap.weight[j] * across;
+    // Separable: blend the two coarse rows, then the two columns of the blended row.
+#pragma omp parallel if (Parallel(fineGrid))
+    {
+        std::vector<float> blended(static_cast<std::size_t>(coarseGrid.width));
+#pragma omp for schedule(static)
+        for (int y = 0; y < fineGrid.height; ++y) {
+            const AxisTap& rowTap = rows[std::size_t(y)];
+            const float* in0 = Row(coarse, coarseGrid, rowTap.index[0]);
+            const float* in1 = Row(coarse, coarseGrid, rowTap.index[1]);
+#pragma omp simd
+            for (int c = 0; c < coarseGrid.width; ++c)
+                blended[std::size_t(c)] = rowTap.weight[0] * in0[c] + rowTap.weight[1] * in1[c];
+            float* out = Row(fine, fineGrid, y);
+            for (int x = 0; x < fineGrid.width; ++x) {
+                const AxisTap& tap = columns[std::size_t(x)];
+                const float value = tap.weight[0] * blended[std::size_t(tap.index[0])] +
+                                    tap.weight[1] * blended[std::size_t(tap.index[1])];
+                out[x] = accumulate ? out[x] + value : value;
             }
-            out[x] = accumulate ? out[x] + value : value;
         }
     }
 }
@@ -342,22 +360,25 @@ void SolvePoissonMultigrid(const float* divergence, float* u, const PoissonGrid&
     std::vector<PoissonGrid> grids{grid};
     for (int k = 1; k <= levels; ++k)
         grids.push_back(HalfGrid(grids.back()));
-    std::vector<std::vector<float>> coarseU(std::size_t(levels) + 1);
-    std::vector<std::vector<float>> coarseRhs(std::size_t(levels) + 1);
+    // Uninitialised: each plane is written (restricted, prolongated or cleared) before it is read.
+    std::vector<FloatPlane> coarseU(std::size_t(levels) + 1);
+    std::vector<FloatPlane> coarseRhs(std::size_t(levels) + 1);
     for (int k = 1; k <= levels; ++k) {
-        coarseU[std::size_t(k)].assign(grids[std::size_t(k)].Count(), 0.0f);
-        coarseRhs[std::size_t(k)].resize(grids[std::size_t(k)].Count());
+        coarseU[std::size_t(k)].Allocate(grids[std::size_t(k)].width, grids[std::size_t(k)].height);
+        coarseRhs[std::size_t(k)].Allocate(grids[std::size_t(k)].width, grids[std::size_t(k)].height);
     }
-    auto solution = [&](int k) { return k == 0 ? u : coarseU[std::size_t(k)].data(); };
-    auto rhs = [&](int k) { return k == 0 ? divergence : coarseRhs[std::size_t(k)].data(); };
+    Fill(coarseU[std::size_t(levels)].data.get(), grids[std::size_t(levels)], 0.0f);
+    auto solution = [&](int k) { return k == 0 ? u : coarseU[std::size_t(k)].data.get(); };
+    auto coarseRhsOf = [&](int k) { return coarseRhs[std::size_t(k)].data.get(); };
+    auto rhs = [&](int k) -> const float* { return k == 0 ? divergence : coarseRhsOf(k); };
     for (int k = 0; k < levels; ++k) {
-        RestrictPlane(rhs(k), grids[std::size_t(k)], coarseRhs[std::size_t(k) + 1].data(), grids[std::size_t(k) + 1]);
-        ScaleForCoarseGrid(coarseRhs[std::size_t(k) + 1].data(), grids[std::size_t(k) + 1]);
+        RestrictPlane(rhs(k), grids[std::size_t(k)], coarseRhsOf(k + 1), grids[std::size_t(k) + 1]);
+        ScaleForCoarseGrid(coarseRhsOf(k + 1), grids[std::size_t(k) + 1]);
     }
 
     BiCGWorkspace work;
     work.Reserve(grid);
-    float* defect = work.ar.data();  // free between smoothings
+    float* defect = work.ar.data.get();  // free between smoothings
     for (int k = levels - 1; k >= 0; --k) {
         ProlongatePlane(solution(k + 1), grids[std::size_t(k) + 1], solution(k), grids[std::size_t(k)]);
         for (int cycle = 0; cycle < kCyclesPerLevel; ++cycle) {
@@ -367,8 +388,8 @@ void SolvePoissonMultigrid(const float* divergence, float* u, const PoissonGrid&
                     Fill(solution(j), g, 0.0f);
                 RelaxPoisson(solution(j), rhs(j), g, work);
                 ComputeResidual(defect, solution(j), rhs(j), g);
-                RestrictPlane(defect, g, coarseRhs[std::size_t(j) + 1].data(), grids[std::size_t(j) + 1]);
-                ScaleForCoarseGrid(coarseRhs[std::size_t(j) + 1].data(), grids[std::size_t(j) + 1]);
+                RestrictPlane(defect, g, coarseRhsOf(j + 1), grids[std::size_t(j) + 1]);
+                ScaleForCoarseGrid(coarseRhsOf(j + 1), grids[std::size_t(j) + 1]);
             }
             Fill(solution(levels), grids[std::size_t(levels)], 0.0f);
             for (int j = levels - 1; j >= k; --j) {

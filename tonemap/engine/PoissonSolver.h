@@ -10,15 +10,18 @@
 #include <cstddef>
 #include <vector>
 
+#include "image/FloatPlane.h"
+
 struct PoissonGrid {
     int width = 0;
     int height = 0;
     std::size_t Count() const { return std::size_t(width) * std::size_t(height); }
 };
 
-// Scratch vectors of one biconjugate-gradient solve, reused across calls and levels.
+// Scratch vectors of one biconjugate-gradient solve, reused across calls and levels. They
+// are left uninitialised: every solve writes them before reading.
 struct BiCGWorkspace {
-    std::vector<float> r, ar, p, ap;  // residual, its Laplacian, direction, its Laplacian
+    FloatPlane r, ar, p, ap;  // residual, its Laplacian, direction, its Laplacian
     std::vector<double> rowSums;
     void Reserve(const PoissonGrid& grid);
 };
