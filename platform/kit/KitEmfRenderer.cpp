@@ -788,7 +788,8 @@ int KitRenderEmfRecords(const std::uint8_t* data, std::size_t size, int scaleX, 
     if (!picture.Allocate(int(width), int(height), 24))
         return KIT_ERR_MEMORY;
     std::memset(picture.pixels.get(), 0xFF, picture.ByteCount());
-    const std::uint64_t budget = std::max<std::uint64_t>(64 * *pixels, std::uint64_t(1) << 24);
+    // Work allowed: about 64 full coverings of the picture, within fixed bounds.
+    const std::uint64_t budget = std::clamp<std::uint64_t>(64 * *pixels, std::uint64_t(1) << 24, std::uint64_t(1) << 30);
     KitRaster raster(picture.pixels.get(), int(width), int(height), picture.RowBytes(), budget);
     EmfPlayer player(header, raster, width / header.frameWidth, height / header.frameHeight);
 

@@ -6,6 +6,10 @@
 
 namespace {
 
+// One polygon fill never takes more edges than this: beyond it a picture is not a real one.
+constexpr std::size_t kMaxEdgesPerFill = std::size_t(1) << 20;
+constexpr int kJoinPoints = 64;
+
 struct Edge {
     double x0, y0, x1, y1;
     int direction;  // +1 downwards, -1 upwards
@@ -115,6 +119,13 @@ void KitRaster::FillSpan(int y, int left, int right, KitColorRef color)
 
 void KitRaster::FillPolygons(const std::vector<KitPolygonF>& polygons, bool winding, KitColorRef color)
 {
+    std::size_t corners = 0;
+    for (const KitPolygonF& polygon : polygons)
+        corners += polygon.size();
+    if (corners > kMaxEdgesPerFill || !Spend(corners)) {
+        m_exhausted = true;
+        return;
+    }
     std::vector<Edge> edges;
     double top = INFINITY, bottom = -INFINITY;
     for (const KitPolygonF& polygon : polygons)
@@ -127,7 +138,7 @@ void KitRaster::FillPolygons(const std::vector<KitPolygonF>& polygons, bool wind
             top = std::min(top, std::min(a.y, b.y));
             bottom = std::max(bottom, std::max(a.y, b.y));
         }
-    if (edges.empty() || !Spend(edges.size()))
+    if (edges.empty())
         return;
     std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
     const int firstRow = std::max(m_clip.top, int(std::clamp(std::ceil(top - 0.5), -1.0, double(m_height))));
@@ -200,6 +211,10 @@ void KitRaster::StrokePolyline(const KitPolygonF& points, bool closed, double wi
     // Wide pens: a rectangle along every segment and a disc on every point (round joins and
     // ends), around the pixel centres the points name.
     const double half = width / 2.0;
+    if (segments * 4 + points.size() * kJoinPoints > kMaxEdgesPerFill) {
+        m_exhausted = true;
+        return;
+    }
     KitPolygonF centres = points;
     for (KitPointF& p : centres)
         p = {p.x + 0.5, p.y + 0.5};
@@ -214,19 +229,19 @@ void KitRaster::StrokePolyline(const KitPolygonF& points, bool closed, double wi
         }
     }
     for (const KitPointF& p : centres)
-        pieces.push_back(KitEllipsePolygon(p.x - half, p.y - half, p.x + half, p.y + half));
+        pieces.push_back(KitEllipsePolygon(p.x - half, p.y - half, p.x + half, p.y + half, kJoinPoints));
     for (KitPolygonF& piece : pieces)
         Orient(piece);
     FillPolygons(pieces, true, color);
 }
 
-KitPolygonF KitEllipsePolygon(double left, double top, double right, double bottom)
+KitPolygonF KitEllipsePolygon(double left, double top, double right, double bottom, int maxPoints)
 {
     const double cx = (left + right) / 2.0, cy = (top + bottom) / 2.0;
     const double rx = std::fabs(right - left) / 2.0, ry = std::fabs(bottom - top) / 2.0;
     // Enough points that the chords stay within a fraction of a pixel of the curve.
     const double radius = std::min(std::max(rx, ry), 1.0e5);
-    const int count = std::clamp(int(std::ceil(std::numbers::pi * std::sqrt(radius * 8.0))), 8, 4096);
+    const int count = std::clamp(int(std::ceil(std::numbers::pi * std::sqrt(radius * 8.0))), 8, std::max(8, maxPoints));
     KitPolygonF points(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         const double angle = 2.0 * std::numbers::pi * i / count;

@@ -51,7 +51,7 @@ private:
     bool m_exhausted = false;
 };
 
-// Points along an ellipse inscribed in the box (left, top)-(right, bottom).
-KitPolygonF KitEllipsePolygon(double left, double top, double right, double bottom);
+// Points along an ellipse inscribed in the box (left, top)-(right, bottom), at most maxPoints.
+KitPolygonF KitEllipsePolygon(double left, double top, double right, double bottom, int maxPoints = 4096);
 // Appends the points of a cubic Bezier from p0 to p3 (p0 itself excluded).
 void KitAppendBezier(KitPolygonF& points, KitPointF p0, KitPointF p1, KitPointF p2, KitPointF p3);
