@@ -10,18 +10,21 @@ CRect RectOf(int width, int height, const CRect* rect) { return rect ? *rect : C
 COffscreenDC::COffscreenDC(QWidget* target, const CRect* rect)
     : m_targetWidget(target), m_rect(RectOf(target->width(), target->height(), rect))
 {
-    Begin(target->font());
+    Begin(target->font(), target->devicePixelRatioF());
 }
 
 COffscreenDC::COffscreenDC(QImage* target, const CRect* rect)
     : m_targetImage(target), m_rect(RectOf(target->width(), target->height(), rect))
 {
-    Begin(QApplication::font());
+    Begin(QApplication::font(), 1.0);
 }
 
-void COffscreenDC::Begin(const QFont& font)
+void COffscreenDC::Begin(const QFont& font, qreal pixelRatio)
 {
-    m_image = QImage(std::max(1, m_rect.Width()), std::max(1, m_rect.Height()), QImage::Format_RGB32);
+    // On a scaled screen every logical pixel covers whole device pixels, so the rules still hold.
+    m_image = QImage(std::max(1, static_cast<int>(m_rect.Width() * pixelRatio)),
+                     std::max(1, static_cast<int>(m_rect.Height() * pixelRatio)), QImage::Format_RGB32);
+    m_image.setDevicePixelRatio(pixelRatio);
     m_image.fill(Qt::black);
     m_memoryPainter.begin(&m_image);
     m_memoryPainter.setFont(font);

@@ -18,7 +18,7 @@ public:
     ~COffscreenDC() override;
 
 private:
-    void Begin(const QFont& font);
+    void Begin(const QFont& font, qreal pixelRatio);
 
     QWidget* m_targetWidget = nullptr;
     QImage* m_targetImage = nullptr;

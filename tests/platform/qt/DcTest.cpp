@@ -1,3 +1,4 @@
+#include "platform/qt/DcKitCanvas.h"
 #include "platform/qt/FillGradientRect.h"
 #include "platform/qt/OffscreenDC.h"
 #include "platform/qt/XtDraw.h"
@@ -179,4 +180,22 @@ TEST(FillGradientRectTest, HorizontalKeepsToTheClipAndEqualColoursFillSolid)
     EXPECT_EQ(At(image, 4, 0), GradientColorAt(4, 20, RGB(0, 0, 0), RGB(200, 200, 200)));
     EXPECT_EQ(At(image, 5, 0), kBack);
     EXPECT_EQ(At(image, 19, 11), kInk);
+}
+
+TEST(DcKitCanvasTest, KitBlocksLandAtTheirPlaceInsideTheClip)
+{
+    const std::uint32_t block[] = {0xFFFF0000u, 0xFF00FF00u, 0xDEADBEEFu,  // third pixel is stride padding
+                                   0xFF0000FFu, 0xFFFFFFFFu, 0xDEADBEEFu};
+    const QImage image = Render([&block](CDC& dc) {
+        dc.ExcludeClipRect(CRect(6, 6, 7, 7));
+        CDcKitCanvas canvas(dc);
+        canvas.DrawRgb32(5, 5, block, 2, 2, 3);
+        canvas.DrawRgb32(0, 0, block, 2, 2, 1);  // stride shorter than a row: refused
+    });
+    EXPECT_EQ(At(image, 5, 5), RGB(255, 0, 0));
+    EXPECT_EQ(At(image, 6, 5), RGB(0, 255, 0));
+    EXPECT_EQ(At(image, 5, 6), RGB(0, 0, 255));
+    EXPECT_EQ(At(image, 6, 6), kBack) << "clipped";
+    EXPECT_EQ(At(image, 7, 5), kBack);
+    EXPECT_EQ(At(image, 0, 0), kBack);
 }
