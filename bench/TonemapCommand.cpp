@@ -1,0 +1,179 @@
+// tonemap IN OUT [options]: tone-maps an HDR image with the engine and writes the result by
+// OUT's extension (8-bit formats of CBitmapImage; with --16 a 16-bit ".tiff"). Renders the
+// method's default parameter block unless rows are given; type 3 (final) by default.
+// Types 0 to 2 use the whole picture as both working copies and write the preview image.
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "bench/BenchCommand.h"
+#include "image/BitmapImage.h"
+#include "image/HdrImage.h"
+#include "platform/base/MessageBox.h"
+#include "tonemap/engine/Tiff16Writer.h"
+#include "tonemap/engine/ToneMapEngine.h"
+
+namespace {
+
+struct TonemapRequest {
+    std::string in;
+    std::string out;
+    int method = METHOD_EYE_CATCHING;
+    int type = RENDER_FINAL;
+    bool rowGiven[6] = {};
+    double rows[6] = {};
+    int gammaPos = 100;
+    int filter = 0;
+    int kelvin = 0;
+    bool want16 = false;
+};
+
+using OptionHandler = std::function<void(TonemapRequest&, const std::string&)>;
+
+// Options that take a value; later work adds its own rows here.
+const std::map<std::string, OptionHandler>& ValueOptions()
+{
+    static const std::map<std::string, OptionHandler> options = [] {
+        std::map<std::string, OptionHandler> o;
+        o["--method"] = [](TonemapRequest& r, const std::string& v) { r.method = std::stoi(v); };
+        o["--type"] = [](TonemapRequest& r, const std::string& v) { r.type = std::stoi(v); };
+        o["--gamma"] = [](TonemapRequest& r, const std::string& v) { r.gammaPos = std::stoi(v); };
+        o["--filter"] = [](TonemapRequest& r, const std::string& v) { r.filter = std::stoi(v); };
+        o["--kelvin"] = [](TonemapRequest& r, const std::string& v) { r.kelvin = std::stoi(v); };
+        for (int i = 0; i < 6; ++i)
+            o["--s" + std::to_string(i + 1)] = [i](TonemapRequest& r, const std::string& v) {
+                r.rows[i] = std::stod(v);
+                r.rowGiven[i] = true;
+            };
+        return o;
+    }();
+    return options;
+}
+
+bool ParseRequest(const BenchArgs& args, TonemapRequest& request, std::string& error)
+{
+    std::vector<std::string> positional;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--16") {
+            request.want16 = true;
+            continue;
+        }
+        const auto option = ValueOptions().find(arg);
+        if (option == ValueOptions().end()) {
+            if (arg.rfind("--", 0) == 0) {
+                error = "unknown option " + arg;
+                return false;
+            }
+            positional.push_back(arg);
+            continue;
+        }
+        if (i + 1 >= args.size()) {
+            error = arg + " needs a value";
+            return false;
+        }
+        try {
+            option->second(request, args[++i]);
+        } catch (const std::exception&) {
+            error = "bad value for " + arg + ": " + args[i];
+            return false;
+        }
+    }
+    if (positional.size() != 2) {
+        error = "expected IN OUT";
+        return false;
+    }
+    request.in = positional[0];
+    request.out = positional[1];
+    return true;
+}
+
+int ReadHdr(const std::string& path, CHdrImage& image)
+{
+    const std::string ext = BenchExtension(path);
+    if (ext == "hdr" || ext == "hdri")
+        return image.ReadRadiance(path);
+    if (ext == "krv")
+        return image.ReadKrv(path);
+    return -1;
+}
+
+void SetUpEngine(const TonemapRequest& request, CHdrImage& source, CToneMapEngine& engine)
+{
+    engine.m_pSourceHdr = &source;
+    if (request.type != RENDER_FINAL) {
+        engine.m_hdrPreview.CopyFrom(source);
+        engine.m_hdrFine.CopyFrom(source);
+    }
+    engine.m_nMethod = request.method;
+    engine.LoadSliderValues();
+    double* rows[6] = {&engine.m_dRow1, &engine.m_dRow2, &engine.m_dRow3,
+                       &engine.m_dRow4, &engine.m_dRow5, &engine.m_dRow6};
+    for (int i = 0; i < 6; ++i)
+        if (request.rowGiven[i])
+            *rows[i] = request.rows[i];
+    engine.m_nGammaPos = request.gammaPos;
+    engine.m_dGamma = request.gammaPos / 100.0;
+    engine.m_nFilter = request.filter;
+    engine.m_nKelvinIndex = request.kelvin;
+    engine.m_bWant16Bit = request.want16 ? 1 : 0;
+}
+
+double Milliseconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
+}
+
+int RunTonemap(const BenchArgs& args)
+{
+    TonemapRequest request;
+    std::string error;
+    if (!ParseRequest(args, request, error))
+        return BenchFail("tonemap", error);
+    if (request.want16 && BenchExtension(request.out) != "tiff")
+        return BenchFail(request.out, "--16 writes a 16-bit \".tiff\" file");
+    std::string message;
+    SetMessageBoxHandler([&message](const std::string& text, unsigned) {
+        message = text;
+        return int(IDOK);
+    });
+
+    auto start = std::chrono::steady_clock::now();
+    CHdrImage source;
+    if (ReadHdr(request.in, source) != 0)
+        return BenchFail(request.in, message.empty() ? "not a readable HDR image (.hdr, .hdri, .krv)" : message);
+    const double readMs = Milliseconds(start);
+
+    start = std::chrono::steady_clock::now();
+    CToneMapEngine engine;
+    SetUpEngine(request, source, engine);
+    if (!engine.RunToneMapping(request.type))
+        return BenchFail("tonemap", message.empty() ? "the method rendered nothing" : message);
+    const double renderMs = Milliseconds(start);
+
+    start = std::chrono::steady_clock::now();
+    if (request.want16) {
+        if (!engine.m_pResult16 ||
+            !WriteTiff16(request.out, engine.m_pResult16.get(), source.GetWidth(), source.GetHeight()))
+            return BenchFail(request.out, "cannot write the 16-bit TIFF");
+    } else {
+        CBitmapImage& picture = request.type == RENDER_FINAL ? engine.m_result : engine.m_previewImage;
+        picture.m_nJpegQuality = 92;  // as Process saves
+        picture.m_bFullChroma = true;
+        if (const int code = picture.Save(request.out))
+            return BenchFail(request.out, "cannot write the picture, kit error " + std::to_string(code));
+    }
+    const double writeMs = Milliseconds(start);
+    std::fprintf(stderr, "read %.0f ms, render %.0f ms, write %.0f ms\n", readMs, renderMs, writeMs);
+    return 0;
+}
+
+}  // namespace
+
+HALVORA_BENCH_COMMAND(tonemap,
+                      "IN OUT [--method N] [--type 0|1|2|3] [--s1 V .. --s6 V] [--gamma POS] [--filter N] "
+                      "[--kelvin N] [--16]",
+                      "tone-map an HDR image with the engine and write the result by OUT's extension", RunTonemap);

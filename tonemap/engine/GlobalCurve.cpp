@@ -1,0 +1,113 @@
+#include "tonemap/engine/GlobalCurve.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "image/FloatPlane.h"
+
+namespace {
+
+struct LuminanceStats {
+    float maximum;
+    float minimum;
+    float logSum;  // sum of ln(y + 0.000023), in pixel order, single precision
+};
+
+// Extremes and log-sum of the luminance. The logarithms are computed in parallel into
+// scratch; the sum then runs in pixel order on one thread, so it is the same for any
+// thread count.
+LuminanceStats MeasureLuminance(const FloatPlane& y, FloatPlane& scratch)
+{
+    const int width = y.width;
+    const int height = y.height;
+    float hi = y.data[0], lo = y.data[0];
+#pragma omp parallel for schedule(static) reduction(max : hi) reduction(min : lo)
+    for (int row = 0; row < height; ++row) {
+        const float* in = y.Row(row);
+        float* logs = scratch.Row(row);
+        for (int x = 0; x < width; ++x) {
+            logs[x] = std::log(in[x] + 0.000023f);
+            hi = std::max(hi, in[x]);
+            lo = std::min(lo, in[x]);
+        }
+    }
+    LuminanceStats stats{hi, lo, 0.0f};
+    const float* logs = scratch.data.get();
+    const std::size_t n = y.Count();
+    for (std::size_t i = 0; i < n; ++i)
+        stats.logSum += logs[i];
+    return stats;
+}
+
+// The curve's exponent from where the log-average sits between the extremes. A black pixel
+// (ln 0 = -inf) gives k = 0; so does a range of 0 (flat or all-black picture), where the
+// ratio is 0 / 0.
+float CurveExponent(const LuminanceStats& stats, std::size_t n)
+{
+    const float average = std::exp(stats.logSum / float(n));
+    const float logMax = std::log(stats.maximum);
+    const float numerator = logMax - std::log(average);
+    const float denominator = logMax - std::log(stats.minimum);
+    float k = numerator / denominator;
+    if (!(denominator > 0.0f) || !std::isfinite(k))
+        k = 0.0f;
+    return 0.7f * std::pow(k, 1.4f) + 0.3f;
+}
+
+}  // namespace
+
+void ApplyGlobalCurve(FloatPlane& r, FloatPlane& g, FloatPlane& b, const FloatPlane& y, float brightness, float mix,
+                      FloatPlane* scratch)
+{
+    const std::size_t n = y.Count();
+    if (n == 0)
+        return;
+    FloatPlane ownScratch;
+    if (!scratch || scratch->Count() != n || !scratch->data) {
+        ownScratch.Allocate(y.width, y.height);
+        scratch = &ownScratch;
+    }
+    const LuminanceStats stats = MeasureLuminance(y, *scratch);
+    ownScratch.Free();
+    const float p = CurveExponent(stats, n);
+    const float f = std::exp(-brightness);
+    const float keep = 1.0f - mix;
+    const int width = y.width;
+    const int height = y.height;
+
+    float lo = 1.0f, hi = 0.0f;
+#pragma omp parallel for schedule(static) reduction(max : hi) reduction(min : lo)
+    for (int row = 0; row < height; ++row) {
+        float* planes[3] = {r.Row(row), g.Row(row), b.Row(row)};
+        const float* yr = y.Row(row);
+        for (int x = 0; x < width; ++x) {
+            const float lum = yr[x];
+            if (lum == 0.0f)
+                continue;  // black pixels keep their values
+            for (float* plane : planes) {
+                float c = plane[x];
+                float adapt = keep * c + mix * lum;
+                if (adapt < 0.0f)
+                    adapt = 0.0f;
+                if (c != 0.0f) {
+                    c = c / (c + std::pow(f * adapt, p));
+                    hi = std::max(hi, c);
+                    lo = std::min(lo, c);
+                    plane[x] = c;
+                }
+            }
+        }
+    }
+
+    // A range of 0 (flat picture, or no pixel with light) keeps the compressed values,
+    // which already lie on 0..1.
+    const float range = hi - lo;
+    if (!(range > 0.0f))
+        return;
+#pragma omp parallel for schedule(static)
+    for (int row = 0; row < height; ++row) {
+        for (float* plane : {r.Row(row), g.Row(row), b.Row(row)})
+            for (int x = 0; x < width; ++x)
+                plane[x] = (plane[x] - lo) / range;
+    }
+}

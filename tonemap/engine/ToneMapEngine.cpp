@@ -1,0 +1,202 @@
+#include "tonemap/engine/ToneMapEngine.h"
+
+#include "tonemap/engine/LargeAllocation.h"
+
+#include <cmath>
+#include <new>
+
+namespace {
+
+constexpr std::uint32_t kEmptyResultColor = 0x202020;  // dark grey until the operator writes
+
+// Row values that come from settings files and memory slots are kept to the slider's range.
+float ClampToRow(double value, const RowRange& range)
+{
+    if (!range.used)
+        return float(value);
+    if (!(value >= range.minimum))  // NaN too
+        return float(range.minimum);
+    return float(value > range.maximum ? range.maximum : value);
+}
+
+bool HasPixels(const CHdrImage* image)
+{
+    return image && image->HasData() && image->GetWidth() > 0 && image->GetHeight() > 0;
+}
+
+}  // namespace
+
+CToneMapEngine::CToneMapEngine()
+{
+    m_fLightMaskX.fill(-1.0f);
+    m_fLightMaskY.fill(-1.0f);
+    m_curveEqualizer.ResetPoints(true);
+    m_curveHueShift.ResetPoints(true);
+    LoadSliderValues();
+}
+
+CToneMapEngine::~CToneMapEngine() = default;
+
+void CToneMapEngine::SetHost(IToneMapHost* host)
+{
+    m_pHost = host ? host : &m_nullHost;
+}
+
+void CToneMapEngine::StoreSliderValues()
+{
+    const double rows[6] = {m_dRow1, m_dRow2, m_dRow3, m_dRow4, m_dRow5, m_dRow6};
+    m_blocks.StoreRows(m_nMethod, rows, m_dGamma);
+}
+
+void CToneMapEngine::LoadSliderValues()
+{
+    double rows[6] = {m_dRow1, m_dRow2, m_dRow3, m_dRow4, m_dRow5, m_dRow6};
+    m_blocks.LoadRows(m_nMethod, rows);
+    m_dRow1 = rows[0];
+    m_dRow2 = rows[1];
+    m_dRow3 = rows[2];
+    m_dRow4 = rows[3];
+    m_dRow5 = rows[4];
+    m_dRow6 = rows[5];
+}
+
+float CToneMapEngine::RadiusScale(int width) const
+{
+    if (m_nPlaceholderWidth <= 0)
+        return 1.0f;
+    const float k = float(width) / float(m_nPlaceholderWidth);
+    return k < 1.0f ? 1.0f : k;
+}
+
+float CToneMapEngine::MatchStrength() const
+{
+    return float(m_nMatchStrengthPos / 255.0);
+}
+
+FinishingArgs CToneMapEngine::DialogFinishingArgs() const
+{
+    FinishingArgs args;
+    args.curves = m_bCurves != 0;
+    args.equalizer = m_bEqualizer != 0;
+    args.hueShift = m_bHueShift != 0;
+    args.filter = m_nFilter;
+    args.colorMatch = m_bColorMatch != 0;
+    args.matchStrength = MatchStrength();
+    args.kelvinIndex = m_nKelvinIndex;
+    return args;
+}
+
+bool CToneMapEngine::CreateResult(int width, int height)
+{
+    if (m_result.Create(width, height, 24) != 0)
+        throw std::bad_alloc();
+    PreferHugePages(m_result.GetPixels(), std::size_t(width) * std::size_t(height) * 3);
+    m_result.Fill(kEmptyResultColor);
+    return true;
+}
+
+bool CToneMapEngine::HasOperator(int method) const
+{
+    return method == METHOD_EYE_CATCHING;
+}
+
+bool CToneMapEngine::RunOperator(CHdrImage& source, float gamma, const FinishingArgs& args)
+{
+    const std::array<RowRange, 6> ranges = MethodRowRanges(m_nMethod);
+    const float s1 = ClampToRow(m_dRow1, ranges[0]);
+    const float s2 = ClampToRow(m_dRow2, ranges[1]);
+    const float s3 = ClampToRow(m_dRow3, ranges[2]);
+    const float s4 = ClampToRow(m_dRow4, ranges[3]);
+    const float s5 = ClampToRow(m_dRow5, ranges[4]);
+    const float s6 = ClampToRow(m_dRow6, ranges[5]);
+    std::uint8_t* pixels = m_result.GetPixels();
+    switch (m_nMethod) {
+    case METHOD_EYE_CATCHING: {
+        const float radius = m_bNoiseSimulation ? 1.0f : s3;
+        MapEyeCatching(pixels, &source, s1 - 20.0f, s2, s5, radius, s4, s6, gamma, args.curves, args.equalizer,
+                       args.hueShift, args.filter, args.colorMatch, args.matchStrength, args.kelvinIndex);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool CToneMapEngine::RunToneMapping(int type)
+{
+    if (m_nMethod < METHOD_GRADIENT_DOMAIN || m_nMethod > METHOD_HUMAN_EYE)
+        return false;
+    // The pseudo-HDR operators and the other methods' operators are not available yet:
+    // their requests render nothing and leave the last result as it was.
+    if (m_bPseudoHdr && (m_nMethod == METHOD_EYE_CATCHING || m_nMethod == METHOD_ULTRA_CONTRAST))
+        return false;
+    if (!HasOperator(m_nMethod))
+        return false;
+    if (type != RENDER_FULL && type != RENDER_FINE && type != RENDER_FINAL)
+        type = RENDER_QUICK;
+    try {
+        return RunRenderType(type);
+    } catch (const std::bad_alloc&) {
+        // No half result: the render is dropped and the user told.
+        m_result.Free();
+        m_pResult16.reset();
+        Host().SetPreviewProgress(0);
+        Host().MessageBox("Not enough memory", MB_OK | MB_ICONERROR);
+        return false;
+    }
+}
+
+bool CToneMapEngine::RunRenderType(int type)
+{
+    switch (type) {
+    case RENDER_FINAL:
+    case RENDER_FULL: {
+        if (!HasPixels(m_pSourceHdr) || (type == RENDER_FULL && !HasPixels(&m_hdrPreview)))
+            return false;
+        CWaitCursorScope wait(Host());
+        const float gamma = float(m_nGammaPos / 100.0);
+        CreateResult(m_pSourceHdr->GetWidth(), m_pSourceHdr->GetHeight());
+        RunOperator(*m_pSourceHdr, gamma, DialogFinishingArgs());
+        if (type == RENDER_FULL) {
+            Host().OpenFullPreview();
+            ShrinkResultToPreview();
+            if (m_previewImage.CopyFrom(m_result) != 0)
+                throw std::bad_alloc();
+            Host().RepaintPreview(true);
+        }
+        m_bResultStale = 1;
+        return true;
+    }
+    case RENDER_FINE:
+        if (!HasPixels(&m_hdrFine) || !HasPixels(&m_hdrPreview))
+            return false;
+        CreateResult(m_hdrFine.GetWidth(), m_hdrFine.GetHeight());
+        RunOperator(m_hdrFine, 1.0f, FinishingArgs());
+        Host().ShowFinePreview();
+        ShrinkResultToPreview();
+        RefreshPostProcessing();
+        return true;
+    default:
+        if (!HasPixels(&m_hdrPreview))
+            return false;
+        CreateResult(m_hdrPreview.GetWidth(), m_hdrPreview.GetHeight());
+        RunOperator(m_hdrPreview, 1.0f, FinishingArgs());
+        RefreshPostProcessing();
+        return true;
+    }
+}
+
+void CToneMapEngine::ShrinkResultToPreview()
+{
+    if (m_result.Resize(m_hdrPreview.GetWidth(), m_hdrPreview.GetHeight(), 2) != 0)
+        throw std::bad_alloc();
+}
+
+void CToneMapEngine::PrepareResult16(int width, int height)
+{
+    if (!m_bWant16Bit)
+        return;
+    const std::size_t values = std::size_t(width) * std::size_t(height) * 3;
+    m_pResult16.reset(new std::uint16_t[values]);
+    PreferHugePages(m_pResult16.get(), values * sizeof(std::uint16_t));
+}

@@ -1,0 +1,176 @@
+#pragma once
+// The tone-mapping engine: the state the operators read and write, the dispatcher that runs
+// the chosen method for a Quick, Full, 2x Fine or final render, the finishing chain every
+// operator ends with, and the preview refresh. The Tone Mapping dialog derives from it and
+// sets its members from the controls; other dialogs use a hidden engine for single operators.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "image/BitmapImage.h"
+#include "image/HdrImage.h"
+#include "tonemap/engine/ColorMatch.h"
+#include "tonemap/engine/CurveTable.h"
+#include "tonemap/engine/KelvinTable.h"
+#include "tonemap/engine/ParameterBlocks.h"
+#include "tonemap/engine/ToneMapHost.h"
+
+struct FloatPlane;
+
+enum RenderType : int { RENDER_QUICK = 0, RENDER_FULL = 1, RENDER_FINE = 2, RENDER_FINAL = 3 };
+
+inline constexpr int kFilterCount = 26;  // filter indices 0..25
+
+// The seven finishing arguments every operator takes last, in this order.
+struct FinishingArgs {
+    bool curves = false;
+    bool equalizer = false;
+    bool hueShift = false;
+    int filter = 0;
+    bool colorMatch = false;
+    float matchStrength = 0.0f;
+    int kelvinIndex = 0;
+};
+
+class CToneMapEngine {
+public:
+    CToneMapEngine();
+    virtual ~CToneMapEngine();
+    CToneMapEngine(const CToneMapEngine&) = delete;
+    CToneMapEngine& operator=(const CToneMapEngine&) = delete;
+
+    // The host stays owned by the caller; nullptr restores the null host.
+    void SetHost(IToneMapHost* host);
+    IToneMapHost& Host() const { return *m_pHost; }
+
+    // Renders the current method for the render type (any type but 1, 2, 3 is Quick) into
+    // m_result (and m_pResult16). False when nothing was rendered: a method without an
+    // operator, a missing source, or memory that ran out (reported through the host).
+    bool RunToneMapping(int type);
+
+    // Method 0, "Eye Catching".
+    void MapEyeCatching(std::uint8_t* out, CHdrImage* source, float brightness, float mix, float vivid, float radius,
+                        float strength, float smoothness, float gamma, bool curves, bool equalizer, bool hueShift,
+                        int filter, bool colorMatch, float matchStrength, int kelvinIndex);
+
+    // Colour operations on one pixel (values 0..255) in place; x, y and width, height place it
+    // in its picture (the Manga pattern).
+    void ApplyColorOperations(float* r, float* g, float* b, bool curves, bool equalizer, bool hueShift, int filter,
+                              int kelvinIndex, int x, int y, int width, int height);
+    // Hyperbolic vivid colours on values 0..1.
+    static void ApplyVividColors(float amount, float* r, float* g, float* b);
+    void BuildKelvinLut(int row) { m_kelvin.Build(row); }
+    void ApplyKelvin(float* r, float* g, float* b, int row) { m_kelvin.Apply(r, g, b, row); }
+    // Matches an 8-bit RGB buffer to the reference in place; 0 when amount <= 0, else 1.
+    int ApplyColorMatch(std::uint8_t* rgb, int width, int height, float amount);
+
+    // Re-applies gamma, colour operations, colour match and filters to the last Quick or
+    // 2x Fine result, into the preview image.
+    virtual void RefreshPostProcessing();
+    // The same from a 2x Fine result into the image of a "Fine Preview" window.
+    void RefreshFinePreview(const CBitmapImage& source, CBitmapImage& target);
+
+    // Parameter blocks.
+    void SetMethodDefaults(int method) { m_blocks.SetMethodDefaults(method, m_bPseudoHdr != 0); }
+    void StoreSliderValues();
+    void LoadSliderValues();
+
+    // Radius scale of the operators for a picture of width w: w / placeholder width, at least 1.
+    float RadiusScale(int width) const;
+
+    // --- Engine state (set by the dialog; operators only read it unless noted) ---
+    CHdrImage* m_pSourceHdr = nullptr;  // not owned
+    CHdrImage m_hdrPreview;             // reduced working copy, source of Quick renders
+    CHdrImage m_hdrFine;                // double-size working copy, source of 2x Fine renders
+    CBitmapImage m_result;              // 8-bit result, written by every render
+    std::unique_ptr<std::uint16_t[]> m_pResult16;  // written when m_bWant16Bit is set
+    int m_bWant16Bit = 0;
+    int m_bResultStale = 0;
+    int m_nMethod = METHOD_EYE_CATCHING;
+    double m_dRow1 = 0, m_dRow2 = 0, m_dRow3 = 0, m_dRow4 = 0, m_dRow5 = 0, m_dRow6 = 0;
+    double m_dGamma = 1.0;
+
+    int m_bPseudoHdr = 0;
+    const std::uint8_t* m_pPseudoSource8 = nullptr;
+    const std::uint16_t* m_pPseudoSource16 = nullptr;
+    int m_nPseudoWidth = 0;
+    int m_nPseudoHeight = 0;
+    int m_bNoiseSimulation = 0;
+
+    int m_bHyperVivid = 0;
+    int m_bLightMask = 0;
+    std::unique_ptr<float[]> m_pLightMaskLut;  // 256 values used, 257 allocated
+    float m_fLightMaskBlur = 0.0f;
+    int m_nLightMaskChannel = 0;
+    std::array<float, 10> m_fLightMaskX;
+    std::array<float, 10> m_fLightMaskY;
+
+    int m_bClarity = 0;
+    int m_bDehaze = 0;
+    int m_bNoiseReduction = 0;
+    double m_dNoiseAmount = 20.0;
+    int m_bColorMatch = 0;
+    int m_nKelvinIndex = 0;
+    int m_nFilter = 0;
+    int m_bCurves = 0;
+    int m_bEqualizer = 0;
+    int m_bHueShift = 0;
+    float m_fBwWeightR = 0.3f;
+    float m_fBwWeightG = 0.59f;
+    float m_fBwWeightB = 0.11f;
+    float m_fOrtonSize = 0.05f;
+    int m_nEqualizerRange = 1;
+    CCurveTable m_curveEqualizer;
+    CCurveTable m_curveCurves;
+    CCurveTable m_curveHueShift;
+    CKelvinLut m_kelvin;
+    CColorMatch m_colorMatch;
+    CParameterBlocks m_blocks;
+
+    // Inputs the dialog copies from its controls before every render.
+    int m_nGammaPos = 100;           // gamma slider 1094: gamma = position / 100
+    int m_nMatchStrengthPos = 255;   // match-strength slider 1122: strength = position / 255
+    int m_nPlaceholderWidth = 543;   // client width of the preview placeholder 1053 (362 dialog units)
+    // The image the preview control shows; the refresh writes it.
+    CBitmapImage m_previewImage;
+
+protected:
+    // The finishing tail on the 8-bit result, after the operator's output loop.
+    void ApplyFinishingTail(std::uint8_t* rgb, int width, int height, const FinishingArgs& args);
+    // Whole-picture steps of later finishing work; each leaves the picture as it is for now.
+    void WaveletDenoise(std::uint8_t* rgb, int width, int height, double amount);
+    void ApplyClarity8(std::uint8_t* rgb, int width, int height);
+    void ApplyDehaze8(std::uint8_t* rgb, int width, int height);
+    void ApplyOrton(std::uint8_t* rgb, int width, int height, int filter);
+    void ApplyRadialFilter(std::uint8_t* rgb, int width, int height, int filter, std::uint16_t* rgb16);
+    void ApplySketchFilter(std::uint8_t* rgb, int width, int height, int filter, std::uint16_t* rgb16);
+
+    // Allocates m_pResult16 for a w x h render when a 16-bit result is wanted.
+    void PrepareResult16(int width, int height);
+    // Makes the colour operations safe to run from several threads (builds lazy tables).
+    void PrepareColorOperations(const FinishingArgs& args);
+    // Per-pixel finishing of one colour on 0..1 after the operator: vivid, gamma, x 255,
+    // colour operations, 16-bit and 8-bit stores.
+    void FinishPixel(float r, float g, float b, float vivid, float gamma, const FinishingArgs& args, int x, int y,
+                     int width, int height, std::uint8_t* out8, std::uint16_t* out16);
+    // Whether any colour operation of the arguments changes a pixel.
+    static bool HasColorOperations(const FinishingArgs& args);
+    float MatchStrength() const;
+
+private:
+    bool HasOperator(int method) const;
+    bool RunRenderType(int type);
+    bool RunOperator(CHdrImage& source, float gamma, const FinishingArgs& args);
+    bool CreateResult(int width, int height);
+    void ShrinkResultToPreview();
+    FinishingArgs DialogFinishingArgs() const;
+    void GreyFilterStep(float* r, float* g, float* b, int filter) const;
+    void MangaStep(float* r, float* g, float* b, int filter, int x, int y, int width) const;
+    void EqualizerAndHueShift(float* r, float* g, float* b, bool equalizer, bool hueShift) const;
+    bool NeedsColorRefresh(float gamma) const;
+    void RefreshPixels(const CBitmapImage& source, CBitmapImage& target, const std::uint8_t* table);
+
+    NullToneMapHost m_nullHost;
+    IToneMapHost* m_pHost = &m_nullHost;
+};

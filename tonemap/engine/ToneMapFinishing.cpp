@@ -1,0 +1,261 @@
+// The finishing chain every operator ends with: vivid colours, gamma, the colour
+// operations, the 16-bit and 8-bit stores, and the tail on the whole 8-bit picture.
+
+#include <algorithm>
+#include <cmath>
+
+#include "image/RgbToHls.h"
+#include "tonemap/engine/ColorMath.h"
+#include "tonemap/engine/FinishingMath.h"
+#include "tonemap/engine/ToneMapEngine.h"
+
+namespace {
+
+enum Filter : int {
+    FILTER_COLOR = 0,
+    FILTER_ORTON = 4,
+    FILTER_MANGA = 20,
+    FILTER_MANGA_BW = 21,
+};
+
+int NormalizedFilter(int filter)
+{
+    return filter < 0 || filter >= kFilterCount ? FILTER_COLOR : filter;
+}
+
+bool IsPlainGrey(int f)
+{
+    return f == 1 || f == 5 || f == 8 || f == 9;
+}
+bool IsHeavySky(int f)
+{
+    return f == 2 || f == 6 || f == 10;
+}
+bool IsHardLight(int f)
+{
+    return f == 3 || f == 7 || f == 11;
+}
+bool IsSepia(int f)
+{
+    return f >= 8 && f <= 11;
+}
+
+// Truncation toward zero that is defined for every float (NaN gives 0, huge values saturate).
+int TruncToInt(float v)
+{
+    if (!(v == v))
+        return 0;
+    if (v >= 1e9f)
+        return 1000000000;
+    if (v <= -1e9f)
+        return -1000000000;
+    return int(v);
+}
+
+}  // namespace
+
+bool CToneMapEngine::HasColorOperations(const FinishingArgs& args)
+{
+    return args.kelvinIndex > 0 || args.curves || args.equalizer || args.hueShift ||
+           NormalizedFilter(args.filter) != FILTER_COLOR;
+}
+
+void CToneMapEngine::ApplyVividColors(float amount, float* r, float* g, float* b)
+{
+    float c[3] = {*r * 255.0f, *g * 255.0f, *b * 255.0f};
+    const float h = 4.0f * amount + 1.0f;
+    // The largest channel stays; ties go to the earlier channel.
+    int top = 2;
+    if (c[0] >= c[1] && c[0] >= c[2])
+        top = 0;
+    else if (c[1] >= c[0] && c[1] >= c[2])
+        top = 1;
+    const float m = c[top];
+    if (m == 0.0f)
+        return;  // black stays black
+    for (int i = 0; i < 3; ++i)
+        if (i != top)
+            c[i] = VividChannel(m, c[i], h);
+    *r = c[0] / 255.0f;
+    *g = c[1] / 255.0f;
+    *b = c[2] / 255.0f;
+}
+
+void CToneMapEngine::EqualizerAndHueShift(float* r, float* g, float* b, bool equalizer, bool hueShift) const
+{
+    HlsColor hls = RgbToHls(*r, *g, *b);
+    // Greys have no hue: the equalizer and the hue shift leave them alone.
+    if (hls.saturation == 0.0f)
+        return;
+    const float hue = hls.hue;
+    if (equalizer) {
+        const float e = m_curveEqualizer.LookupLut(hue, 0.0f, 360.0f);
+        float s = hls.saturation + float(m_nEqualizerRange) * (e / 256.0f - 0.5f) * 360.0f;
+        hls.saturation = std::clamp(s, 0.0f, 360.0f);
+    }
+    if (hueShift) {
+        const float shift = m_curveHueShift.LookupLut(hue, 0.0f, 360.0f);
+        hls.hue = hue + (shift / 256.0f - 0.5f) * 360.0f;
+    }
+    HlsToRgb(hls.hue, hls.lightness, hls.saturation, r, g, b);
+}
+
+void CToneMapEngine::GreyFilterStep(float* r, float* g, float* b, int filter) const
+{
+    const float mixed = m_fBwWeightR * *r + m_fBwWeightG * *g + m_fBwWeightB * *b + 0.001f;
+    if (filter == FILTER_ORTON) {
+        // The mixer's grey becomes the luma; the chroma stays.
+        int luma = TruncToInt(mixed);
+        luma = std::min(luma, 255);
+        int y = TruncToInt(*r), cb = TruncToInt(*g), cr = TruncToInt(*b);
+        RgbToYCbCr(y, cb, cr);
+        y = luma;
+        YCbCrToRgb(y, cb, cr);
+        *r = float(y);
+        *g = float(cb);
+        *b = float(cr);
+        return;
+    }
+    float v;
+    if (IsPlainGrey(filter))
+        v = mixed;
+    else if (IsHeavySky(filter))
+        v = mixed - ((*b - *r) + (*b - *g)) * 0.5f;
+    else if (IsHardLight(filter))
+        v = mixed - float(TruncToInt(1.6f * (*b - (*r + *g) / 2.0f)));
+    else
+        return;
+    if (v < 0.0f)
+        v = 0.0f;
+    *r = *g = *b = v;
+    if (IsSepia(filter)) {
+        *r = std::min(*r + 30.0f, 255.0f);
+        *b = std::max(*b - 30.0f, 0.0f);
+    }
+}
+
+void CToneMapEngine::MangaStep(float* r, float* g, float* b, int filter, int x, int y, int width) const
+{
+    const float lum = (m_fBwWeightR * *r + m_fBwWeightG * *g + m_fBwWeightB * *b) / 255.0f;
+    float t = lum <= 0.5f ? lum : 1.0f - lum;
+    if (t < 0.0f)
+        t = 0.0f;
+    const float curved = 0.5f * std::pow(2.0f * t, 10.0f / 7.0f);
+    const float v = 255.0f * (lum <= 0.5f ? curved : 1.0f - curved);
+    if (v < 85.0f) {
+        *r = *g = *b = 0.0f;
+        return;
+    }
+    if (v > 170.0f) {
+        *r = *g = *b = 255.0f;
+        return;
+    }
+    const int cell = std::max(1, width / 550);
+    const int q = (x / cell) % 2 + 2 * ((y / cell) % 2);
+    if (q == 0 || q == 3) {
+        *r = *g = *b = 255.0f;
+        return;
+    }
+    if (filter == FILTER_MANGA_BW) {
+        *r = *g = *b = 0.0f;
+        return;
+    }
+    const HlsColor hls = RgbToHls(*r, *g, *b);
+    const float saturation = std::min(2.0f * hls.saturation, 360.0f) * float(m_dRow2);
+    HlsToRgb(hls.hue, 180.0f, saturation, r, g, b);
+}
+
+void CToneMapEngine::ApplyColorOperations(float* r, float* g, float* b, bool curves, bool equalizer, bool hueShift,
+                                          int filter, int kelvinIndex, int x, int y, int width, int height)
+{
+    (void)height;
+    filter = NormalizedFilter(filter);
+    if (kelvinIndex > 0)
+        m_kelvin.Apply(r, g, b, kelvinIndex - 1);
+    if (curves) {
+        *r = m_curveCurves.LookupLut(*r, 0.0f, 255.0f);
+        *g = m_curveCurves.LookupLut(*g, 0.0f, 255.0f);
+        *b = m_curveCurves.LookupLut(*b, 0.0f, 255.0f);
+    }
+    if (equalizer || hueShift)
+        EqualizerAndHueShift(r, g, b, equalizer, hueShift);
+    if (!m_bColorMatch)
+        GreyFilterStep(r, g, b, filter);
+    if (filter == FILTER_MANGA || filter == FILTER_MANGA_BW)
+        MangaStep(r, g, b, filter, x, y, width);
+}
+
+void CToneMapEngine::PrepareColorOperations(const FinishingArgs& args)
+{
+    if (args.kelvinIndex > 0)
+        m_kelvin.Prepare(args.kelvinIndex - 1);
+}
+
+void CToneMapEngine::FinishPixel(float r, float g, float b, float vivid, float gamma, const FinishingArgs& args, int x,
+                                 int y, int width, int height, std::uint8_t* out8, std::uint16_t* out16)
+{
+    if (vivid > 0.0f) {
+        if (m_bHyperVivid == 1)
+            ApplyVividColors(vivid, &r, &g, &b);
+        else
+            ApplyLinearVivid(vivid, &r, &g, &b);
+    }
+    if (gamma != 1.0f) {
+        const float exponent = 1.0f / gamma;
+        r = std::pow(r, exponent);
+        g = std::pow(g, exponent);
+        b = std::pow(b, exponent);
+    }
+    r *= 255.0f;
+    g *= 255.0f;
+    b *= 255.0f;
+    if (HasColorOperations(args))
+        ApplyColorOperations(&r, &g, &b, args.curves, args.equalizer, args.hueShift, args.filter, args.kelvinIndex, x,
+                             y, width, height);
+    if (out16) {
+        out16[0] = StoreWord(r);
+        out16[1] = StoreWord(g);
+        out16[2] = StoreWord(b);
+    }
+    out8[0] = StoreByte(r);
+    out8[1] = StoreByte(g);
+    out8[2] = StoreByte(b);
+}
+
+int CToneMapEngine::ApplyColorMatch(std::uint8_t* rgb, int width, int height, float amount)
+{
+    const int filter = NormalizedFilter(m_nFilter);
+    const GreyFilterWeights weights{m_fBwWeightR, m_fBwWeightG, m_fBwWeightB};
+    return m_colorMatch.Apply(rgb, width, height, amount, m_bColorMatch ? filter : 0, weights);
+}
+
+void CToneMapEngine::ApplyFinishingTail(std::uint8_t* rgb, int width, int height, const FinishingArgs& args)
+{
+    const int filter = NormalizedFilter(args.filter);
+    if (args.colorMatch) {
+        ApplyColorMatch(rgb, width, height, args.matchStrength);
+        if (m_bWant16Bit && m_pResult16) {
+            const std::size_t values = std::size_t(width) * std::size_t(height) * 3;
+            for (std::size_t i = 0; i < values; ++i)
+                m_pResult16[i] = std::uint16_t(rgb[i] << 8);
+        }
+    }
+    if (m_bNoiseReduction)
+        WaveletDenoise(rgb, width, height, m_dNoiseAmount);
+    if (m_bClarity)
+        ApplyClarity8(rgb, width, height);
+    if (m_bDehaze)
+        ApplyDehaze8(rgb, width, height);
+    ApplyOrton(rgb, width, height, filter);
+    ApplyRadialFilter(rgb, width, height, filter, m_bWant16Bit ? m_pResult16.get() : nullptr);
+    ApplySketchFilter(rgb, width, height, filter, m_bWant16Bit ? m_pResult16.get() : nullptr);
+}
+
+// The whole-picture finishing steps below belong to later work (noise reduction, clarity,
+// de-haze, Orton glow, radial and sketch filters); until then they leave the picture as it is.
+void CToneMapEngine::WaveletDenoise(std::uint8_t*, int, int, double) {}
+void CToneMapEngine::ApplyClarity8(std::uint8_t*, int, int) {}
+void CToneMapEngine::ApplyDehaze8(std::uint8_t*, int, int) {}
+void CToneMapEngine::ApplyOrton(std::uint8_t*, int, int, int) {}
+void CToneMapEngine::ApplyRadialFilter(std::uint8_t*, int, int, int, std::uint16_t*) {}
+void CToneMapEngine::ApplySketchFilter(std::uint8_t*, int, int, int, std::uint16_t*) {}
