@@ -6,6 +6,7 @@
 #include "bench/BenchCommand.h"
 #include "image/BitmapImage.h"
 #include "image/HdrImage.h"
+#include "image/RawDecode.h"
 
 namespace {
 
@@ -31,6 +32,23 @@ std::unique_ptr<SourceExposure> LoadRadiance(const std::string& path, float ev, 
     record->is16Bit = true;
     const auto rgb = image.ToRgb48();
     record->pixels16.assign(rgb.get(), rgb.get() + image.GetPixelCount() * 3);
+    return record;
+}
+
+// Camera RAW files decode at 16 bits; a ".hdr" that is no RAW file is read as Radiance.
+std::unique_ptr<SourceExposure> LoadRawOrRadiance(const std::string& path, float ev, std::string& error)
+{
+    int width = 0, height = 0;
+    const auto rgb = RawDecode16(path, width, height);
+    if (!rgb) {
+        if (BenchExtension(path) == "hdr")
+            return LoadRadiance(path, ev, error);
+        error = "not a readable camera RAW file";
+        return nullptr;
+    }
+    auto record = NewRecord(path, ev, width, height);
+    record->is16Bit = true;
+    record->pixels16.assign(rgb.get(), rgb.get() + std::size_t(width) * std::size_t(height) * 3);
     return record;
 }
 
@@ -60,8 +78,9 @@ std::unique_ptr<SourceExposure> LoadRaster(const std::string& path, float ev, st
 
 std::unique_ptr<SourceExposure> LoadBenchSource(const std::string& path, float ev, std::string& error)
 {
-    const std::string extension = BenchExtension(path);
-    if (extension == "hdr" || extension == "hdri")
+    if (CBitmapImage::IsRawExtension(path))
+        return LoadRawOrRadiance(path, ev, error);
+    if (BenchExtension(path) == "hdri")
         return LoadRadiance(path, ev, error);
     return LoadRaster(path, ev, error);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Loads source pictures into exposure records the way the creation workflow does: Radiance
-// files as 16-bit pictures, everything else through the raster image at 8 bits.
+// Loads source pictures into exposure records the way the creation workflow does: camera RAW
+// and Radiance files as 16-bit pictures, everything else through the raster image at 8 bits.
 
 #include <memory>
 #include <string>
