@@ -10,6 +10,7 @@
 #include "ui/SkinSlider.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QRadioButton>
@@ -201,6 +202,30 @@ void CSkinButton::mousePressEvent(QMouseEvent* event)
     if (m_bArrow)
         update();
     QAbstractButton::mousePressEvent(event);
+}
+
+void CSkinButton::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    auto* dialog = qobject_cast<CDialog*>(parentWidget());
+    if (!m_bRadioLook || !arrow || !dialog) {
+        QAbstractButton::keyPressEvent(event);
+        return;
+    }
+    const bool previous = key == Qt::Key_Left || key == Qt::Key_Up;
+    const std::size_t limit = dialog->DialogItems().size();
+    QWidget* next = dialog->GetNextDlgGroupItem(this, previous);
+    for (std::size_t steps = 0; next && next != this && steps < limit; ++steps) {
+        auto* radio = qobject_cast<CSkinButton*>(next);
+        if (radio && radio->m_bRadioLook && radio->isEnabled() && radio->isVisible()) {
+            radio->setFocus(Qt::TabFocusReason);
+            radio->click();
+            break;
+        }
+        next = dialog->GetNextDlgGroupItem(next, previous);
+    }
+    event->accept();
 }
 
 void CSkinButton::focusOutEvent(QFocusEvent* event)

@@ -67,6 +67,22 @@ TEST(SkinButtonTest, ClickingARadioUnchecksTheRestOfItsGroup)
     }
 }
 
+TEST(SkinButtonTest, ArrowKeysChooseTheNextRadioOfTheGroup)
+{
+    TestApplication();
+    ButtonDialog dialog;
+    dialog.Create(nullptr);
+    dialog.Button(1001)->SetCheck(BST_CHECKED);
+    dialog.Button(1002)->setEnabled(false);
+    QTest::keyClick(dialog.Button(1001), Qt::Key_Down);
+    EXPECT_EQ(RadioStates(dialog), (std::vector<bool>{false, false, true, false})) << "the disabled one is skipped";
+    QTest::keyClick(dialog.Button(1003), Qt::Key_Right);
+    QTest::keyClick(dialog.Button(1004), Qt::Key_Down);
+    EXPECT_EQ(RadioStates(dialog), (std::vector<bool>{true, false, false, false})) << "wraps inside the group";
+    QTest::keyClick(dialog.Button(1001), Qt::Key_Up);
+    EXPECT_EQ(RadioStates(dialog), (std::vector<bool>{false, false, false, true}));
+}
+
 TEST(SkinButtonTest, CheckBoxTogglesAndTakesIndeterminateAsChecked)
 {
     TestApplication();
