@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/base/HugePages.h"
 #include "platform/base/SizeLimits.h"
 #include "platform/kit/KitBitOps.h"
 #include "platform/kit/KitDraw.h"
@@ -128,6 +129,7 @@ int CBitmapImage::Create(int width, int height, int bits)
     m_pPixels.reset(new (std::nothrow) std::uint8_t[GetBufferSize(width, height, bits)]);
     if (!m_pPixels)
         return KIT_ERR_MEMORY;
+    AdviseHugePages(m_pPixels.get(), GetBufferSize(width, height, bits));
     m_nWidth = width, m_nHeight = height, m_nBits = bits;
     return KIT_OK;
 }

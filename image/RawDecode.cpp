@@ -12,6 +12,7 @@
 #include <new>
 
 #include "image/RawExposureBias.h"
+#include "platform/base/HugePages.h"
 #include "platform/base/SafeFileWriter.h"
 #include "platform/base/SizeLimits.h"
 
@@ -78,18 +79,26 @@ int Quality(LibRaw& raw)
     return raw.is_fuji_rotated() ? 1 : 2;
 }
 
-// Decodes with the given interpolation into a 16-bit RGB image in output orientation.
-MemImage Process(LibRaw& raw, int interpolation)
+// Decodes with the given interpolation into 16-bit RGB in output orientation, straight into
+// a buffer of ours; null when decoding fails.
+std::unique_ptr<std::uint16_t[]> Process(LibRaw& raw, int interpolation, int& width, int& height)
 {
     raw.imgdata.params.user_qual = interpolation;
     if (raw.unpack() != LIBRAW_SUCCESS || raw.dcraw_process() != LIBRAW_SUCCESS)
         return nullptr;
-    int error = 0;
-    MemImage image(raw.dcraw_make_mem_image(&error));
-    if (!image || image->type != LIBRAW_IMAGE_BITMAP || image->colors != 3 || image->bits != 16 ||
-        !CheckedPixelCount(image->width, image->height))
+    int w = 0, h = 0, colors = 0, bits = 0;
+    raw.get_mem_image_format(&w, &h, &colors, &bits);
+    if (colors != 3 || bits != 16 || !CheckedPixelCount(w, h))
         return nullptr;
-    return image;
+    std::unique_ptr<std::uint16_t[]> rgb(new (std::nothrow) std::uint16_t[std::size_t(w) * h * 3]);
+    if (!rgb)
+        return nullptr;
+    AdviseHugePages(rgb.get(), std::size_t(w) * h * 3 * sizeof(std::uint16_t));
+    if (raw.copy_mem_image(rgb.get(), w * 3 * int(sizeof(std::uint16_t)), 0) != LIBRAW_SUCCESS)
+        return nullptr;
+    width = w;
+    height = h;
+    return rgb;
 }
 
 // Thumbnail bytes as a file: a JPEG as stored, a bitmap as a binary PPM.
@@ -135,11 +144,6 @@ void WriteThumbnailBeside(LibRaw& raw, const std::string& path)
 
 }  // namespace
 
-void RawCopyRgb16(const std::uint16_t* source, std::size_t count, std::uint16_t* destination)
-{
-    std::memcpy(destination, source, count * sizeof(std::uint16_t));
-}
-
 void RawCopyRgb8(const std::uint16_t* source, std::size_t count, std::uint8_t* destination)
 {
     for (std::size_t i = 0; i < count; ++i)
@@ -162,17 +166,7 @@ std::unique_ptr<std::uint16_t[]> RawDecode16(const std::string& path, int& width
         return nullptr;
     const int quality = Quality(*raw);
     std::fprintf(stderr, "dcraw: quality: %d\n", quality);
-    MemImage image = Process(*raw, quality == 1 || raw->imgdata.idata.colors > 3 ? RAW_VNG : RAW_PPG);
-    if (!image)
-        return nullptr;
-    const std::size_t count = std::size_t(image->width) * image->height * 3;
-    std::unique_ptr<std::uint16_t[]> rgb(new (std::nothrow) std::uint16_t[count]);
-    if (!rgb)
-        return nullptr;
-    RawCopyRgb16(reinterpret_cast<const std::uint16_t*>(image->data), count, rgb.get());
-    width = image->width;
-    height = image->height;
-    return rgb;
+    return Process(*raw, quality == 1 || raw->imgdata.idata.colors > 3 ? RAW_VNG : RAW_PPG, width, height);
 }
 
 std::unique_ptr<std::uint8_t[]> RawDecode8(const std::string& path, int& width, int& height)
@@ -192,16 +186,17 @@ std::unique_ptr<std::uint8_t[]> RawDecode8(const std::string& path, int& width, 
             std::fprintf(stderr, "dcraw: AHD, aka -q 3\n");
         }
     }
-    MemImage image = Process(*raw, interpolation);
-    if (!image)
+    int w = 0, h = 0;
+    const auto rgb16 = Process(*raw, interpolation, w, h);
+    if (!rgb16)
         return nullptr;
-    const std::size_t count = std::size_t(image->width) * image->height * 3;
+    const std::size_t count = std::size_t(w) * h * 3;
     std::unique_ptr<std::uint8_t[]> rgb(new (std::nothrow) std::uint8_t[count]);
     if (!rgb)
         return nullptr;
-    RawCopyRgb8(reinterpret_cast<const std::uint16_t*>(image->data), count, rgb.get());
-    width = image->width;
-    height = image->height;
+    RawCopyRgb8(rgb16.get(), count, rgb.get());
+    width = w;
+    height = h;
     return rgb;
 }
 

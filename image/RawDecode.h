@@ -19,8 +19,7 @@ float RawReadInfo(const std::string& path, char* make, char* model);
 // kind (nothing written), 0 without a thumbnail or on failure.
 int RawExtractThumb(const std::string& path, const std::string& outputPath);
 
-// Copies count 16-bit values; the 8-bit copy keeps v >> 6 below 16384 and gives 255 above.
-void RawCopyRgb16(const std::uint16_t* source, std::size_t count, std::uint16_t* destination);
+// The 8-bit value of each 16-bit linear value: v >> 6 below 16384, 255 above.
 void RawCopyRgb8(const std::uint16_t* source, std::size_t count, std::uint8_t* destination);
 
 // Where RawDecode8 puts the thumbnail of the RAW file at path, for a thumbnail of that extension.

@@ -46,14 +46,13 @@ bool JpegExifPayload(KitSource& source, std::vector<std::uint8_t>& tiff)
 
 bool WholeTiffFile(KitSource& source, std::vector<std::uint8_t>& tiff)
 {
-    if (source.Size() < 8 || source.Size() > kMaxTiffBytes)
+    std::uint8_t order[2];
+    if (source.Size() < 8 || source.Size() > kMaxTiffBytes || !ReadExact(source, order, 2) ||
+        order[0] != order[1] || (order[0] != 'I' && order[0] != 'M'))
         return false;
     tiff.resize(std::size_t(source.Size()));
-    if (!ReadExact(source, tiff.data(), tiff.size()))
-        return false;
-    const bool intel = tiff[0] == 'I' && tiff[1] == 'I';
-    const bool motorola = tiff[0] == 'M' && tiff[1] == 'M';
-    return intel || motorola;
+    source.Rewind();
+    return ReadExact(source, tiff.data(), tiff.size());
 }
 
 bool FindTag(const std::vector<std::uint8_t>& tiff, int tag, std::string& text)

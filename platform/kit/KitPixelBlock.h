@@ -7,6 +7,8 @@
 #include <memory>
 #include <new>
 
+#include "platform/base/HugePages.h"
+
 struct KitPixelBlock {
     std::unique_ptr<std::uint8_t[]> pixels;
     int width = 0;
@@ -26,6 +28,8 @@ struct KitPixelBlock {
         pixels.reset(new (std::nothrow) std::uint8_t[ByteCount()]);
         if (!pixels)
             width = height = bitsPerPixel = 0;
+        else
+            AdviseHugePages(pixels.get(), ByteCount());
         return bool(pixels);
     }
     void Release() { *this = KitPixelBlock(); }
