@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <type_traits>
 #include <vector>
 
 #include "image/ImageFilters.h"
@@ -14,10 +17,112 @@
 namespace {
 
 // Lines filtered together: a row group for the row pass, a strip of columns for the column pass.
-constexpr int kRowLanes = 8;
-constexpr int kColumnLanes = 16;
+constexpr int kRowLanes = 16;
+constexpr int kColumnLanes = 32;
 // Below this many samples a pass runs on the calling thread: starting threads would cost more.
 constexpr std::size_t kParallelSamples = 1 << 16;
+
+using recursive_gaussian_detail::Vec4;
+
+// Four values of a sample type as one vector.
+template <typename T>
+struct FourOf;
+template <>
+struct FourOf<std::uint8_t> {
+    typedef std::uint8_t type __attribute__((vector_size(4)));
+};
+template <>
+struct FourOf<std::uint16_t> {
+    typedef std::uint16_t type __attribute__((vector_size(8)));
+};
+template <>
+struct FourOf<int> {
+    typedef int type __attribute__((vector_size(16)));
+};
+template <>
+struct FourOf<float> {
+    typedef float type __attribute__((vector_size(16)));
+};
+template <typename T>
+using Four = typename FourOf<T>::type;
+
+// Four consecutive samples as doubles.
+template <typename T>
+Vec4 LoadFour(const T* source)
+{
+    Four<T> v;
+    __builtin_memcpy(&v, source, sizeof v);
+    return __builtin_convertvector(v, Vec4);
+}
+
+// Stores four filtered values rounded to the nearest integer and saturated (NaN gives 0), as
+// PixelStore::Round does one at a time.
+template <typename T>
+void StoreRounded(T* out, Vec4 v)
+{
+    if constexpr (std::is_floating_point_v<T>) {
+        const Four<T> stored = __builtin_convertvector(v, Four<T>);
+        __builtin_memcpy(out, &stored, sizeof stored);
+    } else {
+        constexpr double kTop = double(std::numeric_limits<T>::max());
+        const Vec4 zero = {0.0, 0.0, 0.0, 0.0};
+        const Vec4 top = {kTop, kTop, kTop, kTop};
+        v += 0.5;
+        v = v >= 1.0 ? v : zero;
+        v = v >= kTop ? top : v;
+        // Truncation towards zero, then an exact narrowing of values already in range.
+        const Four<T> stored = __builtin_convertvector(__builtin_convertvector(v, Four<int>), Four<T>);
+        __builtin_memcpy(out, &stored, sizeof stored);
+    }
+}
+
+// Filters one group of lines, reading and storing as the filter goes. `contiguous` says
+// that lane l's samples sit at lanes[0] + l, so they move as blocks. Compiled for AVX2 as
+// well, picked at load time; the arithmetic is the same element-wise IEEE arithmetic on
+// either path.
+template <int Lanes, typename T>
+__attribute__((target_clones("avx2", "default"))) void FilterGroup(const CRecursiveGaussian& gauss,
+                                                                    T* const* lanes, int count, bool contiguous,
+                                                                    int n, std::size_t stride, double* buffer)
+{
+    if (contiguous) {
+        T* const base = lanes[0];
+        auto load = [=](int k, double* row) {
+            const T* source = base + std::size_t(k) * stride;
+            for (int l = 0; l < Lanes; l += 4) {
+                const Vec4 v = LoadFour(source + l);
+                __builtin_memcpy(row + l, &v, sizeof v);
+            }
+        };
+        auto store = [=](int k, const double* row) {
+            T* out = base + std::size_t(k) * stride;
+            for (int l = 0; l < Lanes; l += 4) {
+                Vec4 v;
+                __builtin_memcpy(&v, row + l, sizeof v);
+                StoreRounded(out + l, v);
+            }
+        };
+        gauss.template FilterLanes<Lanes>(buffer, n, load, store);
+        return;
+    }
+    auto load = [=](int k, double* row) {
+        const std::size_t at = std::size_t(k) * stride;
+        for (int l = 0; l < Lanes; ++l)
+            row[l] = double(lanes[l][at]);
+    };
+    auto store = [=](int k, const double* row) {
+        const std::size_t at = std::size_t(k) * stride;
+        for (int l = 0; l < Lanes; l += 4) {
+            Vec4 v;
+            __builtin_memcpy(&v, row + l, sizeof v);
+            T rounded[4];
+            StoreRounded(rounded, v);
+            for (int i = 0; i < 4 && l + i < count; ++i)
+                lanes[l + i][at] = rounded[i];
+        }
+    };
+    gauss.template FilterLanes<Lanes>(buffer, n, load, store);
+}
 
 // One pass over `lines` lines of n samples each. firstSample(line) points at a line's first
 // sample; samples are `stride` elements apart. Every line is read and written by one thread.
@@ -34,21 +139,12 @@ void FilterLines(const CRecursiveGaussian& gauss, int lines, int n, std::size_t 
             const int first = group * Lanes;
             const int count = std::min(Lanes, lines - first);
             // Lanes past the last line filter a copy of the first one and are not stored.
-            for (int l = 0; l < Lanes; ++l)
+            bool contiguous = count == Lanes;
+            for (int l = 0; l < Lanes; ++l) {
                 lanes[l] = firstSample(l < count ? first + l : first);
-            double* b = buffer.data();
-            for (int k = 0; k < n; ++k, b += Lanes) {
-                const std::size_t at = std::size_t(k) * stride;
-                for (int l = 0; l < Lanes; ++l)
-                    b[l] = double(lanes[l][at]);
+                contiguous = contiguous && lanes[l] == lanes[0] + l;
             }
-            gauss.template FilterLanes<Lanes>(buffer.data(), n);
-            b = buffer.data();
-            for (int k = 0; k < n; ++k, b += Lanes) {
-                const std::size_t at = std::size_t(k) * stride;
-                for (int l = 0; l < count; ++l)
-                    lanes[l][at] = PixelStore<T>::Round(b[l]);
-            }
+            FilterGroup<Lanes, T>(gauss, lanes, count, contiguous, n, stride, buffer.data());
         }
     }
 }

@@ -16,9 +16,13 @@ public:
     // False when size < 0.62: the blur is then skipped.
     bool IsActive() const { return m_active; }
 
-    // Filters Lanes interleaved lines of n samples (n >= 3) in place, forward then backward.
-    template <int Lanes>
-    void FilterLanes(double* buffer, int n) const;
+    // Filters Lanes interleaved lines of n samples (n >= 3), forward then backward, in a
+    // buffer of n x Lanes doubles. load(k, row) fills row (Lanes doubles) with sample k of every
+    // lane just before the forward pass needs it; store(k, row) receives the finished sample k
+    // right after the backward pass computes it, so each sample passes through memory once.
+    // Always inlined, so that a caller compiled for wider vectors runs it on them.
+    template <int Lanes, typename LoadRow, typename StoreRow>
+    __attribute__((always_inline)) inline void FilterLanes(double* buffer, int n, LoadRow load, StoreRow store) const;
 
 private:
     // One step is B*x + (b1/b0)*y1 + (b2/b0)*y2 + (b3/b0)*y3, summed in this order.
@@ -49,8 +53,8 @@ inline void Store(double* p, Vec4 v)
 }
 }  // namespace recursive_gaussian_detail
 
-template <int Lanes>
-void CRecursiveGaussian::FilterLanes(double* buffer, int n) const
+template <int Lanes, typename LoadRow, typename StoreRow>
+inline void CRecursiveGaussian::FilterLanes(double* buffer, int n, LoadRow load, StoreRow store) const
 {
     using namespace recursive_gaussian_detail;
     static_assert(Lanes % 4 == 0, "lanes come in fours");
@@ -60,6 +64,8 @@ void CRecursiveGaussian::FilterLanes(double* buffer, int n) const
     Vec4 y1[kVectors], y2[kVectors], y3[kVectors];
 
     // Forward: the first sample starts the recursion, its missing predecessors repeat it.
+    load(0, buffer);
+    load(1, buffer + Lanes);
     for (int v = 0; v < kVectors; ++v) {
         const Vec4 x0 = Load(buffer + 4 * v);
         const Vec4 w1 = step(Load(buffer + Lanes + 4 * v), x0, x0, x0);
@@ -70,6 +76,7 @@ void CRecursiveGaussian::FilterLanes(double* buffer, int n) const
     }
     for (int k = 2; k < n; ++k) {
         double* row = buffer + std::size_t(k) * Lanes;
+        load(k, row);
         for (int v = 0; v < kVectors; ++v) {
             const Vec4 w = step(Load(row + 4 * v), y1[v], y2[v], y3[v]);
             Store(row + 4 * v, w);
@@ -81,6 +88,7 @@ void CRecursiveGaussian::FilterLanes(double* buffer, int n) const
     // Backward over the forward results, starting from the last one.
     double* last = buffer + std::size_t(n - 1) * Lanes;
     double* before = buffer + std::size_t(n - 2) * Lanes;
+    store(n - 1, last);
     for (int v = 0; v < kVectors; ++v) {
         const Vec4 o0 = Load(last + 4 * v);
         const Vec4 o1 = step(Load(before + 4 * v), o0, o0, o0);
@@ -89,6 +97,7 @@ void CRecursiveGaussian::FilterLanes(double* buffer, int n) const
         y2[v] = o0;
         y1[v] = o1;
     }
+    store(n - 2, before);
     for (int k = n - 3; k >= 0; --k) {
         double* row = buffer + std::size_t(k) * Lanes;
         for (int v = 0; v < kVectors; ++v) {
@@ -98,6 +107,7 @@ void CRecursiveGaussian::FilterLanes(double* buffer, int n) const
             y2[v] = y1[v];
             y1[v] = o;
         }
+        store(k, row);
     }
 }
 #pragma GCC diagnostic pop
