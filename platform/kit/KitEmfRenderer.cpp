@@ -43,7 +43,7 @@ constexpr std::uint32_t kSrcCopy = 0x00CC0020, kPatCopy = 0x00F00021, kBlackness
                         kWhiteness = 0x00FF0062;
 constexpr int kMaxSavedStates = 1024;
 // A rendered metafile is sized by its own frame, which a tiny file can make enormous.
-constexpr std::size_t kMaxRenderPixels = std::size_t(1) << 26;
+constexpr std::size_t kMaxRenderPixels = std::size_t(1) << 25;
 
 // Fields of one record, each read only when it lies inside the record.
 class Record {

@@ -5,6 +5,13 @@
 #include "platform/kit/KitError.h"
 #include "platform/kit/KitText.h"
 
+// Fontconfig keeps a few bytes of its parsed configuration for the life of the process;
+// LeakSanitizer should not count them against the kit.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 namespace {
 
 struct Canvas {
