@@ -14,6 +14,13 @@
 #include "image/PixelStore.h"
 #include "image/RecursiveGaussian.h"
 
+// GCC builds the group filter for AVX2 as well and picks a version at load time.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define KERNEL_TARGET_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define KERNEL_TARGET_CLONES
+#endif
+
 namespace {
 
 // Lines filtered together: a row group for the row pass, a strip of columns for the column pass.
@@ -77,11 +84,10 @@ void StoreRounded(T* out, Vec4 v)
 }
 
 // Filters one group of lines, reading and storing as the filter goes. `contiguous` says
-// that lane l's samples sit at lanes[0] + l, so they move as blocks. Compiled for AVX2 as
-// well, picked at load time; the arithmetic is the same element-wise IEEE arithmetic on
-// either path.
+// that lane l's samples sit at lanes[0] + l, so they move as blocks. Every version runs the
+// same element-wise IEEE arithmetic.
 template <int Lanes, typename T>
-__attribute__((target_clones("avx2", "default"))) void FilterGroup(const CRecursiveGaussian& gauss,
+KERNEL_TARGET_CLONES void FilterGroup(const CRecursiveGaussian& gauss,
                                                                     T* const* lanes, int count, bool contiguous,
                                                                     int n, std::size_t stride, double* buffer)
 {
