@@ -164,29 +164,37 @@ CAlignEngine::WarpResult CAlignEngine::RunWarp(const Warp& warp, const T* source
     return done ? WarpResult::Done : WarpResult::Aborted;
 }
 
+// The record aligned to the reference, at the reference's size, in the open progress window.
+template <typename T>
+bool CAlignEngine::AlignRecord(const SourceExposure& reference, SourceExposure& record, std::vector<T>& result)
+{
+    const Warp warp = MakeWarp(reference, record);
+    record.pins.SetImageSize(record.width, record.height);
+    m_host.SetRange(0, record.height);
+    m_host.SetStatus(WarpStatus(record));
+    result.assign(std::size_t(reference.width) * std::size_t(reference.height) * 3, 0);
+    return RunWarp(warp, PixelsOf<T>(record).data(), result.data(), 0, 0, reference.width, reference.height) ==
+           WarpResult::Done;
+}
+
 template <typename T>
 int CAlignEngine::ApplyAlignment(SourceExposure* reference, SourceExposure* record, bool exportResult)
 {
     StorePairSettings();
     if (!reference || !record || !reference->HasConsistentPixels() || !record->HasConsistentPixels())
         return 0;
-    const int rw = reference->width, rh = reference->height;
     std::string path;
     if (exportResult) {
         path = sizeof(T) == 1 ? AskExportPath8(record->path) : AskExportPath16(record->path);
         if (path.empty())
             return 0;
     }
-    const Warp warp = MakeWarp(*reference, *record);
-    record->pins.SetImageSize(record->width, record->height);
     CWaitCursorScope wait(m_host);
     ProgressWindowScope window(m_host, exportResult ? "Image Export..." : "Processing: " + FileName(record->path));
-    m_host.SetRange(0, record->height);
-    m_host.SetStatus(WarpStatus(*record));
-
-    std::vector<T> result(std::size_t(rw) * std::size_t(rh) * 3);
-    if (RunWarp(warp, PixelsOf<T>(*record).data(), result.data(), 0, 0, rw, rh) == WarpResult::Aborted)
+    std::vector<T> result;
+    if (!AlignRecord(*reference, *record, result))
         return 0;
+    const int rw = reference->width, rh = reference->height;
     if (!exportResult) {
         PixelsOf<T>(*record).swap(result);
         record->width = rw;
@@ -231,7 +239,6 @@ bool CAlignEngine::ApplyAll()
     StorePairSettings();
     if (!m_pReference || !m_pReference->HasConsistentPixels())
         return false;
-    const int rw = m_pReference->width, rh = m_pReference->height;
     struct Pending {
         SourceExposure* record;
         std::vector<std::uint8_t> pixels8;
@@ -241,33 +248,21 @@ bool CAlignEngine::ApplyAll()
     for (SourceExposure* record : GetPairRecords()) {
         if (!record->HasConsistentPixels())
             return false;
-        const Warp warp = MakeWarp(*m_pReference, *record);
-        record->pins.SetImageSize(record->width, record->height);
         CWaitCursorScope wait(m_host);
         ProgressWindowScope window(m_host, "Processing: " + FileName(record->path));
-        m_host.SetRange(0, record->height);
-        m_host.SetStatus(WarpStatus(*record));
         Pending aligned{record, {}, {}};
-        WarpResult result;
-        if (record->is16Bit) {
-            aligned.pixels16.resize(std::size_t(rw) * std::size_t(rh) * 3);
-            result = RunWarp(warp, record->pixels16.data(), aligned.pixels16.data(), 0, 0, rw, rh);
-        } else {
-            aligned.pixels8.resize(std::size_t(rw) * std::size_t(rh) * 3);
-            result = RunWarp(warp, record->pixels8.data(), aligned.pixels8.data(), 0, 0, rw, rh);
-        }
-        if (result == WarpResult::Aborted)
+        const bool done = record->is16Bit ? AlignRecord(*m_pReference, *record, aligned.pixels16)
+                                          : AlignRecord(*m_pReference, *record, aligned.pixels8);
+        if (!done)
             return false;
         pending.push_back(std::move(aligned));
     }
     for (Pending& aligned : pending) {
         SourceExposure& record = *aligned.record;
-        if (record.is16Bit)
-            record.pixels16.swap(aligned.pixels16);
-        else
-            record.pixels8.swap(aligned.pixels8);
-        record.width = rw;
-        record.height = rh;
+        record.pixels8.swap(aligned.pixels8);
+        record.pixels16.swap(aligned.pixels16);
+        record.width = m_pReference->width;
+        record.height = m_pReference->height;
     }
     BlurMasks();
     return true;

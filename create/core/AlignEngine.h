@@ -125,6 +125,8 @@ private:
     std::string WarpStatus(const SourceExposure& record) const;
     bool AskAbort() const;
     template <typename T>
+    bool AlignRecord(const SourceExposure& reference, SourceExposure& record, std::vector<T>& result);
+    template <typename T>
     int ApplyAlignment(SourceExposure* reference, SourceExposure* record, bool exportResult);
     template <typename T>
     int QuickProcess(const SourceExposure* reference, const SourceExposure* record, SourceExposure* copy);

@@ -70,66 +70,58 @@ double CAlignEngine::AlignmentCost(int offsetX, int offsetY, float angle) const
     return double(total) / double(count);
 }
 
-// One pass along one axis: steps from 16 down, halving whenever a try brings no gain. The
-// shift is compared at the present angle: away from the rotation centre a rotation moves
-// the view, and a shift found without it would take that movement for a shift.
-void CAlignEngine::SearchOffset(int& offsetX, int& offsetY, bool horizontal) const
+namespace {
+
+// Tries value + step and value - step and moves to the lower cost when it beats the best so
+// far (a tie between the two goes to value - step); a try without gain halves the step. Stops
+// after a try made with a step at or below finalStep, or after kMaxTries tries.
+template <typename T, typename Cost>
+T StepSearch(T value, T step, T finalStep, Cost&& cost)
 {
-    int& offset = horizontal ? offsetX : offsetY;
-    const float angle = float(m_dAngle);
-    double best = AlignmentCost(offsetX, offsetY, angle);
-    int step = 16;
+    double best = cost(value);
     bool gained = true;
     for (int tries = 0; tries < kMaxTries; ++tries) {
         if (!gained)
             step /= 2;
-        const int start = offset;
-        offset = start + step;
-        const double plus = AlignmentCost(offsetX, offsetY, angle);
-        offset = start - step;
-        const double minus = AlignmentCost(offsetX, offsetY, angle);
-        offset = start;
+        const double plus = cost(value + step);
+        const double minus = cost(value - step);
         gained = false;
         if (minus < best && minus <= plus) {
-            offset = start - step;
+            value -= step;
             best = minus;
             gained = true;
         } else if (plus < best) {
-            offset = start + step;
+            value += step;
             best = plus;
             gained = true;
         }
-        if (step <= 1)
+        if (step <= finalStep)
             break;
     }
+    return value;
 }
 
+}  // namespace
+
+// One pass along one axis, steps from 16 pixels down to 1. The shift is compared at the
+// present angle: away from the rotation centre a rotation moves the view, and a shift found
+// without it would take that movement for a shift.
+void CAlignEngine::SearchOffset(int& offsetX, int& offsetY, bool horizontal) const
+{
+    const float angle = float(m_dAngle);
+    if (horizontal)
+        offsetX = StepSearch(offsetX, 16, 1, [&](int x) { return AlignmentCost(x, offsetY, angle); });
+    else
+        offsetY = StepSearch(offsetY, 16, 1, [&](int y) { return AlignmentCost(offsetX, y, angle); });
+}
+
+// From angle 0 in steps from 5 degrees down; fractional candidates, since hand-held brackets
+// turn by a fraction of a degree.
 void CAlignEngine::SearchRotation()
 {
-    double angle = 0.0;
-    double step = 5.0;
-    double best = AlignmentCost(m_nOffsetX, m_nOffsetY, 0.0f);
-    bool gained = true;
-    for (int tries = 0; tries < kMaxTries; ++tries) {
-        if (!gained)
-            step /= 2.0;
-        // Fractional candidates: hand-held brackets turn by a fraction of a degree.
-        const double plusAngle = angle + step, minusAngle = angle - step;
-        const double plus = AlignmentCost(m_nOffsetX, m_nOffsetY, float(plusAngle));
-        const double minus = AlignmentCost(m_nOffsetX, m_nOffsetY, float(minusAngle));
-        gained = false;
-        if (minus < best && minus <= plus) {
-            angle = minusAngle;
-            best = minus;
-            gained = true;
-        } else if (plus < best) {
-            angle = plusAngle;
-            best = plus;
-            gained = true;
-        }
-        if (step <= 0.1)
-            break;
-    }
+    const double angle = StepSearch(0.0, 5.0, 0.1, [this](double a) {
+        return AlignmentCost(m_nOffsetX, m_nOffsetY, float(a));
+    });
     if (std::fabs(angle) < kAngleLimit)
         m_dAngle = angle;
 }
