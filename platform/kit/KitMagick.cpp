@@ -16,6 +16,9 @@ namespace {
 
 // Files larger than this are not taken into memory for decoding.
 constexpr std::uint64_t kMaxFileBytes = 1u << 30;
+// Run-length coding packs at most a few hundred pixels into a byte; a header promising far
+// more than this per byte of file is hostile, and is refused before any pixel is allocated.
+constexpr std::uint64_t kMaxPixelsPerByte = 4096;
 
 int Fail(int error)
 {
@@ -90,6 +93,17 @@ int DecodeSource(KitSource& source, const char* magick, ImageHandle& image)
     source.Rewind();
     InfoHandle info = InfoFor(magick);
     Exception exception;
+    // Metafiles and Photo CD images have their own sizes; the others must be backed by data.
+    const bool sizedByData = std::strcmp(magick, "WMF") != 0 && std::strcmp(magick, "PCD") != 0;
+    ImageHandle header(PingBlob(info.get(), bytes.data(), bytes.size(), &exception));
+    if (!header)
+        return KIT_ERR_CORRUPT;
+    const auto pixels = CheckedPixelCount(std::int64_t(header->columns), std::int64_t(header->rows));
+    if (!pixels)
+        return KIT_ERR_TOO_LARGE;
+    if (sizedByData && *pixels > bytes.size() * kMaxPixelsPerByte)
+        return KIT_ERR_CORRUPT;
+    header.reset();
     image.reset(BlobToImage(info.get(), bytes.data(), bytes.size(), &exception));
     if (!image)
         return KIT_ERR_CORRUPT;
