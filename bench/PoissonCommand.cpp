@@ -2,6 +2,7 @@
 // exact solution is known (a log-luminance field with soft gradients and hard edges, its
 // Laplacian as the right-hand side), and prints the time, the relative residual and the
 // relative error of the solution (both with the free constant removed).
+// poisson FILE.hdr: times the gradient-domain compression of the picture's luminance.
 
 #include <chrono>
 #include <cmath>
@@ -10,6 +11,9 @@
 #include <vector>
 
 #include "bench/BenchCommand.h"
+#include "image/HdrImage.h"
+#include "tonemap/engine/ColorMath.h"
+#include "tonemap/engine/GradientDomainCompression.h"
 #include "tonemap/engine/PoissonSolver.h"
 
 namespace {
@@ -40,14 +44,45 @@ double MeanOf(const std::vector<float>& v)
     return sum / double(v.size());
 }
 
+double SecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+int RunGradientCompression(const std::string& path)
+{
+    CHdrImage image;
+    if (image.ReadRadiance(path) != 0)
+        return BenchFail(path, "not a readable Radiance file");
+    const auto start = std::chrono::steady_clock::now();
+    FloatPlane luminance;
+    luminance.Allocate(image.GetWidth(), image.GetHeight());
+    const std::uint8_t* pixels = image.GetData();
+#pragma omp parallel for schedule(static)
+    for (int y = 0; y < luminance.height; ++y) {
+        float* row = luminance.Row(y);
+        for (int x = 0; x < luminance.width; ++x) {
+            const std::uint8_t* p = pixels + 4 * (std::size_t(y) * luminance.width + x);
+            const float scale = p[3] == 0 ? 0.0f : float(image.DecodeScale(p[3]));
+            row[x] = RgbLuminance(p[0] * scale, p[1] * scale, p[2] * scale);
+        }
+    }
+    FloatPlane out;
+    CompressGradientDomain(luminance, out, 0.1f, 0.8f);
+    std::printf("gradient-domain luminance %dx%d: %.3f s\n", out.width, out.height, SecondsSince(start));
+    return 0;
+}
+
 int RunPoisson(const BenchArgs& args)
 {
+    if (args.size() == 1)
+        return RunGradientCompression(args[0]);
     PoissonGrid grid{6000, 4000};
     if (args.size() == 2) {
         grid.width = std::atoi(args[0].c_str());
         grid.height = std::atoi(args[1].c_str());
     } else if (!args.empty()) {
-        return BenchFail("poisson", "expected [WIDTH HEIGHT]");
+        return BenchFail("poisson", "expected [WIDTH HEIGHT] or FILE.hdr");
     }
     if (grid.width < 1 || grid.height < 1 || grid.width > 65535 || grid.height > 65535)
         return BenchFail("poisson", "bad size");
@@ -59,7 +94,7 @@ int RunPoisson(const BenchArgs& args)
 
     const auto start = std::chrono::steady_clock::now();
     SolvePoissonMultigrid(rhs.data(), u.data(), grid);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = SecondsSince(start);
 
     std::vector<float> defect(grid.Count());
     ComputeResidual(defect.data(), u.data(), rhs.data(), grid);
@@ -83,5 +118,7 @@ int RunPoisson(const BenchArgs& args)
 
 }  // namespace
 
-HALVORA_BENCH_COMMAND(poisson, "[WIDTH HEIGHT]", "time the multigrid Poisson solver on a synthetic problem (default 6000x4000)",
+HALVORA_BENCH_COMMAND(poisson, "[WIDTH HEIGHT | FILE.hdr]",
+                      "time the multigrid Poisson solver on a synthetic problem (default 6000x4000), or the "
+                      "gradient-domain compression of a picture's luminance",
                       RunPoisson);

@@ -8,17 +8,18 @@ namespace {
 
 constexpr float kFlatGradient = 0.0001f;
 
-// One [1 2 1] / 4 pass over n values spaced stride apart, reading src and writing dst.
-void Blur121Line(const float* src, float* dst, int n, std::size_t stride)
+// One horizontal [1 2 1] / 4 pass over a row of n values.
+void Blur121Row(const float* src, float* dst, int n)
 {
     if (n == 1) {
         dst[0] = src[0];
         return;
     }
-    dst[0] = (3.0f * src[0] + src[stride]) / 4.0f;
+    dst[0] = (3.0f * src[0] + src[1]) / 4.0f;
+#pragma omp simd
     for (int i = 1; i < n - 1; ++i)
-        dst[i * stride] = (2.0f * src[i * stride] + src[(i - 1) * stride] + src[(i + 1) * stride]) / 4.0f;
-    dst[(n - 1) * stride] = (3.0f * src[(n - 1) * stride] + src[(n - 2) * stride]) / 4.0f;
+        dst[i] = (2.0f * src[i] + src[i - 1] + src[i + 1]) / 4.0f;
+    dst[n - 1] = (3.0f * src[n - 1] + src[n - 2]) / 4.0f;
 }
 
 void CopyPlane(const FloatPlane& in, FloatPlane& out)
@@ -50,7 +51,7 @@ void BlurPlane121(const FloatPlane& in, FloatPlane& out)
     }
 #pragma omp parallel for schedule(static)
     for (int y = 0; y < height; ++y)
-        Blur121Line(in.Row(y), horizontal.Row(y), width, 1);
+        Blur121Row(in.Row(y), horizontal.Row(y), width);
     if (&out != &in)
         out.Allocate(width, height);
     // Vertically, row by row so that each thread writes whole rows of out.

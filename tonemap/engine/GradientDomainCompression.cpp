@@ -51,27 +51,30 @@ int PyramidLevelCount(int width, int height)
     return levels;
 }
 
-// Divergence of the attenuated forward differences (0 beyond the last column and row).
+// Divergence of the attenuated forward differences Gx = a (h[x + 1] - h[x]) and
+// Gy = a (h[y + 1] - h[y]), both 0 beyond the last column and row:
+// D = Gx + Gy - Gx[x - 1] - Gy[y - 1].
 void AttenuatedDivergence(const FloatPlane& h, const FloatPlane& attenuation, FloatPlane& divergence)
 {
     const int width = h.width;
     const int height = h.height;
     divergence.Allocate(width, height);
-    auto gx = [&](int x, int y) {
-        return x + 1 < width ? attenuation.Row(y)[x] * (h.Row(y)[x + 1] - h.Row(y)[x]) : 0.0f;
-    };
-    auto gy = [&](int x, int y) {
-        return y + 1 < height ? attenuation.Row(y)[x] * (h.Row(y + 1)[x] - h.Row(y)[x]) : 0.0f;
-    };
 #pragma omp parallel for schedule(static)
     for (int y = 0; y < height; ++y) {
+        const float* hRow = h.Row(y);
+        const float* hBelow = y + 1 < height ? h.Row(y + 1) : nullptr;
+        const float* hAbove = y > 0 ? h.Row(y - 1) : nullptr;
+        const float* aRow = attenuation.Row(y);
+        const float* aAbove = y > 0 ? attenuation.Row(y - 1) : nullptr;
         float* out = divergence.Row(y);
         for (int x = 0; x < width; ++x) {
-            float d = gx(x, y) + gy(x, y);
+            const float gx = x + 1 < width ? aRow[x] * (hRow[x + 1] - hRow[x]) : 0.0f;
+            const float gy = hBelow ? aRow[x] * (hBelow[x] - hRow[x]) : 0.0f;
+            float d = gx + gy;
             if (x > 0)
-                d -= gx(x - 1, y);
-            if (y > 0)
-                d -= gy(x, y - 1);
+                d -= aRow[x - 1] * (hRow[x] - hRow[x - 1]);
+            if (hAbove)
+                d -= aAbove[x] * (hRow[x] - hAbove[x]);
             out[x] = d;
         }
     }
@@ -127,8 +130,7 @@ void CompressGradientDomain(const FloatPlane& luminance, FloatPlane& out, float 
     Report(progress, 50);
     Report(progress, 60);
 
-    out.Allocate(width, height);
-    SolvePoissonMultigrid(divergence.data.get(), out.data.get(), PoissonGrid{width, height});
+    SolvePoissonMultigrid(divergence, out);
     divergence.Free();
     const std::size_t count = out.Count();
     float* values = out.data.get();

@@ -400,3 +400,10 @@ void SolvePoissonMultigrid(const float* divergence, float* u, const PoissonGrid&
         }
     }
 }
+
+void SolvePoissonMultigrid(const FloatPlane& divergence, FloatPlane& u)
+{
+    u.Allocate(divergence.width, divergence.height);
+    if (u.Count() > 0)
+        SolvePoissonMultigrid(divergence.data.get(), u.data.get(), PoissonGrid{divergence.width, divergence.height});
+}
