@@ -18,10 +18,12 @@ void CDisplayDib::Create(int width, int height)
         Clear();
         return;
     }
-    Free();
     const auto bytes = CheckedByteCount(width, height, 4);
-    if (!bytes)
+    if (!bytes) {
+        Free();
         return;
+    }
+    // Allocated before the old bitmap goes, so that a failure leaves it in place.
     auto header = std::make_unique<DibInfoHeader>();
     header->biWidth = width;
     header->biHeight = height;

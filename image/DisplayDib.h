@@ -31,7 +31,8 @@ public:
     CDisplayDib& operator=(const CDisplayDib&) = delete;
 
     // Zeroed pixels at this size; an existing bitmap of the same size is only cleared.
-    // Throws std::bad_alloc when memory runs out; a size outside the picture limits frees the bitmap.
+    // Throws std::bad_alloc when memory runs out (the old bitmap stays); a size outside the
+    // picture limits frees the bitmap.
     void Create(int width, int height);
     void Clear();
     // Releases header and pixels; the bit count stays.
