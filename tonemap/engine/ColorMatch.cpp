@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "image/BitmapImage.h"
+
 void RgbToYCbCr(int& r, int& g, int& b)
 {
     const double rd = r, gd = g, bd = b;
@@ -56,6 +58,27 @@ void ComputeBufferCdfs(const std::uint8_t* rgb, int width, int height, double* c
             cdfs[c][i] = running;
         }
     }
+}
+
+void ComputeChannelCdfs(const CBitmapImage& image, double* cdfR, double* cdfG, double* cdfB)
+{
+    if (!image.HasPixels() || image.GetBits() != 24)
+        return;
+    ComputeBufferCdfs(image.GetPixels(), image.GetWidth(), image.GetHeight(), cdfR, cdfG, cdfB);
+}
+
+ThumbnailSize FitThumbnailSize(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return {0, 0};
+    const double ratio = double(height) / double(width);
+    ThumbnailSize size{120, int(ratio * 120.0)};
+    if (size.height > 76)
+        size = {int(76.0 / ratio), 76};
+    // A very wide or very tall picture still gets a visible thumbnail.
+    size.width = size.width < 1 ? 1 : size.width;
+    size.height = size.height < 1 ? 1 : size.height;
+    return size;
 }
 
 void BuildMatchLut(const double* source, const double* reference, std::uint8_t* lut)

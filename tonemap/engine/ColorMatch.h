@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class CBitmapImage;
+
 // In place, computed in double and truncated toward zero; not clamped.
 void RgbToYCbCr(int& r, int& g, int& b);
 // In place, computed in double, truncated toward zero, then clamped to 0..255.
@@ -13,6 +15,17 @@ void YCbCrToRgb(int& y, int& cb, int& cr);
 // Cumulative histograms of a packed RGB buffer: cdf[i] = share of pixels whose channel is at
 // most i. Nothing for a null or empty buffer.
 void ComputeBufferCdfs(const std::uint8_t* rgb, int width, int height, double* cdfR, double* cdfG, double* cdfB);
+
+// The same for a 24-bit picture; nothing when it has no pixels or another depth.
+void ComputeChannelCdfs(const CBitmapImage& image, double* cdfR, double* cdfG, double* cdfB);
+
+// Size of a reference or batch thumbnail: width 120 and the height that keeps the aspect,
+// or height 76 and the matching width when that would be taller; each side at least 1.
+struct ThumbnailSize {
+    int width;
+    int height;
+};
+ThumbnailSize FitThumbnailSize(int width, int height);
 
 // For every i the k whose reference entry is closest to source[i], searching on from the
 // previous answer (so the table never decreases); the lowest k wins ties.

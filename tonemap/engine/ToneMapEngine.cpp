@@ -1,9 +1,9 @@
 #include "tonemap/engine/ToneMapEngine.h"
 
-#include "tonemap/engine/LargeAllocation.h"
-
 #include <cmath>
 #include <new>
+
+#include "tonemap/engine/LargeAllocation.h"
 
 namespace {
 

@@ -80,8 +80,9 @@ TEST(Clahe, RadiusOneEqualisesGlobally)
     ApplyClahe(src, dst, 1.0f, 1.0f, 1.0f);
     for (std::size_t i = 0; i < src.Count(); ++i)
         for (std::size_t j = i + 1; j < src.Count(); j += 97)
-            if (src.data[i] == src.data[j])
+            if (src.data[i] == src.data[j]) {
                 ASSERT_NEAR(dst.data[i], dst.data[j], 1e-3f);
+            }
 }
 
 TEST(Clahe, FlatPictureStaysDefined)

@@ -90,3 +90,18 @@ TEST(ColorMatch, EmptyBufferGivesNoHistogram)
     ComputeBufferCdfs(nullptr, 10, 10, r, g, b);
     EXPECT_EQ(r[0], 7);
 }
+
+TEST(ColorMatch, ThumbnailsFitInto120By76)
+{
+    struct Case {
+        int width, height, fitWidth, fitHeight;
+    };
+    const Case cases[] = {
+        {1200, 600, 120, 60}, {600, 1200, 38, 76}, {120, 76, 120, 76}, {100000, 10, 120, 1}, {0, 5, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const ThumbnailSize size = FitThumbnailSize(c.width, c.height);
+        EXPECT_EQ(size.width, c.fitWidth) << c.width << "x" << c.height;
+        EXPECT_EQ(size.height, c.fitHeight) << c.width << "x" << c.height;
+    }
+}

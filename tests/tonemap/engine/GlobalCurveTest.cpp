@@ -83,8 +83,9 @@ TEST(GlobalCurve, BlackAndFlatPicturesStayDefined)
                 ASSERT_GE(plane->data[i], 0.0f);
                 ASSERT_LE(plane->data[i], 1.0f);
             }
-        if (value == 0.0f)
+        if (value == 0.0f) {
             EXPECT_EQ(p.r.data[0], 0.0f);
+        }
     }
 }
 

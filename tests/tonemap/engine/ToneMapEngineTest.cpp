@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "image/Rgbe.h"
@@ -34,7 +35,12 @@ void MakeScene(CHdrImage& image, int width, int height, float flatValue = -1.0f)
 class FakeHost : public NullToneMapHost {
 public:
     explicit FakeHost(CToneMapEngine& engine) : m_engine(engine) {}
-    void SetPreviewProgress(int percent) override { progress.push_back(percent); }
+    void SetPreviewProgress(int percent) override
+    {
+        progress.push_back(percent);
+        if (percent == failAtProgress)
+            throw std::bad_alloc();
+    }
     void RepaintPreview(bool) override { ++repaints; }
     void OpenFullPreview() override
     {
@@ -61,6 +67,7 @@ public:
 
     std::vector<int> progress;
     std::vector<std::string> messages;
+    int failAtProgress = -1;  // stands for memory running out inside the operator
     int repaints = 0, fullPreviews = 0, finePreviews = 0, quickRequests = 0, waitDepth = 0, shownWidth = 0;
 
 private:
@@ -271,10 +278,11 @@ TEST_F(EngineTest, FlatAndBlackPicturesRenderWithoutNan)
         const auto pixels = RenderQuick();
         for (std::size_t i = 1; i < pixels.size(); ++i)
             ASSERT_EQ(pixels[i], pixels[0]) << value;
-        if (value == 0.0f)
+        if (value == 0.0f) {
             EXPECT_EQ(pixels[0], 0);
-        else
+        } else {
             EXPECT_GT(pixels[0], 0);
+        }
     }
 }
 
@@ -299,6 +307,21 @@ TEST_F(EngineTest, MissingWorkingCopyRendersNothing)
     engine.m_pSourceHdr = nullptr;
     EXPECT_FALSE(engine.RunToneMapping(RENDER_FINAL));
     EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(EngineTest, RunningOutOfMemoryLeavesNoHalfResult)
+{
+    engine.m_bWant16Bit = 1;
+    host.failAtProgress = 50;
+    EXPECT_FALSE(engine.RunToneMapping(RENDER_FINAL));
+    EXPECT_FALSE(engine.m_result.HasPixels());
+    EXPECT_FALSE(engine.m_pResult16);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0], "Not enough memory");
+    EXPECT_EQ(host.waitDepth, 0);
+    EXPECT_EQ(host.progress.back(), 0);
+    host.failAtProgress = -1;
+    EXPECT_TRUE(engine.RunToneMapping(RENDER_FINAL));
 }
 
 TEST(ToneMapEngine, HiddenEngineNeedsNoHost)
