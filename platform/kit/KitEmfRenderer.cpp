@@ -42,6 +42,9 @@ constexpr std::size_t kHeaderMinBytes = 88;
 constexpr std::uint32_t kSrcCopy = 0x00CC0020, kPatCopy = 0x00F00021, kBlackness = 0x00000042,
                         kWhiteness = 0x00FF0062;
 constexpr int kMaxSavedStates = 1024;
+// Extended (EMF+) records ride in comments; their header says whether GDI records follow too.
+constexpr std::uint32_t kEmfPlusIdentifier = 0x2B464D45;  // "EMF+"
+constexpr std::uint32_t kEmfPlusHeader = 0x4001;
 // A rendered metafile is sized by its own frame, which a tiny file can make enormous.
 constexpr std::size_t kMaxRenderPixels = std::size_t(1) << 25;
 
@@ -525,10 +528,16 @@ int EmfPlayer::PlayState(const Record& r, bool& handled)
         dc.clipped = false;
         ApplyClip();
         return KIT_OK;
+    case EMR_GDICOMMENT:
+        // A picture drawn only in the extended records has nothing here for us to play.
+        if (r.U32(12) == kEmfPlusIdentifier && r.Has(16, 4) && KitLe16(r.At(16)) == kEmfPlusHeader &&
+            !(KitLe16(r.At(18)) & 1))
+            return KIT_ERR_UNSUPPORTED;
+        return KIT_OK;
     case EMR_SETBRUSHORGEX: case EMR_SETMAPPERFLAGS: case EMR_SETBKMODE: case EMR_SETSTRETCHBLTMODE:
     case EMR_SETTEXTALIGN: case EMR_SETCOLORADJUSTMENT: case EMR_SETTEXTCOLOR: case EMR_SETBKCOLOR:
     case EMR_SETMETARGN: case EMR_SELECTPALETTE: case EMR_SETPALETTEENTRIES: case EMR_RESIZEPALETTE:
-    case EMR_REALIZEPALETTE: case EMR_SETARCDIRECTION: case EMR_SETMITERLIMIT: case EMR_GDICOMMENT:
+    case EMR_REALIZEPALETTE: case EMR_SETARCDIRECTION: case EMR_SETMITERLIMIT:
     case EMR_SETICMMODE: case EMR_COLORCORRECTPALETTE: case EMR_SETLAYOUT:
         return KIT_OK;  // nothing here depends on them
     case EMR_SETROP2:

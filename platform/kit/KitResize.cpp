@@ -1,6 +1,5 @@
 #include "platform/kit/KitResize.h"
 
-#include <cstring>
 #include <new>
 #include <vector>
 
@@ -44,6 +43,22 @@ std::vector<int> NearestIndices(int srcSize, int dstSize)
     return indices;
 }
 
+template <int Channels>
+void CopyNearest(const std::uint8_t* src, std::size_t srcStride, std::uint8_t* dst, int dstWidth, int dstHeight,
+                 std::size_t dstStride, const std::vector<int>& columns, const std::vector<int>& rows)
+{
+#pragma omp parallel for schedule(static) if (KitWorthParallel(std::size_t(dstWidth) * std::size_t(dstHeight) * Channels))
+    for (int y = 0; y < dstHeight; ++y) {
+        const std::uint8_t* in = src + std::size_t(rows[std::size_t(y)]) * srcStride;
+        std::uint8_t* out = dst + std::size_t(y) * dstStride;
+        for (int x = 0; x < dstWidth; ++x, out += Channels) {
+            const std::uint8_t* pixel = in + std::size_t(columns[std::size_t(x)]) * Channels;
+            for (int c = 0; c < Channels; ++c)
+                out[c] = pixel[c];
+        }
+    }
+}
+
 }  // namespace
 
 int KitResizeNearest(const std::uint8_t* src, int srcWidth, int srcHeight, std::size_t srcStride, std::uint8_t* dst,
@@ -59,13 +74,19 @@ int KitResizeNearest(const std::uint8_t* src, int srcWidth, int srcHeight, std::
         KitSetLastError(KIT_ERR_MEMORY);
         return 0;
     }
-    const std::size_t bytes = std::size_t(channels);
-#pragma omp parallel for schedule(static) if (KitWorthParallel(std::size_t(dstWidth) * std::size_t(dstHeight) * bytes))
-    for (int y = 0; y < dstHeight; ++y) {
-        const std::uint8_t* in = src + std::size_t(rows[std::size_t(y)]) * srcStride;
-        std::uint8_t* out = dst + std::size_t(y) * dstStride;
-        for (int x = 0; x < dstWidth; ++x, out += bytes)
-            std::memcpy(out, in + std::size_t(columns[std::size_t(x)]) * bytes, bytes);
+    switch (channels) {
+    case 1:
+        CopyNearest<1>(src, srcStride, dst, dstWidth, dstHeight, dstStride, columns, rows);
+        break;
+    case 2:
+        CopyNearest<2>(src, srcStride, dst, dstWidth, dstHeight, dstStride, columns, rows);
+        break;
+    case 3:
+        CopyNearest<3>(src, srcStride, dst, dstWidth, dstHeight, dstStride, columns, rows);
+        break;
+    default:
+        CopyNearest<4>(src, srcStride, dst, dstWidth, dstHeight, dstStride, columns, rows);
+        break;
     }
     return 1;
 }

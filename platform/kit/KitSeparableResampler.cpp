@@ -45,15 +45,24 @@ void VerticalPass(const T* src, std::size_t srcStride, std::size_t values, const
                   int taps, typename Precision<T>::Sum* row)
 {
     using P = Precision<T>;
-    std::fill(row, row + values, typename P::Sum(0));
+    using Sum = typename P::Sum;
+    // Zero weights (edges, padding) are skipped; the first tap that counts starts the sums.
+    bool started = false;
     for (int k = 0; k < taps; ++k) {
-        const typename P::Sum w = weights[k];
+        const Sum w = weights[k];
         if (w == 0)
             continue;
         const T* in = src + std::size_t(start + k) * srcStride;
-        for (std::size_t i = 0; i < values; ++i)
-            row[i] += typename P::Sum(in[i]) * w;
+        if (!started)
+            for (std::size_t i = 0; i < values; ++i)
+                row[i] = Sum(in[i]) * w;
+        else
+            for (std::size_t i = 0; i < values; ++i)
+                row[i] += Sum(in[i]) * w;
+        started = true;
     }
+    if (!started)
+        std::fill(row, row + values, Sum(0));
     if constexpr (P::kVerticalShift != 0)
         for (std::size_t i = 0; i < values; ++i)
             row[i] = RoundShift(row[i], P::kVerticalShift);

@@ -239,6 +239,8 @@ TEST(KitEmf, WhatCannotBeRenderedIsAnError)
                                                                     0x00CC0020, 4, 4}).Bytes();
     const Case cases[] = {
         {"text", EmfBuilder(4, 4).Add(kTextW, {0, 0, 0, 0, 1, 0, 0}).Bytes(), KIT_ERR_UNSUPPORTED},
+        {"extended records only", EmfBuilder(4, 4).Add(70, {16, 0x2B464D45, 0x00004001, 28}).Bytes(),
+         KIT_ERR_UNSUPPORTED},
         {"arc", EmfBuilder(4, 4).Add(kArc, {0, 0, 4, 4, 0, 0, 4, 4}).Bytes(), KIT_ERR_UNSUPPORTED},
         {"hatched brush", EmfBuilder(4, 4).Add(kBrush, {1, 2, 0, 3}).Add(kSelect, {1}).Bytes(), KIT_ERR_UNSUPPORTED},
         {"handle out of range", EmfBuilder(4, 4).Add(kBrush, {9, 0, 0, 0}).Bytes(), KIT_ERR_CORRUPT},
@@ -260,6 +262,15 @@ TEST(KitEmf, WhatCannotBeRenderedIsAnError)
         const Rendered r = Render(std::vector<std::uint8_t>(valid.begin(), valid.begin() + std::ptrdiff_t(size)));
         EXPECT_NE(r.error, KIT_OK) << size;
     }
+}
+
+TEST(KitEmf, CommentsAndDualExtendedRecordsAreSkipped)
+{
+    const auto file = EmfBuilder(2, 1).Add(70, {16, 0x2B464D45, 0x00014001, 28}).Add(70, {4, 0x12345678})
+                          .Add(kPixel, {1, 0, 0}).Bytes();
+    const Rendered r = Render(file);
+    ASSERT_EQ(r.error, KIT_OK);
+    EXPECT_EQ(Picture(r, kBlack), (std::vector<std::string>{".#"}));
 }
 
 TEST(KitEmf, EndlessOverdrawingStopsWithAnError)
