@@ -109,6 +109,23 @@ TEST(KitPsd, WrittenFilesReadBackExactly)
     EXPECT_EQ(Pixels(block), rgb);
 }
 
+TEST(KitPsd, VeryWidePicturesUseTheLargeDocumentVariant)
+{
+    const int width = 30001, height = 2;  // past the plain format's 30000
+    std::vector<std::uint8_t> rgb(std::size_t(width) * height * 3);
+    for (std::size_t i = 0; i < rgb.size(); ++i)
+        rgb[i] = std::uint8_t(i / 7);
+    TempDir dir;
+    const std::string path = dir.File("wide.psd");
+    ASSERT_EQ(WriteWith(path, [&](KitDestination& d) { return KitWritePSD(d, rgb.data(), width, height, width * 3, 24); }),
+              KIT_OK);
+    EXPECT_EQ(ReadFileBytes(path)[5], 2);  // version 2
+    auto source = OpenOrDie(path);
+    KitPixelBlock block;
+    ASSERT_EQ(KitReadPSD(*source, 24, block), KIT_OK);
+    EXPECT_EQ(Pixels(block), rgb);
+}
+
 TEST(KitPsd, ColourModesReadAs24Bits)
 {
     std::vector<std::uint8_t> table(768, 0);
