@@ -349,12 +349,14 @@ void ProlongatePlane(const float* coarse, const PoissonGrid& coarseGrid, float* 
 
 void SolvePoissonMultigrid(const float* divergence, float* u, const PoissonGrid& grid)
 {
-    Fill(u, grid, 0.0f);
     const int levels = PoissonLevelCount(grid);
-    if (levels == 0)
+    if (levels == 0) {  // too small for a coarse grid: the flat solution
+        Fill(u, grid, 0.0f);
         return;
+    }
 
-    // Level 0 is the caller's grid; each coarser level keeps its solution and right-hand side.
+    // Level 0 is the caller's grid (u is first written by the last prolongation); each
+    // coarser level keeps its solution and right-hand side.
     // A coarse right-hand side is first the restricted input, and serves as the restricted
     // defect of the V-cycles once the full multigrid has moved to finer levels.
     std::vector<PoissonGrid> grids{grid};
