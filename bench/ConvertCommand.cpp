@@ -1,19 +1,14 @@
 // convert IN OUT: loads any picture the raster image reads (type detected from the content)
 // and saves it in the format OUT's extension names, as the program does; prints both timings.
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 
 #include "bench/BenchCommand.h"
+#include "bench/BenchPictures.h"
 #include "image/BitmapImage.h"
 
 namespace {
-
-double MillisecondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 int RunConvert(const BenchArgs& args)
 {
@@ -22,15 +17,15 @@ int RunConvert(const BenchArgs& args)
     const std::string& in = args[0];
     const std::string& out = args[1];
     CBitmapImage picture;
-    const auto loadStart = std::chrono::steady_clock::now();
+    const BenchTimer loadTimer;
     if (const int error = picture.Load(in, IMAGE_AUTO))
         return BenchFail(in, "cannot load the picture, kit error " + std::to_string(error));
-    const double loadMs = MillisecondsSince(loadStart);
-    const auto saveStart = std::chrono::steady_clock::now();
+    const double loadMs = loadTimer.Milliseconds();
+    const BenchTimer saveTimer;
     if (const int error = picture.Save(out, IMAGE_AUTO))
         return BenchFail(out, "cannot save the picture, kit error " + std::to_string(error));
     std::printf("convert %dx%d type %d: load %.2f ms, save %.2f ms\n", picture.GetWidth(), picture.GetHeight(),
-                picture.GetFileType(), loadMs, MillisecondsSince(saveStart));
+                picture.GetFileType(), loadMs, saveTimer.Milliseconds());
     return 0;
 }
 

@@ -1,21 +1,16 @@
 // raw IN OUT.tif [--8]: decodes a camera RAW file to 16-bit linear RGB written as a 16-bit
 // TIFF, or with --8 through the 8-bit decode written as an 8-bit TIFF; prints the decode time.
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 
 #include "bench/BenchCommand.h"
+#include "bench/BenchPictures.h"
 #include "image/BitmapImage.h"
 #include "image/RawDecode.h"
 #include "tonemap/engine/Tiff16Writer.h"
 
 namespace {
-
-double MillisecondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 int RunRaw(const BenchArgs& args)
 {
@@ -25,12 +20,12 @@ int RunRaw(const BenchArgs& args)
     const std::string& in = args[0];
     const std::string& out = args[1];
     int width = 0, height = 0;
-    const auto start = std::chrono::steady_clock::now();
+    const BenchTimer timer;
     if (eightBit) {
         auto rgb = RawDecode8(in, width, height);
         if (!rgb)
             return BenchFail(in, "not a readable camera RAW file");
-        const double decodeMs = MillisecondsSince(start);
+        const double decodeMs = timer.Milliseconds();
         CBitmapImage picture;
         if (picture.CreateFromRgb24(rgb.get(), width, height) != 0)
             return BenchFail(out, "out of memory");
@@ -42,7 +37,7 @@ int RunRaw(const BenchArgs& args)
     auto rgb = RawDecode16(in, width, height);
     if (!rgb)
         return BenchFail(in, "not a readable camera RAW file");
-    const double decodeMs = MillisecondsSince(start);
+    const double decodeMs = timer.Milliseconds();
     if (!WriteTiff16(out, rgb.get(), width, height))
         return BenchFail(out, "cannot write the 16-bit TIFF");
     std::printf("raw 16-bit %dx%d: decode %.2f ms\n", width, height, decodeMs);

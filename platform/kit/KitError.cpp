@@ -13,3 +13,9 @@ void KitSetLastError(int error)
 {
     t_lastError = error;
 }
+
+int KitFail(int error)
+{
+    t_lastError = error;
+    return error;
+}

@@ -16,3 +16,5 @@ enum KitErrorCode : int {
 
 int KitGetLastError();
 void KitSetLastError(int error);
+// Sets the last error and returns it: the tail of every kit call.
+int KitFail(int error);

@@ -268,12 +268,6 @@ int RunDecode(KitSource& source, int bitsPerPixel, KitImageInfo* info, KitPixelB
     return state.error;
 }
 
-int Fail(int error)
-{
-    KitSetLastError(error);
-    return error;
-}
-
 struct WriteState {
     jpeg_compress_struct* cinfo;
     ErrorManager* errors;
@@ -331,7 +325,7 @@ bool EncodeJpeg(WriteState& state)
 int KitGetJpegInfo(KitSource& source, KitImageInfo& info)
 {
     info = KitImageInfo();
-    return Fail(RunDecode(source, 24, &info, nullptr));
+    return KitFail(RunDecode(source, 24, &info, nullptr));
 }
 
 void KitSetJpegReadScale(int denominator)
@@ -343,11 +337,11 @@ int KitReadJPEG(KitSource& source, int bitsPerPixel, KitPixelBlock& block)
 {
     block.Release();
     if (bitsPerPixel != 8 && bitsPerPixel != 24)
-        return Fail(KIT_ERR_BAD_PARAM);
+        return KitFail(KIT_ERR_BAD_PARAM);
     const int error = RunDecode(source, bitsPerPixel, nullptr, &block);
     if (error != KIT_OK)
         block.Release();
-    return Fail(error);
+    return KitFail(error);
 }
 
 const std::vector<KitJpegMarker>& KitGetJpegMarkers()
@@ -388,7 +382,7 @@ int KitWriteJPEG(KitDestination& destination, const std::uint8_t* pixels, int wi
                  int bitsPerPixel, const KitJpegWriteOptions& options)
 {
     if (!pixels || !CheckedPixelCount(width, height) || (bitsPerPixel != 8 && bitsPerPixel != 24))
-        return Fail(KIT_ERR_BAD_PARAM);
+        return KitFail(KIT_ERR_BAD_PARAM);
     jpeg_compress_struct cinfo{};
     ErrorManager errors{};
     InitErrorManager(errors);
@@ -404,5 +398,5 @@ int KitWriteJPEG(KitDestination& destination, const std::uint8_t* pixels, int wi
     WriteState state{&cinfo, &errors, &manager, pixels, width, height, bitsPerPixel, &options};
     const bool ok = EncodeJpeg(state);
     jpeg_destroy_compress(&cinfo);
-    return Fail(ok ? KIT_OK : KIT_ERR_WRITE);
+    return KitFail(ok ? KIT_OK : KIT_ERR_WRITE);
 }

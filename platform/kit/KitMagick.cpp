@@ -20,12 +20,6 @@ constexpr std::uint64_t kMaxFileBytes = 1u << 30;
 // more than this per byte of file is hostile, and is refused before any pixel is allocated.
 constexpr std::uint64_t kMaxPixelsPerByte = 4096;
 
-int Fail(int error)
-{
-    KitSetLastError(error);
-    return error;
-}
-
 void InitialiseMagick()
 {
     static std::once_flag once;
@@ -204,7 +198,7 @@ int KitReadMagick(KitSource& source, int format, int bitsPerPixel, KitPixelBlock
     block.Release();
     const char* magick = MagickName(format);
     if (!magick || (bitsPerPixel != 1 && bitsPerPixel != 8 && bitsPerPixel != 24))
-        return Fail(KIT_ERR_BAD_PARAM);
+        return KitFail(KIT_ERR_BAD_PARAM);
     InitialiseMagick();
     ImageHandle image;
     int error = DecodeSource(source, magick, image);
@@ -213,7 +207,7 @@ int KitReadMagick(KitSource& source, int format, int bitsPerPixel, KitPixelBlock
         error = ReadAt(image.get(), bitsPerPixel, block, palette ? *palette : scratch);
     if (error != KIT_OK)
         block.Release();
-    return Fail(error);
+    return KitFail(error);
 }
 
 int KitWriteMagick(KitDestination& destination, int format, const std::uint8_t* pixels, int width, int height,
@@ -223,13 +217,13 @@ int KitWriteMagick(KitDestination& destination, int format, const std::uint8_t* 
     const bool indexed = options.bitsPerPixel == 8 && options.palette;
     if (!pixels || !magick || format == KIT_FORMAT_PCD || format == KIT_FORMAT_WMF || !CheckedPixelCount(width, height) ||
         (options.bitsPerPixel != 24 && !indexed))
-        return Fail(KIT_ERR_BAD_PARAM);
+        return KitFail(KIT_ERR_BAD_PARAM);
     InitialiseMagick();
     const std::vector<std::uint8_t> rgb = RgbRows(pixels, width, height, options);
     Exception exception;
     ImageHandle image(ConstituteImage(width, height, "RGB", CharPixel, rgb.data(), &exception));
     if (!image)
-        return Fail(KIT_ERR_MEMORY);
+        return KitFail(KIT_ERR_MEMORY);
     if (options.resolution && options.resolution->unit == 1) {
         image->units = PixelsPerCentimeterResolution;
         image->x_resolution = options.resolution->x / 100.0;
@@ -241,8 +235,8 @@ int KitWriteMagick(KitDestination& destination, int format, const std::uint8_t* 
     std::size_t length = 0;
     void* blob = ImageToBlob(info.get(), image.get(), &length, &exception);
     if (!blob)
-        return Fail(KIT_ERR_WRITE);
+        return KitFail(KIT_ERR_WRITE);
     const bool ok = destination.Write(blob, length);
     MagickFree(blob);
-    return Fail(ok ? KIT_OK : KIT_ERR_WRITE);
+    return KitFail(ok ? KIT_OK : KIT_ERR_WRITE);
 }

@@ -191,12 +191,6 @@ int RunRead(KitSource& source, int bitsPerPixel, KitPixelBlock* block, KitPalett
     return state.error;
 }
 
-int Fail(int error)
-{
-    KitSetLastError(error);
-    return error;
-}
-
 struct WriteState {
     KitDestination* destination;
     const std::vector<png_bytep>* rows;
@@ -256,18 +250,18 @@ int ColorTypeFor(int bitsPerPixel, const KitPalette* palette)
 int KitGetPngInfo(KitSource& source, KitImageInfo& info)
 {
     info = KitImageInfo();
-    return Fail(RunRead(source, 24, nullptr, nullptr, &info));
+    return KitFail(RunRead(source, 24, nullptr, nullptr, &info));
 }
 
 int KitReadPNG(KitSource& source, int bitsPerPixel, KitPixelBlock& block, KitPalette* palette)
 {
     block.Release();
     if (bitsPerPixel != 1 && bitsPerPixel != 8 && bitsPerPixel != 24 && bitsPerPixel != 32)
-        return Fail(KIT_ERR_BAD_PARAM);
+        return KitFail(KIT_ERR_BAD_PARAM);
     const int error = RunRead(source, bitsPerPixel, &block, palette, nullptr);
     if (error != KIT_OK)
         block.Release();
-    return Fail(error);
+    return KitFail(error);
 }
 
 void KitClearPngText()
@@ -285,12 +279,12 @@ int KitWritePNG(KitDestination& destination, const std::uint8_t* pixels, int wid
 {
     const int bits = options.bitsPerPixel;
     if (!pixels || !CheckedPixelCount(width, height) || (bits != 1 && bits != 8 && bits != 24 && bits != 32))
-        return Fail(KIT_ERR_BAD_PARAM);
+        return KitFail(KIT_ERR_BAD_PARAM);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, SilentError, SilentWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
-        return Fail(KIT_ERR_MEMORY);
+        return KitFail(KIT_ERR_MEMORY);
     }
     const std::size_t stride = options.stride ? options.stride : (std::size_t(width) * bits + 7) / 8;
     std::vector<png_bytep> rows(height);
@@ -310,7 +304,7 @@ int KitWritePNG(KitDestination& destination, const std::uint8_t* pixels, int wid
                            width, height, bits >= 24 ? 8 : bits, colorType};
     const bool ok = WritePngRows(png, info, state);
     png_destroy_write_struct(&png, &info);
-    return Fail(ok ? KIT_OK : KIT_ERR_WRITE);
+    return KitFail(ok ? KIT_OK : KIT_ERR_WRITE);
 }
 
 int KitWritePNG(KitDestination& destination, const std::uint8_t* pixels, int width, int height,

@@ -19,12 +19,6 @@ constexpr std::uint64_t kMaxExpansion = 4096;
 constexpr std::uint64_t kMaxFaxExpansion = 65536;
 constexpr std::size_t kBandBytesTarget = 16u << 20;
 
-int Fail(int error)
-{
-    KitSetLastError(error);
-    return error;
-}
-
 int SilentHandler(TIFF*, void*, const char*, const char*, va_list)
 {
     return 1;  // handled: keep libtiff's default handler from printing
@@ -459,25 +453,25 @@ int KitGetTiffInfo(KitSource& source, int page, KitImageInfo& info)
     int error = KIT_OK;
     TiffHandle tif = OpenPage(source, page, error);
     if (!tif)
-        return Fail(error);
+        return KitFail(error);
     const PageLayout layout = ReadLayout(tif.get());
     if (!CheckedPixelCount(layout.width, layout.height))
-        return Fail(KIT_ERR_TOO_LARGE);
+        return KitFail(KIT_ERR_TOO_LARGE);
     FillInfo(tif.get(), layout, info);
     info.pageCount = int(TIFFNumberOfDirectories(tif.get()));
-    return Fail(KIT_OK);
+    return KitFail(KIT_OK);
 }
 
 int KitReadTIFF(KitSource& source, int page, int bitsPerPixel, KitPixelBlock& block, KitPalette* palette)
 {
     block.Release();
     if (bitsPerPixel != 1 && bitsPerPixel != 8 && bitsPerPixel != 24)
-        return Fail(KIT_ERR_BAD_PARAM);
+        return KitFail(KIT_ERR_BAD_PARAM);
     KitPalette scratch;
     const int error = ReadPage(source, page, bitsPerPixel, block, palette ? *palette : scratch);
     if (error != KIT_OK)
         block.Release();
-    return Fail(error);
+    return KitFail(error);
 }
 
 int KitWriteTIFF(KitDestination& destination, const std::uint8_t* pixels, int width, int height,
@@ -486,9 +480,9 @@ int KitWriteTIFF(KitDestination& destination, const std::uint8_t* pixels, int wi
     const int bits = options.bitsPerPixel;
     if (!pixels || !CheckedPixelCount(width, height) || (bits != 1 && bits != 8 && bits != 24) ||
         !CompressionSuits(options.compression, bits))
-        return Fail(KIT_ERR_BAD_PARAM);
+        return KitFail(KIT_ERR_BAD_PARAM);
     MemoryFile file;
     if (!EncodePage(file, pixels, width, height, options))
-        return Fail(KIT_ERR_WRITE);
-    return Fail(destination.Write(file.bytes.data(), file.bytes.size()) ? KIT_OK : KIT_ERR_WRITE);
+        return KitFail(KIT_ERR_WRITE);
+    return KitFail(destination.Write(file.bytes.data(), file.bytes.size()) ? KIT_OK : KIT_ERR_WRITE);
 }
