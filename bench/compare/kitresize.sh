@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Side by side: the imaging kit's resizers (halvora-bench kitresize, in memory) against
 # ImageMagick's -resize with the matching filters and OpenCV's cv2.resize, shrinking a
-# 24-megapixel 24-bit picture to a quarter per side. The peers' times include no file
-# reading: ImageMagick reports its own -resize time through -debug, OpenCV is timed in
-# Python around the call. Needs a built tree (BUILD, default build/); the peers are
-# measured only when imagemagick and python3-opencv are installed.
+# 24-megapixel 24-bit picture to a quarter per side. halvora-bench and OpenCV time the
+# resize alone, in memory; ImageMagick's times include reading and writing a PPM, so they
+# are an upper bound. Needs a built tree (BUILD, default build/); the peers are measured
+# only when imagemagick and python3-opencv are installed.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 bench=${BUILD:-build}/bench/halvora-bench
