@@ -73,21 +73,23 @@ void ResampleBicubic(const std::uint8_t* source, int sourceWidth, int sourceHeig
         std::uint8_t* out = result + std::size_t(y) * width * 4;
         for (int x = 0; x < width; ++x, out += 4) {
             const CubicTaps& cols = columns[std::size_t(x)];
-            double value[3] = {0.0, 0.0, 0.0};
+            double red = 0.0, green = 0.0, blue = 0.0;
             for (int r = 0; r < 4; ++r) {
                 const std::uint8_t* row = source + std::size_t(rows.index[r]) * sourceWidth * 4;
-                double along[3] = {0.0, 0.0, 0.0};
+                double alongRed = 0.0, alongGreen = 0.0, alongBlue = 0.0;
                 for (int c = 0; c < 4; ++c) {
                     const std::uint8_t* pixel = row + std::size_t(cols.index[c]) * 4;
                     const double scale = decodeTable[pixel[3]];
-                    for (int k = 0; k < 3; ++k)
-                        along[k] += cols.weight[c] * (pixel[k] * scale);
+                    alongRed += cols.weight[c] * (pixel[0] * scale);
+                    alongGreen += cols.weight[c] * (pixel[1] * scale);
+                    alongBlue += cols.weight[c] * (pixel[2] * scale);
                 }
-                for (int k = 0; k < 3; ++k)
-                    value[k] += rows.weight[r] * along[k];
+                red += rows.weight[r] * alongRed;
+                green += rows.weight[r] * alongGreen;
+                blue += rows.weight[r] * alongBlue;
             }
             // Overshoot below 0 at sharp edges is clamped by the encoder.
-            RgbeEncode(float(value[0]), float(value[1]), float(value[2]), out);
+            RgbeEncode(float(red), float(green), float(blue), out);
         }
     }
 }
