@@ -18,7 +18,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -100,15 +99,11 @@ bool TakesFocus(ControlKind kind)
 }  // namespace
 
 CDialog::CDialog(const DialogTemplate* dialogTemplate, QWidget* parent)
-    : QDialog(parent), m_template(dialogTemplate)
+    : QDialog(parent), m_template(dialogTemplate), m_timers(this, [this](int id) { OnTimer(id); })
 {
 }
 
-CDialog::~CDialog()
-{
-    for (auto& [id, timer] : m_timers)
-        delete timer;
-}
+CDialog::~CDialog() = default;
 
 QWidget* CDialog::GetSafeOwner(QWidget* parent)
 {
@@ -285,9 +280,7 @@ bool CDialog::DestroyWindow()
     if (!m_created)
         return false;
     OnDestroy();
-    for (auto& [id, timer] : m_timers)
-        delete timer;
-    m_timers.clear();
+    m_timers.KillAll();
     if (m_inModalLoop)
         done(m_modalResult);
     hide();
@@ -335,32 +328,11 @@ void CDialog::OnHScroll(int, unsigned, QWidget*) {}
 
 void CDialog::OnTimer(int) {}
 
-void CDialog::SetTimer(int id, int ms)
-{
-    QTimer*& timer = m_timers[id];
-    if (!timer) {
-        timer = new QTimer();
-        QObject::connect(timer, &QTimer::timeout, this, [this, id]() { OnTimer(id); });
-    }
-    timer->start(ms);
-}
+void CDialog::SetTimer(int id, int ms) { m_timers.SetTimer(id, ms); }
 
-void CDialog::KillTimer(int id)
-{
-    const auto it = m_timers.find(id);
-    if (it == m_timers.end())
-        return;
-    // The timer may be the one whose timeout is running right now.
-    it->second->stop();
-    it->second->deleteLater();
-    m_timers.erase(it);
-}
+void CDialog::KillTimer(int id) { m_timers.KillTimer(id); }
 
-bool CDialog::IsTimerRunning(int id) const
-{
-    const auto it = m_timers.find(id);
-    return it != m_timers.end() && it->second->isActive();
-}
+bool CDialog::IsTimerRunning(int id) const { return m_timers.IsTimerRunning(id); }
 
 bool CDialog::event(QEvent* event)
 {

@@ -5,15 +5,13 @@
 // posted WM_HSCROLL notifications arriving as OnHScroll, and Win32-style timers with ids.
 
 #include "platform/qt/DialogTemplate.h"
+#include "platform/qt/TimerSet.h"
 
 #include <QDialog>
 #include <QPointer>
 
-#include <map>
 #include <set>
 #include <vector>
-
-class QTimer;
 
 class CDialog : public QDialog {
     Q_OBJECT
@@ -92,7 +90,7 @@ private:
     const DialogTemplate* m_template;
     std::vector<QPointer<QWidget>> m_items;
     std::set<QWidget*> m_members;
-    std::map<int, QTimer*> m_timers;
+    CTimerSet m_timers;
     bool m_created = false;
     bool m_inModalLoop = false;
     int m_modalResult = 0;
