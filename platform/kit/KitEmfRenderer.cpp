@@ -120,8 +120,7 @@ private:
     KitPointF ToPixels(double x, double y) const;
     double PenWidthInPixels() const;
     void ScaleOf(double& sx, double& sy) const;
-    bool ReadPoints(const Record& r, std::size_t countAt, std::size_t pointsAt, bool small, std::uint32_t count,
-                    KitPolygonF& points) const;
+    bool ReadPoints(const Record& r, std::size_t pointsAt, bool small, std::uint32_t count, KitPolygonF& points) const;
     int Polys(const Record& r, bool small, bool closed);
     int SimplePoly(const Record& r, bool small);
     void Draw(std::vector<KitPolygonF> figures, bool closed, bool fill, bool stroke);
@@ -187,7 +186,7 @@ double EmfPlayer::PenWidthInPixels() const
     return std::hypot(b.x - a.x, b.y - a.y);
 }
 
-bool EmfPlayer::ReadPoints(const Record& r, std::size_t, std::size_t pointsAt, bool small, std::uint32_t count,
+bool EmfPlayer::ReadPoints(const Record& r, std::size_t pointsAt, bool small, std::uint32_t count,
                            KitPolygonF& points) const
 {
     const std::size_t pointBytes = small ? 4 : 8;
@@ -224,16 +223,16 @@ int EmfPlayer::SimplePoly(const Record& r, bool small)
     const std::uint32_t type = r.Type();
     const std::uint32_t count = r.U32(24);
     KitPolygonF points;
-    if (!ReadPoints(r, 24, 28, small, count, points))
+    if (!ReadPoints(r, 28, small, count, points))
         return KIT_ERR_CORRUPT;
+    if (count == 0)
+        return KIT_OK;
     const bool bezier = type == EMR_POLYBEZIER || type == EMR_POLYBEZIER16 || type == EMR_POLYBEZIERTO ||
                         type == EMR_POLYBEZIERTO16;
     const bool continues = type == EMR_POLYBEZIERTO || type == EMR_POLYBEZIERTO16 || type == EMR_POLYLINETO ||
                            type == EMR_POLYLINETO16;
     if (continues)
         points.insert(points.begin(), ToPixels(m_dc.position.x, m_dc.position.y));
-    if (points.empty())
-        return KIT_OK;
     if (bezier) {
         if ((points.size() - 1) % 3 != 0)
             return KIT_ERR_CORRUPT;
@@ -263,7 +262,7 @@ int EmfPlayer::Polys(const Record& r, bool small, bool closed)
     if (!r.Has(32, std::size_t(polyCount) * 4))
         return KIT_ERR_CORRUPT;
     KitPolygonF all;
-    if (!ReadPoints(r, 28, 32 + std::size_t(polyCount) * 4, small, pointCount, all))
+    if (!ReadPoints(r, 32 + std::size_t(polyCount) * 4, small, pointCount, all))
         return KIT_ERR_CORRUPT;
     std::vector<KitPolygonF> figures;
     std::size_t used = 0;

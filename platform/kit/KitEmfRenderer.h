@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/kit/KitEmf.h"
 #include "platform/kit/KitPixelBlock.h"
 
 // What the header record says about the picture.
