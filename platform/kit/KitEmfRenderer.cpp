@@ -510,7 +510,7 @@ int EmfPlayer::PlayState(const Record& r, bool& handled)
     }
     case EMR_INTERSECTCLIPRECT: {
         const KitPointF a = ToPixels(r.I32(8), r.I32(12)), b = ToPixels(r.I32(16), r.I32(20));
-        auto edge = [](double v) { return int(std::clamp(std::ceil(v - 0.5), -1.0, double(kMaxImageSide) + 1)); };
+        auto edge = [](double v) { return KitClampToInt(std::ceil(v - 0.5), -1, kMaxImageSide + 1); };
         KitRect box{edge(std::min(a.x, b.x)), edge(std::min(a.y, b.y)), edge(std::max(a.x, b.x)), edge(std::max(a.y, b.y))};
         if (dc.clipped)
             box = KitRect{std::max(box.left, dc.clip.left), std::max(box.top, dc.clip.top),
@@ -624,7 +624,8 @@ int EmfPlayer::PlayDrawing(const Record& r, bool& handled)
     }
     case EMR_SETPIXELV: {
         const KitPointF p = ToPixels(r.I32(8), r.I32(12));
-        m_raster.PutPixel(int(std::floor(p.x)), int(std::floor(p.y)), r.U32(16) & 0xFFFFFF);
+        m_raster.PutPixel(KitClampToInt(std::floor(p.x), -1, kMaxImageSide + 1),
+                          KitClampToInt(std::floor(p.y), -1, kMaxImageSide + 1), r.U32(16) & 0xFFFFFF);
         return KIT_OK;
     }
     default:
@@ -664,11 +665,11 @@ int EmfPlayer::Blit(const Record& r)
         return KIT_ERR_UNSUPPORTED;  // rotated pictures
     const KitPointF a = ToPixels(xDest, yDest), b = ToPixels(xDest + cxDest, yDest + cyDest);
     const KitRect& clip = m_raster.Clip();
-    auto edge = [](double v) { return std::clamp(std::ceil(v - 0.5), -1.0, double(kMaxImageSide) + 1); };
-    const int left = std::max(clip.left, int(edge(std::min(a.x, b.x))));
-    const int right = std::min(clip.right, int(edge(std::max(a.x, b.x))));
-    const int top = std::max(clip.top, int(edge(std::min(a.y, b.y))));
-    const int bottom = std::min(clip.bottom, int(edge(std::max(a.y, b.y))));
+    auto edge = [](double v) { return KitClampToInt(std::ceil(v - 0.5), -1, kMaxImageSide + 1); };
+    const int left = std::max(clip.left, edge(std::min(a.x, b.x)));
+    const int right = std::min(clip.right, edge(std::max(a.x, b.x)));
+    const int top = std::max(clip.top, edge(std::min(a.y, b.y)));
+    const int bottom = std::min(clip.bottom, edge(std::max(a.y, b.y)));
 
     if (cbBmi == 0) {  // no bitmap: the rectangle takes the brush, or black or white
         KitColorRef colour;
@@ -703,12 +704,12 @@ int EmfPlayer::Blit(const Record& r)
         return KIT_OK;
     for (int y = top; y < bottom && m_raster.Spend(std::uint64_t(right - left)); ++y) {
         const double v = (y + 0.5 - a.y) / (b.y - a.y);
-        const int sy = int(std::floor(srcTop + v * cySrc));
+        const int sy = KitClampToInt(std::floor(srcTop + v * cySrc), -1, dib.Height());
         if (sy < 0 || sy >= dib.Height())
             continue;
         for (int x = left; x < right; ++x) {
             const double u = (x + 0.5 - a.x) / (b.x - a.x);
-            const int sx = int(std::floor(xSrc + u * cxSrc));
+            const int sx = KitClampToInt(std::floor(xSrc + u * cxSrc), -1, dib.Width());
             if (sx >= 0 && sx < dib.Width())
                 m_raster.PutPixel(x, y, dib.Pixel(sx, sy));
         }

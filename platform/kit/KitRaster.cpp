@@ -41,7 +41,7 @@ void Orient(KitPolygonF& polygon)
 
 int RoundToPixel(double value)
 {
-    return int(std::clamp(std::floor(value + 0.5), -1.0e9, 1.0e9));
+    return KitClampToInt(std::floor(value + 0.5), -1000000000, 1000000000);
 }
 
 // Liang-Barsky: cuts the segment a-b to the box; false when nothing of it is inside.
@@ -141,8 +141,8 @@ void KitRaster::FillPolygons(const std::vector<KitPolygonF>& polygons, bool wind
     if (edges.empty())
         return;
     std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
-    const int firstRow = std::max(m_clip.top, int(std::clamp(std::ceil(top - 0.5), -1.0, double(m_height))));
-    const int lastRow = std::min(m_clip.bottom - 1, int(std::clamp(std::floor(bottom - 0.5), -1.0, double(m_height))));
+    const int firstRow = std::max(m_clip.top, KitClampToInt(std::ceil(top - 0.5), -1, m_height));
+    const int lastRow = std::min(m_clip.bottom - 1, KitClampToInt(std::floor(bottom - 0.5), -1, m_height));
     std::vector<const Edge*> active;
     std::vector<Crossing> crossings;
     std::size_t next = 0;
@@ -163,8 +163,8 @@ void KitRaster::FillPolygons(const std::vector<KitPolygonF>& polygons, bool wind
             const bool inside = winding ? count != 0 : (count & 1) != 0;
             if (inside) {
                 // Pixels whose centres lie in [x_i, x_i+1).
-                const int left = int(std::clamp(std::ceil(crossings[i].x - 0.5), -1.0, double(m_width) + 1));
-                const int right = int(std::clamp(std::ceil(crossings[i + 1].x - 0.5), -1.0, double(m_width) + 1));
+                const int left = KitClampToInt(std::ceil(crossings[i].x - 0.5), -1, m_width + 1);
+                const int right = KitClampToInt(std::ceil(crossings[i + 1].x - 0.5), -1, m_width + 1);
                 FillSpan(y, left, right, color);
             }
         }
@@ -241,7 +241,7 @@ KitPolygonF KitEllipsePolygon(double left, double top, double right, double bott
     const double rx = std::fabs(right - left) / 2.0, ry = std::fabs(bottom - top) / 2.0;
     // Enough points that the chords stay within a fraction of a pixel of the curve.
     const double radius = std::min(std::max(rx, ry), 1.0e5);
-    const int count = std::clamp(int(std::ceil(std::numbers::pi * std::sqrt(radius * 8.0))), 8, std::max(8, maxPoints));
+    const int count = KitClampToInt(std::ceil(std::numbers::pi * std::sqrt(radius * 8.0)), 8, std::max(8, maxPoints));
     KitPolygonF points(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         const double angle = 2.0 * std::numbers::pi * i / count;

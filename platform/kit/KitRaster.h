@@ -51,6 +51,14 @@ private:
     bool m_exhausted = false;
 };
 
+// value rounded towards zero and limited to low..high; not-a-number gives low.
+inline int KitClampToInt(double value, int low, int high)
+{
+    if (!(value >= low))
+        return low;
+    return value > high ? high : int(value);
+}
+
 // Points along an ellipse inscribed in the box (left, top)-(right, bottom), at most maxPoints.
 KitPolygonF KitEllipsePolygon(double left, double top, double right, double bottom, int maxPoints = 4096);
 // Appends the points of a cubic Bezier from p0 to p3 (p0 itself excluded).
