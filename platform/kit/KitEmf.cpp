@@ -1,11 +1,13 @@
 #include "platform/kit/KitEmf.h"
 
+#include <climits>
 #include <new>
 #include <vector>
 
 #include "platform/kit/KitByteOrder.h"
 #include "platform/kit/KitEmfRenderer.h"
 #include "platform/kit/KitError.h"
+#include "platform/kit/KitNumeric.h"
 
 namespace {
 
@@ -45,8 +47,8 @@ int KitGetEmfHeader(KitSource& source, KitEmfInfo& info)
     KitEmfHeader header;
     const int error = KitParseEmfHeader(record.data(), record.size(), header);
     if (error == KIT_OK) {
-        info.width = int(header.frameWidth + 0.5);
-        info.height = int(header.frameHeight + 0.5);
+        info.width = KitClampToInt(header.frameWidth + 0.5, 0, INT_MAX);
+        info.height = KitClampToInt(header.frameHeight + 0.5, 0, INT_MAX);
     }
     return Fail(error);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/kit/KitColor.h"
+#include "platform/kit/KitNumeric.h"
 #include "platform/kit/KitRect.h"
 
 struct KitPointF {
@@ -50,14 +51,6 @@ private:
     std::uint64_t m_budget;
     bool m_exhausted = false;
 };
-
-// value rounded towards zero and limited to low..high; not-a-number gives low.
-inline int KitClampToInt(double value, int low, int high)
-{
-    if (!(value >= low))
-        return low;
-    return value > high ? high : int(value);
-}
 
 // Points along an ellipse inscribed in the box (left, top)-(right, bottom), at most maxPoints.
 KitPolygonF KitEllipsePolygon(double left, double top, double right, double bottom, int maxPoints = 4096);
