@@ -274,6 +274,8 @@ int CAlignEngine::MakeQuickCopies(SourceExposureList& copies, int width, int hei
     if (!m_pSources || !m_pReference || !CheckedPixelCount(width, height))
         return 0;
     for (const auto& record : *m_pSources) {
+        if (!record)
+            return 0;
         auto copy = std::make_unique<SourceExposure>();
         copy->width = width;
         copy->height = height;

@@ -37,7 +37,7 @@ std::vector<SourceExposure*> CAlignEngine::GetPairRecords() const
     std::vector<SourceExposure*> records;
     if (m_pSources)
         for (const auto& record : *m_pSources)
-            if (record.get() != m_pReference)
+            if (record && record.get() != m_pReference)
                 records.push_back(record.get());
     return records;
 }
