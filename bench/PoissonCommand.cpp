@@ -67,9 +67,18 @@ int RunGradientCompression(const std::string& path)
             row[x] = RgbLuminance(p[0] * scale, p[1] * scale, p[2] * scale);
         }
     }
+    std::string steps;
+    auto step = start;
+    auto lap = [&](int percent) {
+        steps += " " + std::to_string(percent) + "%:" + std::to_string(SecondsSince(step)).substr(0, 5);
+        step = std::chrono::steady_clock::now();
+    };
+    lap(0);
     FloatPlane out;
-    CompressGradientDomain(luminance, out, 0.1f, 0.8f);
-    std::printf("gradient-domain luminance %dx%d: %.3f s\n", out.width, out.height, SecondsSince(start));
+    CompressGradientDomain(luminance, out, 0.1f, 0.8f, lap);
+    lap(100);
+    std::printf("gradient-domain luminance %dx%d: %.3f s (seconds per step:%s)\n", out.width, out.height,
+                SecondsSince(start), steps.c_str());
     return 0;
 }
 
