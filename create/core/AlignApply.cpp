@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 #include "create/core/AlignEngine.h"
 #include "create/core/BicubicSampling.h"
@@ -15,7 +14,6 @@
 namespace {
 
 constexpr int kProgressRows = 100;
-constexpr float kPi = 3.1415926535f;
 
 // The progress window of one operation, closed on every way out.
 class ProgressWindowScope {
@@ -54,11 +52,6 @@ void SampleBicubicRgb(const T* pixels, int width, double x, double y, const int 
         SampleBicubicRgb8(pixels, width, x, y, column, row, out);
     else
         SampleBicubicRgb16(pixels, width, x, y, column, row, out);
-}
-
-std::string FileName(const std::string& path)
-{
-    return std::filesystem::path(path).filename().string();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/base/MessageBox.h"
 
@@ -178,6 +179,11 @@ void CAlignEngine::StretchBrightness(std::uint8_t* crop, int pixelCount)
         lut[i] = std::uint8_t(std::clamp(int(float(i - lo) * 255.0f / float(range)), 0, 255));
     for (std::size_t b = 0; b < std::size_t(pixelCount) * 3; ++b)
         crop[b] = lut[crop[b]];
+}
+
+std::string CAlignEngine::FileName(const std::string& path)
+{
+    return std::filesystem::path(path).filename().string();
 }
 
 int CAlignEngine::ViewCentreX() const

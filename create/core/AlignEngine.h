@@ -111,6 +111,9 @@ protected:
 
 private:
     struct Warp;
+    static constexpr float kPi = 3.1415926535f;
+    // The file name without its folder, as progress windows show it.
+    static std::string FileName(const std::string& path);
     enum class WarpResult { Done, Aborted };
 
     void StretchBrightness(std::uint8_t* crop, int pixelCount);

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 
 #include "create/core/AlignEngine.h"
 
@@ -15,12 +14,6 @@ constexpr int kSearchRounds = 4;
 constexpr int kMaxTries = 24;
 constexpr int kShiftLimit = 80;     // a larger shift found is not taken
 constexpr double kAngleLimit = 10.0;
-constexpr float kPi = 3.1415926535f;
-
-std::string FileName(const std::string& path)
-{
-    return std::filesystem::path(path).filename().string();
-}
 
 // The middle of three values ordered by magnitude.
 int MiddleByMagnitude(int values[3])
