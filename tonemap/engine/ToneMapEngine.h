@@ -12,6 +12,7 @@
 #include "image/HdrImage.h"
 #include "tonemap/engine/ColorMatch.h"
 #include "tonemap/engine/CurveTable.h"
+#include "tonemap/engine/FilterTable.h"
 #include "tonemap/engine/KelvinTable.h"
 #include "tonemap/engine/ParameterBlocks.h"
 #include "tonemap/engine/ToneMapHost.h"
@@ -19,8 +20,6 @@
 struct FloatPlane;
 
 enum RenderType : int { RENDER_QUICK = 0, RENDER_FULL = 1, RENDER_FINE = 2, RENDER_FINAL = 3 };
-
-inline constexpr int kFilterCount = 26;  // filter indices 0..25
 
 // The seven finishing arguments every operator takes last, in this order.
 struct FinishingArgs {

@@ -18,11 +18,6 @@ enum Filter : int {
     FILTER_MANGA_BW = 21,
 };
 
-int NormalizedFilter(int filter)
-{
-    return filter < 0 || filter >= kFilterCount ? FILTER_COLOR : filter;
-}
-
 bool IsPlainGrey(int f)
 {
     return f == 1 || f == 5 || f == 8 || f == 9;

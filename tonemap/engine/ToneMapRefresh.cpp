@@ -114,7 +114,8 @@ void CToneMapEngine::RefreshPixels(const CBitmapImage& source, CBitmapImage& tar
     }
     if (m_bColorMatch)
         ApplyColorMatch(out, width, height, MatchStrength());
-    ApplyOrton(out, width, height, m_nFilter);
-    ApplyRadialFilter(out, width, height, m_nFilter, nullptr);
-    ApplySketchFilter(out, width, height, m_nFilter, nullptr);
+    const int filter = NormalizedFilter(m_nFilter);
+    ApplyOrton(out, width, height, filter);
+    ApplyRadialFilter(out, width, height, filter, nullptr);
+    ApplySketchFilter(out, width, height, filter, nullptr);
 }

@@ -125,3 +125,12 @@ TEST(ColorOperations, HyperbolicVividKeepsBlackAndGrey)
     EXPECT_FLOAT_EQ(r, 0.8f);
     EXPECT_LT(g, 0.4f);
 }
+
+TEST(ColorOperations, FilterNamesAndIndicesBeyondTheTable)
+{
+    EXPECT_STREQ(FilterName(0), "Color");
+    EXPECT_STREQ(FilterName(25), "Pen && Ink");
+    EXPECT_STREQ(FilterName(26), "Color");
+    EXPECT_STREQ(FilterName(-1), "Color");
+    EXPECT_EQ(NormalizedFilter(21), 21);
+}
