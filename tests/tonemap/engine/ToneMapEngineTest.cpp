@@ -51,6 +51,9 @@ public:
     {
         ++finePreviews;
         shownWidth = m_engine.m_result.GetWidth();
+        fineResult.CopyFrom(m_engine.m_result);
+        fineWindow.CopyFrom(m_engine.m_result);
+        m_engine.RefreshFinePreview(m_engine.m_result, fineWindow);
     }
     void RenderQuickPreview() override
     {
@@ -67,6 +70,8 @@ public:
 
     std::vector<int> progress;
     std::vector<std::string> messages;
+    CBitmapImage fineResult;  // the 2x result as the dispatcher handed it over
+    CBitmapImage fineWindow;  // what the "Fine Preview" window shows
     int failAtProgress = -1;  // stands for memory running out inside the operator
     int repaints = 0, fullPreviews = 0, finePreviews = 0, quickRequests = 0, waitDepth = 0, shownWidth = 0;
 
@@ -202,6 +207,19 @@ TEST_F(EngineTest, FineRenderShowsTheDoubleSizeResult)
     EXPECT_EQ(host.shownWidth, 120);
     EXPECT_EQ(engine.m_result.GetWidth(), 60);
     EXPECT_EQ(engine.m_bResultStale, 0);
+}
+
+TEST_F(EngineTest, FineWindowGetsTheRefreshOfTheDoubleSizeResult)
+{
+    engine.m_nGammaPos = 200;
+    ASSERT_TRUE(engine.RunToneMapping(RENDER_FINE));
+    const auto plain = Pixels(host.fineResult);
+    const auto shown = Pixels(host.fineWindow);
+    ASSERT_EQ(plain.size(), std::size_t(120 * 80 * 3));
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        const int expected = int(std::pow(plain[i] / 255.0, 0.5) * 255.0 + 0.5);
+        ASSERT_EQ(shown[i], expected) << i;
+    }
 }
 
 TEST_F(EngineTest, UnknownRenderTypeIsQuick)
