@@ -8,8 +8,16 @@
 #define IDC_CREATED_OVER 123456
 
 // Dialog templates.
+#define IDD_OPEN_PREVIEW 101
 #define IDD_PROGRESS 102
 #define IDD_MESSAGEBOX 103
+
+// Open-file dialog with preview.
+#define IDC_PREVIEW_CHECK 1000
+#define IDC_PREVIEW_PICTURE 1001
+#define IDC_PREVIEW_RECENT 1049
+#define IDC_PREVIEW_SPACER 1119
+#define IDC_PREVIEW_UNUSED 1347
 
 // Progress dialog.
 #define IDC_PROGRESS_BAR 1003

@@ -3,6 +3,7 @@
 namespace {
 // New templates are added here.
 const DialogTemplate* const kTemplates[] = {
+    &kDialogOpenPreview,
     &kDialogProgress,
     &kDialogMessageBox,
 };

@@ -5,6 +5,7 @@
 
 #include <span>
 
+extern const DialogTemplate kDialogOpenPreview;  // IDD_OPEN_PREVIEW
 extern const DialogTemplate kDialogProgress;    // IDD_PROGRESS
 extern const DialogTemplate kDialogMessageBox;  // IDD_MESSAGEBOX
 

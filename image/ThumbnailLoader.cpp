@@ -1,0 +1,251 @@
+#include "image/ThumbnailLoader.h"
+
+#include "image/HdrImage.h"
+#include "image/RadianceCodec.h"
+#include "image/RawDecode.h"
+#include "platform/base/SizeLimits.h"
+#include "platform/base/TempFolder.h"
+#include "platform/kit/KitError.h"
+#include "platform/kit/KitJpeg.h"
+#include "platform/kit/KitPng.h"
+#include "platform/kit/KitPsd.h"
+#include "platform/kit/KitRasterHeader.h"
+#include "platform/kit/KitSource.h"
+#include "platform/kit/KitTiff.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <new>
+
+#include <unistd.h>
+
+namespace {
+
+std::string LowerCase(std::string text)
+{
+    for (char& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool EndsWith(const std::string& text, const std::string& suffix)
+{
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+bool HasExtension(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return name.find('.') != std::string::npos;
+}
+
+bool WithinDecodeBudget(std::int64_t width, std::int64_t height)
+{
+    const auto pixels = CheckedPixelCount(width, height);
+    return pixels && *pixels <= CThumbnailLoader::kMaxDecodedPixels;
+}
+
+// The picture's size from its header, without decoding; false when the header is unreadable.
+// Formats without a header call report true with a zero size: their readers' own limits hold.
+bool ProbeRasterSize(const std::string& path, int type, int& width, int& height)
+{
+    width = height = 0;
+    auto source = KitOpenFileSource(path);
+    if (!source)
+        return false;
+    KitImageInfo info;
+    int error = KIT_OK;
+    switch (type) {
+    case IMAGE_JPEG:
+    case IMAGE_JPEG_GREY: error = KitGetJpegInfo(*source, info); break;
+    case IMAGE_PNG:
+    case IMAGE_PNG_8:
+    case IMAGE_PNG_1: error = KitGetPngInfo(*source, info); break;
+    case IMAGE_TIFF:
+    case IMAGE_TIFF_8:
+    case IMAGE_TIFF_1: error = KitGetTiffInfo(*source, 0, info); break;
+    case IMAGE_BMP:
+    case IMAGE_BMP_8:
+    case IMAGE_BMP_1: error = KitGetBmpInfo(*source, info); break;
+    case IMAGE_PCX:
+    case IMAGE_PCX_8: error = KitGetPcxInfo(*source, info); break;
+    case IMAGE_TGA:
+    case IMAGE_TGA_8: error = KitGetTgaInfo(*source, info); break;
+    case IMAGE_PSD:
+    case IMAGE_PSD_8: {
+        KitPsdInfo psd;
+        error = KitGetPsdHeader(*source, psd);
+        info.width = psd.width, info.height = psd.height;
+        break;
+    }
+    default: KitCloseSource(source); return true;
+    }
+    KitCloseSource(source);
+    if (error != KIT_OK || !CheckedPixelCount(info.width, info.height))
+        return false;
+    width = info.width, height = info.height;
+    return true;
+}
+
+// A unique, empty file in the private temporary folder; empty when none can be made.
+std::string MakeUniqueTempFile()
+{
+    std::string name = GetTempFolder() + "thumbnail-XXXXXX";
+    const int fd = mkstemp(name.data());
+    if (fd < 0)
+        return {};
+    close(fd);
+    return name;
+}
+
+}  // namespace
+
+CThumbnailLoader::Outcome CThumbnailLoader::Load(const std::string& path, int clientWidth, int clientHeight,
+                                                 CBitmapImage& out)
+{
+    out.Free();
+    m_loadedSize = {};
+    m_loadedResolution = {};
+    if (!HasExtension(path))
+        return THUMB_NOTHING;
+    clientWidth = std::max(1, clientWidth);
+    clientHeight = std::max(1, clientHeight);
+
+    const std::string lower = LowerCase(path);
+    Outcome outcome = THUMB_PICTURE;
+    bool loaded = false;
+    if (EndsWith(lower, ".hdr") || EndsWith(lower, ".hdri")) {
+        loaded = LoadHdr(path, clientWidth, out);
+    } else if (EndsWith(lower, ".krv")) {
+        loaded = LoadKrv(path, clientWidth, clientHeight, out);
+    } else if (const int type = FileTypeFromExtension(path); type != IMAGE_AUTO) {
+        loaded = LoadRaster(path, type, clientWidth, clientHeight, out);
+    } else if (CBitmapImage::IsRawExtension(path)) {
+        loaded = LoadRawThumbnail(path, clientWidth, clientHeight, out);
+    } else {
+        outcome = THUMB_NO_THUMBNAIL;
+    }
+    if (outcome == THUMB_PICTURE && !loaded)
+        outcome = THUMB_FAILED;
+    if (outcome != THUMB_PICTURE && MakeNoThumbnailPattern(out) != KIT_OK)
+        return outcome;
+
+    m_loadedSize = {out.GetWidth(), out.GetHeight()};
+    m_loadedResolution = out.GetResolution();
+    if (!FitInto(out, clientWidth, clientHeight)) {
+        out.Free();
+        return THUMB_FAILED;
+    }
+    return outcome;
+}
+
+int CThumbnailLoader::MakeNoThumbnailPattern(CBitmapImage& out)
+{
+    constexpr int kSide = 100;
+    if (const int error = out.Create(kSide, kSide, 24))
+        return error;
+    std::uint8_t* p = out.GetPixels();
+    for (int i = 0; i < kSide; ++i)
+        for (int j = 0; j < kSide; ++j) {
+            *p++ = std::uint8_t((i * j) % 255);
+            *p++ = std::uint8_t((i + j) % 255);
+            *p++ = std::uint8_t(j % 255);
+        }
+    return KIT_OK;
+}
+
+bool CThumbnailLoader::LoadHdr(const std::string& path, int clientWidth, CBitmapImage& out)
+{
+    // Read here rather than through CHdrImage::ReadRadiance: a preview reports nothing on
+    // screen, and the header decides whether the pixels are worth decoding at all.
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    RadianceHeader header;
+    RadiancePixelStream stream;
+    const bool readable = CHdrImage::ReadRadianceHeader(header, file) == 0 &&
+                          WithinDecodeBudget(header.width, header.height) &&
+                          stream.Load(file, header.width, header.height) == 0;
+    std::fclose(file);
+    if (!readable)
+        return false;
+    std::unique_ptr<std::uint8_t[]> pixels(new (std::nothrow)
+                                               std::uint8_t[std::size_t(header.width) * header.height * 4]);
+    if (!pixels)
+        return false;
+    stream.Decode(pixels.get());
+    CHdrImage hdr;
+    hdr.AdoptPixels(std::move(pixels), header.width, header.height);
+    return RenderHdrPreview(hdr, clientWidth, out);
+}
+
+bool CThumbnailLoader::LoadKrv(const std::string& path, int clientWidth, int clientHeight, CBitmapImage& out)
+{
+    // The ".krp" preview beside the file is an ordinary picture.
+    const std::string preview = path.substr(0, path.size() - 1) + "p";
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(preview, ignored))
+        return LoadRaster(preview, IMAGE_PNG, clientWidth, clientHeight, out);
+    // Without it the RGBE bytes are tone-mapped as for a Radiance file; shown as they are
+    // they would be a meaningless picture.
+    int width = 0, height = 0;
+    if (!ProbeRasterSize(path, IMAGE_PNG, width, height) || !WithinDecodeBudget(width, height))
+        return false;
+    CHdrImage hdr;
+    return hdr.ReadKrv(path) == 0 && hdr.HasData() && RenderHdrPreview(hdr, clientWidth, out);
+}
+
+bool CThumbnailLoader::RenderHdrPreview(const CHdrImage& hdr, int clientWidth, CBitmapImage& out)
+{
+    const int step = std::max(1, hdr.GetWidth() / clientWidth);
+    // A picture under 10 pixels wide keeps its own size.
+    const int width = step == 1 ? hdr.GetWidth() : std::max(10, hdr.GetWidth() / step);
+    const int height = step == 1 ? hdr.GetHeight() : std::max(10, hdr.GetHeight() / step);
+    if (out.Create(width, height, 24) != KIT_OK)
+        return false;
+    hdr.ToPreviewRgb8(out.GetPixels(), width, height, step);
+    return true;
+}
+
+bool CThumbnailLoader::LoadRawThumbnail(const std::string& path, int clientWidth, int clientHeight,
+                                        CBitmapImage& out)
+{
+    // The embedded JPEG goes through a file of our own in the private folder, removed at once.
+    const std::string thumbnail = MakeUniqueTempFile();
+    if (thumbnail.empty())
+        return false;
+    const bool loaded = RawExtractThumb(path, thumbnail) == 1 &&
+                        LoadRaster(thumbnail, IMAGE_JPEG, clientWidth, clientHeight, out);
+    std::remove(thumbnail.c_str());
+    return loaded;
+}
+
+bool CThumbnailLoader::LoadRaster(const std::string& path, int type, int clientWidth, int clientHeight,
+                                  CBitmapImage& out)
+{
+    int width = 0, height = 0;
+    if (!ProbeRasterSize(path, type, width, height))
+        return false;
+    // JPEG decodes at a reduced scale; everything else decodes at full size.
+    const bool reduced = type == IMAGE_JPEG || type == IMAGE_JPEG_GREY;
+    if (!reduced && width > 0 && !WithinDecodeBudget(width, height))
+        return false;
+    out.SetDecodeSize(clientWidth, clientHeight);
+    return out.Load(path, type) == KIT_OK && out.HasPixels();
+}
+
+bool CThumbnailLoader::FitInto(CBitmapImage& picture, int clientWidth, int clientHeight)
+{
+    const int innerWidth = std::max(1, clientWidth - 2);
+    const int innerHeight = std::max(1, clientHeight - 2);
+    const int width = picture.GetWidth(), height = picture.GetHeight();
+    if (width <= innerWidth && height <= innerHeight)
+        return true;
+    const double ratio = std::max(double(width) / innerWidth, double(height) / innerHeight);
+    CBitmapImage fitted;
+    const int error = fitted.Resample(picture, std::max(1, int(width / ratio)), std::max(1, int(height / ratio)), 2);
+    return error == KIT_OK && picture.TakePixels(fitted) == KIT_OK;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// A small picture of any file the program can read, fitted into a control's inner area:
+// HDR files (".hdr", ".hdri"), compressed HDR files (their ".krp" preview when it exists),
+// camera RAW files (their embedded JPEG thumbnail) and ordinary pictures (reduced JPEG
+// decoding). A file that was merely selected must never cost more than a bounded amount:
+// headers are probed before anything is decoded, and pictures too large to decode cheaply get
+// the "No Thumbnail" pattern instead.
+
+#include "image/BitmapImage.h"
+
+#include <cstddef>
+#include <string>
+
+class CHdrImage;
+
+class CThumbnailLoader {
+public:
+    enum Outcome {
+        THUMB_NOTHING,       // the file name has no extension: nothing to show
+        THUMB_PICTURE,       // the file's own picture
+        THUMB_NO_THUMBNAIL,  // a file type without pictures: the pattern
+        THUMB_FAILED,        // a picture that could not be read: the pattern as well
+    };
+
+    // Pictures decoded at full size for a thumbnail (HDR files, non-JPEG rasters) stay
+    // under this many pixels; 2^26 keeps one transient buffer near 256 MB at worst.
+    static constexpr std::size_t kMaxDecodedPixels = std::size_t(1) << 26;
+
+    // Loads the thumbnail of path into out, fitted into the control's client area of
+    // clientWidth x clientHeight less a one-pixel border. out is emptied first.
+    Outcome Load(const std::string& path, int clientWidth, int clientHeight, CBitmapImage& out);
+
+    // Size and resolution of the picture as loaded, before fitting (0 without one).
+    BitmapSize GetLoadedSize() const { return m_loadedSize; }
+    KitResolution GetLoadedResolution() const { return m_loadedResolution; }
+
+    // The 100 x 100 stand-in picture shown with "No Thumbnail".
+    static int MakeNoThumbnailPattern(CBitmapImage& out);
+
+private:
+    bool LoadHdr(const std::string& path, int clientWidth, CBitmapImage& out);
+    bool LoadKrv(const std::string& path, int clientWidth, int clientHeight, CBitmapImage& out);
+    bool LoadRawThumbnail(const std::string& path, int clientWidth, int clientHeight, CBitmapImage& out);
+    bool LoadRaster(const std::string& path, int type, int clientWidth, int clientHeight, CBitmapImage& out);
+    static bool RenderHdrPreview(const CHdrImage& hdr, int clientWidth, CBitmapImage& out);
+    static bool FitInto(CBitmapImage& picture, int clientWidth, int clientHeight);
+
+    BitmapSize m_loadedSize;
+    KitResolution m_loadedResolution;
+};

@@ -1,0 +1,103 @@
+#include "ui/CurveFile.h"
+
+#include "platform/base/SafeFileWriter.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+constexpr std::size_t kCountBytes = 4;
+constexpr std::size_t kPointBytes = 16;
+
+// The file's bytes, or false when it cannot be read or is larger than any curve file.
+bool ReadSmallFile(const std::string& path, std::vector<std::uint8_t>& bytes)
+{
+    constexpr long kMaxBytes = long(kCountBytes + kPointBytes * kMaxCurveFilePoints);
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    bytes.resize(std::size_t(kMaxBytes) + 1);
+    const std::size_t read = std::fread(bytes.data(), 1, bytes.size(), file);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    bytes.resize(read);
+    return !failed && read <= std::size_t(kMaxBytes);
+}
+
+std::int32_t ReadInt32(const std::uint8_t* p)
+{
+    return std::int32_t(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+                        std::uint32_t(p[3]) << 24);
+}
+
+double ReadDouble(const std::uint8_t* p)
+{
+    std::uint64_t bits = 0;
+    for (int i = 7; i >= 0; --i)
+        bits = bits << 8 | p[i];
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+void AppendInt32(std::vector<std::uint8_t>& out, std::int32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(std::uint8_t(std::uint32_t(value) >> (8 * i)));
+}
+
+void AppendDouble(std::vector<std::uint8_t>& out, double value)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    for (int i = 0; i < 8; ++i)
+        out.push_back(std::uint8_t(bits >> (8 * i)));
+}
+
+bool InUnitRange(double v) { return std::isfinite(v) && v >= 0.0 && v <= 1.0; }
+
+}  // namespace
+
+bool ReadCurveFile(const std::string& path, std::vector<CurvePoint>& points)
+{
+    std::vector<std::uint8_t> bytes;
+    if (!ReadSmallFile(path, bytes) || bytes.size() < kCountBytes)
+        return false;
+    const std::int32_t count = ReadInt32(bytes.data());
+    if (count < 2 || count > kMaxCurveFilePoints || std::size_t(count) > (bytes.size() - kCountBytes) / kPointBytes)
+        return false;
+    std::vector<CurvePoint> loaded(static_cast<std::size_t>(count));
+    for (std::size_t i = 0; i < loaded.size(); ++i) {
+        const std::uint8_t* record = bytes.data() + kCountBytes + kPointBytes * i;
+        loaded[i] = {ReadDouble(record), ReadDouble(record + 8)};
+        if (!InUnitRange(loaded[i].x) || !InUnitRange(loaded[i].y))
+            return false;
+        if (i > 0 && loaded[i].x < loaded[i - 1].x)
+            return false;
+    }
+    points = std::move(loaded);
+    return true;
+}
+
+bool WriteCurveFile(const std::string& path, const std::vector<CurvePoint>& points)
+{
+    if (points.size() > std::size_t(std::numeric_limits<std::int32_t>::max()) / kPointBytes)
+        return false;
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(kCountBytes + kPointBytes * points.size());
+    AppendInt32(bytes, std::int32_t(points.size()));
+    for (const CurvePoint& point : points) {
+        AppendDouble(bytes, point.x);
+        AppendDouble(bytes, point.y);
+    }
+    CSafeFileWriter writer;
+    if (!writer.Open(path) || !writer.Write(bytes.data(), bytes.size()) || !writer.Commit()) {
+        writer.Abandon();
+        return false;
+    }
+    return true;
+}
