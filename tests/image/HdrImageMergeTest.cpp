@@ -340,3 +340,22 @@ TEST(MergeExposures, RefusalsLeaveTheImageUntouched)
     EXPECT_EQ(0, image.MergeExposures(&list, &cancel, 0, nullptr, 0, nullptr));
     EXPECT_EQ(before, Pixels(image));
 }
+
+TEST(MergeExposures, ReportsProgressWhileScanningAndMerging)
+{
+    class RecordingHost : public NullProgressHost {
+    public:
+        void SetRange(int low, int high) override { range = {low, high}; }
+        void SetPos(int position) override { positions.push_back(position); }
+        std::pair<int, int> range;
+        std::vector<int> positions;
+    } host;
+    SourceExposureList list;
+    list.push_back(Flat8(3, 250, 1.0f, 60));
+    list.push_back(Flat8(3, 250, 2.0f, 120));
+    CHdrImage image;
+    ASSERT_EQ(1, image.MergeExposures(&list, &host, 0, nullptr, 0, nullptr));
+    EXPECT_EQ(std::make_pair(0, 100), host.range);
+    // 25 per source while scanning, 50 before merging, then every hundredth row.
+    EXPECT_EQ((std::vector<int>{25, 50, 50, 50, 70, 90}), host.positions);
+}
