@@ -19,7 +19,7 @@ void NormalizePlane(FloatPlane& plane)
     const int width = plane.width;
     const int height = plane.height;
     float lo = plane.data[0], hi = plane.data[0];
-#pragma omp parallel for schedule(static) reduction(max : hi) reduction(min : lo)
+#pragma omp parallel for schedule(dynamic, 16) reduction(max : hi) reduction(min : lo)
     for (int y = 0; y < height; ++y) {
         const float* row = plane.Row(y);
         for (int x = 0; x < width; ++x) {
@@ -29,7 +29,7 @@ void NormalizePlane(FloatPlane& plane)
     }
     const float range = hi - lo;
     const bool flat = !(range > 0.0f);
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(dynamic, 16)
     for (int y = 0; y < height; ++y) {
         float* row = plane.Row(y);
         for (int x = 0; x < width; ++x) {
@@ -159,7 +159,7 @@ void ApplyClahe(FloatPlane& src, FloatPlane& dst, float radius, float strength, 
 
     const std::vector<LinePlace> rowPlaces = PlaceLine(MakeBands(rows, height), height);
     const std::vector<LinePlace> colPlaces = PlaceLine(MakeBands(cols, width), width);
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(dynamic, 16)
     for (int y = 0; y < height; ++y) {
         const LinePlace& vp = rowPlaces[std::size_t(y)];
         const CFloatHistogram* upper = &maps[std::size_t(vp.before * cols.count)];

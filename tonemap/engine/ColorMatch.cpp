@@ -160,7 +160,7 @@ int CColorMatch::Apply(std::uint8_t* rgb, int width, int height, float amount, i
 
     const float keep = 1.0f - amount;
     const std::size_t rowBytes = std::size_t(width) * 3;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(dynamic, 16)
     for (int y = 0; y < height; ++y) {
         std::uint8_t* p = rgb + std::size_t(y) * rowBytes;
         for (int x = 0; x < width; ++x, p += 3) {

@@ -17,13 +17,15 @@
 
 namespace {
 
-// Radiance planes and their luminance.
+// Radiance planes and their luminance. Rows are handed out in small chunks as threads come
+// free (here and in every row loop of the engine): each row is computed alone, so the result
+// is the same for any thread count, and a busy core does not hold up the others.
 void DecodeWithLuminance(const CHdrImage& source, FloatPlane& r, FloatPlane& g, FloatPlane& b, FloatPlane& y)
 {
     const CRadianceDecoder decoder(source);
     const int width = source.GetWidth();
     const int height = source.GetHeight();
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(dynamic, 16)
     for (int row = 0; row < height; ++row) {
         float* rr = r.Row(row);
         float* gr = g.Row(row);
@@ -91,7 +93,7 @@ void CToneMapEngine::MapEyeCatching(std::uint8_t* out, CHdrImage* source, float 
     }
     const float* maskCurve = m_pLightMaskLut.get();
     const int maskChannel = m_nLightMaskChannel;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(dynamic, 16)
     for (int row = 0; row < height; ++row) {
         const float* rr = r.Row(row);
         const float* gr = g.Row(row);
@@ -117,7 +119,7 @@ void CToneMapEngine::MapEyeCatching(std::uint8_t* out, CHdrImage* source, float 
     const FinishingArgs args{curves, equalizer, hueShift, filter, colorMatch, matchStrength, kelvinIndex};
     PrepareColorOperations(args);
     std::uint16_t* out16 = m_bWant16Bit ? m_pResult16.get() : nullptr;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(dynamic, 16)
     for (int row = 0; row < height; ++row) {
         const float* rr = r.Row(row);
         const float* gr = g.Row(row);

@@ -21,7 +21,7 @@ LuminanceStats MeasureLuminance(const FloatPlane& y, FloatPlane& scratch)
     const int width = y.width;
     const int height = y.height;
     float hi = y.data[0], lo = y.data[0];
-#pragma omp parallel for schedule(static) reduction(max : hi) reduction(min : lo)
+#pragma omp parallel for schedule(dynamic, 16) reduction(max : hi) reduction(min : lo)
     for (int row = 0; row < height; ++row) {
         const float* in = y.Row(row);
         float* logs = scratch.Row(row);
@@ -76,7 +76,7 @@ void ApplyGlobalCurve(FloatPlane& r, FloatPlane& g, FloatPlane& b, const FloatPl
     const int height = y.height;
 
     float lo = 1.0f, hi = 0.0f;
-#pragma omp parallel for schedule(static) reduction(max : hi) reduction(min : lo)
+#pragma omp parallel for schedule(dynamic, 16) reduction(max : hi) reduction(min : lo)
     for (int row = 0; row < height; ++row) {
         float* planes[3] = {r.Row(row), g.Row(row), b.Row(row)};
         const float* yr = y.Row(row);
@@ -104,7 +104,7 @@ void ApplyGlobalCurve(FloatPlane& r, FloatPlane& g, FloatPlane& b, const FloatPl
     const float range = hi - lo;
     if (!(range > 0.0f))
         return;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(dynamic, 16)
     for (int row = 0; row < height; ++row) {
         for (float* plane : {r.Row(row), g.Row(row), b.Row(row)})
             for (int x = 0; x < width; ++x)

@@ -93,7 +93,7 @@ void CToneMapEngine::RefreshPixels(const CBitmapImage& source, CBitmapImage& tar
     const std::uint8_t* in = source.GetPixels();
     std::uint8_t* out = target.GetPixels();
     const std::size_t rowBytes = std::size_t(width) * 3;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(dynamic, 16)
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* s = in + std::size_t(y) * rowBytes;
         std::uint8_t* d = out + std::size_t(y) * rowBytes;
