@@ -108,8 +108,10 @@ void CToneMapEngine::MapEyeCatching(std::uint8_t* out, CHdrImage* source, float 
         }
     }
     Host().SetPreviewProgress(40);
-    if (useMask && m_fLightMaskBlur > 0.0f)
-        CImageFilters::GaussBlurPlane(mask.data(), width, height, double(m_fLightMaskBlur * RadiusScale(width)));
+    // The blur may come from a settings file: kept to its slider's range, 0..20.
+    const float blur = m_fLightMaskBlur > 0.0f ? std::min(m_fLightMaskBlur, 20.0f) : 0.0f;
+    if (useMask && blur > 0.0f)
+        CImageFilters::GaussBlurPlane(mask.data(), width, height, double(blur * RadiusScale(width)));
 
     Host().SetPreviewProgress(50);
     ApplyClahe(lum, y, std::max(radius, 1.0f), strength, smoothness);
