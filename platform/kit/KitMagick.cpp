@@ -73,6 +73,9 @@ InfoHandle InfoFor(const char* magick)
     // The prefix fixes the coder; GraphicsMagick would otherwise guess from the bytes.
     std::snprintf(info->filename, sizeof info->filename, "%s:picture", magick);
     std::snprintf(info->magick, sizeof info->magick, "%s", magick);
+    // Metafiles render at their natural size on a 96 dpi screen, as Windows draws them.
+    if (std::strcmp(magick, "WMF") == 0)
+        CloneString(&info->density, "96x96");
     return info;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -82,8 +83,13 @@ bool RunProgram(const std::vector<std::string>& args)
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+    const int started = posix_spawnp(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    if (started != 0)
         return false;
     int status = 0;
     return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -212,7 +218,8 @@ TEST_F(BitmapImageFiles, EveryWrittenFormatLoadsBackWithItsPixels)
     ASSERT_EQ(image.CreateFromRgb24(rgb.data(), 23, 17), 0);
     const struct { const char* name; int type; int tolerance; } cases[] = {
         {"a.png", IMAGE_PNG, 0},  {"a.bmp", IMAGE_BMP, 0}, {"a.pcx", IMAGE_PCX, 0},
-        {"a.tga", IMAGE_TGA, 0},  {"a.tif", IMAGE_TIFF, 0}, {"a.jpg", IMAGE_JPEG, 12}};
+        {"a.tga", IMAGE_TGA, 0},  {"a.tif", IMAGE_TIFF, 0}, {"a.jpg", IMAGE_JPEG, 12},
+        {"a.psd", IMAGE_PSD, 0},  {"a.emf", IMAGE_EMF, 0}, {"a.wmf", IMAGE_WMF, 6}};  // rendered back by libwmf
     for (const auto& c : cases) {
         ASSERT_EQ(image.Save(dir.File(c.name)), 0) << c.name;
         EXPECT_EQ(DetectFileType(dir.File(c.name)), c.type) << c.name;
@@ -280,7 +287,7 @@ TEST_F(BitmapImageFiles, ImageMagickReadsWhatWeWriteAndWeReadWhatItWrites)
     const auto rgb = Gradient(19, 11);
     CBitmapImage image;
     ASSERT_EQ(image.CreateFromRgb24(rgb.data(), 19, 11), 0);
-    for (const std::string ext : {"png", "bmp", "pcx", "tga", "tif", "jpg"}) {
+    for (const std::string ext : {"png", "bmp", "pcx", "tga", "tif", "jpg", "psd"}) {
         const int tolerance = ext == "jpg" ? 12 : 0;
         const std::string ours = dir.File("ours." + ext);
         ASSERT_EQ(image.Save(ours), 0) << ext;
