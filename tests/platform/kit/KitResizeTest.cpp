@@ -137,6 +137,17 @@ TEST(KitResize, ResultsDoNotDependOnTheThreadCount)
         const auto many = Resize(resizer, src, 97, 61, 211, 37, 3);
         EXPECT_EQ(one, many) << resizer.name;
     }
+    std::vector<std::uint16_t> src16(src.size());
+    for (std::size_t i = 0; i < src.size(); ++i)
+        src16[i] = std::uint16_t(src[i] * 257 + (i & 0xFF));
+    for (auto resize16 : {KitResizeBilinear16, KitResizeAverage16}) {
+        std::vector<std::uint16_t> one(std::size_t(211) * 37 * 3), many(one.size());
+        SetWorkerThreadCount(1);
+        ASSERT_NE(resize16(src16.data(), 97, 61, 97 * 3, one.data(), 211, 37, 211 * 3, 3), 0);
+        SetWorkerThreadCount(7);
+        ASSERT_NE(resize16(src16.data(), 97, 61, 97 * 3, many.data(), 211, 37, 211 * 3, 3), 0);
+        EXPECT_EQ(one, many);
+    }
     SetWorkerThreadCount(0);
 }
 
