@@ -170,10 +170,8 @@ int CBitmapImage::CopyFrom(const CBitmapImage& source)
 {
     if (&source == this)
         return KIT_OK;
-    if (!source.HasPixels()) {
-        Free();
+    if (!source.HasPixels())
         return KIT_ERR_BAD_PARAM;
-    }
     const int error = Create(source.m_nWidth, source.m_nHeight, source.m_nBits);
     if (error != KIT_OK)
         return error;

@@ -19,7 +19,8 @@ constexpr int kThumbWidth = 160, kThumbHeight = 120;
 float BiasOf(const std::vector<std::uint8_t>& bytes, const std::string& make)
 {
     std::FILE* file = std::tmpfile();
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    if (!bytes.empty())
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
     const float bias = ReadRawExposureBias(file, make);
     std::fclose(file);
     return bias;
