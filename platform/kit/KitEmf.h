@@ -1,7 +1,8 @@
 #pragma once
 // Enhanced metafiles (EMF). The reader renders the file's bitmap records and its common
-// vector records (lines, polylines, polygons, rectangles, ellipses with solid pens and
-// brushes) onto a white 24-bit picture; a record it cannot render gives KIT_ERR_UNSUPPORTED.
+// vector records (lines, polylines, polygons, curves, rectangles, ellipses and paths with
+// solid brushes and solid or dashed pens) onto a white 24-bit picture; a record it cannot
+// render gives KIT_ERR_UNSUPPORTED.
 // Functions return the error code (also the last error); the block stays empty on failure.
 
 #include <cstddef>

@@ -80,7 +80,34 @@ struct GdiObject {
     double width = 0.0;   // pens: logical width, 0 for one pixel
     bool cosmetic = true;
     KitColorRef color = 0;
+    int style = 0;        // pens: the line style, solid 0
 };
+
+// Dash patterns of the line styles on one-pixel lines (drawn, skipped, ... in pixels).
+const std::vector<int>& DashesOf(int style)
+{
+    static const std::vector<int> kSolid, kDash{18, 6}, kDot{3, 3}, kDashDot{9, 6, 3, 6},
+        kDashDotDot{9, 3, 3, 3, 3, 3}, kAlternate{1, 1};
+    switch (style) {
+    case 1:
+        return kDash;
+    case 2:
+        return kDot;
+    case 3:
+        return kDashDot;
+    case 4:
+        return kDashDotDot;
+    case 8:
+        return kAlternate;
+    default:
+        return kSolid;
+    }
+}
+
+bool IsDashed(int style)
+{
+    return !DashesOf(style).empty();
+}
 
 struct DcState {
     std::uint32_t mapMode = 1;
@@ -214,7 +241,7 @@ void EmfPlayer::Draw(std::vector<KitPolygonF> figures, bool closed, bool fill, b
         m_raster.FillPolygons(figures, m_dc.winding, m_dc.brush.color);
     if (stroke && m_dc.pen.visible)
         for (const KitPolygonF& figure : figures)
-            m_raster.StrokePolyline(figure, closed, PenWidthInPixels(), m_dc.pen.color);
+            m_raster.StrokePolyline(figure, closed, PenWidthInPixels(), m_dc.pen.color, DashesOf(m_dc.pen.style));
 }
 
 // Polygon, polyline and Bezier records with one point list.
@@ -324,7 +351,7 @@ int EmfPlayer::Shape(const Record& r)
         if (m_dc.brush.visible)
             m_raster.FillPolygons({outline}, false, m_dc.brush.color);
         if (m_dc.pen.visible)
-            m_raster.StrokePolyline(inner, true, 1.0, m_dc.pen.color);
+            m_raster.StrokePolyline(inner, true, 1.0, m_dc.pen.color, DashesOf(m_dc.pen.style));
         return KIT_OK;
     }
     Draw({std::move(outline)}, true, true, true);
@@ -365,7 +392,7 @@ int EmfPlayer::PlayObject(const Record& r, bool& handled)
             return KIT_ERR_CORRUPT;
         const std::uint32_t style = r.U32(12) & 0xF;
         *object = GdiObject{ObjectKind::Pen, style != 5, std::fabs(double(r.I32(16))), r.I32(16) == 0,
-                            r.U32(24) & 0xFFFFFF};
+                            r.U32(24) & 0xFFFFFF, int(style)};
         return KIT_OK;
     }
     case EMR_EXTCREATEPEN: {  // offsets of a bitmap, then style, width, brush style, colour, hatch
@@ -375,12 +402,14 @@ int EmfPlayer::PlayObject(const Record& r, bool& handled)
         const std::uint32_t style = r.U32(28);
         const std::uint32_t brushStyle = r.U32(36);
         const bool geometric = (style & 0x00010000) != 0;
-        if (brushStyle != 0 && brushStyle != 1) {
+        const int lineStyle = int(style & 0xF);
+        // Pattern brushes, user-defined dashes and dashed wide pens are not drawn here.
+        if ((brushStyle != 0 && brushStyle != 1) || lineStyle == 7 || (geometric && IsDashed(lineStyle))) {
             *object = GdiObject{ObjectKind::UnsupportedBrush};
             return KIT_OK;
         }
-        *object = GdiObject{ObjectKind::Pen, (style & 0xF) != 5 && brushStyle != 1, double(r.U32(32)), !geometric,
-                            r.U32(40) & 0xFFFFFF};
+        *object = GdiObject{ObjectKind::Pen, lineStyle != 5 && brushStyle != 1, double(r.U32(32)), !geometric,
+                            r.U32(40) & 0xFFFFFF, lineStyle};
         return KIT_OK;
     }
     case EMR_CREATEBRUSHINDIRECT: {  // style, colour, hatch
@@ -581,7 +610,8 @@ int EmfPlayer::PlayPath(const Record& r, bool& handled)
         }
         if (stroke && m_dc.pen.visible)
             for (const PathFigure& figure : m_path)
-                m_raster.StrokePolyline(figure.points, figure.closed, PenWidthInPixels(), m_dc.pen.color);
+                m_raster.StrokePolyline(figure.points, figure.closed, PenWidthInPixels(), m_dc.pen.color,
+                                        DashesOf(m_dc.pen.style));
         m_path.clear();
         m_inPath = false;
         return KIT_OK;

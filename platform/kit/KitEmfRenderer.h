@@ -1,10 +1,11 @@
 #pragma once
 // Plays the records of an enhanced metafile held in memory onto a 24-bit picture: the
 // bitmap records, lines, polylines, polygons, Bezier curves, rectangles, rounded rectangles
-// and ellipses with solid pens and brushes, paths built from them, the mapping modes and
-// world transforms, saved states and rectangular clipping. Records that would change the
-// picture in a way it cannot reproduce (text, arcs, regions, hatched or pattern brushes,
-// raster operations other than copies) stop the rendering with KIT_ERR_UNSUPPORTED.
+// and ellipses with solid brushes and solid or dashed pens, paths built from them, the
+// mapping modes and world transforms, saved states and rectangular clipping. Records that
+// would change the picture in a way it cannot reproduce (text, arcs, regions, hatched or
+// pattern brushes, user-styled or dashed wide pens, raster operations other than copies)
+// stop the rendering with KIT_ERR_UNSUPPORTED.
 
 #include <cstddef>
 #include <cstdint>

@@ -171,7 +171,7 @@ void KitRaster::FillPolygons(const std::vector<KitPolygonF>& polygons, bool wind
     }
 }
 
-void KitRaster::ThinLine(int x0, int y0, int x1, int y1, KitColorRef color)
+void KitRaster::ThinLine(int x0, int y0, int x1, int y1, KitColorRef color, DashState& dash)
 {
     const std::int64_t dx = std::abs(std::int64_t(x1) - x0), dy = -std::abs(std::int64_t(y1) - y0);
     if (!Spend(std::uint64_t(std::max(dx, -dy)) + 1))
@@ -179,7 +179,16 @@ void KitRaster::ThinLine(int x0, int y0, int x1, int y1, KitColorRef color)
     const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
     std::int64_t error = dx + dy;
     while (x0 != x1 || y0 != y1) {  // the end point itself is not drawn
-        PutPixel(x0, y0, color);
+        if (!dash.pattern) {
+            PutPixel(x0, y0, color);
+        } else {
+            if (dash.index % 2 == 0)
+                PutPixel(x0, y0, color);
+            if (--dash.left <= 0) {
+                dash.index = (dash.index + 1) % dash.pattern->size();
+                dash.left = (*dash.pattern)[dash.index];
+            }
+        }
         const std::int64_t twice = 2 * error;
         if (twice >= dy) {
             error += dy;
@@ -192,19 +201,25 @@ void KitRaster::ThinLine(int x0, int y0, int x1, int y1, KitColorRef color)
     }
 }
 
-void KitRaster::StrokePolyline(const KitPolygonF& points, bool closed, double width, KitColorRef color)
+void KitRaster::StrokePolyline(const KitPolygonF& points, bool closed, double width, KitColorRef color,
+                               const std::vector<int>& dashes)
 {
     if (points.empty())
         return;
     const std::size_t segments = closed ? points.size() : points.size() - 1;
     if (width <= 1.5) {
+        DashState dash;
+        if (!dashes.empty()) {
+            dash.pattern = &dashes;
+            dash.left = dashes[0];
+        }
         for (std::size_t i = 0; i < segments && !m_exhausted; ++i) {
             KitPointF a = points[i];
             KitPointF b = points[(i + 1) % points.size()];
             // Cut to a margin around the clip, so that a cut end is never a visible end point.
             if (std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y) &&
                 ClipSegment(a, b, m_clip.left - 2.0, m_clip.top - 2.0, m_clip.right + 2.0, m_clip.bottom + 2.0))
-                ThinLine(RoundToPixel(a.x), RoundToPixel(a.y), RoundToPixel(b.x), RoundToPixel(b.y), color);
+                ThinLine(RoundToPixel(a.x), RoundToPixel(a.y), RoundToPixel(b.x), RoundToPixel(b.y), color, dash);
         }
         return;
     }

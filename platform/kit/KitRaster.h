@@ -31,7 +31,10 @@ public:
     // winding: non-zero rule, else alternate (even-odd).
     void FillPolygons(const std::vector<KitPolygonF>& polygons, bool winding, KitColorRef color);
     // A line of the given width in pixels (1 or less: one-pixel line without its last point).
-    void StrokePolyline(const KitPolygonF& points, bool closed, double width, KitColorRef color);
+    // dashes, for one-pixel lines: lengths in pixels of drawn and skipped stretches in turn,
+    // starting afresh with each call; empty for a solid line.
+    void StrokePolyline(const KitPolygonF& points, bool closed, double width, KitColorRef color,
+                        const std::vector<int>& dashes = {});
     void PutPixel(int x, int y, KitColorRef color);
 
     // Counts work done outside the raster (such as copying bitmaps) against the budget.
@@ -40,7 +43,12 @@ public:
     bool Exhausted() const { return m_exhausted; }
 
 private:
-    void ThinLine(int x0, int y0, int x1, int y1, KitColorRef color);
+    struct DashState {
+        const std::vector<int>* pattern = nullptr;
+        std::size_t index = 0;
+        int left = 0;
+    };
+    void ThinLine(int x0, int y0, int x1, int y1, KitColorRef color, DashState& dash);
     void FillSpan(int y, int left, int right, KitColorRef color);
 
     std::uint8_t* m_rgb;
