@@ -46,10 +46,13 @@ struct DisplayRange {
         if (v > maximum)
             maximum = v;
     }
+    // An empty part keeps its sentinels, which never win either comparison.
     void Merge(const DisplayRange& other)
     {
-        Add(other.minimum);
-        Add(other.maximum);
+        if (other.minimum < minimum)
+            minimum = other.minimum;
+        if (other.maximum > maximum)
+            maximum = other.maximum;
     }
     // Floors the minimum, then opens an empty range by 0.5 so that a flat picture is not white.
     void Finish()
@@ -181,7 +184,7 @@ void CHdrImage::ToDisplayDib(std::uint8_t* bits, int width, int height, float st
         m_fDisplayMax = m_fDisplayMin + 0.5f;
     const auto table = GammaByteTable(m_decodeTable, m_fGamma, m_fDisplayMin, m_fDisplayMax, stretch);
     const std::uint8_t* pixels = m_pData.get();
-#pragma omp parallel for schedule(static) if (GetPixelCount() >= kParallelPixels)
+#pragma omp parallel for schedule(dynamic, 16) if (GetPixelCount() >= kParallelPixels)
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* in = pixels + std::size_t(y) * width * 4;
         std::uint8_t* out = bits + std::size_t(height - 1 - y) * width * 4;
@@ -201,7 +204,7 @@ void CHdrImage::ToDisplayRgb(std::uint8_t* out, int width, int height, float str
         m_fDisplayMax = m_fDisplayMin + 0.5f;
     const auto table = GammaByteTable(m_decodeTable, m_fGamma, m_fDisplayMin, m_fDisplayMax, stretch);
     const std::uint8_t* pixels = m_pData.get();
-#pragma omp parallel for schedule(static) if (GetPixelCount() >= kParallelPixels)
+#pragma omp parallel for schedule(dynamic, 16) if (GetPixelCount() >= kParallelPixels)
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* in = pixels + std::size_t(y) * width * 4;
         std::uint8_t* rgb = out + std::size_t(y) * width * 3;
@@ -230,7 +233,7 @@ void CHdrImage::ToDisplayExponential(std::uint8_t* out, int width, int height, f
 #pragma omp parallel if (parallel)
     {
         DisplayRange part;
-#pragma omp for schedule(static)
+#pragma omp for schedule(dynamic, 16)
         for (int y = 0; y < height; ++y) {
             const std::uint8_t* in = pixels + std::size_t(y) * width * 4;
             for (int x = 0; x < width; ++x, in += 4)
@@ -246,7 +249,7 @@ void CHdrImage::ToDisplayExponential(std::uint8_t* out, int width, int height, f
 
     const float span = range.maximum - range.minimum;
     const DisplayByteRule rule{range.minimum, span / 255.0f};
-#pragma omp parallel for schedule(static) if (parallel)
+#pragma omp parallel for schedule(dynamic, 16) if (parallel)
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* in = pixels + std::size_t(y) * width * 4;
         std::uint8_t* rgb = out + std::size_t(y) * width * 3;

@@ -67,7 +67,7 @@ void ResampleBicubic(const std::uint8_t* source, int sourceWidth, int sourceHeig
     std::vector<CubicTaps> columns(static_cast<std::size_t>(width));
     for (int x = 0; x < width; ++x)
         columns[std::size_t(x)] = CubicTapsAt(x, sourceWidth, width);
-#pragma omp parallel for schedule(static) if (std::size_t(width) * std::size_t(height) >= kParallelPixels)
+#pragma omp parallel for schedule(dynamic, 16) if (std::size_t(width) * std::size_t(height) >= kParallelPixels)
     for (int y = 0; y < height; ++y) {
         const CubicTaps rows = CubicTapsAt(y, sourceHeight, height);
         std::uint8_t* out = result + std::size_t(y) * width * 4;

@@ -140,7 +140,7 @@ void FilterLines(const CRecursiveGaussian& gauss, int lines, int n, std::size_t 
     {
         std::vector<double> buffer(std::size_t(n) * Lanes);
         T* lanes[Lanes];
-#pragma omp for schedule(static)
+#pragma omp for schedule(dynamic, 1)
         for (int group = 0; group < groups; ++group) {
             const int first = group * Lanes;
             const int count = std::min(Lanes, lines - first);

@@ -90,7 +90,7 @@ void UnsharpMaskIntegers(T* pixels, int width, int height, double size, double a
         return;
     const std::vector<T> original = BlurKeepingOriginal(pixels, width, height, size, elementsPerPixel);
     const std::size_t rowElements = std::size_t(width) * std::size_t(elementsPerPixel);
-#pragma omp parallel for schedule(static) if (std::size_t(width) * std::size_t(height) >= kParallelPixels)
+#pragma omp parallel for schedule(dynamic, 16) if (std::size_t(width) * std::size_t(height) >= kParallelPixels)
     for (int y = 0; y < height; ++y) {
         const std::size_t start = std::size_t(y) * rowElements;
         for (std::size_t i = start; i < start + rowElements; i += std::size_t(elementsPerPixel)) {
@@ -111,7 +111,7 @@ void HueWeightedSharpen(T* pixels, int width, int height, double size, double am
         return;
     const std::vector<T> original = BlurKeepingOriginal(pixels, width, height, size, elementsPerPixel);
     const std::size_t rowElements = std::size_t(width) * std::size_t(elementsPerPixel);
-#pragma omp parallel for schedule(static) if (std::size_t(width) * std::size_t(height) >= kParallelPixels)
+#pragma omp parallel for schedule(dynamic, 16) if (std::size_t(width) * std::size_t(height) >= kParallelPixels)
     for (int y = 0; y < height; ++y) {
         const std::size_t start = std::size_t(y) * rowElements;
         for (std::size_t i = start; i < start + rowElements; i += std::size_t(elementsPerPixel)) {
@@ -150,7 +150,7 @@ void CImageFilters::UnsharpMaskFloat(float* pixels, int width, int height, doubl
         return;
     const std::vector<float> original = BlurKeepingOriginal(pixels, width, height, size, elementsPerPixel);
     const std::size_t rowElements = std::size_t(width) * std::size_t(elementsPerPixel);
-#pragma omp parallel for schedule(static) if (std::size_t(width) * std::size_t(height) >= kParallelPixels)
+#pragma omp parallel for schedule(dynamic, 16) if (std::size_t(width) * std::size_t(height) >= kParallelPixels)
     for (int y = 0; y < height; ++y) {
         const std::size_t start = std::size_t(y) * rowElements;
         for (std::size_t i = start; i < start + rowElements; i += std::size_t(elementsPerPixel)) {

@@ -76,7 +76,7 @@ void BlurRows(std::uint8_t* plane, int width, int height, int radius)
 #pragma omp parallel if (std::size_t(width) * std::size_t(height) >= kParallelPixels)
     {
         std::vector<std::uint8_t> line(static_cast<std::size_t>(width));
-#pragma omp for schedule(static)
+#pragma omp for schedule(dynamic, 16)
         for (int y = 0; y < height; ++y) {
             std::uint8_t* row = plane + std::size_t(y) * width;
             std::copy(row, row + width, line.begin());
@@ -91,7 +91,7 @@ void BlurColumns(std::uint8_t* plane, int width, int height, int radius)
 #pragma omp parallel if (std::size_t(width) * std::size_t(height) >= kParallelPixels)
     {
         std::vector<std::uint8_t> strip(std::size_t(height) * kColumnStrip);
-#pragma omp for schedule(static)
+#pragma omp for schedule(dynamic, 1)
         for (int s = 0; s < strips; ++s) {
             const int x0 = s * kColumnStrip;
             const int lanes = std::min(kColumnStrip, width - x0);

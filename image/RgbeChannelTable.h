@@ -15,7 +15,7 @@ public:
     void Build(const double* decodeTable, Curve curve)
     {
         m_values.resize(256 * 256);
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(dynamic, 16)
         for (int e = 0; e < 256; ++e) {
             const float scale = e ? float(decodeTable[e]) : 0.0f;
             T* row = m_values.data() + std::size_t(e) * 256;

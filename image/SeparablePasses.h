@@ -56,7 +56,7 @@ public:
 #pragma omp parallel if (IsLarge(destinationWidth, rows))
         {
             std::vector<float> decoded;
-#pragma omp for schedule(static)
+#pragma omp for schedule(dynamic, 16)
             for (int y = 0; y < rows; ++y)
                 Row(source + std::size_t(y) * sourceWidth * kElements, sourceWidth,
                     destination + std::size_t(y) * destinationWidth * kElements, destinationWidth, contributions,
@@ -76,7 +76,7 @@ public:
 #pragma omp parallel if (IsLarge(width, destinationHeight))
         {
             std::vector<float> sums(std::size_t(width) * 3);
-#pragma omp for schedule(static)
+#pragma omp for schedule(dynamic, 16)
             for (int y = 0; y < destinationHeight; ++y) {
                 std::fill(sums.begin(), sums.end(), 0.0f);
                 const float* w = weights.data() + std::size_t(y) * std::size_t(contributions.window);

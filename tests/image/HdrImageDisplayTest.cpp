@@ -288,4 +288,20 @@ TEST(HdrImageDisplay, ResultsDoNotDependOnTheThreadCount)
     const auto several = render(7);
     SetWorkerThreadCount(0);
     EXPECT_EQ(single, several);
+
+    // Fewer rows than threads: most threads see no pixel at all.
+    CHdrImage wide;
+    FillNatural(wide, 40000, 2);
+    auto renderWide = [&](int threads) {
+        SetWorkerThreadCount(threads);
+        std::vector<std::uint8_t> rgb(40000 * 2 * 3);
+        wide.ToDisplayExponential(rgb.data(), 40000, 2, 2.0f, 2.2f, nullptr);
+        return rgb;
+    };
+    const auto wideSingle = renderWide(1);
+    const float maximum = wide.GetDisplayMaximum();
+    const auto wideSeveral = renderWide(7);
+    SetWorkerThreadCount(0);
+    EXPECT_EQ(maximum, wide.GetDisplayMaximum());
+    EXPECT_EQ(wideSingle, wideSeveral);
 }
