@@ -1,7 +1,8 @@
 // tonemap IN OUT [options]: tone-maps an HDR image with the engine and writes the result by
 // OUT's extension (8-bit formats of CBitmapImage; with --16 a 16-bit ".tiff"). Renders the
 // method's default parameter block unless rows are given; type 3 (final) by default.
-// Types 0 to 2 use the whole picture as both working copies and write the preview image.
+// Types 0 to 2 build the working copies for the dialog's preview area and write the
+// preview image (what the dialog would show).
 
 #include <chrono>
 #include <cstdio>
@@ -104,10 +105,8 @@ int ReadHdr(const std::string& path, CHdrImage& image)
 void SetUpEngine(const TonemapRequest& request, CHdrImage& source, CToneMapEngine& engine)
 {
     engine.m_pSourceHdr = &source;
-    if (request.type != RENDER_FINAL) {
-        engine.m_hdrPreview.CopyFrom(source);
-        engine.m_hdrFine.CopyFrom(source);
-    }
+    if (request.type != RENDER_FINAL)
+        engine.PrepareWorkingCopies(request.type);
     engine.m_nMethod = request.method;
     engine.LoadSliderValues();
     double* rows[6] = {&engine.m_dRow1, &engine.m_dRow2, &engine.m_dRow3,

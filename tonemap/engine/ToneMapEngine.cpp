@@ -1,5 +1,6 @@
 #include "tonemap/engine/ToneMapEngine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -66,6 +67,43 @@ float CToneMapEngine::RadiusScale(int width) const
         return 1.0f;
     const float k = float(width) / float(m_nPlaceholderWidth);
     return k < 1.0f ? 1.0f : k;
+}
+
+namespace {
+
+// The largest size of the source's shape inside width x height (the preview area).
+BitmapSize FitInto(const CHdrImage& source, int width, int height)
+{
+    const double ratio = double(source.GetHeight()) / double(source.GetWidth());
+    BitmapSize size{width, int(width * ratio)};
+    if (height < size.height)
+        size = {int(height / ratio), height};
+    return size;
+}
+
+}  // namespace
+
+void CToneMapEngine::PrepareWorkingCopies(int type)
+{
+    if (m_bPseudoHdr || !HasPixels(m_pSourceHdr))
+        return;
+    // The preview area is the placeholder less 2 pixels left and right and 10 top and bottom.
+    const int areaWidth = m_nPlaceholderWidth - 4;
+    const int areaHeight = m_nPlaceholderHeight - 20;
+    if (areaWidth < 1 || areaHeight < 1)
+        return;
+    if (!m_hdrPreview.HasData()) {
+        CWaitCursorScope wait(Host());
+        const BitmapSize size = FitInto(*m_pSourceHdr, areaWidth, areaHeight);
+        m_hdrPreview.ResampleFrom(*m_pSourceHdr, std::max(size.width, 1), std::max(size.height, 1));
+    }
+    if (type == RENDER_FINE && !m_hdrFine.HasData()) {
+        CWaitCursorScope wait(Host());
+        BitmapSize size = FitInto(*m_pSourceHdr, 2 * areaWidth, 2 * areaHeight);
+        if (m_pSourceHdr->GetHeight() < size.height || m_pSourceHdr->GetWidth() < size.width)
+            size = {m_pSourceHdr->GetWidth(), m_pSourceHdr->GetHeight()};
+        m_hdrFine.ResampleFrom(*m_pSourceHdr, std::max(size.width, 1), std::max(size.height, 1));
+    }
 }
 
 float CToneMapEngine::MatchStrength() const

@@ -77,6 +77,10 @@ public:
 
     // Radius scale of the operators for a picture of width w: w / placeholder width, at least 1.
     float RadiusScale(int width) const;
+    // Builds the working copies a render of this type reads when they are empty: the copy
+    // fitted to the preview area, and for 2x Fine the one of twice that size (never larger
+    // than the source). Nothing in pseudo-HDR mode or without an HDR source.
+    void PrepareWorkingCopies(int type);
 
     // --- Engine state (set by the dialog; operators only read it unless noted) ---
     CHdrImage* m_pSourceHdr = nullptr;  // not owned
@@ -130,7 +134,8 @@ public:
     // Inputs the dialog copies from its controls before every render.
     int m_nGammaPos = 100;           // gamma slider 1094: gamma = position / 100
     int m_nMatchStrengthPos = 255;   // match-strength slider 1122: strength = position / 255
-    int m_nPlaceholderWidth = 543;   // client width of the preview placeholder 1053 (362 dialog units)
+    int m_nPlaceholderWidth = 543;   // client size of the preview placeholder 1053 (362 x 257 dialog units)
+    int m_nPlaceholderHeight = 417;
     // The image the preview control shows; the refresh writes it.
     CBitmapImage m_previewImage;
 

@@ -342,6 +342,43 @@ TEST_F(EngineTest, RunningOutOfMemoryLeavesNoHalfResult)
     EXPECT_TRUE(engine.RunToneMapping(RENDER_FINAL));
 }
 
+TEST(ToneMapEngine, WorkingCopiesFitThePreviewArea)
+{
+    CToneMapEngine engine;
+    CHdrImage source;
+    MakeScene(source, 300, 100);
+    engine.m_pSourceHdr = &source;
+    engine.m_nPlaceholderWidth = 104;  // a 100 x 50 area inside the margins
+    engine.m_nPlaceholderHeight = 70;
+    engine.PrepareWorkingCopies(RENDER_FINE);
+    EXPECT_EQ(engine.m_hdrPreview.GetWidth(), 100);
+    EXPECT_EQ(engine.m_hdrPreview.GetHeight(), 33);
+    EXPECT_EQ(engine.m_hdrFine.GetWidth(), 200);
+    EXPECT_EQ(engine.m_hdrFine.GetHeight(), 66);
+
+    // Tall picture: the height limits; the double copy is never larger than the source.
+    CHdrImage tall;
+    MakeScene(tall, 40, 160);
+    CToneMapEngine other;
+    other.m_pSourceHdr = &tall;
+    other.m_nPlaceholderWidth = 104;
+    other.m_nPlaceholderHeight = 70;
+    other.PrepareWorkingCopies(RENDER_QUICK);
+    EXPECT_EQ(other.m_hdrPreview.GetWidth(), 12);
+    EXPECT_EQ(other.m_hdrPreview.GetHeight(), 50);
+    EXPECT_FALSE(other.m_hdrFine.HasData());
+    other.PrepareWorkingCopies(RENDER_FINE);
+    EXPECT_EQ(other.m_hdrFine.GetWidth(), 25);
+    EXPECT_EQ(other.m_hdrFine.GetHeight(), 100);
+    CHdrImage small;
+    MakeScene(small, 30, 20);
+    CToneMapEngine third;
+    third.m_pSourceHdr = &small;
+    third.PrepareWorkingCopies(RENDER_FINE);
+    EXPECT_EQ(third.m_hdrFine.GetWidth(), 30);
+    EXPECT_EQ(third.m_hdrFine.GetHeight(), 20);
+}
+
 TEST(ToneMapEngine, HiddenEngineNeedsNoHost)
 {
     CToneMapEngine engine;
