@@ -17,6 +17,7 @@
 #include "platform/kit/KitMagick.h"
 #include "platform/kit/KitPng.h"
 #include "platform/kit/KitPsd.h"
+#include "platform/kit/KitQuantize.h"
 #include "platform/kit/KitRasterHeader.h"
 #include "platform/kit/KitSource.h"
 #include "platform/kit/KitTiff.h"
@@ -104,6 +105,25 @@ int PerMetre(int value, int unit)
     return ClampToInt(double(value) * 100.0);
 }
 
+// An 8-bit read of a true-colour PNG or TIFF: the colours reduced to a palette, as the
+// GraphicsMagick readers do.
+int ReadQuantised(KitSource& source, int type, int page, KitPixelBlock& block, KitPalette& palette)
+{
+    KitPixelBlock rgb;
+    source.Rewind();
+    const int error = type == IMAGE_PNG_8 ? KitReadPNG(source, 24, rgb) : KitReadTIFF(source, page, 24, rgb);
+    if (error != KIT_OK)
+        return error;
+    if (!block.Allocate(rgb.width, rgb.height, 8))
+        return KitFail(KIT_ERR_MEMORY);
+    if (!KitQuantizeTo8(rgb.pixels.get(), rgb.width, rgb.height, rgb.RowBytes(), kKitPaletteSize,
+                        palette.entries.data(), &palette.count, block.pixels.get(), block.RowBytes())) {
+        block.Release();
+        return KitFail(KitGetLastError() != KIT_OK ? KitGetLastError() : KIT_ERR_MEMORY);
+    }
+    return KitFail(KIT_OK);
+}
+
 // Reads the pixels of one type; the kit's error code.
 int ReadTypedPixels(KitSource& source, int type, int page, KitPixelBlock& block, KitPalette& palette)
 {
@@ -127,14 +147,18 @@ int ReadTypedPixels(KitSource& source, int type, int page, KitPixelBlock& block,
         return KitReadMagick(source, KIT_FORMAT_PCX, 8, block, &palette);
     case IMAGE_TGA_8:
         return KitReadMagick(source, KIT_FORMAT_TGA, 8, block, &palette);
-    case IMAGE_PNG_8:
-        return KitReadPNG(source, 8, block, &palette);
+    case IMAGE_PNG_8: {
+        const int error = KitReadPNG(source, 8, block, &palette);
+        return error == KIT_ERR_UNSUPPORTED ? ReadQuantised(source, type, page, block, palette) : error;
+    }
     case IMAGE_PSD_8:
         return KitReadPSD(source, 8, block, palette.entries.data(), &palette.count);
     case IMAGE_TIFF:
         return KitReadTIFF(source, page, 24, block);
     case IMAGE_TIFF_8: {
-        const int error = KitReadTIFF(source, page, 8, block, &palette);
+        int error = KitReadTIFF(source, page, 8, block, &palette);
+        if (error == KIT_ERR_UNSUPPORTED)
+            error = ReadQuantised(source, type, page, block, palette);
         palette.count = kKitPaletteSize;
         return error;
     }

@@ -211,6 +211,20 @@ TEST_F(BitmapImageFiles, PaletteFilesLoadAsTrueColourWithTheirType)
     EXPECT_EQ(std::memcmp(image.GetPixels(), expected, 6), 0);
 }
 
+TEST_F(BitmapImageFiles, TrueColourFilesAskedForAtEightBitsKeepTheirFewColours)
+{
+    const std::uint8_t rgb[] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 0, 0};
+    CBitmapImage image;
+    ASSERT_EQ(image.CreateFromRgb24(rgb, 2, 2), 0);
+    for (const auto& [name, type] : {std::pair{"q.png", IMAGE_PNG_8}, std::pair{"q.tif", IMAGE_TIFF_8}}) {
+        ASSERT_EQ(image.Save(dir.File(name)), 0);
+        CBitmapImage loaded;
+        ASSERT_EQ(loaded.Load(dir.File(name), type), 0) << name;
+        EXPECT_EQ(loaded.GetFileType(), type);
+        EXPECT_EQ(std::memcmp(loaded.GetPixels(), rgb, sizeof rgb), 0) << name;
+    }
+}
+
 TEST_F(BitmapImageFiles, EveryWrittenFormatLoadsBackWithItsPixels)
 {
     const auto rgb = Gradient(23, 17);
