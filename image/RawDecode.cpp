@@ -6,6 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef _OPENMP
+#include <omp.h>
+#endif
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -79,11 +83,25 @@ int Quality(LibRaw& raw)
     return raw.is_fuji_rotated() ? 1 : 2;
 }
 
+// LibRaw's own parallel sections lose to their thread start-up and to a busy machine: one
+// thread decodes a 24-megapixel file faster than eight do under load. Restored on exit.
+class SingleThreadScope {
+public:
+#ifdef _OPENMP
+    SingleThreadScope() : m_threads(omp_get_max_threads()) { omp_set_num_threads(1); }
+    ~SingleThreadScope() { omp_set_num_threads(m_threads); }
+
+private:
+    int m_threads;
+#endif
+};
+
 // Decodes with the given interpolation into 16-bit RGB in output orientation, straight into
 // a buffer of ours; null when decoding fails.
 std::unique_ptr<std::uint16_t[]> Process(LibRaw& raw, int interpolation, int& width, int& height)
 {
     raw.imgdata.params.user_qual = interpolation;
+    const SingleThreadScope singleThread;
     if (raw.unpack() != LIBRAW_SUCCESS || raw.dcraw_process() != LIBRAW_SUCCESS)
         return nullptr;
     int w = 0, h = 0, colors = 0, bits = 0;
