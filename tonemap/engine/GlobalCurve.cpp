@@ -7,16 +7,10 @@
 
 namespace {
 
-struct LuminanceStats {
-    float maximum;
-    float minimum;
-    float logSum;  // sum of ln(y + 0.000023), in pixel order, single precision
-};
-
 // Extremes and log-sum of the luminance. The logarithms are computed in parallel into
 // scratch; the sum then runs in pixel order on one thread, so it is the same for any
 // thread count.
-LuminanceStats MeasureLuminance(const FloatPlane& y, FloatPlane& scratch)
+LuminanceStats MeasureLuminancePlane(const FloatPlane& y, FloatPlane& scratch)
 {
     const int width = y.width;
     const int height = y.height;
@@ -42,12 +36,10 @@ LuminanceStats MeasureLuminance(const FloatPlane& y, FloatPlane& scratch)
 // The curve's exponent from where the log-average sits between the extremes. A black pixel
 // (ln 0 = -inf) gives k = 0; so does a range of 0 (flat or all-black picture), where the
 // ratio is 0 / 0.
-float CurveExponent(const LuminanceStats& stats, std::size_t n)
+float CurveExponent(float logMax, float logMin, float average)
 {
-    const float average = std::exp(stats.logSum / float(n));
-    const float logMax = std::log(stats.maximum);
     const float numerator = logMax - std::log(average);
-    const float denominator = logMax - std::log(stats.minimum);
+    const float denominator = logMax - logMin;
     float k = numerator / denominator;
     if (!(denominator > 0.0f) || !std::isfinite(k))
         k = 0.0f;
@@ -56,21 +48,36 @@ float CurveExponent(const LuminanceStats& stats, std::size_t n)
 
 }  // namespace
 
+LuminanceStats MeasureLuminance(const FloatPlane& y, FloatPlane* scratch)
+{
+    if (y.Count() == 0)
+        return {0.0f, 0.0f, 0.0f};
+    FloatPlane ownScratch;
+    if (!scratch || scratch->Count() != y.Count() || !scratch->data) {
+        ownScratch.Allocate(y.width, y.height);
+        scratch = &ownScratch;
+    }
+    return MeasureLuminancePlane(y, *scratch);
+}
+
 void ApplyGlobalCurve(FloatPlane& r, FloatPlane& g, FloatPlane& b, const FloatPlane& y, float brightness, float mix,
                       FloatPlane* scratch)
 {
     const std::size_t n = y.Count();
     if (n == 0)
         return;
-    FloatPlane ownScratch;
-    if (!scratch || scratch->Count() != n || !scratch->data) {
-        ownScratch.Allocate(y.width, y.height);
-        scratch = &ownScratch;
-    }
-    const LuminanceStats stats = MeasureLuminance(y, *scratch);
-    ownScratch.Free();
-    const float p = CurveExponent(stats, n);
-    const float f = std::exp(-brightness);
+    const LuminanceStats stats = MeasureLuminance(y, scratch);
+    const float average = std::exp(stats.logSum / float(n));
+    ApplyZoneCurve(r, g, b, y, brightness, mix, std::log(stats.maximum), std::log(stats.minimum), average);
+}
+
+void ApplyZoneCurve(FloatPlane& r, FloatPlane& g, FloatPlane& b, const FloatPlane& y, float level, float mix,
+                    float logMax, float logMin, float average)
+{
+    if (y.Count() == 0)
+        return;
+    const float p = CurveExponent(logMax, logMin, average);
+    const float f = std::exp(-level);
     const float keep = 1.0f - mix;
     const int width = y.width;
     const int height = y.height;

@@ -135,7 +135,8 @@ bool CToneMapEngine::CreateResult(int width, int height)
 
 bool CToneMapEngine::HasOperator(int method) const
 {
-    return method == METHOD_EYE_CATCHING;
+    return method == METHOD_EYE_CATCHING || method == METHOD_ULTRA_CONTRAST || method == METHOD_SMOOTH_COMPRESSOR ||
+           method == METHOD_AUTO_ADAPTIVE || method == METHOD_HUMAN_EYE;
 }
 
 bool CToneMapEngine::RunOperator(CHdrImage& source, float gamma, const FinishingArgs& args)
@@ -155,6 +156,26 @@ bool CToneMapEngine::RunOperator(CHdrImage& source, float gamma, const Finishing
                        args.hueShift, args.filter, args.colorMatch, args.matchStrength, args.kelvinIndex);
         return true;
     }
+    case METHOD_ULTRA_CONTRAST:
+        MapUltraContrast(pixels, &source, gamma, s5, s2, s3, s4, s6, args.curves, args.equalizer, args.hueShift,
+                         args.filter, args.colorMatch, args.matchStrength, args.kelvinIndex);
+        return true;
+    case METHOD_SMOOTH_COMPRESSOR: {
+        // Light comes from the Burn row (S5), dark from the Dodge row (S2).
+        const float middle = s1;
+        MapSmoothCompressor(pixels, &source, middle, middle - s5, middle + s2, s3, s4, gamma, args.curves,
+                            args.equalizer, args.hueShift, args.filter, args.colorMatch, args.matchStrength,
+                            args.kelvinIndex);
+        return true;
+    }
+    case METHOD_AUTO_ADAPTIVE:
+        MapAutoAdaptive(pixels, &source, s5, s3, s4, gamma, args.curves, args.equalizer, args.hueShift, args.filter,
+                        args.colorMatch, args.matchStrength, args.kelvinIndex);
+        return true;
+    case METHOD_HUMAN_EYE:
+        MapHumanEye(pixels, &source, s1 - 20.0f, s2, s5, s3, s4, gamma, args.curves, args.equalizer, args.hueShift,
+                    args.filter, args.colorMatch, args.matchStrength, args.kelvinIndex);
+        return true;
     default:
         return false;
     }

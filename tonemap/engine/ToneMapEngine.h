@@ -52,6 +52,28 @@ public:
     void MapEyeCatching(std::uint8_t* out, CHdrImage* source, float brightness, float mix, float vivid, float radius,
                         float strength, float smoothness, float gamma, bool curves, bool equalizer, bool hueShift,
                         int filter, bool colorMatch, float matchStrength, int kelvinIndex);
+    // Method 1, "Ultra-Contrast"; hands the call to MapUltraContrastNatural when mix is 0.
+    void MapUltraContrast(std::uint8_t* out, CHdrImage* source, float gamma, float vivid, float mix, float radius,
+                          float strength, float smoothness, bool curves, bool equalizer, bool hueShift, int filter,
+                          bool colorMatch, float matchStrength, int kelvinIndex);
+    void MapUltraContrastNatural(std::uint8_t* out, CHdrImage* source, float gamma, float vivid, float mix,
+                                 float radius, float strength, float smoothness, bool curves, bool equalizer,
+                                 bool hueShift, int filter, bool colorMatch, float matchStrength, int kelvinIndex);
+    // Method 2, "Smooth Compressor".
+    void MapSmoothCompressor(std::uint8_t* out, CHdrImage* source, float middle, float light, float dark,
+                             float saturation, float radius, float gamma, bool curves, bool equalizer, bool hueShift,
+                             int filter, bool colorMatch, float matchStrength, int kelvinIndex);
+    // Method 3, "Auto-Adaptive".
+    void MapAutoAdaptive(std::uint8_t* out, CHdrImage* source, float vivid, float radius, float strength, float gamma,
+                         bool curves, bool equalizer, bool hueShift, int filter, bool colorMatch, float matchStrength,
+                         int kelvinIndex);
+    // Method 5, "Human Eye".
+    void MapHumanEye(std::uint8_t* out, CHdrImage* source, float brightness, float mix, float vivid, float radius,
+                     float strength, float gamma, bool curves, bool equalizer, bool hueShift, int filter,
+                     bool colorMatch, float matchStrength, int kelvinIndex);
+    // A quick displayable rendering without any dialog setting but the vivid formula: the
+    // histogram library, a fixed vivid amount of 0.2 and the gamma. Final as stored.
+    void MapForDisplay(std::uint8_t* out, CHdrImage* source, float gamma);
 
     // Colour operations on one pixel (values 0..255) in place; x, y and width, height place it
     // in its picture (the Manga pattern).
@@ -158,6 +180,10 @@ protected:
     // colour operations, 16-bit and 8-bit stores.
     void FinishPixel(float r, float g, float b, float vivid, float gamma, const FinishingArgs& args, int x, int y,
                      int width, int height, std::uint8_t* out8, std::uint16_t* out16);
+    // The end of the per-pixel finishing for a colour already on 0..255: colour operations,
+    // 16-bit and 8-bit stores. For operators with their own steps after the x 255.
+    void StoreFinishedPixel(float r, float g, float b, const FinishingArgs& args, int x, int y, int width, int height,
+                            std::uint8_t* out8, std::uint16_t* out16);
     // Whether any colour operation of the arguments changes a pixel.
     static bool HasColorOperations(const FinishingArgs& args);
     float MatchStrength() const;

@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "OperatorFixtures.h"
+#include "tonemap/engine/FinishingMath.h"
+#include "tonemap/engine/OperatorSteps.h"
+#include "tonemap/engine/ToneMapEngine.h"
+
+using namespace operator_fixtures;
+
+namespace {
+
+std::vector<std::uint8_t> Render(CToneMapEngine& engine, CHdrImage& image, float vivid, float strength, float gamma)
+{
+    std::vector<std::uint8_t> out(std::size_t(image.GetWidth()) * image.GetHeight() * 3, 0x20);
+    engine.MapAutoAdaptive(out.data(), &image, vivid, 5.0f, strength, gamma, false, false, false, 0, false, 0.0f, 0);
+    return out;
+}
+
+}  // namespace
+
+TEST(AutoAdaptive, WithoutStrengthIsTheLibraryWithGammaRaisedByPointFour)
+{
+    CHdrImage image;
+    MakeScene(image, 90, 60);
+    CToneMapEngine engine;
+    const auto library = LibraryRendering(image, 179.0f);
+    for (float gamma : {1.0f, 1.8f}) {
+        const auto out = Render(engine, image, 0.0f, 0.0f, gamma);
+        const float exponent = 1.0f / (gamma + 0.4f);
+        for (std::size_t i = 0; i < out.size(); ++i)
+            ASSERT_EQ(out[i], StoreByte(std::pow(library[i] / 255.0f, exponent) * 255.0f)) << i << " " << gamma;
+    }
+}
+
+TEST(AutoAdaptive, LightStrengthLiftsTheShadows)
+{
+    CHdrImage image;
+    MakeScene(image, 90, 60);
+    CToneMapEngine engine;
+    const auto plain = Render(engine, image, 0.0f, 0.0f, 1.0f);
+    const auto lifted = Render(engine, image, 0.0f, 1.0f, 1.0f);
+    // The darkest corner (left, below the window) gets brighter under the inverted mask.
+    const std::size_t corner = (50 * 90 + 2) * 3 + 1;
+    EXPECT_GT(lifted[corner], plain[corner]);
+}
+
+TEST(AutoAdaptive, DoesNotDependOnThreadCount)
+{
+    CHdrImage image;
+    MakeScene(image, 257, 143);
+    CToneMapEngine engine;
+    engine.m_bHyperVivid = 1;
+    const auto [one, eight] = RunOnOneAndEightThreads([&] { return Render(engine, image, 0.4f, 0.6f, 1.3f); });
+    EXPECT_EQ(one, eight);
+}

@@ -1,0 +1,84 @@
+// Method 3, "Auto-Adaptive": the histogram library's rendering with a gamma raised by 0.4
+// and the soft light blend of a blurred, inverted luminance mask.
+
+#include <cmath>
+#include <vector>
+
+#include "image/ImageFilters.h"
+#include "tonemap/engine/FinishingMath.h"
+#include "tonemap/engine/LargeAllocation.h"
+#include "tonemap/engine/OperatorSteps.h"
+#include "tonemap/engine/ToneMapEngine.h"
+
+void CToneMapEngine::MapAutoAdaptive(std::uint8_t* out, CHdrImage* source, float vivid, float radius, float strength,
+                                     float gamma, bool curves, bool equalizer, bool hueShift, int filter,
+                                     bool colorMatch, float matchStrength, int kelvinIndex)
+{
+    if (!out || !source || !source->HasData())
+        return;
+    const int width = source->GetWidth();
+    const int height = source->GetHeight();
+    const std::size_t count = std::size_t(width) * std::size_t(height);
+    Host().SetPreviewProgress(0);
+    CWaitCursorScope wait(Host());
+    Host().SetPreviewProgress(30);
+    std::unique_ptr<std::uint8_t[]> library = LibraryRendering(*source, 179.0f);
+    Host().SetPreviewProgress(70);
+
+    const bool blend = strength != 0.0f;
+    std::vector<std::uint8_t> mask;
+    if (blend) {
+        mask.resize(count);
+        PreferHugePages(mask.data(), count);
+#pragma omp parallel for schedule(dynamic, 16)
+        for (int row = 0; row < height; ++row) {
+            const std::size_t start = std::size_t(row) * std::size_t(width);
+            const std::uint8_t* lib = library.get() + start * 3;
+            for (int x = 0; x < width; ++x)
+                mask[start + std::size_t(x)] =
+                    InvertedMaskByte(0.299f * lib[3 * x] + 0.587f * lib[3 * x + 1] + 0.114f * lib[3 * x + 2]);
+        }
+        Host().SetPreviewProgress(80);
+        CImageFilters::GaussBlurPlane(mask.data(), width, height, double(RadiusScale(width) * radius));
+    }
+    Host().SetPreviewProgress(90);
+    PrepareResult16(width, height);
+
+    const FinishingArgs args{curves, equalizer, hueShift, filter, colorMatch, matchStrength, kelvinIndex};
+    PrepareColorOperations(args);
+    std::uint16_t* out16 = m_bWant16Bit ? m_pResult16.get() : nullptr;
+    const bool hyperbolic = m_bHyperVivid == 1;
+    const float raisedGamma = gamma + 0.4f;
+    const float exponent = 1.0f / raisedGamma;
+#pragma omp parallel for schedule(dynamic, 16)
+    for (int row = 0; row < height; ++row) {
+        const std::size_t rowStart = std::size_t(row) * std::size_t(width);
+        const std::uint8_t* lib = library.get() + rowStart * 3;
+        for (int x = 0; x < width; ++x) {
+            float c[3] = {lib[3 * x] / 255.0f, lib[3 * x + 1] / 255.0f, lib[3 * x + 2] / 255.0f};
+            if (vivid > 0.0f) {
+                if (hyperbolic)
+                    ApplyVividColors(vivid, &c[0], &c[1], &c[2]);
+                else
+                    ApplyLinearVivid(vivid, &c[0], &c[1], &c[2]);
+            }
+            for (float& v : c) {
+                if (raisedGamma != 1.0f)
+                    v = std::pow(v, exponent);
+                v *= 255.0f;
+                if (blend)
+                    v = LightBlend(v, mask[rowStart + std::size_t(x)], strength);
+            }
+            const std::size_t index = (rowStart + std::size_t(x)) * 3;
+            StoreFinishedPixel(c[0], c[1], c[2], args, x, row, width, height, out + index,
+                               out16 ? out16 + index : nullptr);
+        }
+    }
+    library.reset();
+    mask.clear();
+    mask.shrink_to_fit();
+    FinishingArgs tailArgs = args;
+    tailArgs.matchStrength = MatchStrength();  // the tail reads its slider, not the argument
+    ApplyFinishingTail(out, width, height, tailArgs);
+    Host().SetPreviewProgress(100);
+}
