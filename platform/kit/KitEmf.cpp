@@ -14,12 +14,6 @@ namespace {
 // Metafiles are read whole; anything larger than this is not one the kit renders.
 constexpr std::uint64_t kMaxEmfBytes = std::uint64_t(1) << 30;
 
-int Fail(int error)
-{
-    KitSetLastError(error);
-    return error;
-}
-
 int ReadAll(KitSource& source, std::vector<std::uint8_t>& data)
 {
     if (source.Size() > kMaxEmfBytes)
@@ -37,12 +31,12 @@ int KitGetEmfHeader(KitSource& source, KitEmfInfo& info)
     // The header record alone: its size field says how much to read.
     std::vector<std::uint8_t> record(88);
     if (!source.Rewind() || source.Read(record.data(), record.size()) != record.size())
-        return Fail(KIT_ERR_READ);
+        return KitFail(KIT_ERR_READ);
     const std::uint32_t recordSize = KitLe32(record.data() + 4);
     if (recordSize > record.size() && recordSize <= source.Size()) {
         record.resize(recordSize);
         if (source.Read(record.data() + 88, recordSize - 88) != recordSize - 88)
-            return Fail(KIT_ERR_READ);
+            return KitFail(KIT_ERR_READ);
     }
     KitEmfHeader header;
     const int error = KitParseEmfHeader(record.data(), record.size(), header);
@@ -50,7 +44,7 @@ int KitGetEmfHeader(KitSource& source, KitEmfInfo& info)
         info.width = KitClampToInt(header.frameWidth + 0.5, 0, INT_MAX);
         info.height = KitClampToInt(header.frameHeight + 0.5, 0, INT_MAX);
     }
-    return Fail(error);
+    return KitFail(error);
 }
 
 int KitRenderEMF(KitSource& source, int scaleX, int scaleY, int, KitPixelBlock& block)
@@ -61,10 +55,10 @@ int KitRenderEMF(KitSource& source, int scaleX, int scaleY, int, KitPixelBlock& 
         int error = ReadAll(source, data);
         if (error == KIT_OK)
             error = KitRenderEmfRecords(data.data(), data.size(), scaleX, scaleY, block);
-        return Fail(error);
+        return KitFail(error);
     } catch (const std::bad_alloc&) {
         block.Release();
-        return Fail(KIT_ERR_MEMORY);
+        return KitFail(KIT_ERR_MEMORY);
     }
 }
 

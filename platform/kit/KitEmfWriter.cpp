@@ -115,6 +115,5 @@ int KitWriteEMF(KitDestination& destination, const std::uint8_t* pixels, int wid
             error = KIT_ERR_MEMORY;
         }
     }
-    KitSetLastError(error);
-    return error;
+    return KitFail(error);
 }

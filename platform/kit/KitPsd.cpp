@@ -24,12 +24,6 @@ struct PsdLayout {
     int compression = 0;
 };
 
-int Fail(int error)
-{
-    KitSetLastError(error);
-    return error;
-}
-
 int ColourChannels(int mode, int fileChannels)
 {
     switch (mode) {
@@ -331,39 +325,39 @@ int KitGetPsdHeader(KitSource& source, KitPsdInfo& info)
     const int error = source.Rewind() ? ParseHeader(reader, layout) : KIT_ERR_READ;
     if (error == KIT_OK)
         info = layout.info;
-    return Fail(error);
+    return KitFail(error);
 }
 
 int KitReadPSD(KitSource& source, int bitsPerPixel, KitPixelBlock& block, KitRgbQuad* palette, int* paletteCount)
 {
     block.Release();
     if (bitsPerPixel != 8 && bitsPerPixel != 24)
-        return Fail(KIT_ERR_BAD_PARAM);
+        return KitFail(KIT_ERR_BAD_PARAM);
     try {
-        return Fail(Decode(source, bitsPerPixel, block, palette, paletteCount));
+        return KitFail(Decode(source, bitsPerPixel, block, palette, paletteCount));
     } catch (const std::bad_alloc&) {
         block.Release();
-        return Fail(KIT_ERR_MEMORY);
+        return KitFail(KIT_ERR_MEMORY);
     }
 }
 
 int KitGetPsdPalette(KitSource& source, KitRgbQuad* palette, int* count)
 {
     if (!palette || !count)
-        return Fail(KIT_ERR_BAD_PARAM);
+        return KitFail(KIT_ERR_BAD_PARAM);
     // Only colour files need their pixels: their palette is the quantiser's.
     PsdLayout layout;
     KitByteReader reader(source);
     const int error = Prepare(source, layout, reader);
     if (error != KIT_OK)
-        return Fail(error);
+        return KitFail(error);
     if (layout.info.colorMode == KIT_PSD_INDEXED || IsGreyLike(layout.info.colorMode)) {
         if (layout.info.colorMode == KIT_PSD_INDEXED)
             std::memcpy(palette, layout.palette, sizeof(KitRgbQuad) * kKitPaletteSize);
         else
             KitMakeGreyPalette(palette);
         *count = kKitPaletteSize;
-        return Fail(KIT_OK);
+        return KitFail(KIT_OK);
     }
     KitPixelBlock block;
     return KitReadPSD(source, 8, block, palette, count);

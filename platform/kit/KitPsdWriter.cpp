@@ -118,6 +118,5 @@ int KitWritePSD(KitDestination& destination, const std::uint8_t* pixels, int wid
             error = KIT_ERR_MEMORY;
         }
     }
-    KitSetLastError(error);
-    return error;
+    return KitFail(error);
 }

@@ -83,6 +83,5 @@ int KitWriteWMF(KitDestination& destination, const std::uint8_t* pixels, int wid
             error = KIT_ERR_MEMORY;
         }
     }
-    KitSetLastError(error);
-    return error;
+    return KitFail(error);
 }
