@@ -2,6 +2,7 @@
 // shows the gallery dialog; with --grab DIR it writes one PNG per control state into DIR.
 
 #include "GalleryDialog.h"
+#include "GalleryPreviews.h"
 
 #include "platform/qt/ApplicationSetup.h"
 #include "platform/qt/MessageBeep.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -207,8 +209,9 @@ int GrabAll(const QString& folder)
                    QStringLiteral("A message without a heading line."), MB_OKCANCEL);
     GrabProgressDialog(grab);
     GrabChildDialog(grab);
-    std::printf("%d pictures written to %s\n", grab.Count(), qPrintable(folder));
-    return grab.Ok() ? 0 : 1;
+    const int previewPages = GrabPreviewPages(folder);
+    std::printf("%d pictures written to %s\n", grab.Count() + std::max(previewPages, 0), qPrintable(folder));
+    return grab.Ok() && previewPages >= 0 ? 0 : 1;
 }
 }  // namespace
 

@@ -1,0 +1,119 @@
+#include "res/Resource.h"
+#include "ui/PrevFileDlg.h"
+
+#include "PreviewFixtures.h"
+#include "UiTestSupport.h"
+
+#include <QAbstractButton>
+#include <QDeadlineTimer>
+#include <QFileSystemModel>
+#include <QListView>
+
+#include <gtest/gtest.h>
+
+using namespace PreviewFixtures;
+
+namespace {
+
+class PrevFileDlgTest : public ::testing::Test {
+protected:
+    PrevFileDlgTest()
+    {
+        TestApplication();
+        CPrevFileDlg::SetPreviewOn(true);
+        CHdrImage hdr;
+        MakeRampHdr(hdr, 120, 80);
+        hdr.WriteRadiance(dir.File("scene.hdr"));
+        hdr.WriteKrv(dir.File("packed.krv"));
+        WriteRgbPicture(dir.File("photo.jpg"), 300, 200, 200, 100, 50);
+        WriteRgbPicture(dir.File("thumb.jpg"), 160, 120, 30, 60, 220);
+        WriteFileBytes(dir.File("IMG_0001.dng"), MakeDng(ReadFileBytes(dir.File("thumb.jpg")), 160, 120));
+        WriteFileBytes(dir.File("notes.txt"), {'h', 'i'});
+    }
+    QString File(const char* name) const { return QString::fromStdString(dir.File(name)); }
+    QAbstractButton* PreviewCheck(CPrevFileDlg& dialog)
+    {
+        return qobject_cast<QAbstractButton*>(dialog.m_panel.GetDlgItem(IDC_PREVIEW_CHECK));
+    }
+
+    TempDir dir;
+};
+
+}  // namespace
+
+TEST_F(PrevFileDlgTest, ThePanelHoldsThePreviewCheckBoxAndTheThumbnail)
+{
+    CPrevFileDlg dialog(true, {}, {}, 0, QStringLiteral("Pictures|*.jpg;*.png|All Files|*.*||"));
+    EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
+    EXPECT_EQ(dialog.nameFilters(), (QStringList{QStringLiteral("Pictures (*.jpg *.png)"), QStringLiteral("All Files (*)")}));
+    ASSERT_NE(PreviewCheck(dialog), nullptr);
+    EXPECT_EQ(PreviewCheck(dialog)->text(), QStringLiteral("&Preview"));
+    EXPECT_TRUE(PreviewCheck(dialog)->isChecked());
+    EXPECT_EQ(dialog.m_panel.GetDlgItem(IDC_PREVIEW_PICTURE), &dialog.m_preview);
+    EXPECT_EQ(dialog.m_preview.parentWidget(), &dialog.m_panel);
+    EXPECT_TRUE(dialog.m_panel.isAncestorOf(PreviewCheck(dialog)));
+    EXPECT_TRUE(dialog.isAncestorOf(&dialog.m_panel));
+}
+
+TEST_F(PrevFileDlgTest, PreviewsHdrCompressedHdrJpegAndRawThumbnailsAndNoThumbnailOtherwise)
+{
+    CPrevFileDlg dialog(true);
+    const struct {
+        const char* name;
+        bool noThumbnail;
+    } cases[] = {
+        {"scene.hdr", false}, {"packed.krv", false}, {"photo.jpg", false}, {"IMG_0001.dng", false}, {"notes.txt", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialog.OnFileNameChange(File(c.name));
+        EXPECT_TRUE(dialog.m_preview.m_image.HasPixels());
+        EXPECT_EQ(dialog.m_preview.m_bNoThumbnail, c.noThumbnail);
+    }
+    dialog.OnFileNameChange(File("photo.jpg"));
+    EXPECT_EQ(dialog.m_preview.m_loadedSize.width, 300);
+    // A typed name that is not there keeps the picture; a new folder clears it.
+    dialog.OnFileNameChange(File("typed-but-missing.jpg"));
+    EXPECT_EQ(dialog.m_preview.m_loadedSize.width, 300);
+    dialog.OnFolderChange();
+    EXPECT_FALSE(dialog.m_preview.m_image.HasPixels());
+}
+
+TEST_F(PrevFileDlgTest, UntickingClearsAtOnceAndTickingShowsTheSelectionForEveryLaterDialog)
+{
+    {
+        CPrevFileDlg dialog(true);
+        dialog.OnFileNameChange(File("photo.jpg"));
+        ASSERT_TRUE(dialog.m_preview.m_image.HasPixels());
+        PreviewCheck(dialog)->click();
+        EXPECT_FALSE(CPrevFileDlg::IsPreviewOn());
+        EXPECT_FALSE(dialog.m_preview.m_image.HasPixels());
+        dialog.OnFileNameChange(File("scene.hdr"));
+        EXPECT_FALSE(dialog.m_preview.m_image.HasPixels());
+        PreviewCheck(dialog)->click();
+        EXPECT_TRUE(dialog.m_preview.m_image.HasPixels());
+        PreviewCheck(dialog)->click();
+    }
+    CPrevFileDlg later(true);
+    EXPECT_FALSE(PreviewCheck(later)->isChecked());
+}
+
+TEST_F(PrevFileDlgTest, SelectingAFileInTheListShowsItsThumbnail)
+{
+    CPrevFileDlg dialog(true);
+    dialog.setDirectory(QString::fromStdString(dir.Path()));
+    dialog.show();
+    const QDeadlineTimer deadline(5000);
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    auto* list = dialog.findChild<QListView*>(QStringLiteral("listView"));
+    ASSERT_TRUE(model && list);
+    // The list fills in the background; the user can pick the file once it is listed.
+    while (!dialog.m_preview.m_image.HasPixels() && !deadline.hasExpired()) {
+        const QModelIndex index = model->index(File("photo.jpg"));
+        if (index.isValid())
+            list->setCurrentIndex(index);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    EXPECT_TRUE(dialog.m_preview.m_image.HasPixels());
+    EXPECT_EQ(dialog.GetPathName(), File("photo.jpg"));
+}
