@@ -2,9 +2,9 @@
 // and the soft light blend of a blurred, inverted luminance mask.
 
 #include <cmath>
-#include <vector>
 
 #include "image/ImageFilters.h"
+#include "tonemap/engine/ByteBuffer.h"
 #include "tonemap/engine/FinishingMath.h"
 #include "tonemap/engine/LargeAllocation.h"
 #include "tonemap/engine/OperatorSteps.h"
@@ -26,10 +26,9 @@ void CToneMapEngine::MapAutoAdaptive(std::uint8_t* out, CHdrImage* source, float
     Host().SetPreviewProgress(70);
 
     const bool blend = strength != 0.0f;
-    std::vector<std::uint8_t> mask;
+    ByteBuffer mask;
     if (blend) {
-        mask.resize(count);
-        PreferHugePages(mask.data(), count);
+        mask = ByteBuffer(count);
 #pragma omp parallel for schedule(dynamic, 16)
         for (int row = 0; row < height; ++row) {
             const std::size_t start = std::size_t(row) * std::size_t(width);
@@ -75,8 +74,7 @@ void CToneMapEngine::MapAutoAdaptive(std::uint8_t* out, CHdrImage* source, float
         }
     }
     library.reset();
-    mask.clear();
-    mask.shrink_to_fit();
+    mask.Free();
     FinishingArgs tailArgs = args;
     tailArgs.matchStrength = MatchStrength();  // the tail reads its slider, not the argument
     ApplyFinishingTail(out, width, height, tailArgs);

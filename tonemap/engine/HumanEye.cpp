@@ -2,10 +2,10 @@
 // blurred, inverted luminance mask that lifts dark areas and tones down bright ones.
 
 #include <cmath>
-#include <vector>
 
 #include "image/FloatPlane.h"
 #include "image/ImageFilters.h"
+#include "tonemap/engine/ByteBuffer.h"
 #include "tonemap/engine/FinishingMath.h"
 #include "tonemap/engine/GlobalCurve.h"
 #include "tonemap/engine/LargeAllocation.h"
@@ -34,10 +34,9 @@ void CToneMapEngine::MapHumanEye(std::uint8_t* out, CHdrImage* source, float bri
     y.Free();
 
     const bool blend = strength != 0.0f;
-    std::vector<std::uint8_t> mask;
+    ByteBuffer mask;
     if (blend) {
-        mask.resize(count);
-        PreferHugePages(mask.data(), count);
+        mask = ByteBuffer(count);
 #pragma omp parallel for schedule(dynamic, 16)
         for (int row = 0; row < height; ++row) {
             const float* rr = r.Row(row);
@@ -80,8 +79,7 @@ void CToneMapEngine::MapHumanEye(std::uint8_t* out, CHdrImage* source, float bri
     }
     for (FloatPlane* plane : {&r, &g, &b})
         plane->Free();
-    mask.clear();
-    mask.shrink_to_fit();
+    mask.Free();
     FinishingArgs tailArgs = args;
     tailArgs.matchStrength = MatchStrength();  // the tail reads its slider, not the argument
     ApplyFinishingTail(out, width, height, tailArgs);

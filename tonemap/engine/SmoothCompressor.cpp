@@ -4,13 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "image/FloatHistogram.h"
 #include "image/FloatPlane.h"
 #include "image/ImageFilters.h"
 #include "tonemap/engine/FinishingMath.h"
 #include "tonemap/engine/GlobalCurve.h"
+#include "tonemap/engine/ByteBuffer.h"
 #include "tonemap/engine/LargeAllocation.h"
 #include "tonemap/engine/OperatorSteps.h"
 #include "tonemap/engine/ToneMapEngine.h"
@@ -27,7 +27,7 @@ std::uint8_t CurveByte(float c)
 }
 
 // Stores one curved rendering as bytes, and the light mask from the curved values when given.
-void StoreRendering(const CurvedPlanes& planes, std::vector<std::uint8_t>& rendering, std::uint8_t* lightMask)
+void StoreRendering(const CurvedPlanes& planes, std::uint8_t* rendering, std::uint8_t* lightMask)
 {
     const int width = planes.r.width;
     const int height = planes.r.height;
@@ -37,7 +37,7 @@ void StoreRendering(const CurvedPlanes& planes, std::vector<std::uint8_t>& rende
         const float* rr = planes.r.Row(row);
         const float* gr = planes.g.Row(row);
         const float* br = planes.b.Row(row);
-        std::uint8_t* out = rendering.data() + start * 3;
+        std::uint8_t* out = rendering + start * 3;
         for (int x = 0; x < width; ++x) {
             out[3 * x] = CurveByte(rr[x]);
             out[3 * x + 1] = CurveByte(gr[x]);
@@ -49,12 +49,11 @@ void StoreRendering(const CurvedPlanes& planes, std::vector<std::uint8_t>& rende
 }
 
 // The inverted luminance of the dark rendering's bytes.
-void DarkMask(const std::vector<std::uint8_t>& dark, std::vector<std::uint8_t>& mask)
+void DarkMask(const std::uint8_t* dark, std::uint8_t* mask, std::size_t count)
 {
-    const std::size_t count = mask.size();
 #pragma omp parallel for schedule(static)
     for (std::size_t i = 0; i < count; ++i) {
-        const std::uint8_t* p = dark.data() + 3 * i;
+        const std::uint8_t* p = dark + 3 * i;
         mask[i] = InvertedMaskByte(0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2]);
     }
 }
@@ -64,9 +63,9 @@ struct ByteRange {
     float span;  // 0 for a flat mask
 };
 
-ByteRange RangeOf(const std::vector<std::uint8_t>& mask)
+ByteRange RangeOf(const std::uint8_t* mask, std::size_t count)
 {
-    const auto [lo, hi] = std::minmax_element(mask.begin(), mask.end());
+    const auto [lo, hi] = std::minmax_element(mask, mask + count);
     return {float(*lo), float(*hi) - float(*lo)};
 }
 
@@ -99,8 +98,8 @@ void CToneMapEngine::MapSmoothCompressor(std::uint8_t* out, CHdrImage* source, f
         plane->Allocate(width, height);
         PreferHugePages(plane->data.get(), plane->Count() * sizeof(float));
     }
-    std::vector<std::uint8_t> middleBytes(count * 3), lightBytes(count * 3), darkBytes(count * 3);
-    std::vector<std::uint8_t> lightMask(count), darkMask(count);
+    ByteBuffer middleBytes(count * 3), lightBytes(count * 3), darkBytes(count * 3);
+    ByteBuffer lightMask(count), darkMask(count);
     float extra = 0.0f;
     if (saturation > 1.0f) {
         extra = saturation - 1.0f;
@@ -120,22 +119,22 @@ void CToneMapEngine::MapSmoothCompressor(std::uint8_t* out, CHdrImage* source, f
 
     const struct {
         float level;
-        std::vector<std::uint8_t>* bytes;
+        std::uint8_t* bytes;
         std::uint8_t* mask;
         int progress;
-    } renderings[3] = {{middle, &middleBytes, nullptr, 30},
-                       {light, &lightBytes, lightMask.data(), 40},
-                       {dark, &darkBytes, nullptr, 50}};
+    } renderings[3] = {{middle, middleBytes.data(), nullptr, 30},
+                       {light, lightBytes.data(), lightMask.data(), 40},
+                       {dark, darkBytes.data(), nullptr, 50}};
     for (const auto& rendering : renderings) {
         DecodeRadiance(*source, planes.r, planes.g, planes.b);
         ApplyZoneCurve(planes.r, planes.g, planes.b, y, rendering.level, saturation, logMax, logMin, average);
-        StoreRendering(planes, *rendering.bytes, rendering.mask);
+        StoreRendering(planes, rendering.bytes, rendering.mask);
         Host().SetPreviewProgress(rendering.progress);
     }
-    DarkMask(darkBytes, darkMask);
+    DarkMask(darkBytes.data(), darkMask.data(), count);
 
-    const ByteRange lightRange = RangeOf(lightMask);
-    const ByteRange darkRange = RangeOf(darkMask);
+    const ByteRange lightRange = RangeOf(lightMask.data(), count);
+    const ByteRange darkRange = RangeOf(darkMask.data(), count);
     CImageFilters::GaussBlurPlane(lightMask.data(), width, height, double(maskRadius));
     Host().SetPreviewProgress(60);
     CImageFilters::GaussBlurPlane(darkMask.data(), width, height, double(maskRadius));
@@ -161,11 +160,8 @@ void CToneMapEngine::MapSmoothCompressor(std::uint8_t* out, CHdrImage* source, f
             yr[x] = 0.299f * channels[0][x] + 0.587f * channels[1][x] + 0.114f * channels[2][x];
         }
     }
-    middleBytes = {};
-    lightBytes = {};
-    darkBytes = {};
-    lightMask = {};
-    darkMask = {};
+    for (ByteBuffer* buffer : {&middleBytes, &lightBytes, &darkBytes, &lightMask, &darkMask})
+        buffer->Free();
 
     // Counts of 1 are exact in the histogram's double bins, so one pass in pixel order is
     // all the percentiles need.
