@@ -229,8 +229,9 @@ bool MakeFiles(const QTemporaryDir& files)
         for (int x = 0; x < w; ++x) {
             std::uint8_t* p = pixels.get() + (std::size_t(y) * w + x) * 4;
             const bool sun = (x - 350) * (x - 350) + (y - 80) * (y - 80) < 900;
-            p[0] = std::uint8_t(128 + x * 100 / w), p[1] = std::uint8_t(140 + y * 80 / h), p[2] = 200;
-            p[3] = std::uint8_t(sun ? 140 : 126 + (h - y) * 6 / h);
+            p[0] = std::uint8_t(60 + x * 190 / w), p[1] = std::uint8_t(80 + y * 150 / h);
+            p[2] = std::uint8_t(200 - x * 100 / w);
+            p[3] = std::uint8_t(sun ? 133 : 128);
         }
     hdr.AdoptPixels(std::move(pixels), w, h);
     CBitmapImage photo;
