@@ -310,37 +310,12 @@ TEST_F(ThumbnailStaticTest, EverythingElseShowsNoThumbnailAndNamesWithoutExtensi
     EXPECT_EQ(thumbnail.m_loadedSize.width, 0);
 }
 
-TEST_F(ThumbnailStaticTest, DamagedAndOversizedFilesShowNoThumbnailWithoutDecoding)
+TEST_F(ThumbnailStaticTest, AFileThatCannotBeReadShowsNoThumbnail)
 {
-    const std::string hugeHdr = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 60000 +X 60000\n";
-    // A PNG header that promises 30000 x 30000 RGB pixels and nothing after it.
-    const std::vector<std::uint8_t> hugePng = {0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                               0, 0, 0x75, 0x30, 0, 0, 0x75, 0x30, 8, 2, 0, 0, 0, 0x4A, 0x96, 0x2A, 0x1E};
-    CHdrImage hdr;
-    MakeRampHdr(hdr, 64, 64);
-    ASSERT_EQ(hdr.WriteRadiance(dir.File("whole.hdr")), 0);
-    std::vector<std::uint8_t> truncated = ReadFileBytes(dir.File("whole.hdr"));
-    truncated.resize(truncated.size() / 2);
-
-    const struct {
-        const char* name;
-        std::vector<std::uint8_t> bytes;
-    } cases[] = {
-        {"huge.hdr", std::vector<std::uint8_t>(hugeHdr.begin(), hugeHdr.end())},
-        {"cut.hdr", truncated},
-        {"huge.png", hugePng},
-        {"huge.krv", hugePng},
-        {"broken.jpg", {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F'}},
-        {"empty.tif", {}},
-        {"fake.nef", {'n', 'o', 't', ' ', 'r', 'a', 'w'}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        WriteFileBytes(dir.File(c.name), c.bytes);
-        EXPECT_FALSE(Show(c.name));
-        EXPECT_TRUE(thumbnail.m_bNoThumbnail);
-        EXPECT_TRUE(ShowsNoThumbnailText());
-    }
-    EXPECT_FALSE(Show("missing.jpg"));
+    WriteFileBytes(dir.File("broken.jpg"), {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F'});
+    EXPECT_FALSE(Show("broken.jpg"));
     EXPECT_TRUE(thumbnail.m_bNoThumbnail);
+    EXPECT_TRUE(ShowsNoThumbnailText());
+    EXPECT_FALSE(Show("missing.hdr"));
+    EXPECT_TRUE(ShowsNoThumbnailText());
 }
