@@ -55,7 +55,12 @@ void ClipAtCeiling(std::array<std::int64_t, kBins>& bins, float binWidth)
             sum += b;
         if (sum < threshold)
             return;
-        const std::int64_t ceiling = RoundHalfAway(double(binWidth) * double(sum));
+        // A ceiling at or above the whole sum cuts nothing (and may not fit in an integer:
+        // radiance ranges reach the float limit).
+        const double exactCeiling = double(binWidth) * double(sum);
+        if (!(exactCeiling < double(sum)))
+            return;
+        const std::int64_t ceiling = RoundHalfAway(exactCeiling);
         std::int64_t trimmings = 0;
         for (std::int64_t& b : bins)
             if (b > ceiling) {

@@ -49,3 +49,12 @@ TEST(CeilingEqualisation, FlatAndFullyCutHistogramsGiveDefinedMaps)
     EXPECT_NEAR(narrowEq.Map(mid), 0.5f, 1e-5f);
     EXPECT_EQ(narrowEq.Map(0.0f), 0.0f);
 }
+
+TEST(CeilingEqualisation, RangesUpToTheFloatLimitStayDefined)
+{
+    const FloatPlane plane = PlaneOf(50, 20, [](int x, int) { return x == 0 ? 3.0e38f : float(x); });
+    const CCeilingEqualisation eq(plane);
+    for (float y : {0.0f, 10.0f, 3.0e38f})
+        EXPECT_TRUE(std::isfinite(eq.Map(y))) << y;
+    EXPECT_EQ(eq.Map(3.0e38f), 1.0f);
+}
