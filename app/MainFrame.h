@@ -1,0 +1,80 @@
+#pragma once
+// The main window: menu bar, the "Standard" and "Image" toolbars, status bar, the view in the
+// middle and three docking panes. Keeps its placement, bars and the pane layout "Default";
+// routes commands view -> document -> frame -> application.
+
+#include "app/CommandRouter.h"
+#include "app/CommandTarget.h"
+
+#include <QMainWindow>
+#include <QString>
+
+#include <map>
+
+class CPanePlaceholder;
+class CTonalithDoc;
+class CTonalithView;
+class QAction;
+class QDockWidget;
+class QMenu;
+class QToolBar;
+
+class CMainFrame : public QMainWindow, public CCmdTarget {
+    Q_OBJECT
+
+public:
+    CMainFrame(CTonalithDoc* document, CCmdTarget* application);
+    ~CMainFrame() override;
+
+    // Builds bars, panes and layouts; false when a part could not be made.
+    bool OnCreate();
+    // Shows the window at its stored placement, or maximised.
+    void ShowAtStoredPlacement();
+    // Saves bars and placement.
+    void SaveFrameState();
+
+    CTonalithView* GetView() const { return m_pView; }
+    QAction* GetCommandAction(int id) const;
+    QToolBar* GetToolBar(int id) const;
+    QDockWidget* GetPane(int id) const;
+    CPanePlaceholder* GetPaneWidget(int id) const;
+    CTonalithDoc* GetPaneDocument() const { return m_pDocument; }
+
+    void SetPaneDocument(CTonalithDoc* document);
+    void UpdateNavigator();
+    void RefreshTonePreview();
+    void ShowHelpPage(const QString& page);
+    void OnDocumentChanged();
+    void RebuildRecentFileMenu();
+    // Re-evaluates which commands are enabled and checked.
+    void UpdateCommandUI();
+    void ExecuteCommand(int id);
+
+    bool OnCommand(int id) override;
+    std::optional<bool> IsCommandEnabled(int id) const override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QAction* MakeAction(int id, const QString& text);
+    void CreateMenuBar();
+    void CreateToolBars();
+    void CreatePanes();
+    void SaveDefaultLayoutOnce();
+    void LoadNormalLayout();
+    void OnResetLayout();
+    void ShowPane(int id);
+
+    CTonalithDoc* m_pDocument = nullptr;
+    CTonalithDoc* m_pFrameDocument;
+    CCmdTarget* m_pApplication;
+    CTonalithView* m_pView = nullptr;
+    CCommandRouter m_router;
+    std::map<int, QAction*> m_actions;
+    std::map<int, QToolBar*> m_toolBars;
+    std::map<int, QDockWidget*> m_panes;
+    QMenu* m_pFileMenu = nullptr;
+    QAction* m_pRecentAnchor = nullptr;
+    QList<QAction*> m_recentActions;
+};

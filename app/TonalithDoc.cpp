@@ -1,0 +1,404 @@
+#include "app/TonalithDoc.h"
+
+#include "app/MainFrame.h"
+#include "app/MessageWatch.h"
+#include "app/OpenUrl.h"
+#include "app/TonalithApp.h"
+#include "app/TonalithView.h"
+#include "app/WaitCursor.h"
+#include "platform/base/MessageBox.h"
+#include "platform/qt/Profile.h"
+#include "platform/qt/ProfileKeys.h"
+#include "res/Resource.h"
+#include "ui/TaskProgressDlg.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <new>
+
+namespace {
+const char kVersionPageUrl[] = "https://www.halvora-hdr.example/hdri/version30.htm";
+
+CMainFrame* MainFrame()
+{
+    CTonalithApp* app = CTonalithApp::Instance();
+    return app ? app->GetMainFrame() : nullptr;
+}
+
+QString LastChars(const QString& text, int count)
+{
+    return text.right(count).toLower();
+}
+
+std::string Utf8(const QString& text)
+{
+    return text.toStdString();
+}
+}  // namespace
+
+CTonalithDoc::CTonalithDoc() = default;
+
+CTonalithDoc::~CTonalithDoc() = default;
+
+bool CTonalithDoc::IsHdrFileName(const QString& path)
+{
+    const QString ext = LastChars(path, 4);
+    return ext == QLatin1String(".hdr") || ext == QLatin1String("hdri") || ext == QLatin1String(".krv");
+}
+
+QString CTonalithDoc::ProposedSaveName(const QString& title)
+{
+    QString name = title;
+    const int cut = name.indexOf(QRegularExpression(QStringLiteral("[ #%;/\\\\]")));
+    if (cut >= 0)
+        name.truncate(cut);
+    return name + QStringLiteral(".hdr");
+}
+
+bool CTonalithDoc::OnNewDocument()
+{
+    // The picture stays: a new document only renames it.
+    SetPathName(QString(), false);
+    m_strTitle = QStringLiteral("Untitled");
+    m_bModified = false;
+    NotifyFrame();
+    return true;
+}
+
+void CTonalithDoc::OnCloseDocument()
+{
+    if (CMainFrame* frame = MainFrame())
+        frame->SetPaneDocument(nullptr);
+}
+
+void CTonalithDoc::SetPathName(const QString& path, bool addToRecent)
+{
+    m_strPathName = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+    if (!m_strPathName.isEmpty())
+        m_strTitle = QFileInfo(m_strPathName).fileName();
+    if (addToRecent && !m_strPathName.isEmpty())
+        if (CTonalithApp* app = CTonalithApp::Instance())
+            app->AddToRecentFileList(m_strPathName);
+    NotifyFrame();
+}
+
+void CTonalithDoc::SetModifiedFlag(bool modified)
+{
+    m_bModified = modified;
+    NotifyFrame();
+}
+
+void CTonalithDoc::UpdateAllViews()
+{
+    for (CTonalithView* view : m_views)
+        view->OnUpdate();
+    NotifyFrame();
+}
+
+void CTonalithDoc::NotifyFrame()
+{
+    if (CMainFrame* frame = MainFrame())
+        frame->OnDocumentChanged();
+}
+
+bool CTonalithDoc::SaveModified()
+{
+    if (!m_bModified)
+        return true;
+    const QString name = m_strPathName.isEmpty() ? m_strTitle : m_strPathName;
+    switch (AfxMessageBox(Utf8(QStringLiteral("Save changes to %1?").arg(name)), MB_YESNOCANCEL | MB_ICONWARNING)) {
+    case IDCANCEL:
+        return false;
+    case IDYES:
+        return DoSave(m_strPathName, true);
+    default:
+        return true;
+    }
+}
+
+// ---- Load and save ----
+
+void CTonalithDoc::EmptyDerivedImages()
+{
+    m_toneCopy.Clear();
+    m_toneImage.Free();
+    m_displayDib.Free();
+    m_sliceCopy.Clear();
+    m_sliceImage.Free();
+}
+
+bool CTonalithDoc::ReadIntoImage(const QString& path)
+{
+    // The readers replace the pixels only once the whole file was read, so a bad file keeps
+    // the current picture.
+    CMessageWatch watch;
+    const std::string file = Utf8(path);
+    const int result = LastChars(path, 4) == QLatin1String(".krv") ? m_hdr.ReadKrv(file) : m_hdr.ReadRadiance(file);
+    if (result == 0 && m_hdr.GetWidth() > 0 && m_hdr.GetHeight() > 0)
+        return true;
+    if (!watch.AnythingShown())
+        AfxMessageBox("Can't open file:\n" + file);
+    return false;
+}
+
+bool CTonalithDoc::LoadHdrDocument(const QString& path)
+{
+    AttachToPanes();
+    if (!IsHdrFileName(path)) {
+        AfxMessageBox("Can't open file:\n" + Utf8(path));
+        return false;
+    }
+    CWaitCursor wait;
+    if (!ReadIntoImage(path))
+        return false;
+    EmptyDerivedImages();
+    const int step = int(std::max<std::size_t>(1, m_hdr.GetPixelCount() / 5000));
+    m_hdr.ComputeHistogram(255, step);
+    try {
+        RebuildDisplay(0.0f);
+    } catch (const std::bad_alloc&) {
+        m_displayDib.Free();
+        AfxMessageBox("Not enough memory");
+    }
+    if (CMainFrame* frame = MainFrame())
+        frame->SetPaneDocument(this);
+    UpdateAllViews();
+    return true;
+}
+
+bool CTonalithDoc::WritePreviewBeside(const QString& krvPath)
+{
+    if (!m_toneImage.HasPixels())
+        return true;
+    QString previewPath = krvPath;
+    previewPath[previewPath.size() - 1] = QLatin1Char('p');
+    return m_toneImage.Save(Utf8(previewPath), IMAGE_PNG) == 0;
+}
+
+bool CTonalithDoc::SaveHdrDocument(const QString& path)
+{
+    const QFileInfo target(path);
+    if (target.exists() && !target.isWritable()) {
+        AfxMessageBox("Read-Only file!\nThe existing file is read only and it can't be overwritten.", MB_OK);
+        return false;
+    }
+    CWaitCursor wait;
+    const std::string file = Utf8(path);
+    if (LastChars(path, 3) != QLatin1String("krv")) {
+        // The Radiance writer says why it failed.
+        if (m_hdr.WriteRadiance(file) != 0)
+            return false;
+    } else {
+        if (!m_hdr.WriteKrv(file)) {
+            AfxMessageBox("Can't save the file");
+            return false;
+        }
+        if (!WritePreviewBeside(path))
+            AfxMessageBox("Can't save the preview file");
+    }
+    UpdatePanesAndViews();
+    return true;
+}
+
+QString CTonalithDoc::RunSaveDialog(const SaveDialogRequest& request)
+{
+    const QString hdrFilter = QStringLiteral("Radiance HDR file (*.hdr)");
+    const QString krvFilter = QStringLiteral("KORVA Compresed file (*.krv)");
+    const QStringList filters = request.krv ? QStringList{krvFilter, hdrFilter} : QStringList{hdrFilter, krvFilter};
+    QFileDialog dialog(MainFrame(), QStringLiteral("Save HDR image"), request.folder);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix(request.krv ? QStringLiteral("krv") : QStringLiteral("hdr"));
+    dialog.selectFile(request.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+bool CTonalithDoc::DoSave(const QString& /*path*/, bool replace)
+{
+    if (!m_hdr.HasData()) {
+        AfxMessageBox("The HDR Image is empty.\nYou didn't yet create the HDR image!");
+        return false;
+    }
+    QString name = m_strPathName;
+    if (replace && name.isEmpty())
+        name = ProposedSaveName(m_strTitle);
+    name = QFileInfo(name).fileName();
+
+    SaveDialogRequest request;
+    request.fileName = name;
+    request.krv = name.endsWith(QLatin1String(".krv"));
+    CTonalithApp* app = CTonalithApp::Instance();
+    const bool fixedFolder = app && app->m_nSaveType == 1 && !app->m_strSavePath.isEmpty();
+    request.folder = fixedFolder ? app->m_strSavePath
+                                 : CProfile::GetProfileString(ProfileKeys::kDocument, ProfileKeys::kOutPath);
+    const QString chosen = RunSaveDialog(request);
+    if (chosen.isEmpty())
+        return false;
+    if (!fixedFolder)
+        CProfile::WriteProfileString(ProfileKeys::kDocument, ProfileKeys::kOutPath, QFileInfo(chosen).absolutePath());
+
+    CWaitCursor wait;
+    if (!OnSaveDocument(chosen))
+        return false;  // still modified, the old file untouched
+    m_bModified = false;
+    SetPathName(chosen);
+    return true;
+}
+
+// ---- Derived images ----
+
+void CTonalithDoc::RebuildDisplay(float rangeExtension)
+{
+    if (m_hdr.GetWidth() <= 0 || m_hdr.GetHeight() <= 0)
+        return;
+    CWaitCursor wait;
+    m_displayDib.Create(m_hdr.GetWidth(), m_hdr.GetHeight());
+    if (m_displayDib.IsValid())
+        m_hdr.ToDisplayDib(m_displayDib.GetBits(), m_hdr.GetWidth(), m_hdr.GetHeight(), rangeExtension);
+}
+
+void CTonalithDoc::ResizePreviews(int width, int height)
+{
+    if (!m_hdr.HasData() || width <= 0 || height <= 0)
+        return;
+    CWaitCursor wait;
+    m_toneCopy.ResampleFrom(m_hdr, width, height);
+    m_sliceCopy.ResampleFrom(m_hdr, width, height);
+}
+
+namespace {
+bool EnsureRgb24(CBitmapImage& image, int width, int height)
+{
+    if (image.HasPixels() && image.GetWidth() == width && image.GetHeight() == height && image.GetBits() == 24)
+        return true;
+    return image.Create(width, height, 24) == 0;
+}
+}  // namespace
+
+void CTonalithDoc::RenderSlicePreview(float evShift)
+{
+    if (!m_sliceCopy.HasData() || !EnsureRgb24(m_sliceImage, m_sliceCopy.GetWidth(), m_sliceCopy.GetHeight()))
+        return;
+    m_sliceCopy.ToDisplayRgb(m_sliceImage.GetPixels(), m_sliceCopy.GetWidth(), m_sliceCopy.GetHeight(), evShift);
+    if (MainFrame())
+        UpdateAllViews();
+}
+
+void CTonalithDoc::RenderTonePreview(double exposure, double gamma, const std::uint8_t* curve)
+{
+    if (!m_toneCopy.HasData() || !curve || !EnsureRgb24(m_toneImage, m_toneCopy.GetWidth(), m_toneCopy.GetHeight()))
+        return;
+    m_toneCopy.ToDisplayExponential(m_toneImage.GetPixels(), m_toneCopy.GetWidth(), m_toneCopy.GetHeight(),
+                                    float(exposure), float(gamma), curve);
+}
+
+void CTonalithDoc::RefreshAfterEdit()
+{
+    EmptyDerivedImages();
+    if (m_hdr.HasData()) {
+        m_hdr.ComputeHistogram(255, int(std::max<std::size_t>(1, m_hdr.GetPixelCount() / 5000)));
+        RebuildDisplay(0.0f);
+    }
+    if (CMainFrame* frame = MainFrame())
+        frame->SetPaneDocument(this);
+    SetModifiedFlag(true);
+    UpdateAllViews();
+}
+
+void CTonalithDoc::RefreshWithProgress()
+{
+    CTaskProgressDlg progress(QStringLiteral("Please Wait... updating data"));
+    progress.Create(nullptr);
+    progress.SetRange(0, 0);
+    EmptyDerivedImages();
+    if (m_hdr.GetWidth() > 0 && m_hdr.GetHeight() > 0) {
+        m_hdr.ComputeHistogram(255, int(std::max<std::size_t>(1, m_hdr.GetPixelCount() / 5000)));
+        RebuildDisplay(0.0f);
+        if (CMainFrame* frame = MainFrame())
+            frame->SetPaneDocument(this);
+        UpdateAllViews();
+    }
+    progress.DestroyWindow();
+}
+
+void CTonalithDoc::UpdatePanesAndViews()
+{
+    if (CMainFrame* frame = MainFrame())
+        frame->RefreshTonePreview();
+    UpdateAllViews();
+}
+
+void CTonalithDoc::CenterView(double fx, double fy)
+{
+    if (CTonalithView* view = GetFirstView())
+        view->CenterOn(fx, fy);
+}
+
+void CTonalithDoc::AttachToPanes()
+{
+    if (CMainFrame* frame = MainFrame())
+        frame->SetPaneDocument(this);
+}
+
+void CTonalithDoc::ShowHelpPage(const QString& page)
+{
+    if (CTonalithApp* app = CTonalithApp::Instance())
+        app->ShowHelpPage(page);
+}
+
+// ---- Commands ----
+
+void CTonalithDoc::OnReloadFile()
+{
+    if (!m_strPathName.isEmpty() && QFileInfo::exists(m_strPathName))
+        LoadHdrDocument(m_strPathName);
+}
+
+void CTonalithDoc::OnCheckNewVersion()
+{
+    OpenUrl(QString::fromLatin1(kVersionPageUrl));
+}
+
+bool CTonalithDoc::OnCommand(int id)
+{
+    switch (id) {
+    case ID_RELOAD_FILE:
+        OnReloadFile();
+        return true;
+    case ID_FILE_SAVE:
+    case ID_FILE_SAVE_AS:
+        DoSave(QString(), true);
+        return true;
+    case ID_CHECK_NEW_VERSION:
+        OnCheckNewVersion();
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::optional<bool> CTonalithDoc::IsCommandEnabled(int id) const
+{
+    switch (id) {
+    case ID_RELOAD_FILE:
+    case ID_FILE_SAVE:
+    case ID_FILE_SAVE_AS:
+    case ID_CHECK_NEW_VERSION:
+        return true;
+    // Their dialogs are not part of the program yet.
+    case ID_CREATE_NEW_HDRI:
+    case ID_TONEMAP_HDR:
+    case ID_RESIZE_HDR:
+    case ID_SHARPEN_HDR:
+    case ID_VIEW_BATCH:
+        return false;
+    default:
+        return std::nullopt;
+    }
+}

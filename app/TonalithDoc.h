@@ -1,0 +1,93 @@
+#pragma once
+// The program's one document: the current HDR image, the display bitmap the view paints, the
+// reduced copies and renderings of the File Properties pane, and the visible rectangle the
+// view reports. Opens, saves and reloads ".hdr"/".hdri"/".krv" files.
+
+#include "app/CommandTarget.h"
+#include "image/BitmapImage.h"
+#include "image/DisplayDib.h"
+#include "image/HdrImage.h"
+#include "platform/qt/WinTypes.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+class CTonalithView;
+
+class CTonalithDoc : public CCmdTarget {
+public:
+    CTonalithDoc();
+    ~CTonalithDoc() override;
+
+    // Framework side: path name, title, modified flag, views.
+    bool OnNewDocument();
+    bool OnOpenDocument(const QString& path) { return LoadHdrDocument(path); }
+    bool OnSaveDocument(const QString& path) { return SaveHdrDocument(path); }
+    // Shows the Save dialog; the path argument is never used, every save asks.
+    bool DoSave(const QString& path, bool replace);
+    void OnCloseDocument();
+    // Asks to save a modified document; false when the user cancelled or the save failed.
+    bool SaveModified();
+
+    const QString& GetPathName() const { return m_strPathName; }
+    void SetPathName(const QString& path, bool addToRecent = true);
+    const QString& GetTitle() const { return m_strTitle; }
+    bool IsModified() const { return m_bModified; }
+    void SetModifiedFlag(bool modified = true);
+    void AddView(CTonalithView* view) { m_views.push_back(view); }
+    CTonalithView* GetFirstView() const { return m_views.empty() ? nullptr : m_views.front(); }
+    void UpdateAllViews();
+
+    bool LoadHdrDocument(const QString& path);
+    bool SaveHdrDocument(const QString& path);
+    void RebuildDisplay(float rangeExtension);
+    void ResizePreviews(int width, int height);
+    void RenderSlicePreview(float evShift);
+    void RenderTonePreview(double exposure, double gamma, const std::uint8_t* curve);
+    void RefreshAfterEdit();
+    void RefreshWithProgress();
+    void UpdatePanesAndViews();
+    void CenterView(double fx, double fy);
+    void AttachToPanes();
+    void ShowHelpPage(const QString& page);
+
+    bool OnCommand(int id) override;
+    std::optional<bool> IsCommandEnabled(int id) const override;
+
+    CRect m_rcVisible;
+    CDisplayDib m_displayDib;
+    CHdrImage m_hdr;
+    CHdrImage m_toneCopy;
+    CBitmapImage m_toneImage;
+    CHdrImage m_sliceCopy;
+    CBitmapImage m_sliceImage;
+
+    static bool IsHdrFileName(const QString& path);
+    // The name the Save dialog proposes for an unsaved document: the title cut at the first
+    // of space, '#', '%', ';', '/', '\' with ".hdr" added.
+    static QString ProposedSaveName(const QString& title);
+
+protected:
+    struct SaveDialogRequest {
+        QString folder;
+        QString fileName;
+        bool krv = false;
+    };
+    // The chosen path, empty when cancelled. Tests replace the dialog.
+    virtual QString RunSaveDialog(const SaveDialogRequest& request);
+
+private:
+    void OnReloadFile();
+    void OnCheckNewVersion();
+    void EmptyDerivedImages();
+    bool ReadIntoImage(const QString& path);
+    bool WritePreviewBeside(const QString& krvPath);
+    void NotifyFrame();
+
+    QString m_strPathName;
+    QString m_strTitle;
+    bool m_bModified = false;
+    std::vector<CTonalithView*> m_views;
+};

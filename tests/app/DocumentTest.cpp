@@ -1,0 +1,177 @@
+#include "AppTestSupport.h"
+#include "app/TonalithDoc.h"
+
+#include <QFileInfo>
+#include <unistd.h>
+
+namespace {
+
+// A document whose Save dialog answers with a fixed path.
+class ScriptedDoc : public CTonalithDoc {
+public:
+    QString m_savePath;
+    SaveDialogRequest m_lastRequest;
+
+protected:
+    QString RunSaveDialog(const SaveDialogRequest& request) override
+    {
+        m_lastRequest = request;
+        return m_savePath;
+    }
+};
+
+class DocumentTest : public AppTestBase {
+protected:
+    QString Q(const std::string& path) { return QString::fromStdString(path); }
+
+    void LoadFirstPicture()
+    {
+        WriteTestHdr(m_dir.File("first.hdr"), 40, 30, 1);
+        ASSERT_TRUE(m_doc.LoadHdrDocument(Q(m_dir.File("first.hdr"))));
+        m_pixels = PixelsOf(m_doc.m_hdr);
+        m_messages.clear();
+    }
+
+    ScriptedDoc m_doc;
+    std::vector<std::uint8_t> m_pixels;
+};
+
+TEST_F(DocumentTest, OpenBuildsTheDisplayBitmapAtThePictureSize)
+{
+    LoadFirstPicture();
+    EXPECT_EQ(m_doc.m_hdr.GetWidth(), 40);
+    ASSERT_TRUE(m_doc.m_displayDib.IsValid());
+    EXPECT_EQ(m_doc.m_displayDib.GetWidth(), 40);
+    EXPECT_EQ(m_doc.m_displayDib.GetHeight(), 30);
+    EXPECT_TRUE(m_messages.empty());
+}
+
+TEST_F(DocumentTest, ExtensionTestIsCaseInsensitiveAndTakesHdri)
+{
+    for (const char* name : {"a.hdr", "a.HDR", "a.hdri", "a.krv", "a.KRV"})
+        EXPECT_TRUE(CTonalithDoc::IsHdrFileName(QString::fromLatin1(name))) << name;
+    for (const char* name : {"a.jpg", "a.txt", "hdr", "a.hdr.png"})
+        EXPECT_FALSE(CTonalithDoc::IsHdrFileName(QString::fromLatin1(name))) << name;
+}
+
+// Every failed open says why exactly once and leaves the picture and its bitmap alone.
+TEST_F(DocumentTest, FailedOpenKeepsThePictureAndSaysWhyOnce)
+{
+    LoadFirstPicture();
+    WriteFileText(m_dir.File("notes.txt"), "not a picture");
+    WriteFileText(m_dir.File("bad.hdr"), "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 10 +X 10\n\x02\x02");
+    WriteFileText(m_dir.File("bad.krv"), "not a png");
+    const struct {
+        const char* name;
+        bool genericMessage;  // the reader said nothing, so the document does
+    } cases[] = {
+        {"notes.txt", true},   {"missing.hdr", true}, {"missing.krv", true},
+        {"bad.krv", true},     {"bad.hdr", false},
+    };
+    for (const auto& c : cases) {
+        m_messages.clear();
+        const std::string path = m_dir.File(c.name);
+        EXPECT_FALSE(m_doc.LoadHdrDocument(Q(path))) << c.name;
+        EXPECT_EQ(PixelsOf(m_doc.m_hdr), m_pixels) << c.name;
+        EXPECT_TRUE(m_doc.m_displayDib.IsValid()) << c.name;
+        ASSERT_EQ(m_messages.size(), 1u) << c.name;
+        if (c.genericMessage) {
+            EXPECT_EQ(m_messages[0], "Can't open file:\n" + path) << c.name;
+        }
+    }
+}
+
+TEST_F(DocumentTest, SavesAndReopensBothFormats)
+{
+    LoadFirstPicture();
+    for (const char* name : {"copy.hdr", "copy.krv"}) {
+        const std::string path = m_dir.File(name);
+        ASSERT_TRUE(m_doc.SaveHdrDocument(Q(path))) << name;
+        ScriptedDoc other;
+        ASSERT_TRUE(other.LoadHdrDocument(Q(path))) << name;
+        EXPECT_EQ(PixelsOf(other.m_hdr), m_pixels) << name;
+    }
+    // No preview was rendered, so none is written beside the ".krv".
+    EXPECT_FALSE(QFileInfo::exists(Q(m_dir.File("copy.krp"))));
+}
+
+TEST_F(DocumentTest, KrvSaveWritesThePreviewOnceRendered)
+{
+    LoadFirstPicture();
+    m_doc.ResizePreviews(20, 15);
+    std::uint8_t curve[256];
+    std::fill(std::begin(curve), std::end(curve), std::uint8_t(128));
+    m_doc.RenderTonePreview(1.0, 2.2, curve);
+    ASSERT_TRUE(m_doc.SaveHdrDocument(Q(m_dir.File("shot.krv"))));
+    EXPECT_TRUE(QFileInfo::exists(Q(m_dir.File("shot.krp"))));
+}
+
+TEST_F(DocumentTest, FailedSaveKeepsTheDocumentModifiedAndNamed)
+{
+    LoadFirstPicture();
+    m_doc.SetPathName(Q(m_dir.File("first.hdr")), false);
+    m_doc.SetModifiedFlag(true);
+    const auto before = ReadFileBytes(m_dir.File("first.hdr"));
+    for (const char* name : {"no-such-folder/x.hdr", "no-such-folder/x.krv"}) {
+        m_messages.clear();
+        m_doc.m_savePath = Q(m_dir.File(name));
+        EXPECT_FALSE(m_doc.DoSave(QString(), true)) << name;
+        EXPECT_TRUE(m_doc.IsModified()) << name;
+        EXPECT_EQ(m_doc.GetPathName(), Q(m_dir.File("first.hdr"))) << name;
+        EXPECT_EQ(m_messages, std::vector<std::string>{"Can't save the file"}) << name;
+    }
+    EXPECT_EQ(ReadFileBytes(m_dir.File("first.hdr")), before);
+}
+
+TEST_F(DocumentTest, SuccessfulSaveClearsModifiedAndRenames)
+{
+    LoadFirstPicture();
+    m_doc.SetModifiedFlag(true);
+    m_doc.m_savePath = Q(m_dir.File("out.krv"));
+    ASSERT_TRUE(m_doc.DoSave(QString(), true));
+    EXPECT_FALSE(m_doc.IsModified());
+    EXPECT_EQ(m_doc.GetTitle(), QStringLiteral("out.krv"));
+}
+
+TEST_F(DocumentTest, ReadOnlyTargetIsRefusedWithItsMessage)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "the superuser may write read-only files";
+    LoadFirstPicture();
+    const std::string path = m_dir.File("locked.hdr");
+    WriteTestHdr(path, 4, 4, 2);
+    QFile::setPermissions(Q(path), QFileDevice::ReadOwner);
+    EXPECT_FALSE(m_doc.SaveHdrDocument(Q(path)));
+    EXPECT_EQ(m_messages, std::vector<std::string>{
+                              "Read-Only file!\nThe existing file is read only and it can't be overwritten."});
+}
+
+TEST_F(DocumentTest, SavingAnEmptyDocumentSaysSo)
+{
+    EXPECT_FALSE(m_doc.DoSave(QString(), true));
+    EXPECT_EQ(m_messages, std::vector<std::string>{"The HDR Image is empty.\nYou didn't yet create the HDR image!"});
+}
+
+TEST_F(DocumentTest, SaveDialogProposesTheTitleCutAtTheFirstOddCharacter)
+{
+    LoadFirstPicture();
+    m_doc.OnNewDocument();
+    EXPECT_EQ(CTonalithDoc::ProposedSaveName(QStringLiteral("My HDR #2")), QStringLiteral("My.hdr"));
+    EXPECT_EQ(CTonalithDoc::ProposedSaveName(QStringLiteral("a%b")), QStringLiteral("a.hdr"));
+    m_doc.m_savePath.clear();
+    EXPECT_FALSE(m_doc.DoSave(QString(), true));
+    EXPECT_EQ(m_doc.m_lastRequest.fileName, QStringLiteral("Untitled.hdr"));
+    EXPECT_FALSE(m_doc.m_lastRequest.krv);
+}
+
+TEST_F(DocumentTest, NewDocumentKeepsThePictureButDropsTheName)
+{
+    LoadFirstPicture();
+    m_doc.SetPathName(Q(m_dir.File("first.hdr")), false);
+    m_doc.OnNewDocument();
+    EXPECT_EQ(m_doc.GetTitle(), QStringLiteral("Untitled"));
+    EXPECT_TRUE(m_doc.GetPathName().isEmpty());
+    EXPECT_EQ(PixelsOf(m_doc.m_hdr), m_pixels);
+}
+
+}  // namespace
