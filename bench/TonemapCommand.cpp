@@ -30,6 +30,9 @@ struct TonemapRequest {
     int filter = 0;
     int kelvin = 0;
     bool want16 = false;
+    bool clarity = false;
+    bool dehaze = false;
+    double denoise = 0.0;
 };
 
 using OptionHandler = std::function<void(TonemapRequest&, const std::string&)>;
@@ -44,6 +47,7 @@ const std::map<std::string, OptionHandler>& ValueOptions()
         o["--gamma"] = [](TonemapRequest& r, const std::string& v) { r.gammaPos = std::stoi(v); };
         o["--filter"] = [](TonemapRequest& r, const std::string& v) { r.filter = std::stoi(v); };
         o["--kelvin"] = [](TonemapRequest& r, const std::string& v) { r.kelvin = std::stoi(v); };
+        o["--denoise"] = [](TonemapRequest& r, const std::string& v) { r.denoise = std::stod(v); };
         for (int i = 0; i < 6; ++i)
             o["--s" + std::to_string(i + 1)] = [i](TonemapRequest& r, const std::string& v) {
                 r.rows[i] = std::stod(v);
@@ -61,6 +65,10 @@ bool ParseRequest(const BenchArgs& args, TonemapRequest& request, std::string& e
         const std::string& arg = args[i];
         if (arg == "--16") {
             request.want16 = true;
+            continue;
+        }
+        if (arg == "--clarity" || arg == "--dehaze") {
+            (arg == "--clarity" ? request.clarity : request.dehaze) = true;
             continue;
         }
         const auto option = ValueOptions().find(arg);
@@ -119,6 +127,10 @@ void SetUpEngine(const TonemapRequest& request, CHdrImage& source, CToneMapEngin
     engine.m_nFilter = request.filter;
     engine.m_nKelvinIndex = request.kelvin;
     engine.m_bWant16Bit = request.want16 ? 1 : 0;
+    engine.m_bClarity = request.clarity ? 1 : 0;
+    engine.m_bDehaze = request.dehaze ? 1 : 0;
+    engine.m_bNoiseReduction = request.denoise > 0.0 ? 1 : 0;
+    engine.m_dNoiseAmount = request.denoise;
 }
 
 double Milliseconds(std::chrono::steady_clock::time_point since)
@@ -156,7 +168,7 @@ int RunTonemap(const BenchArgs& args)
     start = std::chrono::steady_clock::now();
     if (request.want16) {
         if (!engine.m_pResult16 ||
-            !WriteTiff16(request.out, engine.m_pResult16.get(), source.GetWidth(), source.GetHeight()))
+            !engine.WriteTiff16(request.out, engine.m_pResult16.get(), source.GetWidth(), source.GetHeight()))
             return BenchFail(request.out, "cannot write the 16-bit TIFF");
     } else {
         CBitmapImage& picture = request.type == RENDER_FINAL ? engine.m_result : engine.m_previewImage;
@@ -174,5 +186,5 @@ int RunTonemap(const BenchArgs& args)
 
 HALVORA_BENCH_COMMAND(tonemap,
                       "IN OUT [--method N] [--type 0|1|2|3] [--s1 V .. --s6 V] [--gamma POS] [--filter N] "
-                      "[--kelvin N] [--16]",
+                      "[--kelvin N] [--clarity] [--dehaze] [--denoise AMOUNT] [--16]",
                       "tone-map an HDR image with the engine and write the result by OUT's extension", RunTonemap);

@@ -135,8 +135,7 @@ bool CToneMapEngine::CreateResult(int width, int height)
 
 bool CToneMapEngine::HasOperator(int method) const
 {
-    return method == METHOD_EYE_CATCHING || method == METHOD_ULTRA_CONTRAST || method == METHOD_SMOOTH_COMPRESSOR ||
-           method == METHOD_AUTO_ADAPTIVE || method == METHOD_HUMAN_EYE;
+    return method >= METHOD_GRADIENT_DOMAIN && method <= METHOD_HUMAN_EYE;
 }
 
 bool CToneMapEngine::RunOperator(CHdrImage& source, float gamma, const FinishingArgs& args)
@@ -150,6 +149,14 @@ bool CToneMapEngine::RunOperator(CHdrImage& source, float gamma, const Finishing
     const float s6 = ClampToRow(m_dRow6, ranges[5]);
     std::uint8_t* pixels = m_result.GetPixels();
     switch (m_nMethod) {
+    case METHOD_GRADIENT_DOMAIN:
+        MapGradientDomain(pixels, source, std::max(s1, 0.001f), 0.8f, s2, gamma, args.curves, args.equalizer,
+                          args.hueShift, args.filter, args.colorMatch, args.matchStrength);
+        return true;
+    case METHOD_PHOTOGRAPHIC:
+        MapPhotographic(pixels, source, s1, s3, 8, 1, 43, true, gamma, s2, s5, args.curves, args.equalizer,
+                        args.hueShift, args.filter, args.colorMatch, args.matchStrength, args.kelvinIndex);
+        return true;
     case METHOD_EYE_CATCHING: {
         const float radius = m_bNoiseSimulation ? 1.0f : s3;
         MapEyeCatching(pixels, &source, s1 - 20.0f, s2, s5, radius, s4, s6, gamma, args.curves, args.equalizer,

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "image/BitmapImage.h"
 #include "image/HdrImage.h"
@@ -74,6 +75,21 @@ public:
     // A quick displayable rendering without any dialog setting but the vivid formula: the
     // histogram library, a fixed vivid amount of 0.2 and the gamma. Final as stored.
     void MapForDisplay(std::uint8_t* out, CHdrImage* source, float gamma);
+    // Method 4, "Photographic". Throws std::bad_alloc when memory runs out (the dispatcher
+    // reports it as a failed render).
+    void MapPhotographic(std::uint8_t* out, const CHdrImage& source, float key, float phi, int scales, int lowScale,
+                         int highScale, bool localScales, float gamma, float saturation, float vivid, bool curves,
+                         bool equalizer, bool hueShift, int filter, bool colorMatch, float matchStrength,
+                         int kelvinIndex);
+    // Method -1, the gradient-domain operator; the Kelvin choice does not apply to it.
+    void MapGradientDomain(std::uint8_t* out, const CHdrImage& source, float alphaFactor, float beta,
+                           float saturation, float gamma, bool curves, bool equalizer, bool hueShift, int filter,
+                           bool colorMatch, float matchStrength);
+    // Its luminance step, with progress on the preview strip: compressed luminance, about 0..1.
+    void SolveGradientDomain(const FloatPlane& luminance, FloatPlane& out, float alphaFactor, float beta);
+    // Writes the 16-bit result as a TIFF and uses up the 16-bit request; false when nothing
+    // was written (no pixels: the request stays).
+    bool WriteTiff16(const std::string& path, const std::uint16_t* pixels, int width, int height);
 
     // Colour operations on one pixel (values 0..255) in place; x, y and width, height place it
     // in its picture (the Manga pattern).

@@ -1,0 +1,103 @@
+// Method -1, the gradient-domain operator: the luminance is compressed in the gradient domain
+// and the colours follow it through their ratios to the luminance in XYZ, then the finishing
+// chain (without colour temperature and without vivid colours).
+
+#include <cmath>
+
+#include "image/FloatPlane.h"
+#include "tonemap/engine/ColorMath.h"
+#include "tonemap/engine/GradientDomainCompression.h"
+#include "tonemap/engine/LargeAllocation.h"
+#include "tonemap/engine/RadianceDecode.h"
+#include "tonemap/engine/ToneMapEngine.h"
+
+namespace {
+
+void AllocatePlanes(std::initializer_list<FloatPlane*> planes, int width, int height)
+{
+    for (FloatPlane* plane : planes) {
+        plane->Allocate(width, height);
+        PreferHugePages(plane->data.get(), plane->Count() * sizeof(float));
+    }
+}
+
+// Radiance without the luminous efficacy: the operator normalises its result anyway.
+void DecodeToXyz(const CHdrImage& source, FloatPlane& x, FloatPlane& y, FloatPlane& z)
+{
+    const CRadianceDecoder decoder(source, 1.0f);
+    const int width = source.GetWidth();
+    const int height = source.GetHeight();
+#pragma omp parallel for schedule(dynamic, 16)
+    for (int row = 0; row < height; ++row) {
+        float* xr = x.Row(row);
+        float* yr = y.Row(row);
+        float* zr = z.Row(row);
+        decoder.DecodeRow(row, xr, yr, zr);
+        for (int i = 0; i < width; ++i)
+            ApplyColorMatrix(xr[i], yr[i], zr[i], &xr[i], &yr[i], &zr[i], kRgbToXyz);
+    }
+}
+
+// A channel's ratio to the luminance, raised to the saturation exponent.
+float SaturatedRatio(float channel, float luminance, float saturation)
+{
+    return std::pow(channel / luminance, saturation);
+}
+
+}  // namespace
+
+void CToneMapEngine::SolveGradientDomain(const FloatPlane& luminance, FloatPlane& out, float alphaFactor, float beta)
+{
+    IToneMapHost& host = Host();
+    CompressGradientDomain(luminance, out, alphaFactor, beta, [&host](int percent) { host.SetPreviewProgress(percent); });
+}
+
+void CToneMapEngine::MapGradientDomain(std::uint8_t* out, const CHdrImage& source, float alphaFactor, float beta,
+                                       float saturation, float gamma, bool curves, bool equalizer, bool hueShift,
+                                       int filter, bool colorMatch, float matchStrength)
+{
+    if (!out || !source.HasData())
+        return;
+    const int width = source.GetWidth();
+    const int height = source.GetHeight();
+    FloatPlane x, y, z, compressed;
+    AllocatePlanes({&x, &y, &z}, width, height);
+    Host().SetPreviewProgress(0);
+    CWaitCursorScope wait(Host());
+    DecodeToXyz(source, x, y, z);
+
+    AllocatePlanes({&compressed}, width, height);
+    SolveGradientDomain(y, compressed, alphaFactor, beta);
+    Host().SetPreviewProgress(99);
+    PrepareResult16(width, height);
+
+    const FinishingArgs args{curves, equalizer, hueShift, filter, colorMatch, matchStrength, 0};
+    PrepareColorOperations(args);
+    std::uint16_t* out16 = m_bWant16Bit ? m_pResult16.get() : nullptr;
+#pragma omp parallel for schedule(dynamic, 16)
+    for (int row = 0; row < height; ++row) {
+        const float* xr = x.Row(row);
+        const float* yr = y.Row(row);
+        const float* zr = z.Row(row);
+        const float* lr = compressed.Row(row);
+        for (int i = 0; i < width; ++i) {
+            float r = 0.0f, g = 0.0f, b = 0.0f;
+            // A black pixel has no colour ratios: it stays black.
+            if (yr[i] > 0.0f) {
+                const float lout = lr[i];
+                ApplyColorMatrix(SaturatedRatio(xr[i], yr[i], saturation) * lout, lout,
+                                 SaturatedRatio(zr[i], yr[i], saturation) * lout, &r, &g, &b, kXyzToRgb);
+            }
+            const std::size_t index = (std::size_t(row) * std::size_t(width) + std::size_t(i)) * 3;
+            FinishPixel(r, g, b, 0.0f, gamma, args, i, row, width, height, out + index,
+                        out16 ? out16 + index : nullptr);
+        }
+    }
+    for (FloatPlane* plane : {&x, &y, &z, &compressed})
+        plane->Free();
+
+    FinishingArgs tailArgs = args;
+    tailArgs.matchStrength = MatchStrength();
+    ApplyFinishingTail(out, width, height, tailArgs);
+    Host().SetPreviewProgress(100);
+}

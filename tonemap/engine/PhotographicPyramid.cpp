@@ -1,0 +1,74 @@
+#include "tonemap/engine/PhotographicPyramid.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kTaps[5] = {0.05, 0.25, 0.4, 0.25, 0.05};
+
+}  // namespace
+
+CPhotographicPyramid::CPhotographicPyramid(const double* luminance, int width, int height)
+    : m_luminance(luminance), m_width(width), m_height(height)
+{
+    const int longest = std::max(width, height);
+    // A one-pixel picture has a negative exponent here: no level.
+    const double exponent = std::floor(std::log(double(longest) - 0.5) / std::log(2.0));
+    if (exponent < 0.0)
+        return;
+    const int f = int(exponent);
+    m_side0 = 1 << f;
+    m_levels.resize(std::size_t(f) + 1);
+    for (int level = 0; level <= f; ++level)
+        BuildLevel(level);
+}
+
+// Level 0 reads the luminance; level k the level before. 0 outside either.
+double CPhotographicPyramid::SourceValue(int column, int row, int level) const
+{
+    if (column < 0 || row < 0)
+        return 0.0;
+    if (level == 0) {
+        if (column >= m_width || row >= m_height)
+            return 0.0;
+        return m_luminance[std::size_t(row) * std::size_t(m_width) + std::size_t(column)];
+    }
+    const int side = m_side0 >> (level - 1);
+    if (column >= side || row >= side)
+        return 0.0;
+    return m_levels[std::size_t(level) - 1][std::size_t(row) * std::size_t(side) + std::size_t(column)];
+}
+
+void CPhotographicPyramid::BuildLevel(int level)
+{
+    const int side = m_side0 >> level;
+    std::vector<double>& values = m_levels[std::size_t(level)];
+    values.resize(std::size_t(side) * std::size_t(side));
+#pragma omp parallel for schedule(dynamic, 16)
+    for (int i = 0; i < side; ++i)
+        for (int j = 0; j < side; ++j) {
+            double sum = 0.0;
+            for (int b = 0; b < 5; ++b)
+                for (int a = 0; a < 5; ++a)
+                    sum += kTaps[a] * kTaps[b] * SourceValue(2 * j - 2 + a, 2 * i - 2 + b, level);
+            values[std::size_t(i) * std::size_t(side) + std::size_t(j)] = sum;
+        }
+}
+
+double CPhotographicPyramid::Sample(int x, int y, int scale) const
+{
+    if (scale <= 0)
+        return m_luminance[std::size_t(y) * std::size_t(m_width) + std::size_t(x)];
+    const int side = m_side0 >> (scale - 1);
+    const std::vector<double>& v = m_levels[std::size_t(scale) - 1];
+    const int spacing = 1 << scale;
+    const int b = std::min(x / spacing, side - 1);
+    const int e = std::min(y / spacing, side - 1);
+    const double fx = double(x - spacing * b) / double(spacing);
+    const double fy = double(y - spacing * e) / double(spacing);
+    const int b1 = b + 1 < side ? b + 1 : b;
+    const int e1 = e + 1 < side ? e + 1 : e;
+    auto at = [&v, side](int row, int column) { return v[std::size_t(row) * std::size_t(side) + std::size_t(column)]; };
+    return ((1.0 - fx) * at(e, b) + fx * at(e, b1)) * (1.0 - fy) + fy * ((1.0 - fx) * at(e1, b) + fx * at(e1, b1));
+}
