@@ -246,11 +246,6 @@ void CToneMapEngine::ApplyFinishingTail(std::uint8_t* rgb, int width, int height
     ApplySketchFilter(rgb, width, height, filter, m_bWant16Bit ? m_pResult16.get() : nullptr);
 }
 
-// The whole-picture finishing steps below belong to later work (noise reduction, clarity,
-// de-haze, Orton glow, radial and sketch filters); until then they leave the picture as it is.
-void CToneMapEngine::WaveletDenoise(std::uint8_t*, int, int, double) {}
-void CToneMapEngine::ApplyClarity8(std::uint8_t*, int, int) {}
-void CToneMapEngine::ApplyDehaze8(std::uint8_t*, int, int) {}
-void CToneMapEngine::ApplyOrton(std::uint8_t*, int, int, int) {}
+// The radial and sketch filters belong to later work; until then they leave the picture as it is.
 void CToneMapEngine::ApplyRadialFilter(std::uint8_t*, int, int, int, std::uint16_t*) {}
 void CToneMapEngine::ApplySketchFilter(std::uint8_t*, int, int, int, std::uint16_t*) {}
