@@ -49,6 +49,11 @@ void CHdrImage::CopyFrom(const CHdrImage& source)
     std::unique_ptr<std::uint8_t[]> copy(new std::uint8_t[bytes]);
     std::memcpy(copy.get(), source.m_pData.get(), bytes);
     AdoptPixels(std::move(copy), source.m_nWidth, source.m_nHeight);
+    CopySettingsFrom(source);
+}
+
+void CHdrImage::CopySettingsFrom(const CHdrImage& source)
+{
     m_bUseHeaderValues = source.m_bUseHeaderValues;
     m_fExposure = source.m_fExposure;
     m_fGamma = source.m_fGamma;
@@ -56,6 +61,15 @@ void CHdrImage::CopyFrom(const CHdrImage& source)
     m_bWriteExposureGamma = source.m_bWriteExposureGamma;
     m_fWriteExposure = source.m_fWriteExposure;
     m_fWriteGamma = source.m_fWriteGamma;
+}
+
+void CHdrImage::CopySettingsAndRangeFrom(const CHdrImage& source)
+{
+    if (&source == this)
+        return;
+    CopySettingsFrom(source);
+    m_fDisplayMin = source.m_fDisplayMin;
+    m_fDisplayMax = source.m_fDisplayMax;
 }
 
 void CHdrImage::CropFrom(const CHdrImage& source, int width, int height, int x, int y)
@@ -85,17 +99,7 @@ void CHdrImage::CropFrom(const CHdrImage& source, int width, int height, int x, 
                         std::size_t(x1 - x0) * 4);
         std::memset(row + std::size_t(x1) * 4, 0, std::size_t(width - x1) * 4);
     }
-    if (&source != this) {
-        m_bUseHeaderValues = source.m_bUseHeaderValues;
-        m_fExposure = source.m_fExposure;
-        m_fGamma = source.m_fGamma;
-        m_bWriteRunLength = source.m_bWriteRunLength;
-        m_bWriteExposureGamma = source.m_bWriteExposureGamma;
-        m_fWriteExposure = source.m_fWriteExposure;
-        m_fWriteGamma = source.m_fWriteGamma;
-        m_fDisplayMin = source.m_fDisplayMin;
-        m_fDisplayMax = source.m_fDisplayMax;
-    }
+    CopySettingsAndRangeFrom(source);
     AdoptPixels(std::move(pixels), width, height);
 }
 

@@ -143,7 +143,7 @@ private:
     float m_fDisplayMin = 0.0f;
     float m_fDisplayMax = 0.0f;
 
-    // ---- Resizing helpers (HdrImageResize.cpp) ----
-    // Takes the source's settings and display range (not its histogram).
+    // The source's header and write settings; with its display range too (never the histogram).
+    void CopySettingsFrom(const CHdrImage& source);
     void CopySettingsAndRangeFrom(const CHdrImage& source);
 };

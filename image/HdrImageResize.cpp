@@ -96,21 +96,6 @@ void ResampleBicubic(const std::uint8_t* source, int sourceWidth, int sourceHeig
 
 }  // namespace
 
-void CHdrImage::CopySettingsAndRangeFrom(const CHdrImage& source)
-{
-    if (&source == this)
-        return;
-    m_bUseHeaderValues = source.m_bUseHeaderValues;
-    m_fExposure = source.m_fExposure;
-    m_fGamma = source.m_fGamma;
-    m_bWriteRunLength = source.m_bWriteRunLength;
-    m_bWriteExposureGamma = source.m_bWriteExposureGamma;
-    m_fWriteExposure = source.m_fWriteExposure;
-    m_fWriteGamma = source.m_fWriteGamma;
-    m_fDisplayMin = source.m_fDisplayMin;
-    m_fDisplayMax = source.m_fDisplayMax;
-}
-
 void CHdrImage::ResampleFrom(const CHdrImage& source, int width, int height)
 {
     if (!source.HasData() || width < 1 || height < 1)
