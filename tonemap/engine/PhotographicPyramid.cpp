@@ -45,13 +45,22 @@ void CPhotographicPyramid::BuildLevel(int level)
     const int side = m_side0 >> level;
     std::vector<double>& values = m_levels[std::size_t(level)];
     values.resize(std::size_t(side) * std::size_t(side));
+    // The source as a plain array, so that taps wholly inside it skip the bounds tests.
+    const double* source = level == 0 ? m_luminance : m_levels[std::size_t(level) - 1].data();
+    const int sourceWidth = level == 0 ? m_width : side * 2;
+    const int sourceHeight = level == 0 ? m_height : side * 2;
 #pragma omp parallel for schedule(dynamic, 16)
     for (int i = 0; i < side; ++i)
         for (int j = 0; j < side; ++j) {
+            const int left = 2 * j - 2;
+            const int top = 2 * i - 2;
+            const bool inside = left >= 0 && top >= 0 && left + 4 < sourceWidth && top + 4 < sourceHeight;
             double sum = 0.0;
-            for (int b = 0; b < 5; ++b)
+            for (int b = 0; b < 5; ++b) {
+                const double* row = inside ? source + std::size_t(top + b) * std::size_t(sourceWidth) : nullptr;
                 for (int a = 0; a < 5; ++a)
-                    sum += kTaps[a] * kTaps[b] * SourceValue(2 * j - 2 + a, 2 * i - 2 + b, level);
+                    sum += kTaps[a] * kTaps[b] * (inside ? row[left + a] : SourceValue(left + a, top + b, level));
+            }
             values[std::size_t(i) * std::size_t(side) + std::size_t(j)] = sum;
         }
 }
