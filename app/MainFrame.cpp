@@ -66,7 +66,11 @@ QAction* CMainFrame::MakeAction(int id, const QString& text)
 {
     if (QAction* existing = GetCommandAction(id))
         return existing;
-    QAction* action = CreateCommandAction(id, text, this);
+    // "Text\tKeys": the keys become the command's shortcut, which the menu shows.
+    const int tab = text.indexOf(QLatin1Char('\t'));
+    QAction* action = CreateCommandAction(id, tab < 0 ? text : text.left(tab), this);
+    if (tab >= 0)
+        action->setShortcut(QKeySequence(text.mid(tab + 1)));
     connect(action, &QAction::triggered, this, [this, id] { ExecuteCommand(id); });
     m_actions[id] = action;
     return action;
@@ -140,9 +144,11 @@ void CMainFrame::CreateMenuBar()
     GetCommandAction(ID_VIEW_TOOLBAR)->setCheckable(true);
     GetCommandAction(ID_VIEW_STATUS_BAR)->setCheckable(true);
     // Keys of the accelerator table whose commands have no menu item.
-    MakeAction(ID_FILE_NEW, QString())->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
-    MakeAction(ID_EDIT_COPY, QStringLiteral("&Copy"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
-    MakeAction(ID_EDIT_PASTE, QStringLiteral("&Paste"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+V")));
+    MakeAction(ID_FILE_NEW, QStringLiteral("&New\tCtrl+N"));
+    MakeAction(ID_EDIT_COPY, QStringLiteral("&Copy"))
+        ->setShortcuts({QKeySequence(QStringLiteral("Ctrl+C")), QKeySequence(QStringLiteral("Ctrl+Insert"))});
+    MakeAction(ID_EDIT_PASTE, QStringLiteral("&Paste"))
+        ->setShortcuts({QKeySequence(QStringLiteral("Ctrl+V")), QKeySequence(QStringLiteral("Shift+Insert"))});
     for (int id : {ID_FILE_NEW, ID_EDIT_COPY, ID_EDIT_PASTE})
         addAction(GetCommandAction(id));
     RebuildRecentFileMenu();
@@ -233,6 +239,9 @@ void CMainFrame::ShowAtStoredPlacement()
         setGeometry(*rect);
         show();
     } else {
+        // The normal size to come back to, and the size when no window manager maximises.
+        const QRect area = WorkArea();
+        setGeometry(area.adjusted(area.width() / 10, area.height() / 10, -area.width() / 10, -area.height() / 10));
         showMaximized();
     }
 }

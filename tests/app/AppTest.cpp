@@ -142,6 +142,8 @@ TEST_F(AppTest, CommandsAreEnabledOnlyWhereTheyWork)
         ASSERT_NE(action, nullptr) << c.id;
         EXPECT_EQ(action->isEnabled(), c.enabled) << c.id;
     }
+    EXPECT_EQ(Frame()->GetCommandAction(ID_FILE_OPEN)->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+    EXPECT_EQ(Frame()->GetCommandAction(ID_FILE_OPEN)->text(), QStringLiteral("&Open HDR..."));
     Stop();
 }
 
