@@ -13,6 +13,7 @@
 #include "res/Resource.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDockWidget>
@@ -58,6 +59,8 @@ CMainFrame::CMainFrame(CTonalithDoc* document, CCmdTarget* application)
     m_pView = new CTonalithView(document, this);
     setCentralWidget(m_pView);
     m_router.SetTargets({m_pView, document, this, application});
+    // Paste on the toolbar follows what the clipboard offers.
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &CMainFrame::UpdateCommandUI);
 }
 
 CMainFrame::~CMainFrame() = default;
