@@ -11,6 +11,8 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QDropEvent>
+#include <QLabel>
+#include <QTimer>
 #include <QMimeData>
 #include <QToolBar>
 #include <QUrl>
@@ -194,6 +196,26 @@ TEST_F(AppTest, BarsAndPlacementAreKeptAcrossRuns)
 
     Start();
     EXPECT_FALSE(Frame()->GetCommandAction(ID_VIEW_STATUS_BAR)->isChecked());
+    Stop();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AppTest, AboutBoxShowsTheVersionAndClosesWithOk)
+{
+    Start();
+    QTimer::singleShot(0, [] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        bool versionShown = false;
+        for (QLabel* label : box->findChildren<QLabel*>())
+            versionShown = versionShown || label->text() == QStringLiteral("Halvora HDR 3.0");
+        EXPECT_TRUE(versionShown);
+        box->close();
+    });
+    Frame()->ExecuteCommand(ID_APP_ABOUT);
     Stop();
 }
 
