@@ -14,12 +14,10 @@
 #include "image/PixelStore.h"
 #include "image/RecursiveGaussian.h"
 
-// GCC builds the group filter for AVX2 as well and picks a version at load time.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define KERNEL_TARGET_CLONES __attribute__((target_clones("avx2", "default")))
-#else
+// No per-ISA clones of the group filter: an AVX2 clone calling helpers built for the base
+// ISA passes 32-byte vectors with a different calling convention, and whenever the compiler
+// does not inline every helper (at -O1, under the sanitizers) the blur comes out wrong.
 #define KERNEL_TARGET_CLONES
-#endif
 
 namespace {
 
