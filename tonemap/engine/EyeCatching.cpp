@@ -12,30 +12,11 @@
 #include "tonemap/engine/ColorMath.h"
 #include "tonemap/engine/GlobalCurve.h"
 #include "tonemap/engine/LargeAllocation.h"
+#include "tonemap/engine/OperatorSteps.h"
 #include "tonemap/engine/RadianceDecode.h"
 #include "tonemap/engine/ToneMapEngine.h"
 
 namespace {
-
-// Radiance planes and their luminance. Rows are handed out in small chunks as threads come
-// free (here and in every row loop of the engine): each row is computed alone, so the result
-// is the same for any thread count, and a busy core does not hold up the others.
-void DecodeWithLuminance(const CHdrImage& source, FloatPlane& r, FloatPlane& g, FloatPlane& b, FloatPlane& y)
-{
-    const CRadianceDecoder decoder(source);
-    const int width = source.GetWidth();
-    const int height = source.GetHeight();
-#pragma omp parallel for schedule(dynamic, 16)
-    for (int row = 0; row < height; ++row) {
-        float* rr = r.Row(row);
-        float* gr = g.Row(row);
-        float* br = b.Row(row);
-        float* yr = y.Row(row);
-        decoder.DecodeRow(row, rr, gr, br);
-        for (int x = 0; x < width; ++x)
-            yr[x] = RgbLuminance(rr[x], gr[x], br[x]);
-    }
-}
 
 // Index into the Light Mask curve: the luminance, or one channel, on 0..255.
 int MaskIndex(int channel, float lum, float r, float g, float b)

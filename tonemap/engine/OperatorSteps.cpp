@@ -6,6 +6,8 @@
 #include "tonemap/engine/RadianceDecode.h"
 #include "tonemap/engine/TmLibrary.h"
 
+// Rows are handed out in small chunks as threads come free (here and in every row loop of the
+// engine): each row is computed alone, so the result is the same for any thread count.
 void DecodeWithLuminance(const CHdrImage& source, FloatPlane& r, FloatPlane& g, FloatPlane& b, FloatPlane& y)
 {
     const CRadianceDecoder decoder(source);
