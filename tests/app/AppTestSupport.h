@@ -47,6 +47,9 @@ inline std::vector<std::uint8_t> PixelsOf(const CHdrImage& image)
 
 class AppTestBase : public ::testing::Test {
 protected:
+    // Before any widget member of a derived fixture is constructed.
+    AppTestBase() { TestApplication(); }
+
     void SetUp() override
     {
         TestApplication();
