@@ -54,10 +54,7 @@ void CToneMapEngine::MapEyeCatching(std::uint8_t* out, CHdrImage* source, float 
     const int height = source->GetHeight();
     Host().SetPreviewProgress(0);
     FloatPlane r, g, b, y, lum;
-    for (FloatPlane* plane : {&r, &g, &b, &y, &lum}) {
-        plane->Allocate(width, height);
-        PreferHugePages(plane->data.get(), plane->Count() * sizeof(float));
-    }
+    AllocateWorkPlanes({&r, &g, &b, &y, &lum}, width, height);
     Host().SetPreviewProgress(10);
     CWaitCursorScope wait(Host());
 

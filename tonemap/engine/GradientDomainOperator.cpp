@@ -8,35 +8,11 @@
 #include "tonemap/engine/ColorMath.h"
 #include "tonemap/engine/GradientDomainCompression.h"
 #include "tonemap/engine/LargeAllocation.h"
+#include "tonemap/engine/OperatorSteps.h"
 #include "tonemap/engine/RadianceDecode.h"
 #include "tonemap/engine/ToneMapEngine.h"
 
 namespace {
-
-void AllocatePlanes(std::initializer_list<FloatPlane*> planes, int width, int height)
-{
-    for (FloatPlane* plane : planes) {
-        plane->Allocate(width, height);
-        PreferHugePages(plane->data.get(), plane->Count() * sizeof(float));
-    }
-}
-
-// Radiance without the luminous efficacy: the operator normalises its result anyway.
-void DecodeToXyz(const CHdrImage& source, FloatPlane& x, FloatPlane& y, FloatPlane& z)
-{
-    const CRadianceDecoder decoder(source, 1.0f);
-    const int width = source.GetWidth();
-    const int height = source.GetHeight();
-#pragma omp parallel for schedule(dynamic, 16)
-    for (int row = 0; row < height; ++row) {
-        float* xr = x.Row(row);
-        float* yr = y.Row(row);
-        float* zr = z.Row(row);
-        decoder.DecodeRow(row, xr, yr, zr);
-        for (int i = 0; i < width; ++i)
-            ApplyColorMatrix(xr[i], yr[i], zr[i], &xr[i], &yr[i], &zr[i], kRgbToXyz);
-    }
-}
 
 // A channel's ratio to the luminance, raised to the saturation exponent.
 float SaturatedRatio(float channel, float luminance, float saturation)
@@ -61,12 +37,12 @@ void CToneMapEngine::MapGradientDomain(std::uint8_t* out, const CHdrImage& sourc
     const int width = source.GetWidth();
     const int height = source.GetHeight();
     FloatPlane x, y, z, compressed;
-    AllocatePlanes({&x, &y, &z}, width, height);
+    AllocateWorkPlanes({&x, &y, &z}, width, height);
     Host().SetPreviewProgress(0);
     CWaitCursorScope wait(Host());
-    DecodeToXyz(source, x, y, z);
+    DecodeToXyz(source, x, y, z, 1.0f);
 
-    AllocatePlanes({&compressed}, width, height);
+    AllocateWorkPlanes({&compressed}, width, height);
     SolveGradientDomain(y, compressed, alphaFactor, beta);
     Host().SetPreviewProgress(99);
     PrepareResult16(width, height);

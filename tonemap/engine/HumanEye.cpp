@@ -22,10 +22,7 @@ void CToneMapEngine::MapHumanEye(std::uint8_t* out, CHdrImage* source, float bri
     const int height = source->GetHeight();
     const std::size_t count = std::size_t(width) * std::size_t(height);
     FloatPlane r, g, b, y;
-    for (FloatPlane* plane : {&r, &g, &b, &y}) {
-        plane->Allocate(width, height);
-        PreferHugePages(plane->data.get(), plane->Count() * sizeof(float));
-    }
+    AllocateWorkPlanes({&r, &g, &b, &y}, width, height);
     Host().SetPreviewProgress(0);
     CWaitCursorScope wait(Host());
     DecodeWithLuminance(*source, r, g, b, y);

@@ -6,6 +6,30 @@
 #include "tonemap/engine/RadianceDecode.h"
 #include "tonemap/engine/TmLibrary.h"
 
+void AllocateWorkPlanes(std::initializer_list<FloatPlane*> planes, int width, int height)
+{
+    for (FloatPlane* plane : planes) {
+        plane->Allocate(width, height);
+        PreferHugePages(plane->data.get(), plane->Count() * sizeof(float));
+    }
+}
+
+void DecodeToXyz(const CHdrImage& source, FloatPlane& x, FloatPlane& y, FloatPlane& z, float factor)
+{
+    const CRadianceDecoder decoder(source, factor);
+    const int width = source.GetWidth();
+    const int height = source.GetHeight();
+#pragma omp parallel for schedule(dynamic, 16)
+    for (int row = 0; row < height; ++row) {
+        float* xr = x.Row(row);
+        float* yr = y.Row(row);
+        float* zr = z.Row(row);
+        decoder.DecodeRow(row, xr, yr, zr);
+        for (int i = 0; i < width; ++i)
+            ApplyColorMatrix(xr[i], yr[i], zr[i], &xr[i], &yr[i], &zr[i], kRgbToXyz);
+    }
+}
+
 // Rows are handed out in small chunks as threads come free (here and in every row loop of the
 // engine): each row is computed alone, so the result is the same for any thread count.
 void DecodeWithLuminance(const CHdrImage& source, FloatPlane& r, FloatPlane& g, FloatPlane& b, FloatPlane& y)

@@ -3,11 +3,19 @@
 // histogram library's rendering of a source, and the soft "light" blend.
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 
 #include "image/HdrImage.h"
 
 struct FloatPlane;
+
+// Allocates every plane at width x height, asking for huge pages (they are touched at once).
+void AllocateWorkPlanes(std::initializer_list<FloatPlane*> planes, int width, int height);
+
+// Scene XYZ of every pixel, the radiance decoded with the given factor (179, or 1 where the
+// operator normalises its result anyway).
+void DecodeToXyz(const CHdrImage& source, FloatPlane& x, FloatPlane& y, FloatPlane& z, float factor);
 
 // Radiance planes (factor 179) and their luminance, the Y of the sRGB-to-XYZ matrix.
 void DecodeWithLuminance(const CHdrImage& source, FloatPlane& r, FloatPlane& g, FloatPlane& b, FloatPlane& y);

@@ -11,25 +11,11 @@
 #include "tonemap/engine/FinishingMath.h"
 #include "tonemap/engine/LargeAllocation.h"
 #include "tonemap/engine/PhotographicToneMap.h"
+#include "tonemap/engine/OperatorSteps.h"
 #include "tonemap/engine/RadianceDecode.h"
 #include "tonemap/engine/ToneMapEngine.h"
 
 namespace {
-
-void DecodeToXyz(const CHdrImage& source, FloatPlane& x, FloatPlane& y, FloatPlane& z)
-{
-    const CRadianceDecoder decoder(source, 1.0f);
-    const int width = source.GetWidth();
-#pragma omp parallel for schedule(dynamic, 16)
-    for (int row = 0; row < source.GetHeight(); ++row) {
-        float* xr = x.Row(row);
-        float* yr = y.Row(row);
-        float* zr = z.Row(row);
-        decoder.DecodeRow(row, xr, yr, zr);
-        for (int i = 0; i < width; ++i)
-            ApplyColorMatrix(xr[i], yr[i], zr[i], &xr[i], &yr[i], &zr[i], kRgbToXyz);
-    }
-}
 
 void ScaleSaturation(float saturation, float* r, float* g, float* b)
 {
@@ -51,13 +37,10 @@ void CToneMapEngine::MapPhotographic(std::uint8_t* out, const CHdrImage& source,
     const int height = source.GetHeight();
     Host().SetPreviewProgress(0);
     FloatPlane x, y, z, compressed;
-    for (FloatPlane* plane : {&x, &y, &z}) {
-        plane->Allocate(width, height);
-        PreferHugePages(plane->data.get(), plane->Count() * sizeof(float));
-    }
+    AllocateWorkPlanes({&x, &y, &z}, width, height);
     Host().SetPreviewProgress(10);
     CWaitCursorScope wait(Host());
-    DecodeToXyz(source, x, y, z);
+    DecodeToXyz(source, x, y, z, 1.0f);
     Host().SetPreviewProgress(30);
 
     Host().SetPreviewProgress(40);

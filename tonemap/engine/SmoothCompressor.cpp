@@ -94,10 +94,7 @@ void CToneMapEngine::MapSmoothCompressor(std::uint8_t* out, CHdrImage* source, f
     Host().SetPreviewProgress(0);
     CurvedPlanes planes;
     FloatPlane y;
-    for (FloatPlane* plane : {&planes.r, &planes.g, &planes.b, &y}) {
-        plane->Allocate(width, height);
-        PreferHugePages(plane->data.get(), plane->Count() * sizeof(float));
-    }
+    AllocateWorkPlanes({&planes.r, &planes.g, &planes.b, &y}, width, height);
     ByteBuffer middleBytes(count * 3), lightBytes(count * 3), darkBytes(count * 3);
     ByteBuffer lightMask(count), darkMask(count);
     float extra = 0.0f;

@@ -16,31 +16,6 @@
 
 namespace {
 
-void AllocatePlanes(std::initializer_list<FloatPlane*> planes, int width, int height)
-{
-    for (FloatPlane* plane : planes) {
-        plane->Allocate(width, height);
-        PreferHugePages(plane->data.get(), plane->Count() * sizeof(float));
-    }
-}
-
-// Scene XYZ of every pixel, with the factor 179.
-void DecodeToXyz(const CHdrImage& source, FloatPlane& x, FloatPlane& y, FloatPlane& z)
-{
-    const CRadianceDecoder decoder(source);
-    const int width = source.GetWidth();
-    const int height = source.GetHeight();
-#pragma omp parallel for schedule(dynamic, 16)
-    for (int row = 0; row < height; ++row) {
-        float* xr = x.Row(row);
-        float* yr = y.Row(row);
-        float* zr = z.Row(row);
-        decoder.DecodeRow(row, xr, yr, zr);
-        for (int i = 0; i < width; ++i)
-            ApplyColorMatrix(xr[i], yr[i], zr[i], &xr[i], &yr[i], &zr[i], kRgbToXyz);
-    }
-}
-
 }  // namespace
 
 void CToneMapEngine::MapUltraContrast(std::uint8_t* out, CHdrImage* source, float gamma, float vivid, float mix,
@@ -63,11 +38,11 @@ void CToneMapEngine::MapUltraContrast(std::uint8_t* out, CHdrImage* source, floa
         library = LibraryRendering(*source, 1.0f);
     Host().SetPreviewProgress(10);
     FloatPlane xPlane, yPlane, zPlane, gPlane, lum;
-    AllocatePlanes({&xPlane, &yPlane, &zPlane, &gPlane, &lum}, width, height);
+    AllocateWorkPlanes({&xPlane, &yPlane, &zPlane, &gPlane, &lum}, width, height);
     Host().SetPreviewProgress(15);
     CWaitCursorScope wait(Host());
 
-    DecodeToXyz(*source, xPlane, yPlane, zPlane);
+    DecodeToXyz(*source, xPlane, yPlane, zPlane, 179.0f);
     Host().SetPreviewProgress(20);
     const CCeilingEqualisation equalisation(yPlane);
     Host().SetPreviewProgress(45);
@@ -151,7 +126,7 @@ void CToneMapEngine::MapUltraContrastNatural(std::uint8_t* out, CHdrImage* sourc
     CWaitCursorScope wait(Host());
     std::unique_ptr<std::uint8_t[]> library = LibraryRendering(*source, 1.0f);
     FloatPlane lum, equalised;
-    AllocatePlanes({&lum, &equalised}, width, height);
+    AllocateWorkPlanes({&lum, &equalised}, width, height);
     Host().SetPreviewProgress(45);
 #pragma omp parallel for schedule(dynamic, 16)
     for (int row = 0; row < height; ++row) {
