@@ -61,67 +61,6 @@ std::vector<std::uint8_t> CiffWithExposure(float value)
     return file;
 }
 
-// A small Bayer DNG: linear sRGB camera space, neutral white balance, a uniform colour
-// (R, G, B at the matching CFA sites), optional orientation, bias and JPEG thumbnail.
-std::vector<std::uint8_t> MakeDng(int width, int height, unsigned orientation, std::vector<std::uint8_t> thumbnail = {})
-{
-    std::vector<std::uint8_t> raw(std::size_t(width) * height * 2);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const int site = (y % 2) * 2 + (x % 2);  // RGGB
-            const unsigned v = site == 0 ? 40000 : (site == 3 ? 8000 : 20000);
-            raw[(std::size_t(y) * width + x) * 2] = std::uint8_t(v);
-            raw[(std::size_t(y) * width + x) * 2 + 1] = std::uint8_t(v >> 8);
-        }
-    B dng;
-    dng.directories.resize(1);
-    auto& e = dng.directories[0].entries;
-    e.push_back({254, B::LONG, 1, B::Longs({0})});
-    e.push_back({256, B::LONG, 1, B::Longs({width})});
-    e.push_back({257, B::LONG, 1, B::Longs({height})});
-    e.push_back({258, B::SHORT, 1, B::Shorts({16})});
-    e.push_back({259, B::SHORT, 1, B::Shorts({1})});
-    e.push_back({262, B::SHORT, 1, B::Shorts({32803})});
-    e.push_back({271, B::ASCII, 6, B::Text("Canon")});
-    e.push_back({272, B::ASCII, 12, B::Text("Test Camera")});
-    e.push_back({273, B::LONG, 1, {}, 1000});
-    e.push_back({274, B::SHORT, 1, B::Shorts({orientation})});
-    e.push_back({277, B::SHORT, 1, B::Shorts({1})});
-    e.push_back({278, B::LONG, 1, B::Longs({height})});
-    e.push_back({279, B::LONG, 1, B::Longs({std::int64_t(raw.size())})});
-    e.push_back({284, B::SHORT, 1, B::Shorts({1})});
-    e.push_back({33421, B::SHORT, 2, B::Shorts({2, 2})});
-    e.push_back({33422, B::BYTE, 4, {0, 1, 1, 2}});
-    e.push_back({37380, B::SRATIONAL, 1, B::Longs({-2, 3})});
-    e.push_back({50706, B::BYTE, 4, {1, 4, 0, 0}});
-    e.push_back({50708, B::ASCII, 12, B::Text("Test Camera")});
-    e.push_back({50717, B::LONG, 1, B::Longs({65535})});
-    // XYZ (D65) to camera = XYZ to linear sRGB, in ten-thousandths.
-    e.push_back({50721, B::SRATIONAL, 9,
-                 B::Longs({32406, 10000, -15372, 10000, -4986, 10000, -9689, 10000, 18758, 10000, 415, 10000,
-                           557, 10000, -2040, 10000, 10570, 10000})});
-    e.push_back({50728, B::RATIONAL, 3, B::Longs({1, 1, 1, 1, 1, 1})});
-    e.push_back({50778, B::SHORT, 1, B::Shorts({21})});
-    dng.blobs.push_back(raw);
-    if (!thumbnail.empty()) {
-        // A JPEG-compressed preview in the next directory, as cameras store it.
-        dng.directories[0].next = 1;
-        dng.directories.resize(2);
-        auto& t = dng.directories[1].entries;
-        t.push_back({254, B::LONG, 1, B::Longs({1})});
-        t.push_back({256, B::LONG, 1, B::Longs({kThumbWidth})});
-        t.push_back({257, B::LONG, 1, B::Longs({kThumbHeight})});
-        t.push_back({258, B::SHORT, 3, B::Shorts({8, 8, 8})});
-        t.push_back({259, B::SHORT, 1, B::Shorts({7})});
-        t.push_back({262, B::SHORT, 1, B::Shorts({6})});
-        t.push_back({273, B::LONG, 1, {}, 1001});
-        t.push_back({277, B::SHORT, 1, B::Shorts({3})});
-        t.push_back({279, B::LONG, 1, B::Longs({std::int64_t(thumbnail.size())})});
-        dng.blobs.push_back(thumbnail);
-    }
-    return dng.Build();
-}
-
 std::vector<std::uint8_t> SmallJpeg(const TempDir& dir)
 {
     CBitmapImage image;
@@ -190,7 +129,7 @@ protected:
 
 TEST_F(RawDecodeTest, DecodesTheCameraColourAtFullSizeWithTheRotationApplied)
 {
-    WriteFileBytes(dir.File("shot.dng"), MakeDng(64, 48, 6));
+    WriteFileBytes(dir.File("shot.dng"), MakeTestDng(64, 48, 6));
     int width = 0, height = 0;
     auto rgb = RawDecode16(dir.File("shot.dng"), width, height);
     ASSERT_TRUE(rgb);
@@ -208,7 +147,7 @@ TEST_F(RawDecodeTest, DecodesTheCameraColourAtFullSizeWithTheRotationApplied)
 
 TEST_F(RawDecodeTest, InfoGivesMakeModelAndBias)
 {
-    WriteFileBytes(dir.File("shot.dng"), MakeDng(32, 32, 1));
+    WriteFileBytes(dir.File("shot.dng"), MakeTestDng(32, 32, 1));
     char make[64] = "unchanged", model[64] = "unchanged";
     EXPECT_NEAR(RawReadInfo(dir.File("shot.dng"), make, model), -2.0 / 3.0, 1e-6);
     EXPECT_STREQ(make, "Canon");
@@ -220,18 +159,18 @@ TEST_F(RawDecodeTest, InfoGivesMakeModelAndBias)
 TEST_F(RawDecodeTest, ThumbnailIsWrittenBesideButNeverOverAnExistingFile)
 {
     const auto jpeg = SmallJpeg(dir);
-    WriteFileBytes(dir.File("IMG_1.CR2"), MakeDng(32, 32, 1, jpeg));
+    WriteFileBytes(dir.File("IMG_1.CR2"), MakeTestDng(32, 32, 1, jpeg));
     int width = 0, height = 0;
     ASSERT_TRUE(RawDecode8(dir.File("IMG_1.CR2"), width, height));
     ExpectThumbnail(dir.File("IMG_1.thumb.jpg"));
 
     WriteFileText(dir.File("IMG_2.thumb.jpg"), "keep me");
-    WriteFileBytes(dir.File("IMG_2.CR2"), MakeDng(32, 32, 1, jpeg));
+    WriteFileBytes(dir.File("IMG_2.CR2"), MakeTestDng(32, 32, 1, jpeg));
     ASSERT_TRUE(RawDecode8(dir.File("IMG_2.CR2"), width, height));
     EXPECT_EQ(ReadFileBytes(dir.File("IMG_2.thumb.jpg")), std::vector<std::uint8_t>({'k', 'e', 'e', 'p', ' ', 'm', 'e'}));
 
     std::filesystem::create_directory_symlink(dir.File("nowhere"), dir.File("IMG_3.thumb.jpg"));
-    WriteFileBytes(dir.File("IMG_3.CR2"), MakeDng(32, 32, 1, jpeg));
+    WriteFileBytes(dir.File("IMG_3.CR2"), MakeTestDng(32, 32, 1, jpeg));
     EXPECT_TRUE(RawDecode8(dir.File("IMG_3.CR2"), width, height));  // the write fails, the decode does not
     EXPECT_FALSE(std::filesystem::exists(dir.File("nowhere")));
 
