@@ -49,6 +49,32 @@ public:
     // operator, a missing source, or memory that ran out (reported through the host).
     bool RunToneMapping(int type);
 
+    // Pseudo-HDR source pictures (packed RGB, top row first), copied; false when the size is
+    // not a valid picture size or memory runs out (the previous source stays).
+    bool SetPseudoSource8(const std::uint8_t* rgb, int width, int height);
+    bool SetPseudoSource16(const std::uint16_t* rgb, int width, int height);
+    void ClearPseudoSource();
+
+    // Pseudo-HDR render drivers (methods 0 and 1 on one ordinary photograph).
+    bool RunPseudoEyeCatching(int type);
+    bool RunPseudoUltraContrast(int type);
+    // Pseudo-HDR operators: the 8-bit forms map rgb in place, the 16-bit forms map rgb16 into out.
+    void MapPseudoEyeCatching8(std::uint8_t* rgb, int width, int height, float brightness, float saturation,
+                               float vivid, float radius, float strength, float smoothness, float gamma, bool curves,
+                               bool equalizer, bool hueShift, int filter, bool colorMatch, float matchStrength,
+                               int kelvinIndex);
+    void MapPseudoEyeCatching16(std::uint8_t* out, const std::uint16_t* rgb16, int width, int height,
+                                float brightness, float saturation, float vivid, float radius, float strength,
+                                float smoothness, float gamma, bool curves, bool equalizer, bool hueShift, int filter,
+                                bool colorMatch, float matchStrength, int kelvinIndex);
+    void MapPseudoUltraContrast8(std::uint8_t* rgb, int width, int height, float gamma, float vivid, float natural,
+                                 float radius, float strength, float smoothness, bool curves, bool equalizer,
+                                 bool hueShift, int filter, bool colorMatch, float matchStrength, int kelvinIndex);
+    void MapPseudoUltraContrast16(std::uint8_t* out, const std::uint16_t* rgb16, int width, int height, float gamma,
+                                  float vivid, float natural, float radius, float strength, float smoothness,
+                                  bool curves, bool equalizer, bool hueShift, int filter, bool colorMatch,
+                                  float matchStrength, int kelvinIndex);
+
     // Method 0, "Eye Catching".
     void MapEyeCatching(std::uint8_t* out, CHdrImage* source, float brightness, float mix, float vivid, float radius,
                         float strength, float smoothness, float gamma, bool curves, bool equalizer, bool hueShift,
@@ -133,6 +159,8 @@ public:
     double m_dGamma = 1.0;
 
     int m_bPseudoHdr = 0;
+    // The pseudo-HDR source: a copy the engine owns (callers replace their pictures freely).
+    // The pointers point into the copies; null when there is no picture of that depth.
     const std::uint8_t* m_pPseudoSource8 = nullptr;
     const std::uint16_t* m_pPseudoSource16 = nullptr;
     int m_nPseudoWidth = 0;
@@ -169,6 +197,15 @@ public:
     CColorMatch m_colorMatch;
     CParameterBlocks m_blocks;
 
+    // Radial filters: the cached mask and what it was built for.
+    std::unique_ptr<std::uint8_t[]> m_pRadialMask;
+    int m_nRadialMaskWidth = 0;
+    int m_nRadialMaskHeight = 0;
+    int m_nRadialMaskFilter = 0;
+    // "Pen && Ink": the pen texture, loaded on first use from m_strPenInkPatternPath.
+    CBitmapImage m_penInkPattern;
+    std::string m_strPenInkPatternPath;
+
     // Inputs the dialog copies from its controls before every render.
     int m_nGammaPos = 100;           // gamma slider 1094: gamma = position / 100
     int m_nMatchStrengthPos = 255;   // match-strength slider 1122: strength = position / 255
@@ -186,7 +223,14 @@ protected:
     void ApplyDehaze8(std::uint8_t* rgb, int width, int height);
     void ApplyOrton(std::uint8_t* rgb, int width, int height, int filter);
     void ApplyRadialFilter(std::uint8_t* rgb, int width, int height, int filter, std::uint16_t* rgb16);
+    // Builds (or keeps, when cached for this size and filter) the blurred light-area mask.
+    void BuildRadialMask(int width, int height, int filter);
     void ApplySketchFilter(std::uint8_t* rgb, int width, int height, int filter, std::uint16_t* rgb16);
+    void ApplyHatchWatercolor(std::uint8_t* rgb, int width, int height, int filter, std::uint16_t* rgb16);
+    void NormalizeLocalLightness(std::uint8_t* plane, int width, int height, int channels, double radius, double a,
+                                 double b, double c, double d);
+    // Pen texture byte at (x, y), wrapped; 255 without a texture.
+    std::uint8_t PatternPixel(int x, int y) const;
 
     // Allocates m_pResult16 for a w x h render when a 16-bit result is wanted.
     void PrepareResult16(int width, int height);
@@ -205,6 +249,9 @@ protected:
     float MatchStrength() const;
 
 private:
+    std::unique_ptr<std::uint8_t[]> m_pseudoCopy8;
+    std::unique_ptr<std::uint16_t[]> m_pseudoCopy16;
+
     bool HasOperator(int method) const;
     bool RunRenderType(int type);
     bool RunOperator(CHdrImage& source, float gamma, const FinishingArgs& args);

@@ -245,7 +245,3 @@ void CToneMapEngine::ApplyFinishingTail(std::uint8_t* rgb, int width, int height
     ApplyRadialFilter(rgb, width, height, filter, m_bWant16Bit ? m_pResult16.get() : nullptr);
     ApplySketchFilter(rgb, width, height, filter, m_bWant16Bit ? m_pResult16.get() : nullptr);
 }
-
-// The radial and sketch filters belong to later work; until then they leave the picture as it is.
-void CToneMapEngine::ApplyRadialFilter(std::uint8_t*, int, int, int, std::uint16_t*) {}
-void CToneMapEngine::ApplySketchFilter(std::uint8_t*, int, int, int, std::uint16_t*) {}
