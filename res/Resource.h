@@ -11,6 +11,9 @@
 #define IDD_OPEN_PREVIEW 101
 #define IDD_PROGRESS 102
 #define IDD_MESSAGEBOX 103
+#define IDD_QUICK_STEPS 130
+#define IDD_FILE_SETTINGS 131
+#define IDD_HELP_PANE 132
 
 // Open-file dialog with preview.
 #define IDC_PREVIEW_CHECK 1000
@@ -27,6 +30,9 @@
 // Message box.
 #define IDC_MSGBOX_BODY 1116
 #define IDC_MSGBOX_HEADING 1117
+
+// Quick Help pane: the help view over the whole pane.
+#define IDC_HELP_VIEW 102
 
 // Strings.
 #define IDS_MSGBOX_OK 9001

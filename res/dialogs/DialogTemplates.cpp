@@ -6,6 +6,9 @@ const DialogTemplate* const kTemplates[] = {
     &kDialogOpenPreview,
     &kDialogProgress,
     &kDialogMessageBox,
+    &kDialogQuickSteps,
+    &kDialogFileSettings,
+    &kDialogHelpPane,
 };
 }  // namespace
 

@@ -8,6 +8,9 @@
 extern const DialogTemplate kDialogOpenPreview;  // IDD_OPEN_PREVIEW
 extern const DialogTemplate kDialogProgress;    // IDD_PROGRESS
 extern const DialogTemplate kDialogMessageBox;  // IDD_MESSAGEBOX
+extern const DialogTemplate kDialogQuickSteps;   // IDD_QUICK_STEPS
+extern const DialogTemplate kDialogFileSettings; // IDD_FILE_SETTINGS
+extern const DialogTemplate kDialogHelpPane;     // IDD_HELP_PANE
 
 // All templates, for lookups and for the layout test that checks each of them.
 std::span<const DialogTemplate* const> AllDialogTemplates();

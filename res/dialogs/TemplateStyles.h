@@ -10,3 +10,4 @@ inline constexpr unsigned kLText = kChild | WS_GROUP | SS_LEFT;
 inline constexpr unsigned kCText = kChild | WS_GROUP | SS_CENTER;
 inline constexpr unsigned kIcon = kChild | SS_ICON;
 inline constexpr unsigned kPopupDialog = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+inline constexpr unsigned kChildDialog = WS_CHILD;
