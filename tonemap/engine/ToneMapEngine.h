@@ -19,6 +19,7 @@
 #include "tonemap/engine/ToneMapHost.h"
 
 struct FloatPlane;
+class CPseudoSourceRows;
 
 enum RenderType : int { RENDER_QUICK = 0, RENDER_FULL = 1, RENDER_FINE = 2, RENDER_FINAL = 3 };
 
@@ -263,6 +264,14 @@ private:
     void EqualizerAndHueShift(float* r, float* g, float* b, bool equalizer, bool hueShift) const;
     bool NeedsColorRefresh(float gamma) const;
     void RefreshPixels(const CBitmapImage& source, CBitmapImage& target, const std::uint8_t* table);
+
+    // The pseudo-HDR operators on an 8-bit or 16-bit source alike, into out.
+    void MapPseudoEyeCatchingRows(std::uint8_t* out, const CPseudoSourceRows& source, float brightness,
+                                  float saturation, float vivid, float radius, float strength, float smoothness,
+                                  float gamma, const FinishingArgs& args);
+    void MapPseudoUltraContrastRows(std::uint8_t* out, const CPseudoSourceRows& source, float gamma, float vivid,
+                                    float natural, float radius, float strength, float smoothness,
+                                    const FinishingArgs& args);
 
     NullToneMapHost m_nullHost;
     IToneMapHost* m_pHost = &m_nullHost;
