@@ -31,3 +31,14 @@ double LevelsCurve(int inLow, int inHigh, int outLow, int outHigh, double gamma,
     const double v = outHigh >= outLow ? outLow + t * (outHigh - outLow) : outLow - t * (outLow - outHigh);
     return v / 255.0;
 }
+
+float ContrastCurve(float bias, float contrast, float v)
+{
+    v = bias < 0.0f ? v * (1.0f + bias) : v + bias * (1.0f - v);
+    if (contrast != 0.0f) {
+        // Slope tan((contrast + 1) * pi / 4): 1 at 0, flat at -1, vertical towards +1.
+        const float slope = std::tan((contrast + 1.0f) * 0.78539816f);
+        v = (v - 0.5f) * slope + 0.5f;
+    }
+    return v;
+}

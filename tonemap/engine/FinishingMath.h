@@ -7,6 +7,9 @@ void ApplyLinearVivid(float amount, float* r, float* g, float* b);
 float VividChannel(float m, float c, float h);
 // Levels and gamma on 0..1.
 double LevelsCurve(int inLow, int inHigh, int outLow, int outHigh, double gamma, double x);
+// Brightness and contrast on 0..1. A negative bias scales towards black, a positive one moves
+// towards white; a non-zero contrast then tilts the values about mid-grey (0 leaves them).
+float ContrastCurve(float bias, float contrast, float v);
 
 // Stores of finished colours: NaN gives 0, values saturate, the rest truncates toward zero.
 inline unsigned char StoreByte(float c)
