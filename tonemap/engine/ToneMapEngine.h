@@ -272,6 +272,11 @@ private:
     void MapPseudoUltraContrastRows(std::uint8_t* out, const CPseudoSourceRows& source, float gamma, float vivid,
                                     float natural, float radius, float strength, float smoothness,
                                     const FinishingArgs& args);
+    // Ultra-Contrast from the source's X, Y, Z planes on: the HDR and the pseudo-HDR forms
+    // alike. g and lum are work planes of the same size; library may be null.
+    void MapUltraContrastFromXyz(std::uint8_t* out, FloatPlane& x, FloatPlane& y, FloatPlane& z, FloatPlane& g,
+                                 FloatPlane& lum, std::unique_ptr<std::uint8_t[]> library, float gamma, float vivid,
+                                 float mix, float radius, float strength, float smoothness, const FinishingArgs& args);
 
     NullToneMapHost m_nullHost;
     IToneMapHost* m_pHost = &m_nullHost;
