@@ -192,15 +192,15 @@ bool CToneMapEngine::RunToneMapping(int type)
 {
     if (m_nMethod < METHOD_GRADIENT_DOMAIN || m_nMethod > METHOD_HUMAN_EYE)
         return false;
-    // The pseudo-HDR operators and the other methods' operators are not available yet:
-    // their requests render nothing and leave the last result as it was.
-    if (m_bPseudoHdr && (m_nMethod == METHOD_EYE_CATCHING || m_nMethod == METHOD_ULTRA_CONTRAST))
-        return false;
-    if (!HasOperator(m_nMethod))
+    // Pseudo-HDR mode has Eye Catching and Ultra-Contrast only; the other methods render nothing.
+    const bool pseudo = m_bPseudoHdr != 0;
+    if (pseudo ? m_nMethod != METHOD_EYE_CATCHING && m_nMethod != METHOD_ULTRA_CONTRAST : !HasOperator(m_nMethod))
         return false;
     if (type != RENDER_FULL && type != RENDER_FINE && type != RENDER_FINAL)
         type = RENDER_QUICK;
     try {
+        if (pseudo)
+            return m_nMethod == METHOD_EYE_CATCHING ? RunPseudoEyeCatching(type) : RunPseudoUltraContrast(type);
         return RunRenderType(type);
     } catch (const std::bad_alloc&) {
         // No half result: the render is dropped and the user told.

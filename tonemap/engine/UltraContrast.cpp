@@ -10,13 +10,11 @@
 #include "tonemap/engine/Clahe.h"
 #include "tonemap/engine/ColorMath.h"
 #include "tonemap/engine/LargeAllocation.h"
+#include "tonemap/engine/LocalContrastGain.h"
 #include "tonemap/engine/OperatorSteps.h"
 #include "tonemap/engine/RadianceDecode.h"
 #include "tonemap/engine/ToneMapEngine.h"
-
-namespace {
-
-}  // namespace
+#include "tonemap/engine/UltraContrastMix.h"
 
 void CToneMapEngine::MapUltraContrast(std::uint8_t* out, CHdrImage* source, float gamma, float vivid, float mix,
                                       float radius, float strength, float smoothness, bool curves, bool equalizer,
@@ -44,67 +42,37 @@ void CToneMapEngine::MapUltraContrast(std::uint8_t* out, CHdrImage* source, floa
 
     DecodeToXyz(*source, xPlane, yPlane, zPlane, 179.0f);
     Host().SetPreviewProgress(20);
+    const FinishingArgs args{curves, equalizer, hueShift, filter, colorMatch, matchStrength, kelvinIndex};
+    MapUltraContrastFromXyz(out, xPlane, yPlane, zPlane, gPlane, lum, std::move(library), gamma, vivid, mix, radius,
+                            strength, smoothness, args);
+}
+
+void CToneMapEngine::MapUltraContrastFromXyz(std::uint8_t* out, FloatPlane& xPlane, FloatPlane& yPlane,
+                                             FloatPlane& zPlane, FloatPlane& gPlane, FloatPlane& lum,
+                                             std::unique_ptr<std::uint8_t[]> library, float gamma, float vivid,
+                                             float mix, float radius, float strength, float smoothness,
+                                             const FinishingArgs& args)
+{
+    const int width = yPlane.width;
+    const int height = yPlane.height;
     const CCeilingEqualisation equalisation(yPlane);
     Host().SetPreviewProgress(45);
 
     // From here X, G and Z hold red, green and blue; Y keeps the scene luminance.
-    const float keep = 1.0f - mix;
-#pragma omp parallel for schedule(dynamic, 16)
-    for (int row = 0; row < height; ++row) {
-        float* xr = xPlane.Row(row);
-        const float* yr = yPlane.Row(row);
-        float* zr = zPlane.Row(row);
-        float* gr = gPlane.Row(row);
-        float* lr = lum.Row(row);
-        const std::uint8_t* lib = library ? library.get() + std::size_t(row) * std::size_t(width) * 3 : nullptr;
-        for (int i = 0; i < width; ++i) {
-            float r = 0.0f, g = 0.0f, b = 0.0f;
-            // A black pixel has no scale factor (0 / 0): its equalised colour is black.
-            if (yr[i] != 0.0f) {
-                const float s = equalisation.Map(yr[i]) / yr[i];
-                ApplyColorMatrix(xr[i] * s, yr[i] * s, zr[i] * s, &r, &g, &b, kXyzToRgb);
-            }
-            if (lib) {
-                r = keep * float(lib[3 * i]) / 255.0f + mix * r;
-                g = keep * float(lib[3 * i + 1]) / 255.0f + mix * g;
-                b = keep * float(lib[3 * i + 2]) / 255.0f + mix * b;
-            }
-            xr[i] = r;
-            gr[i] = g;
-            zr[i] = b;
-            lr[i] = 76.245f * r + 149.685f * g + 29.07f * b;
-        }
-    }
+    MixEqualisedColours(equalisation, xPlane, yPlane, zPlane, gPlane, lum, library.get(), mix);
     library.reset();
     Host().SetPreviewProgress(50);
     ApplyClahe(lum, yPlane, std::max(radius, 1.0f), strength, smoothness);
     Host().SetPreviewProgress(90);
     PrepareResult16(width, height);
 
-    const FinishingArgs args{curves, equalizer, hueShift, filter, colorMatch, matchStrength, kelvinIndex};
     PrepareColorOperations(args);
     std::uint16_t* out16 = m_bWant16Bit ? m_pResult16.get() : nullptr;
-#pragma omp parallel for schedule(dynamic, 16)
-    for (int row = 0; row < height; ++row) {
-        const float* rr = xPlane.Row(row);
-        const float* gr = gPlane.Row(row);
-        const float* br = zPlane.Row(row);
-        const float* equalised = yPlane.Row(row);
-        const float* normalised = lum.Row(row);
-        for (int x = 0; x < width; ++x) {
-            float cr = 0.0f, cg = 0.0f, cb = 0.0f;
-            // A normalised luminance of 0 has no defined gain (0 / 0): the pixel is black.
-            if (normalised[x] != 0.0f) {
-                const float gain = equalised[x] / normalised[x];
-                cr = gain * rr[x];
-                cg = gain * gr[x];
-                cb = gain * br[x];
-            }
-            const std::size_t index = (std::size_t(row) * std::size_t(width) + std::size_t(x)) * 3;
-            FinishPixel(cr, cg, cb, vivid, gamma, args, x, row, width, height, out + index,
-                        out16 ? out16 + index : nullptr);
-        }
-    }
+    ForEachGainedPixel(xPlane, gPlane, zPlane, yPlane, lum, nullptr,
+                       [&](float r, float g, float b, int x, int row, std::size_t pixel) {
+                           FinishPixel(r, g, b, vivid, gamma, args, x, row, width, height, out + 3 * pixel,
+                                       out16 ? out16 + 3 * pixel : nullptr);
+                       });
     for (FloatPlane* plane : {&xPlane, &yPlane, &zPlane, &gPlane, &lum})
         plane->Free();
     FinishingArgs tailArgs = args;
