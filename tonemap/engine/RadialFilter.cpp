@@ -16,27 +16,37 @@ constexpr int kMinimumSide = 5;
 // c·m + T[c]·(255 − m), rounded, so a fully lit pixel keeps its value exactly. The 16-bit
 // value (white 65535 = 255 · 257) blends with the same weights against 257 · T[c] of the
 // pixel's 8-bit value, truncated; both stay within range.
+template <bool Wide>
+void BlendRadialRow(std::uint8_t* row, std::uint16_t* row16, const std::uint8_t* maskRow, int width,
+                    const RadialToneTables& tables)
+{
+    for (int x = 0; x < width; ++x, row += 3) {
+        const unsigned lit = maskRow[x];
+        const unsigned dark = 255u - lit;
+        const unsigned r = row[0], g = row[1], b = row[2];
+        const unsigned tonedR = tables[0][r], tonedG = tables[1][g], tonedB = tables[2][b];
+        if constexpr (Wide) {
+            row16[0] = std::uint16_t((row16[0] * lit + 257u * tonedR * dark) / 255u);
+            row16[1] = std::uint16_t((row16[1] * lit + 257u * tonedG * dark) / 255u);
+            row16[2] = std::uint16_t((row16[2] * lit + 257u * tonedB * dark) / 255u);
+            row16 += 3;
+        }
+        row[0] = std::uint8_t((r * lit + tonedR * dark + 127u) / 255u);
+        row[1] = std::uint8_t((g * lit + tonedG * dark + 127u) / 255u);
+        row[2] = std::uint8_t((b * lit + tonedB * dark + 127u) / 255u);
+    }
+}
+
 void BlendRadialRows(std::uint8_t* rgb, std::uint16_t* rgb16, const std::uint8_t* mask, int width, int height,
                      const RadialToneTables& tables)
 {
 #pragma omp parallel for schedule(static)
     for (int y = 0; y < height; ++y) {
         const std::size_t first = std::size_t(y) * std::size_t(width);
-        const std::uint8_t* maskRow = mask + first;
-        std::uint8_t* row = rgb + first * 3;
-        std::uint16_t* row16 = rgb16 ? rgb16 + first * 3 : nullptr;
-        for (int x = 0; x < width; ++x) {
-            const unsigned lit = maskRow[x];
-            const unsigned dark = 255u - lit;
-            for (int c = 0; c < 3; ++c) {
-                const std::size_t i = std::size_t(x) * 3 + std::size_t(c);
-                const unsigned value = row[i];
-                const unsigned toned = tables[std::size_t(c)][value];
-                if (row16)
-                    row16[i] = std::uint16_t((row16[i] * lit + 257u * toned * dark) / 255u);
-                row[i] = std::uint8_t((value * lit + toned * dark + 127u) / 255u);
-            }
-        }
+        if (rgb16)
+            BlendRadialRow<true>(rgb + first * 3, rgb16 + first * 3, mask + first, width, tables);
+        else
+            BlendRadialRow<false>(rgb + first * 3, nullptr, mask + first, width, tables);
     }
 }
 
