@@ -223,6 +223,9 @@ protected:
     void ApplyClarity8(std::uint8_t* rgb, int width, int height);
     void ApplyDehaze8(std::uint8_t* rgb, int width, int height);
     void ApplyOrton(std::uint8_t* rgb, int width, int height, int filter);
+    // The same whole-picture steps on the 16-bit result (noise reduction, clarity, de-haze,
+    // Orton). The tail runs it; a 16-bit save must not run it again.
+    void ApplyFinishing16(std::uint16_t* rgb, int width, int height, int filter);
     void ApplyRadialFilter(std::uint8_t* rgb, int width, int height, int filter, std::uint16_t* rgb16);
     // Builds (or keeps, when cached for this size and filter) the blurred light-area mask.
     void BuildRadialMask(int width, int height, int filter);

@@ -7,6 +7,8 @@
 #include "image/RgbToHls.h"
 #include "tonemap/engine/ColorMath.h"
 #include "tonemap/engine/FinishingMath.h"
+#include "tonemap/engine/FinishingSteps.h"
+#include "tonemap/engine/WaveletDenoise.h"
 #include "tonemap/engine/ToneMapEngine.h"
 
 namespace {
@@ -201,20 +203,7 @@ void CToneMapEngine::FinishPixel(float r, float g, float b, float vivid, float g
         g = std::pow(g, exponent);
         b = std::pow(b, exponent);
     }
-    r *= 255.0f;
-    g *= 255.0f;
-    b *= 255.0f;
-    if (HasColorOperations(args))
-        ApplyColorOperations(&r, &g, &b, args.curves, args.equalizer, args.hueShift, args.filter, args.kelvinIndex, x,
-                             y, width, height);
-    if (out16) {
-        out16[0] = StoreWord(r);
-        out16[1] = StoreWord(g);
-        out16[2] = StoreWord(b);
-    }
-    out8[0] = StoreByte(r);
-    out8[1] = StoreByte(g);
-    out8[2] = StoreByte(b);
+    StoreFinishedPixel(r * 255.0f, g * 255.0f, b * 255.0f, args, x, y, width, height, out8, out16);
 }
 
 int CToneMapEngine::ApplyColorMatch(std::uint8_t* rgb, int width, int height, float amount)
@@ -227,14 +216,13 @@ int CToneMapEngine::ApplyColorMatch(std::uint8_t* rgb, int width, int height, fl
 void CToneMapEngine::ApplyFinishingTail(std::uint8_t* rgb, int width, int height, const FinishingArgs& args)
 {
     const int filter = NormalizedFilter(args.filter);
-    if (args.colorMatch) {
+    std::uint16_t* result16 = m_bWant16Bit ? m_pResult16.get() : nullptr;
+    // Colour matching works on the 8-bit picture only; the 16-bit one is then rebuilt from
+    // it once every other step has run, so no step reaches it twice or not at all.
+    const bool rebuild16 = args.colorMatch && result16;
+    std::uint16_t* steps16 = rebuild16 ? nullptr : result16;
+    if (args.colorMatch)
         ApplyColorMatch(rgb, width, height, args.matchStrength);
-        if (m_bWant16Bit && m_pResult16) {
-            const std::size_t values = std::size_t(width) * std::size_t(height) * 3;
-            for (std::size_t i = 0; i < values; ++i)
-                m_pResult16[i] = std::uint16_t(rgb[i] << 8);
-        }
-    }
     if (m_bNoiseReduction)
         WaveletDenoise(rgb, width, height, m_dNoiseAmount);
     if (m_bClarity)
@@ -242,6 +230,25 @@ void CToneMapEngine::ApplyFinishingTail(std::uint8_t* rgb, int width, int height
     if (m_bDehaze)
         ApplyDehaze8(rgb, width, height);
     ApplyOrton(rgb, width, height, filter);
-    ApplyRadialFilter(rgb, width, height, filter, m_bWant16Bit ? m_pResult16.get() : nullptr);
-    ApplySketchFilter(rgb, width, height, filter, m_bWant16Bit ? m_pResult16.get() : nullptr);
+    if (steps16)
+        ApplyFinishing16(steps16, width, height, filter);
+    ApplyRadialFilter(rgb, width, height, filter, steps16);
+    if (rebuild16)
+        WidenTo16(rgb, result16, std::size_t(width) * std::size_t(height) * 3);
+    // The sketch filters rebuild the 16-bit picture from their 8-bit result themselves.
+    ApplySketchFilter(rgb, width, height, filter, result16);
+}
+
+void CToneMapEngine::ApplyFinishing16(std::uint16_t* rgb, int width, int height, int filter)
+{
+    if (!rgb || width <= 0 || height <= 0)
+        return;
+    if (m_bNoiseReduction)
+        WaveletDenoise16(rgb, width, height, m_dNoiseAmount);
+    if (m_bClarity)
+        ApplyClarity16(rgb, width, height);
+    if (m_bDehaze)
+        ApplyDehaze16(rgb, width, height);
+    if (HasOrtonGlow(NormalizedFilter(filter)))
+        ApplyOrtonGlow16(rgb, width, height, m_fOrtonSize * float(std::max(width, height)));
 }

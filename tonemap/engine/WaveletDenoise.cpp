@@ -54,12 +54,23 @@ void SmoothLevel(const float* in, float* out, int width, int height, int step)
     }
 }
 
-void DenoiseChannel(std::uint8_t* rgb, int channel, std::size_t count, int width, int height, float threshold,
-                    float* planes[3])
+// Both depths are denoised on the 8-bit scale, so one amount means the same on either.
+template <typename T>
+constexpr float kToByteScale = sizeof(T) == 1 ? 1.0f : 257.0f;
+
+template <typename T>
+T StoreDenoised(float v)
+{
+    constexpr float white = sizeof(T) == 1 ? 255.0f : 65535.0f;
+    return T(v >= white ? white : v);
+}
+
+template <typename T>
+void DenoiseChannel(T* rgb, int channel, std::size_t count, int width, int height, float threshold, float* planes[3])
 {
     float* accumulator = planes[0];
     for (std::size_t i = 0; i < count; ++i)
-        accumulator[i] = std::sqrt(float(rgb[3 * i + std::size_t(channel)]) * 65536.0f);
+        accumulator[i] = std::sqrt(float(rgb[3 * i + std::size_t(channel)]) / kToByteScale<T> * 65536.0f);
     float* in = accumulator;
     float* out = nullptr;
     for (int level = 0; level < kLevels; ++level) {
@@ -78,8 +89,8 @@ void DenoiseChannel(std::uint8_t* rgb, int channel, std::size_t count, int width
 #pragma omp parallel for schedule(static)
     for (std::ptrdiff_t i = 0; i < std::ptrdiff_t(count); ++i) {
         const float s = accumulator[i] + out[i];
-        const float v = s * s / 65536.0f;
-        rgb[3 * std::size_t(i) + std::size_t(channel)] = std::uint8_t(v >= 255.0f ? 255 : int(v));
+        const float v = s * s / 65536.0f * kToByteScale<T>;
+        rgb[3 * std::size_t(i) + std::size_t(channel)] = StoreDenoised<T>(v);
     }
 }
 
@@ -92,7 +103,10 @@ void HatTransform(float* out, const float* in, int stride, int size, int step)
         out[i] = 2.0f * at(i) + at(MirrorIndex(i - step, size)) + at(MirrorIndex(i + step, size));
 }
 
-int WaveletDenoise(std::uint8_t* rgb, int width, int height, double amount)
+namespace {
+
+template <typename T>
+int DenoisePicture(T* rgb, int width, int height, double amount)
 {
     if (!(amount > 0.0) || !rgb || width <= 0 || height <= 0)
         return 0;
@@ -106,6 +120,18 @@ int WaveletDenoise(std::uint8_t* rgb, int width, int height, double amount)
     for (int channel = 0; channel < 3; ++channel)
         DenoiseChannel(rgb, channel, count, width, height, threshold, planes);
     return 1;
+}
+
+}  // namespace
+
+int WaveletDenoise(std::uint8_t* rgb, int width, int height, double amount)
+{
+    return DenoisePicture(rgb, width, height, amount);
+}
+
+int WaveletDenoise16(std::uint16_t* rgb, int width, int height, double amount)
+{
+    return DenoisePicture(rgb, width, height, amount);
 }
 
 void CToneMapEngine::WaveletDenoise(std::uint8_t* rgb, int width, int height, double amount)

@@ -40,7 +40,8 @@ TEST(FinishingMath, StoresAreNanSafeTruncatingAndSaturating)
     EXPECT_EQ(StoreByte(-3.0f), 0);
     EXPECT_EQ(StoreByte(nan), 0);
     EXPECT_EQ(StoreByte(1e30f), 255);
-    EXPECT_EQ(StoreWord(255.0f), 65280);
+    EXPECT_EQ(StoreWord(255.0f), 65535);  // white is full scale on both depths
+    EXPECT_EQ(StoreWord(128.0f), 128 * 257);
     EXPECT_EQ(StoreWord(300.0f), 65535);
     EXPECT_EQ(StoreWord(nan), 0);
 }

@@ -43,7 +43,7 @@ TEST_P(OperatorMethods, RendersEveryTypeWithSixteenBitsOnRequest)
         EXPECT_NE(pixels, std::vector<std::uint8_t>(pixels.size(), 0x20)) << type;
     }
     ASSERT_TRUE(engine.m_pResult16);
-    EXPECT_EQ(engine.m_pResult16[0] >> 8, engine.m_result.GetPixels()[0]);
+    EXPECT_EQ(engine.m_pResult16[0] / 257, engine.m_result.GetPixels()[0]);
 }
 
 TEST_P(OperatorMethods, FinalRenderDoesNotDependOnThreadCount)

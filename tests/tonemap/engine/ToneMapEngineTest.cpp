@@ -271,7 +271,45 @@ TEST_F(EngineTest, SixteenBitResultAgreesWithTheEightBitOne)
     ASSERT_TRUE(engine.m_pResult16);
     const auto eight = Pixels(engine.m_result);
     for (std::size_t i = 0; i < eight.size(); ++i)
-        ASSERT_EQ(engine.m_pResult16[i] >> 8, eight[i]) << i;
+        ASSERT_EQ(engine.m_pResult16[i] / 257, eight[i]) << i;
+}
+
+// Every whole-picture step reaches the 16-bit result too, in the same order as the 8-bit one.
+TEST_F(EngineTest, FinishingStepsReachTheSixteenBitResult)
+{
+    engine.m_bWant16Bit = 1;
+    ASSERT_TRUE(engine.RunToneMapping(RENDER_FINAL));
+    const std::size_t values = Pixels(engine.m_result).size();
+    const std::vector<std::uint16_t> plain(engine.m_pResult16.get(), engine.m_pResult16.get() + values);
+    for (int step = 0; step < 3; ++step) {
+        engine.m_bNoiseReduction = step == 0;
+        engine.m_bClarity = step == 1;
+        engine.m_bDehaze = step == 2;
+        engine.m_bWant16Bit = 1;
+        ASSERT_TRUE(engine.RunToneMapping(RENDER_FINAL));
+        const std::vector<std::uint16_t> stepped(engine.m_pResult16.get(), engine.m_pResult16.get() + values);
+        EXPECT_NE(stepped, plain) << step;
+        if (step == 2)
+            continue;  // de-haze is wider on 16 bits
+        // The two depths stay close: each is the same step at its own precision.
+        const auto eight = Pixels(engine.m_result);
+        int far = 0;
+        for (std::size_t i = 0; i < values; ++i)
+            far += std::abs(int(stepped[i] / 257) - int(eight[i])) > 3;
+        EXPECT_LT(far, int(values / 50)) << step;
+    }
+}
+
+// Colour matching works on 8 bits; the 16-bit result is rebuilt from it exactly once.
+TEST_F(EngineTest, ColourMatchRebuildsSixteenBitsFromTheEightBitResult)
+{
+    engine.m_bWant16Bit = 1;
+    engine.m_bColorMatch = 1;
+    engine.m_bClarity = 1;
+    ASSERT_TRUE(engine.RunToneMapping(RENDER_FINAL));
+    const auto eight = Pixels(engine.m_result);
+    for (std::size_t i = 0; i < eight.size(); ++i)
+        ASSERT_EQ(engine.m_pResult16[i], eight[i] * 257) << i;
 }
 
 TEST_F(EngineTest, LightMaskOfFullStrengthChangesNothing)
