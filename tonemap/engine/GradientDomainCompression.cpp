@@ -54,7 +54,7 @@ int PyramidLevelCount(int width, int height)
 // Divergence of the attenuated forward differences Gx = a (h[x + 1] - h[x]) and
 // Gy = a (h[y + 1] - h[y]), both 0 beyond the last column and row:
 // D = Gx + Gy - Gx[x - 1] - Gy[y - 1].
-void AttenuatedDivergence(const FloatPlane& h, const FloatPlane& attenuation, FloatPlane& divergence)
+void DivergenceOfAttenuatedGradients(const FloatPlane& h, const FloatPlane& attenuation, FloatPlane& divergence)
 {
     const int width = h.width;
     const int height = h.height;
@@ -98,8 +98,8 @@ void Normalise(FloatPlane& plane)
 
 }  // namespace
 
-void CompressGradientDomain(const FloatPlane& luminance, FloatPlane& out, float alphaFactor, float beta,
-                            const std::function<void(int)>& progress)
+void AttenuatedDivergence(const FloatPlane& luminance, FloatPlane& divergence, float alphaFactor, float beta,
+                          const std::function<void(int)>& progress)
 {
     const int width = luminance.width;
     const int height = luminance.height;
@@ -123,20 +123,28 @@ void CompressGradientDomain(const FloatPlane& luminance, FloatPlane& out, float 
     gradients.clear();
     Report(progress, 40);
 
-    FloatPlane divergence;
-    AttenuatedDivergence(h, attenuation, divergence);
-    attenuation.Free();
-    h.Free();
+    DivergenceOfAttenuatedGradients(h, attenuation, divergence);
     Report(progress, 50);
-    Report(progress, 60);
+}
 
-    SolvePoissonMultigrid(divergence, out);
-    divergence.Free();
-    const std::size_t count = out.Count();
-    float* values = out.data.get();
+void LuminanceFromLogSolution(FloatPlane& u)
+{
+    const std::size_t count = u.Count();
+    float* values = u.data.get();
 #pragma omp parallel for schedule(static)
     for (std::size_t i = 0; i < count; ++i)
         values[i] = std::exp(values[i]) - kLogOffset;
+    Normalise(u);
+}
+
+void CompressGradientDomain(const FloatPlane& luminance, FloatPlane& out, float alphaFactor, float beta,
+                            const std::function<void(int)>& progress)
+{
+    FloatPlane divergence;
+    AttenuatedDivergence(luminance, divergence, alphaFactor, beta, progress);
+    Report(progress, 60);
+    SolvePoissonMultigrid(divergence, out);
+    divergence.Free();
     Report(progress, 90);
-    Normalise(out);
+    LuminanceFromLogSolution(out);
 }

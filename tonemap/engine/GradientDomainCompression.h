@@ -17,3 +17,10 @@
 // as the solve gave it (0.9999 for a flat picture).
 void CompressGradientDomain(const FloatPlane& luminance, FloatPlane& out, float alphaFactor, float beta,
                             const std::function<void(int)>& progress = {});
+
+// The two halves around the Poisson solve, for callers that measure the solve on its own.
+// The divergence of the attenuated log-luminance gradients (progress hears 10 to 50):
+void AttenuatedDivergence(const FloatPlane& luminance, FloatPlane& divergence, float alphaFactor, float beta,
+                          const std::function<void(int)>& progress = {});
+// The luminance from the solved log luminance, in place: exp(u) - 0.0001, then normalised.
+void LuminanceFromLogSolution(FloatPlane& u);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tonemap/engine/LargeAllocation.h"
+
 namespace {
 
 constexpr double kTaps[5] = {0.05, 0.25, 0.4, 0.25, 0.05};
@@ -20,8 +22,13 @@ CPhotographicPyramid::CPhotographicPyramid(const double* luminance, int width, i
     const int f = int(exponent);
     m_side0 = 1 << f;
     m_levels.resize(std::size_t(f) + 1);
-    for (int level = 0; level <= f; ++level)
+    for (int level = 0; level <= f; ++level) {
+        const std::size_t side = std::size_t(m_side0 >> level);
+        // Not initialised: BuildLevel writes every value.
+        m_levels[std::size_t(level)].reset(new double[side * side]);
+        PreferHugePages(m_levels[std::size_t(level)].get(), side * side * sizeof(double));
         BuildLevel(level);
+    }
 }
 
 // Level 0 reads the luminance; level k the level before. 0 outside either.
@@ -43,17 +50,23 @@ double CPhotographicPyramid::SourceValue(int column, int row, int level) const
 void CPhotographicPyramid::BuildLevel(int level)
 {
     const int side = m_side0 >> level;
-    std::vector<double>& values = m_levels[std::size_t(level)];
-    values.resize(std::size_t(side) * std::size_t(side));
+    double* values = m_levels[std::size_t(level)].get();
     // The source as a plain array, so that taps wholly inside it skip the bounds tests.
-    const double* source = level == 0 ? m_luminance : m_levels[std::size_t(level) - 1].data();
+    const double* source = level == 0 ? m_luminance : m_levels[std::size_t(level) - 1].get();
     const int sourceWidth = level == 0 ? m_width : side * 2;
     const int sourceHeight = level == 0 ? m_height : side * 2;
 #pragma omp parallel for schedule(dynamic, 16)
-    for (int i = 0; i < side; ++i)
+    for (int i = 0; i < side; ++i) {
+        double* out = values + std::size_t(i) * std::size_t(side);
+        const int top = 2 * i - 2;
         for (int j = 0; j < side; ++j) {
             const int left = 2 * j - 2;
-            const int top = 2 * i - 2;
+            // Level 0 is square and usually larger than the picture: a window wholly outside
+            // reads only zeros.
+            if (left >= sourceWidth || top >= sourceHeight) {
+                out[j] = 0.0;
+                continue;
+            }
             const bool inside = left >= 0 && top >= 0 && left + 4 < sourceWidth && top + 4 < sourceHeight;
             double sum = 0.0;
             for (int b = 0; b < 5; ++b) {
@@ -61,23 +74,22 @@ void CPhotographicPyramid::BuildLevel(int level)
                 for (int a = 0; a < 5; ++a)
                     sum += kTaps[a] * kTaps[b] * (inside ? row[left + a] : SourceValue(left + a, top + b, level));
             }
-            values[std::size_t(i) * std::size_t(side) + std::size_t(j)] = sum;
+            out[j] = sum;
         }
+    }
+}
+
+CPhotographicPyramid::Tap CPhotographicPyramid::AxisTap(int coordinate, int scale) const
+{
+    const int side = m_side0 >> (scale - 1);
+    const int spacing = 1 << scale;
+    const int cell = std::min(coordinate / spacing, side - 1);
+    return {cell, cell + 1 < side ? cell + 1 : cell, double(coordinate - spacing * cell) / double(spacing)};
 }
 
 double CPhotographicPyramid::Sample(int x, int y, int scale) const
 {
     if (scale <= 0)
         return m_luminance[std::size_t(y) * std::size_t(m_width) + std::size_t(x)];
-    const int side = m_side0 >> (scale - 1);
-    const std::vector<double>& v = m_levels[std::size_t(scale) - 1];
-    const int spacing = 1 << scale;
-    const int b = std::min(x / spacing, side - 1);
-    const int e = std::min(y / spacing, side - 1);
-    const double fx = double(x - spacing * b) / double(spacing);
-    const double fy = double(y - spacing * e) / double(spacing);
-    const int b1 = b + 1 < side ? b + 1 : b;
-    const int e1 = e + 1 < side ? e + 1 : e;
-    auto at = [&v, side](int row, int column) { return v[std::size_t(row) * std::size_t(side) + std::size_t(column)]; };
-    return ((1.0 - fx) * at(e, b) + fx * at(e, b1)) * (1.0 - fy) + fy * ((1.0 - fx) * at(e1, b) + fx * at(e1, b1));
+    return Sample(scale, AxisTap(x, scale), AxisTap(y, scale));
 }
