@@ -1,6 +1,8 @@
 #include "tonemap/engine/GradientAttenuation.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 
@@ -183,24 +185,94 @@ void BuildAttenuationMap(FloatPlane& map, int width, int height, const std::vect
     map = std::move(coarser);
 }
 
+namespace {
+
+constexpr int kDigitBits = 16;
+constexpr std::size_t kDigitCount = std::size_t(1) << kDigitBits;
+constexpr std::size_t kParallelCount = std::size_t(1) << 20;
+
+// An unsigned key with the order of the floats: negative values have their bits reversed.
+std::uint32_t OrderedKey(float v)
+{
+    const auto bits = std::bit_cast<std::uint32_t>(v);
+    return (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
+}
+
+float FromOrderedKey(std::uint32_t key)
+{
+    return std::bit_cast<float>((key & 0x80000000u) ? (key & 0x7FFFFFFFu) : ~key);
+}
+
+bool Counted(float v)
+{
+    return v != 0.0f && !std::isnan(v);
+}
+
+// Counts of one 16-bit digit of the keys of the counted values, over all rows; a value takes
+// part when its upper digit is `upper` (or always, when the upper digit itself is counted).
+// Per-thread counts are added up after: integer sums, so any thread count gives the same.
+std::vector<std::uint32_t> DigitCounts(const FloatPlane& plane, bool lowerDigit, std::uint32_t upper)
+{
+    std::vector<std::uint32_t> counts(kDigitCount, 0);
+    // Small planes (previews) are counted faster than a team of tables is cleared.
+#pragma omp parallel if (plane.Count() >= kParallelCount)
+    {
+        std::vector<std::uint32_t> local(kDigitCount, 0);
+#pragma omp for schedule(static)
+        for (int y = 0; y < plane.height; ++y) {
+            const float* row = plane.Row(y);
+            for (int x = 0; x < plane.width; ++x) {
+                if (!Counted(row[x]))
+                    continue;
+                const std::uint32_t key = OrderedKey(row[x]);
+                if (!lowerDigit)
+                    ++local[key >> kDigitBits];
+                else if ((key >> kDigitBits) == upper)
+                    ++local[key & (kDigitCount - 1)];
+            }
+        }
+#pragma omp critical
+        for (std::size_t i = 0; i < kDigitCount; ++i)
+            counts[i] += local[i];
+    }
+    return counts;
+}
+
+// The digit holding the value of the given rank (0-based) among the counted ones; rank
+// becomes the rank within that digit.
+std::uint32_t DigitOfRank(const std::vector<std::uint32_t>& counts, std::size_t& rank)
+{
+    for (std::uint32_t digit = 0; digit < kDigitCount; ++digit) {
+        if (rank < counts[digit])
+            return digit;
+        rank -= counts[digit];
+    }
+    return kDigitCount - 1;  // not reached: rank is below the total
+}
+
+// The value of the given rank in ascending order: two counting passes over the plane, one
+// per 16-bit digit of the keys.
+float ValueOfRank(const FloatPlane& plane, const std::vector<std::uint32_t>& upperCounts, std::size_t rank)
+{
+    const std::uint32_t upper = DigitOfRank(upperCounts, rank);
+    const std::uint32_t lower = DigitOfRank(DigitCounts(plane, true, upper), rank);
+    return FromOrderedKey((upper << kDigitBits) | lower);
+}
+
+}  // namespace
+
 bool FindPercentiles(const FloatPlane& plane, float lowFraction, float& lowValue, float highFraction, float& highValue)
 {
-    std::vector<float> values;
-    values.reserve(plane.Count());
-    for (std::size_t i = 0; i < plane.Count(); ++i) {
-        const float v = plane.data[i];
-        if (v != 0.0f && !std::isnan(v))
-            values.push_back(v);
-    }
-    if (values.empty())
+    const std::vector<std::uint32_t> upperCounts = DigitCounts(plane, false, 0);
+    std::size_t count = 0;
+    for (const std::uint32_t c : upperCounts)
+        count += c;
+    if (count == 0)
         return false;
-    auto valueAt = [&values](float fraction) {
-        const double at = std::clamp(double(values.size()) * double(fraction), 0.0, double(values.size() - 1));
-        const auto position = std::size_t(at);
-        std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(position), values.end());
-        return values[position];
+    auto rankOf = [count](float fraction) {
+        return std::size_t(std::clamp(double(count) * double(fraction), 0.0, double(count - 1)));
     };
-    lowValue = valueAt(lowFraction);
-    highValue = valueAt(highFraction);
+    lowValue = ValueOfRank(plane, upperCounts, rankOf(lowFraction));
+    highValue = ValueOfRank(plane, upperCounts, rankOf(highFraction));
     return true;
 }

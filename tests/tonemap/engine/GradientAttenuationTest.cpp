@@ -1,6 +1,8 @@
 #include "tonemap/engine/GradientAttenuation.h"
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -136,6 +138,44 @@ TEST(GradientAttenuationTest, PercentilesSkipZerosAndReportEmptyPlanes)
     low = high = -1.0f;
     EXPECT_FALSE(FindPercentiles(zeros, 0.001f, low, 0.995f, high));
     EXPECT_EQ(low, -1.0f);
+}
+
+
+// Against the definition: sort the non-zero values, read positions trunc(count x fraction).
+// Negative values, repeats, zeros, NaN and values that share their upper bits all occur.
+TEST(GradientAttenuationTest, PercentilesMatchASortedCopy)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> spread(-3.0f, 3.0f);
+    FloatPlane plane;
+    plane.Allocate(97, 61);
+    for (int y = 0; y < plane.height; ++y) {
+        for (int x = 0; x < plane.width; ++x) {
+            float& v = plane.Row(y)[x];
+            switch ((x * 7 + y) % 9) {
+            case 0: v = 0.0f; break;
+            case 1: v = std::nanf(""); break;
+            case 2: v = 1.0f + float(x % 5) * 1e-7f; break;  // neighbours in the lowest bits
+            case 3: v = -0.0f; break;
+            default: v = std::exp(spread(random)) * (x % 3 == 0 ? -1.0f : 1.0f);
+            }
+        }
+    }
+    std::vector<float> sorted;
+    for (const float v : Values(plane))
+        if (v != 0.0f && !std::isnan(v))
+            sorted.push_back(v);
+    std::sort(sorted.begin(), sorted.end());
+    for (const float fraction : {0.0f, 0.001f, 0.25f, 0.5f, 0.995f, 1.0f}) {
+        float low = 0.0f;
+        float high = 0.0f;
+        ASSERT_TRUE(FindPercentiles(plane, fraction, low, 1.0f - fraction, high));
+        const auto at = [&](float f) {
+            return sorted[std::min(sorted.size() - 1, std::size_t(double(sorted.size()) * double(f)))];
+        };
+        EXPECT_EQ(low, at(fraction)) << fraction;
+        EXPECT_EQ(high, at(1.0f - fraction)) << fraction;
+    }
 }
 
 }  // namespace
