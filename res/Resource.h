@@ -31,6 +31,27 @@
 #define IDC_MSGBOX_BODY 1116
 #define IDC_MSGBOX_HEADING 1117
 
+// Quick Steps pane.
+#define IDC_QS_STEP1 1035
+#define IDC_QS_CREATE_HDR 1020
+#define IDC_QS_STEP2 1034
+#define IDC_QS_TONEMAP_HDR 1016
+#define IDC_QS_OPEN_HDR 1115
+
+// File Properties pane.
+#define IDC_FS_PREVIEW_CAPTION 1036
+#define IDC_FS_SLICE_PREVIEW 1011
+#define IDC_FS_SLICE 1052
+#define IDC_FS_TONE_CAPTION 1037
+#define IDC_FS_TONE_PREVIEW 1012
+#define IDC_FS_EXPOSURE_EDIT 1009
+#define IDC_FS_EXPOSURE 1051
+#define IDC_FS_GAMMA_EDIT 1010
+#define IDC_FS_GAMMA 1002
+#define IDC_FS_CURVE 1053
+#define IDC_FS_INFO_CAPTION 1035
+#define IDC_FS_INFO 1001
+
 // Quick Help pane: the help view over the whole pane.
 #define IDC_HELP_VIEW 102
 
