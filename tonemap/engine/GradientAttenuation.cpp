@@ -24,6 +24,43 @@ void Blur121Row(const float* src, float* dst, int n)
     dst[n - 1] = (3.0f * src[n - 1] + src[n - 2]) / 4.0f;
 }
 
+// One vertical [1 2 1] / 4 pass for a row: up or down is null at the top or bottom border,
+// where the row counts itself in place of the missing one.
+void Blur121Vertical(const float* up, const float* cur, const float* down, float* dst, int n)
+{
+    if (!up && !down) {
+        std::memcpy(dst, cur, sizeof(float) * std::size_t(n));
+        return;
+    }
+    if (!up || !down) {
+        const float* next = up ? up : down;
+#pragma omp simd
+        for (int x = 0; x < n; ++x)
+            dst[x] = (3.0f * cur[x] + next[x]) / 4.0f;
+        return;
+    }
+#pragma omp simd
+    for (int x = 0; x < n; ++x)
+        dst[x] = (2.0f * cur[x] + up[x] + down[x]) / 4.0f;
+}
+
+// Row r of a plane of the given height blurred both ways, from its source rows: source(r)
+// gives row r of the plane before blurring (any r inside it). The three horizontally blurred
+// rows are formed in the caller's scratch (3 x n floats).
+template <typename SourceRow>
+void BlurredRow(int r, int height, int n, const SourceRow& source, float* scratch, float* dst)
+{
+    float* up = r > 0 ? scratch : nullptr;
+    float* cur = scratch + n;
+    float* down = r + 1 < height ? scratch + 2 * std::size_t(n) : nullptr;
+    Blur121Row(source(r), cur, n);
+    if (up)
+        Blur121Row(source(r - 1), up, n);
+    if (down)
+        Blur121Row(source(r + 1), down, n);
+    Blur121Vertical(up, cur, down, dst, n);
+}
+
 void CopyPlane(const FloatPlane& in, FloatPlane& out)
 {
     out.Allocate(in.width, in.height);
@@ -58,25 +95,9 @@ void BlurPlane121(const FloatPlane& in, FloatPlane& out)
         out.Allocate(width, height);
     // Vertically, row by row so that each thread writes whole rows of out.
 #pragma omp parallel for schedule(static)
-    for (int y = 0; y < height; ++y) {
-        const float* cur = horizontal.Row(y);
-        float* dst = out.Row(y);
-        if (height == 1) {
-            std::memcpy(dst, cur, sizeof(float) * std::size_t(width));
-            continue;
-        }
-        if (y == 0 || y == height - 1) {
-            const float* next = y == 0 ? horizontal.Row(1) : horizontal.Row(height - 2);
-            for (int x = 0; x < width; ++x)
-                dst[x] = (3.0f * cur[x] + next[x]) / 4.0f;
-            continue;
-        }
-        const float* up = horizontal.Row(y - 1);
-        const float* down = horizontal.Row(y + 1);
-#pragma omp simd
-        for (int x = 0; x < width; ++x)
-            dst[x] = (2.0f * cur[x] + up[x] + down[x]) / 4.0f;
-    }
+    for (int y = 0; y < height; ++y)
+        Blur121Vertical(y > 0 ? horizontal.Row(y - 1) : nullptr, horizontal.Row(y),
+                        y + 1 < height ? horizontal.Row(y + 1) : nullptr, out.Row(y), width);
 }
 
 void HalvePlane(const FloatPlane& in, FloatPlane& out)
@@ -92,6 +113,29 @@ void HalvePlane(const FloatPlane& in, FloatPlane& out)
     }
 }
 
+void BlurAndHalvePlane(const FloatPlane& in, FloatPlane& out)
+{
+    out.Allocate(in.width / 2, in.height / 2);
+    const int width = in.width;
+    auto source = [&in](int r) { return in.Row(r); };
+    // Each output row blurs its two source rows where they are needed, so no blurred copy of
+    // the whole plane is made.
+#pragma omp parallel
+    {
+        std::vector<float> scratch(std::size_t(width) * 5);
+        float* top = scratch.data() + 3 * std::size_t(width);
+        float* bottom = top + width;
+#pragma omp for schedule(static)
+        for (int y = 0; y < out.height; ++y) {
+            BlurredRow(2 * y, in.height, width, source, scratch.data(), top);
+            BlurredRow(2 * y + 1, in.height, width, source, scratch.data(), bottom);
+            float* dst = out.Row(y);
+            for (int x = 0; x < out.width; ++x)
+                dst[x] = (top[2 * x] + top[2 * x + 1] + bottom[2 * x] + bottom[2 * x + 1]) / 4.0f;
+        }
+    }
+}
+
 void BuildPlanePyramid(const FloatPlane& in, std::vector<FloatPlane>& levels, int count)
 {
     levels.clear();
@@ -99,11 +143,8 @@ void BuildPlanePyramid(const FloatPlane& in, std::vector<FloatPlane>& levels, in
     if (count <= 0)
         return;
     CopyPlane(in, levels[0]);
-    FloatPlane blurred;
-    for (int k = 1; k < count; ++k) {
-        BlurPlane121(levels[std::size_t(k) - 1], blurred);
-        HalvePlane(blurred, levels[std::size_t(k)]);
-    }
+    for (int k = 1; k < count; ++k)
+        BlurAndHalvePlane(levels[std::size_t(k) - 1], levels[std::size_t(k)]);
 }
 
 float GradientMagnitude(const FloatPlane& level, FloatPlane& out, int k)
@@ -163,21 +204,35 @@ void BuildAttenuationMap(FloatPlane& map, int width, int height, const std::vect
     FloatPlane coarser;
     for (int k = count - 1; k >= 0; --k) {
         const FloatPlane& gradient = gradients[std::size_t(k)];
+        const float alpha = alphaFactor * averages[std::size_t(k)];
+        const bool coarsest = k == count - 1;
         FloatPlane current;
         current.Allocate(gradient.width, gradient.height);
-        const bool coarsest = k == count - 1;
-        if (!coarsest) {
-            UpsamplePlaneNearest(coarser, current);
-            BlurPlane121(current, current);
-        }
-        const float alpha = alphaFactor * averages[std::size_t(k)];
-#pragma omp parallel for schedule(static)
-        for (int y = 0; y < current.height; ++y) {
-            const float* g = gradient.Row(y);
-            float* dst = current.Row(y);
-            for (int x = 0; x < current.width; ++x) {
-                const float factor = AttenuationFactor(g[x], alpha, beta);
-                dst[x] = coarsest ? factor : dst[x] * factor;
+        const int w = current.width;
+        // The coarser map brought up by nearest upsampling, one row at a time.
+        std::vector<int> columns(static_cast<std::size_t>(w));
+        for (int x = 0; x < w; ++x)
+            columns[std::size_t(x)] = coarsest ? 0 : std::min(x / 2, coarser.width - 1);
+#pragma omp parallel
+        {
+            std::vector<float> scratch(std::size_t(w) * 4);
+            float* upsampled = scratch.data() + 3 * std::size_t(w);  // consumed before the next is made
+            auto source = [&](int r) {
+                const float* in = coarser.Row(std::min(r / 2, coarser.height - 1));
+                for (int x = 0; x < w; ++x)
+                    upsampled[x] = in[columns[std::size_t(x)]];
+                return static_cast<const float*>(upsampled);
+            };
+#pragma omp for schedule(static)
+            for (int y = 0; y < current.height; ++y) {
+                float* dst = current.Row(y);
+                if (!coarsest)
+                    BlurredRow(y, current.height, w, source, scratch.data(), dst);
+                const float* g = gradient.Row(y);
+                for (int x = 0; x < w; ++x) {
+                    const float factor = AttenuationFactor(g[x], alpha, beta);
+                    dst[x] = coarsest ? factor : dst[x] * factor;
+                }
             }
         }
         coarser = std::move(current);

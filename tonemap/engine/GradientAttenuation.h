@@ -14,6 +14,9 @@ void BlurPlane121(const FloatPlane& in, FloatPlane& out);
 // out = the means of the 2 x 2 blocks of in; an odd last row or column is dropped.
 void HalvePlane(const FloatPlane& in, FloatPlane& out);
 
+// out = HalvePlane(BlurPlane121(in)), without the blurred plane in between.
+void BlurAndHalvePlane(const FloatPlane& in, FloatPlane& out);
+
 // levels[0] = a copy of in; level k = HalvePlane(BlurPlane121(level k - 1)).
 void BuildPlanePyramid(const FloatPlane& in, std::vector<FloatPlane>& levels, int count);
 

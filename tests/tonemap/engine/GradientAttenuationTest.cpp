@@ -178,4 +178,61 @@ TEST(GradientAttenuationTest, PercentilesMatchASortedCopy)
     }
 }
 
+
+FloatPlane RandomPlane(int width, int height, unsigned seed, float low, float high)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> value(low, high);
+    FloatPlane plane;
+    plane.Allocate(width, height);
+    for (std::size_t i = 0; i < plane.Count(); ++i)
+        plane.data[i] = value(random);
+    return plane;
+}
+
+// The fused forms compute the very values of the steps they replace, borders and odd sizes included.
+TEST(GradientAttenuationTest, BlurAndHalveEqualsBlurThenHalve)
+{
+    for (const auto [w, h] : {std::pair{7, 5}, std::pair{8, 6}, std::pair{1, 3}, std::pair{3, 1}, std::pair{2, 2}}) {
+        const FloatPlane in = RandomPlane(w, h, unsigned(w * 10 + h), -2.0f, 2.0f);
+        FloatPlane blurred, expected, fused;
+        BlurPlane121(in, blurred);
+        HalvePlane(blurred, expected);
+        BlurAndHalvePlane(in, fused);
+        ASSERT_EQ(fused.width, expected.width);
+        ASSERT_EQ(fused.height, expected.height);
+        EXPECT_EQ(Values(fused), Values(expected)) << w << "x" << h;
+    }
+}
+
+TEST(GradientAttenuationTest, AttenuationMapEqualsUpsampleBlurAndMultiply)
+{
+    std::vector<FloatPlane> gradients;
+    gradients.push_back(RandomPlane(9, 7, 1, 0.0f, 3.0f));
+    gradients.push_back(RandomPlane(4, 3, 2, 0.0f, 3.0f));
+    gradients.push_back(RandomPlane(2, 1, 3, 0.0f, 3.0f));
+    const std::vector<float> averages = {0.7f, 1.1f, 1.5f};
+    auto factor = [](float g, float alpha) { return g <= 0.0001f ? 1.0f : (alpha / g) * std::pow(g / alpha, 0.8f); };
+    FloatPlane expected;
+    for (int k = 2; k >= 0; --k) {
+        const FloatPlane& g = gradients[std::size_t(k)];
+        FloatPlane level;
+        level.Allocate(g.width, g.height);
+        if (k < 2) {
+            UpsamplePlaneNearest(expected, level);
+            BlurPlane121(level, level);
+        }
+        for (std::size_t i = 0; i < level.Count(); ++i) {
+            const float f = factor(g.data[i], 0.1f * averages[std::size_t(k)]);
+            level.data[i] = k == 2 ? f : level.data[i] * f;
+        }
+        expected = std::move(level);
+    }
+    FloatPlane map;
+    BuildAttenuationMap(map, 9, 7, gradients, averages, 0.1f, 0.8f);
+    ASSERT_EQ(map.width, 9);
+    ASSERT_EQ(map.height, 7);
+    EXPECT_EQ(Values(map), Values(expected));
+}
+
 }  // namespace
