@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "tonemap/engine/LargeAllocation.h"
+
 namespace {
 
 constexpr float kFlatGradient = 0.0001f;
@@ -63,7 +65,7 @@ void BlurredRow(int r, int height, int n, const SourceRow& source, float* scratc
 
 void CopyPlane(const FloatPlane& in, FloatPlane& out)
 {
-    out.Allocate(in.width, in.height);
+    AllocateLargePlane(out, in.width, in.height);
     if (in.Count() > 0)
         std::memcpy(out.data.get(), in.data.get(), in.Count() * sizeof(float));
 }
@@ -83,16 +85,16 @@ void BlurPlane121(const FloatPlane& in, FloatPlane& out)
     const int width = in.width;
     const int height = in.height;
     FloatPlane horizontal;
-    horizontal.Allocate(width, height);
+    AllocateLargePlane(horizontal, width, height);
     if (horizontal.Count() == 0) {
-        out.Allocate(width, height);
+        AllocateLargePlane(out, width, height);
         return;
     }
 #pragma omp parallel for schedule(static)
     for (int y = 0; y < height; ++y)
         Blur121Row(in.Row(y), horizontal.Row(y), width);
     if (&out != &in)
-        out.Allocate(width, height);
+        AllocateLargePlane(out, width, height);
     // Vertically, row by row so that each thread writes whole rows of out.
 #pragma omp parallel for schedule(static)
     for (int y = 0; y < height; ++y)
@@ -102,7 +104,7 @@ void BlurPlane121(const FloatPlane& in, FloatPlane& out)
 
 void HalvePlane(const FloatPlane& in, FloatPlane& out)
 {
-    out.Allocate(in.width / 2, in.height / 2);
+    AllocateLargePlane(out, in.width / 2, in.height / 2);
 #pragma omp parallel for schedule(static)
     for (int y = 0; y < out.height; ++y) {
         const float* top = in.Row(2 * y);
@@ -115,7 +117,7 @@ void HalvePlane(const FloatPlane& in, FloatPlane& out)
 
 void BlurAndHalvePlane(const FloatPlane& in, FloatPlane& out)
 {
-    out.Allocate(in.width / 2, in.height / 2);
+    AllocateLargePlane(out, in.width / 2, in.height / 2);
     const int width = in.width;
     auto source = [&in](int r) { return in.Row(r); };
     // Each output row blurs its two source rows where they are needed, so no blurred copy of
@@ -151,7 +153,7 @@ float GradientMagnitude(const FloatPlane& level, FloatPlane& out, int k)
 {
     const int width = level.width;
     const int height = level.height;
-    out.Allocate(width, height);
+    AllocateLargePlane(out, width, height);
     if (out.Count() == 0)
         return 0.0f;
     const float spacing = std::ldexp(1.0f, k + 1);
@@ -197,7 +199,7 @@ void BuildAttenuationMap(FloatPlane& map, int width, int height, const std::vect
 {
     const int count = int(std::min(gradients.size(), averages.size()));
     if (count == 0) {
-        map.Allocate(width, height);
+        AllocateLargePlane(map, width, height);
         std::fill(map.data.get(), map.data.get() + map.Count(), 1.0f);
         return;
     }
@@ -207,7 +209,7 @@ void BuildAttenuationMap(FloatPlane& map, int width, int height, const std::vect
         const float alpha = alphaFactor * averages[std::size_t(k)];
         const bool coarsest = k == count - 1;
         FloatPlane current;
-        current.Allocate(gradient.width, gradient.height);
+        AllocateLargePlane(current, gradient.width, gradient.height);
         const int w = current.width;
         // The coarser map brought up by nearest upsampling, one row at a time.
         std::vector<int> columns(static_cast<std::size_t>(w));

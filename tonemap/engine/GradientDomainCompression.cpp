@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "tonemap/engine/GradientAttenuation.h"
+#include "tonemap/engine/LargeAllocation.h"
 #include "tonemap/engine/PoissonSolver.h"
 
 namespace {
@@ -31,7 +33,7 @@ void LogLuminance(const FloatPlane& luminance, FloatPlane& logLuminance)
 {
     const float largest = LargestValue(luminance);
     const float scale = largest > 0.0f && std::isfinite(largest) ? 100.0f / largest : 0.0f;
-    logLuminance.Allocate(luminance.width, luminance.height);
+    AllocateLargePlane(logLuminance, luminance.width, luminance.height);
 #pragma omp parallel for schedule(static)
     for (int y = 0; y < luminance.height; ++y) {
         const float* in = luminance.Row(y);
@@ -58,7 +60,7 @@ void DivergenceOfAttenuatedGradients(const FloatPlane& h, const FloatPlane& atte
 {
     const int width = h.width;
     const int height = h.height;
-    divergence.Allocate(width, height);
+    AllocateLargePlane(divergence, width, height);
 #pragma omp parallel for schedule(static)
     for (int y = 0; y < height; ++y) {
         const float* hRow = h.Row(y);
@@ -107,15 +109,23 @@ void AttenuatedDivergence(const FloatPlane& luminance, FloatPlane& divergence, f
     LogLuminance(luminance, h);
     Report(progress, 10);
 
+    // The pyramid of h level by level, as BuildPlanePyramid makes it, keeping only the level
+    // in hand: each level is needed for its gradients and the next level only.
     const int levels = PyramidLevelCount(width, height);
-    std::vector<FloatPlane> pyramid;
-    BuildPlanePyramid(h, pyramid, levels);
-    Report(progress, 20);
     std::vector<FloatPlane> gradients(static_cast<std::size_t>(levels));
     std::vector<float> averages(static_cast<std::size_t>(levels));
-    for (int k = 0; k < levels; ++k)
-        averages[std::size_t(k)] = GradientMagnitude(pyramid[std::size_t(k)], gradients[std::size_t(k)], k);
-    pyramid.clear();
+    FloatPlane level, next;
+    for (int k = 0; k < levels; ++k) {
+        const FloatPlane& current = k == 0 ? h : level;
+        averages[std::size_t(k)] = GradientMagnitude(current, gradients[std::size_t(k)], k);
+        if (k + 1 < levels) {
+            BlurAndHalvePlane(current, next);
+            std::swap(level, next);
+        }
+    }
+    level.Free();
+    next.Free();
+    Report(progress, 20);
     Report(progress, 30);
 
     FloatPlane attenuation;

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "image/FloatPlane.h"
+
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
@@ -21,4 +23,10 @@ void PreferHugePages(void* data, std::size_t bytes)
     (void)data;
     (void)bytes;
 #endif
+}
+
+void AllocateLargePlane(FloatPlane& plane, int width, int height)
+{
+    plane.Allocate(width, height);
+    PreferHugePages(plane.data.get(), plane.Count() * sizeof(float));
 }

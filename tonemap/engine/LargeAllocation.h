@@ -6,3 +6,8 @@
 
 // A hint only: does nothing where the system has no such advice.
 void PreferHugePages(void* data, std::size_t bytes);
+
+struct FloatPlane;
+
+// FloatPlane::Allocate with the huge-page hint: for planes that are filled right away.
+void AllocateLargePlane(FloatPlane& plane, int width, int height);

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
+
+#include "tonemap/engine/LargeAllocation.h"
 
 namespace {
 
@@ -148,7 +151,7 @@ void BiCGWorkspace::Reserve(const PoissonGrid& grid)
     const std::size_t n = grid.Count();
     for (FloatPlane* v : {&r, &ar, &p, &ap})
         if (v->Count() < n)
-            v->Allocate(grid.width, grid.height);
+            AllocateLargePlane(*v, grid.width, grid.height);
     if (rowSums.size() < 2 * std::size_t(grid.height))
         rowSums.resize(2 * std::size_t(grid.height));
 }
@@ -206,6 +209,7 @@ int SolveBiCG(const PoissonGrid& grid, const float* b, float* x, float tolerance
     if (!(bnorm > 0.0))  // the exact solution of a zero right-hand side is a constant: keep x
         return 0;
     work.Reserve(grid);
+    // The roles of the four vectors change on the first pass (see below).
     float* r = work.r.data.get();
     float* ar = work.ar.data.get();
     float* p = work.p.data.get();
@@ -215,19 +219,21 @@ int SolveBiCG(const PoissonGrid& grid, const float* b, float* x, float tolerance
     const int height = grid.height;
     const bool parallel = Parallel(grid);
 
+    // p = r and Ap = Ar at the start: the first pass reads r and Ar in their place and writes
+    // the new r and Ar into the spare vectors, so nothing is copied.
     ComputeResidual(r, x, b, grid);
 #pragma omp parallel for schedule(static) if (parallel)
     for (int y = 0; y < height; ++y) {
         const StencilRows rows = RowsAround(r, grid, y);
         float* arRow = Row(ar, grid, y);
         LaplacianRow(rows.up, rows.cur, rows.down, arRow, width);
-        std::memcpy(Row(p, grid, y), rows.cur, sizeof(float) * std::size_t(width));
-        std::memcpy(Row(ap, grid, y), arRow, sizeof(float) * std::size_t(width));
         rowSums[2 * y] = DotRow(rows.cur, arRow, width);
         rowSums[2 * y + 1] = DotRow(arRow, arRow, width);
     }
     double rDotAr = SumInRowOrder(rowSums, height, 2, 0);
     double apDotAp = SumInRowOrder(rowSums, height, 2, 1);
+    std::swap(r, p);
+    std::swap(ar, ap);
 
     int pass = 0;
     while (pass <= iterationLimit) {
@@ -235,16 +241,19 @@ int SolveBiCG(const PoissonGrid& grid, const float* b, float* x, float tolerance
         if (!(apDotAp > 0.0) || !std::isfinite(rDotAr))  // breakdown: keep what was reached
             break;
         const float ak = float(rDotAr / apDotAp);
+        // On the first pass r still holds the old residual (= p), on later ones its own.
+        const float* oldR = pass == 1 ? p : r;
 #pragma omp parallel for schedule(static) if (parallel)
         for (int y = 0; y < height; ++y) {
             float* xRow = Row(x, grid, y);
             float* rRow = Row(r, grid, y);
+            const float* oldRRow = Row(oldR, grid, y);
             const float* pRow = Row(p, grid, y);
             const float* apRow = Row(ap, grid, y);
 #pragma omp simd
             for (int i = 0; i < width; ++i) {
                 xRow[i] += ak * pRow[i];
-                rRow[i] -= ak * apRow[i];
+                rRow[i] = oldRRow[i] - ak * apRow[i];
             }
             rowSums[y] = DotRow(rRow, rRow, width);
         }
@@ -366,8 +375,8 @@ void SolvePoissonMultigrid(const float* divergence, float* u, const PoissonGrid&
     std::vector<FloatPlane> coarseU(std::size_t(levels) + 1);
     std::vector<FloatPlane> coarseRhs(std::size_t(levels) + 1);
     for (int k = 1; k <= levels; ++k) {
-        coarseU[std::size_t(k)].Allocate(grids[std::size_t(k)].width, grids[std::size_t(k)].height);
-        coarseRhs[std::size_t(k)].Allocate(grids[std::size_t(k)].width, grids[std::size_t(k)].height);
+        AllocateLargePlane(coarseU[std::size_t(k)], grids[std::size_t(k)].width, grids[std::size_t(k)].height);
+        AllocateLargePlane(coarseRhs[std::size_t(k)], grids[std::size_t(k)].width, grids[std::size_t(k)].height);
     }
     Fill(coarseU[std::size_t(levels)].data.get(), grids[std::size_t(levels)], 0.0f);
     auto solution = [&](int k) { return k == 0 ? u : coarseU[std::size_t(k)].data.get(); };
@@ -405,7 +414,7 @@ void SolvePoissonMultigrid(const float* divergence, float* u, const PoissonGrid&
 
 void SolvePoissonMultigrid(const FloatPlane& divergence, FloatPlane& u)
 {
-    u.Allocate(divergence.width, divergence.height);
+    AllocateLargePlane(u, divergence.width, divergence.height);
     if (u.Count() > 0)
         SolvePoissonMultigrid(divergence.data.get(), u.data.get(), PoissonGrid{divergence.width, divergence.height});
 }
