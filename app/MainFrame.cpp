@@ -1,6 +1,7 @@
 #include "app/MainFrame.h"
 
 #include "app/FramePlacement.h"
+#include "app/HelpPaneDlg.h"
 #include "app/MainMenu.h"
 #include "app/PanePlaceholder.h"
 #include "app/TonalithApp.h"
@@ -198,7 +199,17 @@ void CMainFrame::CreatePanes()
         addDockWidget(spec.area, pane, Qt::Vertical);
         m_panes[spec.id] = pane;
     }
+    CreateHelpPane();
     GetPane(IDP_FILE_SETTINGS)->hide();
+}
+
+void CMainFrame::CreateHelpPane()
+{
+    QDockWidget* pane = GetPane(IDP_QUICK_HELP);
+    m_pHelpPane = new CHelpPaneDlg(pane);
+    m_pHelpPane->Create(IDD_HELP_PANE, pane);
+    delete pane->widget();
+    pane->setWidget(m_pHelpPane);
 }
 
 void CMainFrame::SaveDefaultLayoutOnce()
@@ -278,6 +289,8 @@ void CMainFrame::SetPaneDocument(CTonalithDoc* document)
     for (const auto& [id, pane] : m_panes)
         if (auto* content = qobject_cast<CPanePlaceholder*>(pane->widget()))
             content->SetDocument(document);
+    if (m_pHelpPane)
+        m_pHelpPane->SetDocument(document);
     m_pDocument = document;
 }
 
@@ -293,12 +306,10 @@ void CMainFrame::RefreshTonePreview()
 
 void CMainFrame::ShowHelpPage(const QString& page)
 {
+    // A closed pane drops the request; the pane keeps pages inside the help folder.
     QDockWidget* pane = GetPane(IDP_QUICK_HELP);
-    // Pages are bare file names inside the help folder.
-    if (!pane || pane->isHidden() || page.isEmpty() || page.contains(QLatin1Char('/')) || page.contains(QLatin1String("..")))
-        return;
-    if (auto* content = GetPaneWidget(IDP_QUICK_HELP))
-        content->LoadHelpPage(page);
+    if (pane && !pane->isHidden() && m_pHelpPane)
+        m_pHelpPane->LoadHelpPage(page);
 }
 
 void CMainFrame::OnDocumentChanged()

@@ -11,6 +11,7 @@
 
 #include <map>
 
+class CHelpPaneDlg;
 class CPanePlaceholder;
 class CTonalithDoc;
 class CTonalithView;
@@ -38,6 +39,7 @@ public:
     QToolBar* GetToolBar(int id) const;
     QDockWidget* GetPane(int id) const;
     CPanePlaceholder* GetPaneWidget(int id) const;
+    CHelpPaneDlg* GetHelpPane() const { return m_pHelpPane; }
     CTonalithDoc* GetPaneDocument() const { return m_pDocument; }
 
     void SetPaneDocument(CTonalithDoc* document);
@@ -61,6 +63,7 @@ private:
     void CreateMenuBar();
     void CreateToolBars();
     void CreatePanes();
+    void CreateHelpPane();
     void SaveDefaultLayoutOnce();
     void LoadNormalLayout();
     void OnResetLayout();
@@ -74,6 +77,7 @@ private:
     std::map<int, QAction*> m_actions;
     std::map<int, QToolBar*> m_toolBars;
     std::map<int, QDockWidget*> m_panes;
+    CHelpPaneDlg* m_pHelpPane = nullptr;
     QMenu* m_pFileMenu = nullptr;
     QAction* m_pRecentAnchor = nullptr;
     QList<QAction*> m_recentActions;

@@ -1,4 +1,5 @@
 #include "AppTestSupport.h"
+#include "app/HelpPaneDlg.h"
 #include "app/MainFrame.h"
 #include "app/PanePlaceholder.h"
 #include "app/TonalithApp.h"
@@ -154,13 +155,20 @@ TEST_F(AppTest, ViewCommandsShowPanesAndHelpPagesReachAnOpenHelpPane)
     Start();
     QDockWidget* help = Frame()->GetPane(IDP_QUICK_HELP);
     help->close();
+    CHelpPaneDlg* content = Frame()->GetHelpPane();
+    ASSERT_TRUE(content);
+    EXPECT_EQ(help->widget(), content);
+    EXPECT_TRUE(content->GetPagePath().endsWith(QStringLiteral("/help/index.htm")));
     m_app->ShowHelpPage(QStringLiteral("tonemap2.htm"));
-    EXPECT_TRUE(Frame()->GetPaneWidget(IDP_QUICK_HELP)->GetHelpPage().isEmpty());
+    EXPECT_TRUE(content->GetPagePath().endsWith(QStringLiteral("/help/index.htm")));
     Frame()->ExecuteCommand(ID_SHOW_QUICK_HELP);
     EXPECT_TRUE(help->isVisible());
     m_app->ShowHelpPage(QStringLiteral("tonemap2.htm"));
+    EXPECT_TRUE(content->GetPagePath().endsWith(QStringLiteral("/help/tonemap2.htm")));
     m_app->ShowHelpPage(QStringLiteral("../secret.htm"));
-    EXPECT_EQ(Frame()->GetPaneWidget(IDP_QUICK_HELP)->GetHelpPage(), QStringLiteral("tonemap2.htm"));
+    EXPECT_TRUE(content->GetPagePath().isEmpty());
+    // The pane hands its document to the create link.
+    EXPECT_EQ(content->GetDocument(), Frame()->GetPaneDocument());
     Stop();
 }
 
