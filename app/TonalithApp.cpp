@@ -7,10 +7,12 @@
 #include "platform/qt/AppFolders.h"
 #include "platform/qt/Profile.h"
 #include "platform/qt/ProfileKeys.h"
+#include "platform/qt/ThemeStyle.h"
 #include "res/Resource.h"
 #include "ui/PrevFileDlg.h"
 #include "ui/SkinMessageBoxHandler.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QUrl>
@@ -52,6 +54,7 @@ void CTonalithApp::InstallMessageBoxHandler()
 bool CTonalithApp::InitInstance(const QStringList& arguments)
 {
     InstallMessageBoxHandler();
+    QApplication::setStyle(new CThemeStyle);
     m_recentFiles.ReadList();
     m_nSaveType = CProfile::GetProfileInt(kSettings, kSaveType, 0);
     m_strSavePath = CProfile::GetProfileString(kSettings, kSavePath);
