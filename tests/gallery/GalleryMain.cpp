@@ -1,7 +1,9 @@
 // The skin gallery: every toolkit control in every state, for reviewers. Without arguments it
-// shows the gallery dialog; with --grab DIR it writes one PNG per control state into DIR.
+// shows the gallery dialog; with --grab DIR it writes one PNG per control state into DIR; with
+// --grab-main DIR [PICTURE] it writes screen pictures of the themed main window into DIR.
 
 #include "GalleryDialog.h"
+#include "GalleryMainWindow.h"
 #include "GalleryPreviews.h"
 
 #include "platform/qt/ApplicationSetup.h"
@@ -220,6 +222,14 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     SetupApplication(app);
     const QStringList args = QApplication::arguments();
+    const qsizetype mainAt = args.indexOf(QStringLiteral("--grab-main"));
+    if (mainAt >= 0) {
+        if (mainAt + 1 >= args.size()) {
+            std::fprintf(stderr, "usage: halvora-gallery --grab-main DIR [PICTURE]\n");
+            return 2;
+        }
+        return GrabMainWindowScenes(args[mainAt + 1], args.value(mainAt + 2));
+    }
     const qsizetype grabAt = args.indexOf(QStringLiteral("--grab"));
     if (grabAt >= 0) {
         if (grabAt + 1 >= args.size()) {
