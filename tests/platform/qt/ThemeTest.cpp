@@ -9,7 +9,9 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSizeGrip>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QStyleOption>
 #include <QStyleFactory>
 #include <QToolBar>
@@ -128,6 +130,18 @@ TEST_F(ThemeRenderTest, BarsStatusBarAndPaneCaptionTakeTheThemeColours)
     EXPECT_TRUE(HasColor(shot, tools.right() - 4, tools.center().y(), Rgb(132, 137, 150)));   // face
     EXPECT_TRUE(HasColor(shot, tools.left() + 3, tools.top() + 1, Rgb(80, 85, 100)));         // clipped corner
     EXPECT_TRUE(HasColor(shot, tools.left() + 10, tools.bottom() - 1, Rgb(59, 59, 59)));      // far-edge line
+    int gripperDark = 0;
+    for (int y = tools.top(); y <= tools.bottom(); ++y)
+        for (int x = tools.left(); x < tools.left() + 12; ++x)
+            gripperDark += PixelAt(shot, x, y) == Rgb(39, 65, 118);
+    EXPECT_GT(gripperDark, 0);
+    EXPECT_EQ(gripperDark % 4, 0);  // whole 2 x 2 dots
+
+    const QSizeGrip* grip = window.statusBar()->findChild<QSizeGrip*>();
+    ASSERT_NE(grip, nullptr);
+    const QRect gripRect(grip->mapTo(&window, QPoint(0, 0)), grip->size());
+    EXPECT_TRUE(HasColor(shot, gripRect.right(), gripRect.bottom() - 2, Rgb(19, 20, 23)));
+    EXPECT_TRUE(HasColor(shot, gripRect.right(), gripRect.bottom() - 1, Rgb(97, 104, 121)));
 
     const QPoint caption = pane->geometry().topLeft();
     const int right = pane->geometry().right();
@@ -177,4 +191,28 @@ TEST_F(ThemeRenderTest, OpenMenuHasFrameBandSeparatorAndHighlight)
     EXPECT_TRUE(HasColor(shot, item.right() - 4, item.center().y(), Rgb(85, 152, 233)));
     EXPECT_TRUE(HasColor(shot, item.center().x(), item.top(), Rgb(19, 20, 23)));
     EXPECT_TRUE(HasColor(shot, item.left(), item.top(), Rgb(80, 85, 100)));      // rounded corner
+}
+
+TEST_F(ThemeRenderTest, PanesSharingAPlaceGetThemedTabs)
+{
+    QMainWindow window;
+    window.setCentralWidget(new QWidget);
+    auto* first = new QDockWidget(QStringLiteral("Quick Steps"), &window);
+    auto* second = new QDockWidget(QStringLiteral("Quick Help"), &window);
+    first->setWidget(new QWidget);
+    second->setWidget(new QWidget);
+    window.addDockWidget(Qt::RightDockWidgetArea, first);
+    window.tabifyDockWidget(first, second);
+    window.resize(500, 300);
+    window.show();
+    QApplication::processEvents();
+    const QImage shot = window.grab().toImage();
+
+    QTabBar* tabs = window.findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    const int selected = tabs->currentIndex();
+    const QRect on = tabs->tabRect(selected).translated(tabs->mapTo(&window, QPoint(0, 0)));
+    const QRect off = tabs->tabRect(1 - selected).translated(tabs->mapTo(&window, QPoint(0, 0)));
+    EXPECT_TRUE(HasColor(shot, on.left() + 1, on.top() + 1, Rgb(10, 36, 106)));
+    EXPECT_TRUE(HasColor(shot, off.left(), off.center().y(), Rgb(212, 208, 200)));
 }
