@@ -88,7 +88,7 @@ void PhotographicToneMap(const FloatPlane& in, FloatPlane& out, const Photograph
 {
     const int width = in.width;
     const int height = in.height;
-    out.Allocate(width, height);
+    AllocateLargePlane(out, width, height);
     if (width <= 0 || height <= 0)
         return;
     const double scale = double(params.key) / LogAverageLuminance(in);

@@ -414,7 +414,8 @@ void SolvePoissonMultigrid(const float* divergence, float* u, const PoissonGrid&
 
 void SolvePoissonMultigrid(const FloatPlane& divergence, FloatPlane& u)
 {
-    AllocateLargePlane(u, divergence.width, divergence.height);
+    if (!u.data || u.width != divergence.width || u.height != divergence.height)
+        AllocateLargePlane(u, divergence.width, divergence.height);
     if (u.Count() > 0)
         SolvePoissonMultigrid(divergence.data.get(), u.data.get(), PoissonGrid{divergence.width, divergence.height});
 }

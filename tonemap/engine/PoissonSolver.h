@@ -30,7 +30,7 @@ struct BiCGWorkspace {
 // below 16 have no coarse level to work with: u is then 0 everywhere. The solution is
 // defined up to a constant. Throws std::bad_alloc when memory runs out.
 void SolvePoissonMultigrid(const float* divergence, float* u, const PoissonGrid& grid);
-// The same over planes: u is (re)allocated at the divergence's size.
+// The same over planes: u is allocated at the divergence's size unless it already has that size.
 void SolvePoissonMultigrid(const FloatPlane& divergence, FloatPlane& u);
 
 // Number of coarse levels below the full grid: the smaller side halved while it is 16 or more.
