@@ -49,6 +49,11 @@ bool CHelpPaneDlg::OnInitDialog()
     return true;
 }
 
+QSize CHelpPaneDlg::sizeHint() const
+{
+    return QSize(DluToPixelsX(Template()->w), DluToPixelsY(Template()->h));
+}
+
 void CHelpPaneDlg::resizeEvent(QResizeEvent* event)
 {
     CSkinDialog::resizeEvent(event);

@@ -31,6 +31,9 @@ public:
     void LoadHelpPage(const QString& page);
     void OnHelpLink(const QString& link);
 
+    // The template's size, so that a docked pane starts as tall as the dialog was designed.
+    QSize sizeHint() const override;
+
     QTextBrowser* GetHtmlView() const { return m_pHtml; }
     // Canonical path of the page shown; empty while "Missing Help file" is shown.
     const QString& GetPagePath() const { return m_strPagePath; }

@@ -64,6 +64,8 @@ TEST_F(HelpPaneDlgTest, ShowsTheIndexPageInAViewFillingThePane)
     EXPECT_EQ(m_pane.GetPagePath(), m_help.HelpFile(QStringLiteral("index.htm")));
     QTextBrowser* view = m_pane.GetHtmlView();
     EXPECT_EQ(GetDlgCtrlID(view), IDC_HELP_VIEW);
+    // A docked pane starts at the dialog's designed size rather than squeezed.
+    EXPECT_EQ(m_pane.sizeHint(), QSize(195, 319));
     EXPECT_EQ(view->geometry(), m_pane.rect());
     m_pane.resize(260, 410);
     EXPECT_EQ(view->geometry(), QRect(0, 0, 260, 410));
