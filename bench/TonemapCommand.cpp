@@ -2,7 +2,8 @@
 // OUT's extension (8-bit formats of CBitmapImage; with --16 a 16-bit ".tiff"). Renders the
 // method's default parameter block unless rows are given; type 3 (final) by default.
 // Types 0 to 2 build the working copies for the dialog's preview area and write the
-// preview image (what the dialog would show).
+// preview image (what the dialog would show). With --pseudo IN is an ordinary photograph:
+// a 16-bit TIFF or camera RAW file at 16 bits, any other picture at 8 bits.
 
 #include <chrono>
 #include <cstdio>
@@ -11,6 +12,8 @@
 #include <string>
 
 #include "bench/BenchCommand.h"
+#include "bench/BenchSources.h"
+#include "bench/BenchTiff16.h"
 #include "image/BitmapImage.h"
 #include "image/HdrImage.h"
 #include "platform/base/MessageBox.h"
@@ -33,6 +36,7 @@ struct TonemapRequest {
     bool clarity = false;
     bool dehaze = false;
     double denoise = 0.0;
+    bool pseudo = false;
 };
 
 using OptionHandler = std::function<void(TonemapRequest&, const std::string&)>;
@@ -63,8 +67,8 @@ bool ParseRequest(const BenchArgs& args, TonemapRequest& request, std::string& e
     std::vector<std::string> positional;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (arg == "--16") {
-            request.want16 = true;
+        if (arg == "--16" || arg == "--pseudo") {
+            (arg == "--16" ? request.want16 : request.pseudo) = true;
             continue;
         }
         if (arg == "--clarity" || arg == "--dehaze") {
@@ -110,11 +114,35 @@ int ReadHdr(const std::string& path, CHdrImage& image)
     return -1;
 }
 
-void SetUpEngine(const TonemapRequest& request, CHdrImage& source, CToneMapEngine& engine)
+// The photograph of a pseudo-HDR render, copied into the engine; false with the reason.
+bool LoadPseudoSource(const std::string& path, CToneMapEngine& engine, std::string& why)
 {
-    engine.m_pSourceHdr = &source;
+    const std::string ext = BenchExtension(path);
+    if (ext == "tif" || ext == "tiff") {
+        std::vector<std::uint16_t> rgb;
+        int width = 0, height = 0;
+        const Tiff16Read read = BenchReadTiff16(path, rgb, width, height, why);
+        if (read == Tiff16Read::Failed)
+            return false;
+        if (read == Tiff16Read::Read) {
+            why = "not enough memory";
+            return engine.SetPseudoSource16(rgb.data(), width, height);
+        }
+    }
+    const std::unique_ptr<SourceExposure> picture = LoadBenchSource(path, 0.0f, why);
+    if (!picture)
+        return false;
+    why = "not enough memory";
+    return picture->is16Bit ? engine.SetPseudoSource16(picture->pixels16.data(), picture->width, picture->height)
+                            : engine.SetPseudoSource8(picture->pixels8.data(), picture->width, picture->height);
+}
+
+void SetUpEngine(const TonemapRequest& request, CToneMapEngine& engine)
+{
+    engine.m_bPseudoHdr = request.pseudo ? 1 : 0;
     if (request.type != RENDER_FINAL)
         engine.PrepareWorkingCopies(request.type);
+    engine.SetMethodDefaults(request.method);  // Eye Catching has defaults of its own for photographs
     engine.m_nMethod = request.method;
     engine.LoadSliderValues();
     double* rows[6] = {&engine.m_dRow1, &engine.m_dRow2, &engine.m_dRow3,
@@ -146,6 +174,11 @@ int RunTonemap(const BenchArgs& args)
         return BenchFail("tonemap", error);
     if (request.want16 && BenchExtension(request.out) != "tiff")
         return BenchFail(request.out, "--16 writes a 16-bit \".tiff\" file");
+    // Other render types keep their 16-bit result at the size they rendered, not the source's.
+    if (request.want16 && request.type != RENDER_FINAL && request.type != RENDER_FULL)
+        return BenchFail("tonemap", "--16 needs --type 1 or 3");
+    if (request.pseudo && request.method != METHOD_EYE_CATCHING && request.method != METHOD_ULTRA_CONTRAST)
+        return BenchFail("tonemap", "--pseudo has methods 0 and 1 only");
     std::string message;
     SetMessageBoxHandler([&message](const std::string& text, unsigned) {
         message = text;
@@ -153,22 +186,31 @@ int RunTonemap(const BenchArgs& args)
     });
 
     auto start = std::chrono::steady_clock::now();
+    CToneMapEngine engine;
     CHdrImage source;
-    if (ReadHdr(request.in, source) != 0)
-        return BenchFail(request.in, message.empty() ? "not a readable HDR image (.hdr, .hdri, .krv)" : message);
+    if (request.pseudo) {
+        std::string why;
+        if (!LoadPseudoSource(request.in, engine, why))
+            return BenchFail(request.in, why);
+    } else {
+        if (ReadHdr(request.in, source) != 0)
+            return BenchFail(request.in,
+                             message.empty() ? "not a readable HDR image (.hdr, .hdri, .krv)" : message);
+        engine.m_pSourceHdr = &source;
+    }
     const double readMs = Milliseconds(start);
 
     start = std::chrono::steady_clock::now();
-    CToneMapEngine engine;
-    SetUpEngine(request, source, engine);
+    SetUpEngine(request, engine);
     if (!engine.RunToneMapping(request.type))
         return BenchFail("tonemap", message.empty() ? "the method rendered nothing" : message);
     const double renderMs = Milliseconds(start);
 
     start = std::chrono::steady_clock::now();
     if (request.want16) {
-        if (!engine.m_pResult16 ||
-            !engine.WriteTiff16(request.out, engine.m_pResult16.get(), source.GetWidth(), source.GetHeight()))
+        const int width = request.pseudo ? engine.m_nPseudoWidth : source.GetWidth();
+        const int height = request.pseudo ? engine.m_nPseudoHeight : source.GetHeight();
+        if (!engine.m_pResult16 || !engine.WriteTiff16(request.out, engine.m_pResult16.get(), width, height))
             return BenchFail(request.out, "cannot write the 16-bit TIFF");
     } else {
         CBitmapImage& picture = request.type == RENDER_FINAL ? engine.m_result : engine.m_previewImage;
@@ -186,5 +228,6 @@ int RunTonemap(const BenchArgs& args)
 
 HALVORA_BENCH_COMMAND(tonemap,
                       "IN OUT [--method N] [--type 0|1|2|3] [--s1 V .. --s6 V] [--gamma POS] [--filter N] "
-                      "[--kelvin N] [--clarity] [--dehaze] [--denoise AMOUNT] [--16]",
-                      "tone-map an HDR image with the engine and write the result by OUT's extension", RunTonemap);
+                      "[--kelvin N] [--clarity] [--dehaze] [--denoise AMOUNT] [--16] [--pseudo]",
+                      "tone-map an HDR image (--pseudo: an ordinary photograph) with the engine and write the result "
+                      "by OUT's extension", RunTonemap);
