@@ -1,9 +1,12 @@
 #include "app/MainFrame.h"
 
+#include "app/FileSettingsDlg.h"
 #include "app/FramePlacement.h"
 #include "app/HelpPaneDlg.h"
 #include "app/MainMenu.h"
+#include "app/PaneDialogHost.h"
 #include "app/PanePlaceholder.h"
+#include "app/QuickStepsDlg.h"
 #include "app/TonalithApp.h"
 #include "app/TonalithDoc.h"
 #include "app/TonalithView.h"
@@ -199,9 +202,49 @@ void CMainFrame::CreatePanes()
         addDockWidget(spec.area, pane, Qt::Vertical);
         m_panes[spec.id] = pane;
     }
+    CreateDocumentPanes();
     CreateHelpPane();
     GetPane(IDP_FILE_SETTINGS)->hide();
 }
+
+void CMainFrame::CreateDocumentPanes()
+{
+    m_pQuickSteps = new CQuickStepsDlg;
+    m_pFileSettings = new CFileSettingsDlg;
+    const struct {
+        int id;
+        CSkinDialog* dialog;
+        int idTemplate;
+    } panes[] = {
+        {IDP_QUICK_STEPS, m_pQuickSteps, IDD_QUICK_STEPS},
+        {IDP_FILE_SETTINGS, m_pFileSettings, IDD_FILE_SETTINGS},
+    };
+    for (const auto& spec : panes) {
+        QDockWidget* pane = GetPane(spec.id);
+        const QSize size = pane->widget()->size();
+        delete pane->widget();
+        auto* host = new CPaneDialogHost(spec.dialog, spec.idTemplate, pane);
+        host->resize(size);
+        if (spec.id == IDP_QUICK_STEPS)
+            host->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);  // the help below takes the rest
+        pane->setWidget(host);
+        connect(pane, &QDockWidget::visibilityChanged, this, [this, id = spec.id](bool visible) {
+            if (visible)
+                OnPaneNotify(id);
+        });
+    }
+}
+
+void CMainFrame::OnPaneNotify(int id)
+{
+    QDockWidget* pane = GetPane(id);
+    if (auto* host = pane ? qobject_cast<CPaneDialogHost*>(pane->widget()) : nullptr)
+        host->CreatePaneWindow();
+}
+
+CQuickStepsDlg* CMainFrame::GetQuickStepsDlg() const { return m_pQuickSteps; }
+
+CFileSettingsDlg* CMainFrame::GetFileSettingsDlg() const { return m_pFileSettings; }
 
 void CMainFrame::CreateHelpPane()
 {
@@ -289,6 +332,10 @@ void CMainFrame::SetPaneDocument(CTonalithDoc* document)
     for (const auto& [id, pane] : m_panes)
         if (auto* content = qobject_cast<CPanePlaceholder*>(pane->widget()))
             content->SetDocument(document);
+    if (m_pQuickSteps)
+        m_pQuickSteps->SetDocument(document);
+    if (m_pFileSettings)
+        m_pFileSettings->SetDocument(document);
     if (m_pHelpPane)
         m_pHelpPane->SetDocument(document);
     m_pDocument = document;
@@ -296,12 +343,14 @@ void CMainFrame::SetPaneDocument(CTonalithDoc* document)
 
 void CMainFrame::UpdateNavigator()
 {
-    // The navigator belongs to the File Properties pane, which is a placeholder for now.
+    if (m_pFileSettings)
+        m_pFileSettings->UpdateNavigator();
 }
 
 void CMainFrame::RefreshTonePreview()
 {
-    // Same: the tone preview arrives with the File Properties pane.
+    if (m_pFileSettings)
+        m_pFileSettings->RefreshTonePreview();
 }
 
 void CMainFrame::ShowHelpPage(const QString& page)

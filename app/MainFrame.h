@@ -7,12 +7,15 @@
 #include "app/CommandTarget.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 #include <map>
 
+class CFileSettingsDlg;
 class CHelpPaneDlg;
 class CPanePlaceholder;
+class CQuickStepsDlg;
 class CTonalithDoc;
 class CTonalithView;
 class QAction;
@@ -41,6 +44,8 @@ public:
     CPanePlaceholder* GetPaneWidget(int id) const;
     CHelpPaneDlg* GetHelpPane() const { return m_pHelpPane; }
     CTonalithDoc* GetPaneDocument() const { return m_pDocument; }
+    CQuickStepsDlg* GetQuickStepsDlg() const;
+    CFileSettingsDlg* GetFileSettingsDlg() const;
 
     void SetPaneDocument(CTonalithDoc* document);
     void UpdateNavigator();
@@ -64,6 +69,9 @@ private:
     void CreateToolBars();
     void CreatePanes();
     void CreateHelpPane();
+    void CreateDocumentPanes();
+    // A pane was shown: its dialog's window is made at the first show.
+    void OnPaneNotify(int id);
     void SaveDefaultLayoutOnce();
     void LoadNormalLayout();
     void OnResetLayout();
@@ -78,6 +86,8 @@ private:
     std::map<int, QToolBar*> m_toolBars;
     std::map<int, QDockWidget*> m_panes;
     CHelpPaneDlg* m_pHelpPane = nullptr;
+    QPointer<CQuickStepsDlg> m_pQuickSteps;
+    QPointer<CFileSettingsDlg> m_pFileSettings;
     QMenu* m_pFileMenu = nullptr;
     QAction* m_pRecentAnchor = nullptr;
     QList<QAction*> m_recentActions;

@@ -1,12 +1,18 @@
 #include "app/PaneDialogHost.h"
 
+#include "res/dialogs/DialogTemplates.h"
 #include "ui/SkinDialog.h"
+
+#include <QScrollBar>
 
 CPaneDialogHost::CPaneDialogHost(CSkinDialog* dialog, int idTemplate, QWidget* parent)
     : QScrollArea(parent), m_pDialog(dialog), m_idTemplate(idTemplate)
 {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Extra room goes to panes that can use it.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     setWidget(dialog);
 }
 
@@ -21,4 +27,21 @@ bool CPaneDialogHost::CreatePaneWindow()
     // The controls sit at fixed places: a smaller pane scrolls instead of cutting them off.
     m_pDialog->setMinimumSize(m_pDialog->size());
     return true;
+}
+
+QSize CPaneDialogHost::TemplateSize() const
+{
+    const DialogTemplate* dialogTemplate = FindDialogTemplate(m_idTemplate);
+    return dialogTemplate ? QSize(DluToPixelsX(dialogTemplate->w), DluToPixelsY(dialogTemplate->h)) : QSize(0, 0);
+}
+
+QSize CPaneDialogHost::sizeHint() const
+{
+    return TemplateSize() + QSize(2 * frameWidth(), 2 * frameWidth());
+}
+
+QSize CPaneDialogHost::minimumSizeHint() const
+{
+    const int scrollBar = verticalScrollBar()->sizeHint().width();
+    return {TemplateSize().width() + scrollBar + 2 * frameWidth(), scrollBar * 3};
 }

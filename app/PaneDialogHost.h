@@ -19,7 +19,13 @@ public:
     bool CreatePaneWindow();
     CSkinDialog* GetDialog() const { return m_pDialog; }
 
+    // The dialog's template size; never narrower than the dialog, so only the height scrolls.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 private:
+    QSize TemplateSize() const;
+
     QPointer<CSkinDialog> m_pDialog;
     int m_idTemplate;
 };

@@ -1,0 +1,107 @@
+#include "AppTestSupport.h"
+#include "app/FileSettingsDlg.h"
+#include "app/MainFrame.h"
+#include "app/QuickStepsDlg.h"
+#include "app/TonalithApp.h"
+#include "app/TonalithDoc.h"
+#include "app/TonalithView.h"
+#include "res/Resource.h"
+
+#include <QDockWidget>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+namespace {
+
+class PanesAppTest : public AppTestBase {
+protected:
+    class App : public CTonalithApp {
+    protected:
+        void InstallMessageBoxHandler() override {}
+    };
+
+    void Start(const std::string& file)
+    {
+        m_app = std::make_unique<App>();
+        ASSERT_TRUE(m_app->InitInstance({QStringLiteral("halvora-hdr"), QString::fromStdString(file)}));
+        Frame()->resize(1000, 800);
+        Frame()->show();
+    }
+    void TearDown() override
+    {
+        if (m_app) {
+            Frame()->close();
+            m_app->ExitInstance(0);
+            m_app.reset();
+        }
+        AppTestBase::TearDown();
+    }
+
+    CMainFrame* Frame() { return m_app->GetMainFrame(); }
+    CTonalithDoc* Doc() { return m_app->GetDocument(); }
+    CFileSettingsDlg* Settings() { return Frame()->GetFileSettingsDlg(); }
+
+    std::unique_ptr<App> m_app;
+};
+
+TEST_F(PanesAppTest, FilePropertiesIsBuiltAtItsFirstShow)
+{
+    WriteTestHdr(m_dir.File("a.hdr"), 300, 200, 1);
+    Start(m_dir.File("a.hdr"));
+    EXPECT_TRUE(Frame()->GetQuickStepsDlg()->IsWindowCreated());
+    EXPECT_EQ(Frame()->GetQuickStepsDlg()->GetDocument(), Doc());
+    ASSERT_FALSE(Settings()->IsWindowCreated());
+    EXPECT_EQ(Settings()->GetDocument(), Doc());
+    EXPECT_FALSE(Doc()->m_toneCopy.HasData());
+
+    Frame()->ExecuteCommand(ID_SHOW_FILE_SETTINGS);
+    ASSERT_TRUE(Settings()->IsWindowCreated());
+    EXPECT_TRUE(Settings()->isVisible());
+    EXPECT_TRUE(Settings()->m_tonePreview.m_image.HasPixels());
+    // The whole pane stays reachable when the dock is smaller than the dialog.
+    EXPECT_GE(Settings()->width(), Settings()->minimumWidth());
+    EXPECT_GE(Settings()->height(), Settings()->minimumHeight());
+}
+
+TEST_F(PanesAppTest, NavigatorPansTheViewAndFollowsIt)
+{
+    WriteTestHdr(m_dir.File("big.hdr"), 1600, 1000, 2);
+    Start(m_dir.File("big.hdr"));
+    Frame()->ExecuteCommand(ID_SHOW_FILE_SETTINGS);
+    CTonalithView* view = Frame()->GetView();
+    CImagePreviewStatic& preview = Settings()->m_slicePreview;
+    ASSERT_GT(view->MarginX(), 0);
+    ASSERT_GT(view->MarginY(), 0);
+
+    // Scrolling the view moves the frame.
+    view->horizontalScrollBar()->setValue(-view->MarginX());
+    const CRect left = preview.m_rcNavigator;
+    EXPECT_EQ(left.left, 0);
+    view->horizontalScrollBar()->setValue(view->MarginX());
+    const CRect right = preview.m_rcNavigator;
+    EXPECT_GT(right.left, left.left);
+    const CRect& visible = Doc()->m_rcVisible;
+    const int pw = preview.m_image.GetWidth();
+    EXPECT_EQ(right.left, pw * visible.left / 1600);
+    EXPECT_EQ(right.right, pw * visible.right / 1600);
+
+    // Pressing on the preview's top-left corner pans the view there; the release refreshes.
+    const QPoint origin((preview.width() - pw) / 2, (preview.height() - preview.m_image.GetHeight()) / 2);
+    QMouseEvent press(QEvent::MouseButtonPress, origin, preview.mapToGlobal(origin), Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(&preview, &press);
+    EXPECT_EQ(view->m_nScrollX, -view->MarginX());
+    EXPECT_EQ(view->m_nScrollY, -view->MarginY());
+    EXPECT_EQ(preview.m_rcNavigator.left, 0);
+    EXPECT_EQ(preview.m_rcNavigator.top, 0);
+    const QPoint middle = origin + QPoint(pw / 2, preview.m_image.GetHeight() / 2);
+    QMouseEvent move(QEvent::MouseMove, middle, preview.mapToGlobal(middle), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(&preview, &move);
+    EXPECT_EQ(view->m_nScrollX, 0);
+    EXPECT_EQ(view->m_nScrollY, 0);
+    QMouseEvent release(QEvent::MouseButtonRelease, middle, preview.mapToGlobal(middle), Qt::LeftButton, Qt::NoButton, {});
+    QApplication::sendEvent(&preview, &release);
+    EXPECT_FALSE(preview.m_bDragging);
+    EXPECT_EQ(view->horizontalScrollBar()->value(), 0);
+}
+
+}  // namespace
