@@ -1,15 +1,14 @@
 #include "platform/qt/AppFolders.h"
 
-#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
+
+#include "platform/base/DataFolder.h"
 
 QString ProgramDataFolder()
 {
-    const QString installed = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/halvora-hdr");
-    if (QDir(installed).exists())
-        return QDir(installed).canonicalPath();
-    return QStringLiteral(HALVORA_SOURCE_RES_DIR);
+    return QFile::decodeName(QByteArray::fromStdString(ProgramDataFolderPath()));
 }
 
 QString WritableDataFolder()
