@@ -63,7 +63,8 @@ struct ColorPair {
     COLORREF second;
 };
 
-// Colours of the command bars beyond the table.
+// Colours of the command bars beyond the table. Qt draws no second band and no title band on
+// floating toolbars, so those two sets are not painted yet.
 inline constexpr ColorPair kDockBar = {RGB(80, 85, 100), RGB(80, 85, 100)};
 inline constexpr ColorPair kBarFace = {RGB(132, 137, 150), RGB(132, 137, 150)};
 inline constexpr ColorPair kSecondBand = {RGB(132, 137, 150), RGB(132, 137, 150)};

@@ -14,7 +14,9 @@
 #include <QTabBar>
 #include <QStyleOption>
 #include <QStyleFactory>
+#include <QPainter>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -215,4 +217,33 @@ TEST_F(ThemeRenderTest, PanesSharingAPlaceGetThemedTabs)
     const QRect off = tabs->tabRect(1 - selected).translated(tabs->mapTo(&window, QPoint(0, 0)));
     EXPECT_TRUE(HasColor(shot, on.left() + 1, on.top() + 1, Rgb(10, 36, 106)));
     EXPECT_TRUE(HasColor(shot, off.left(), off.center().y(), Rgb(212, 208, 200)));
+}
+
+TEST_F(ThemeRenderTest, ToolbarButtonsShowHotPressedAndCheckedStates)
+{
+    QToolBar bar;
+    auto* button = new QToolButton(&bar);
+    const QRgb untouched = Rgb(1, 2, 3);
+    const struct {
+        QStyle::State state;
+        QRgb face, frame;
+    } cases[] = {
+        {QStyle::State_MouseOver, Rgb(124, 191, 255), Rgb(0, 0, 128)},
+        {QStyle::State_Sunken, Rgb(85, 152, 233), Rgb(0, 0, 128)},
+        {QStyle::State_On | QStyle::State_MouseOver, Rgb(85, 152, 233), Rgb(0, 0, 128)},
+        {QStyle::State_On, Rgb(158, 190, 245), Rgb(0, 0, 128)},
+        {QStyle::State_None, untouched, untouched},
+    };
+    for (const auto& c : cases) {
+        QImage image(20, 20, QImage::Format_RGB32);
+        image.fill(untouched);
+        QStyleOptionToolButton option;
+        option.rect = QRect(0, 0, 20, 20);
+        option.state = c.state | QStyle::State_Enabled;
+        QPainter painter(&image);
+        QApplication::style()->drawPrimitive(QStyle::PE_PanelButtonTool, &option, &painter, button);
+        painter.end();
+        EXPECT_TRUE(HasColor(image, 10, 10, c.face)) << "state " << c.state;
+        EXPECT_TRUE(HasColor(image, 10, 0, c.frame)) << "state " << c.state;
+    }
 }
