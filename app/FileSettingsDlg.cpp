@@ -136,6 +136,8 @@ void CFileSettingsDlg::ShowImage()
     m_curve.Rebuild();
     m_curve.update();
     RefreshTonePreview();
+    // The frame shows the view's part from the first show on, not only after the next scroll.
+    UpdateNavigator();
 }
 
 void CFileSettingsDlg::ShowNoImage()

@@ -222,10 +222,13 @@ TEST_F(FileSettingsDlgTest, BeforeTheFirstShowTheDocumentIsOnlyKept)
 TEST_F(FileSettingsDlgTest, NavigatorFramesTheVisibleRectangleScaledToThePreview)
 {
     LoadPicture(m_doc, 436, 218);  // shown at 218 x 109: half size
+    m_doc.m_rcVisible = CRect(0, 0, 218, 100);
     Show();
+    const CRect& frame = m_dlg.m_slicePreview.m_rcNavigator;
+    EXPECT_EQ(frame.right, 109);  // framed from the first show on
+    EXPECT_EQ(frame.bottom, 50);
     m_doc.m_rcVisible = CRect(100, 50, 301, 151);
     m_dlg.UpdateNavigator();
-    const CRect& frame = m_dlg.m_slicePreview.m_rcNavigator;
     EXPECT_EQ(frame.left, 50);
     EXPECT_EQ(frame.top, 25);
     EXPECT_EQ(frame.right, 150);  // 150.5 truncated
