@@ -14,10 +14,12 @@
 
 namespace {
 
-// A channel's ratio to the luminance, raised to the saturation exponent.
+// A channel's ratio to the luminance, raised to the saturation exponent. pow(r, 1) is r, so
+// the default saturation skips the call (two per pixel).
 float SaturatedRatio(float channel, float luminance, float saturation)
 {
-    return std::pow(channel / luminance, saturation);
+    const float ratio = channel / luminance;
+    return saturation == 1.0f ? ratio : std::pow(ratio, saturation);
 }
 
 }  // namespace
