@@ -1,14 +1,28 @@
 #include "app/PaneDialogHost.h"
 
+#include "platform/qt/Dc.h"
 #include "res/dialogs/DialogTemplates.h"
 #include "ui/SkinDialog.h"
 
+#include <QPalette>
 #include <QScrollBar>
+
+namespace {
+// Entry 52 of the command bars' colour table.
+constexpr COLORREF kPaneFrame = RGB(80, 85, 100);
+}  // namespace
 
 CPaneDialogHost::CPaneDialogHost(CSkinDialog* dialog, int idTemplate, QWidget* parent)
     : QScrollArea(parent), m_pDialog(dialog), m_idTemplate(idTemplate)
 {
-    setFrameShape(QFrame::NoFrame);
+    // The pane look: a one-pixel frame in the bars' dark panel colour around the dialog.
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setLineWidth(1);
+    QPalette look = palette();
+    const QColor frame = ColorFromColorRef(kPaneFrame);
+    look.setColor(QPalette::Active, QPalette::WindowText, frame);
+    look.setColor(QPalette::Inactive, QPalette::WindowText, frame);
+    setPalette(look);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Extra room goes to panes that can use it.
