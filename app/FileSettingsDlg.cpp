@@ -28,7 +28,7 @@ int SliderPosition(float value)
 
 QString HeaderText(float exposure, float gamma)
 {
-    // The edit shows two lines; the text is kept as the program writes it.
+    // The program's text breaks its line the Windows way; the edit wants a plain line feed.
     return QString::asprintf("Exposure: %.1f \r\nGamma: %.1f", double(exposure), double(gamma))
         .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
