@@ -8,7 +8,29 @@
 #include "tonemap/engine/FinishingMath.h"
 #include "tonemap/engine/LargeAllocation.h"
 #include "tonemap/engine/OperatorSteps.h"
+#include "tonemap/engine/TmLibrary.h"
 #include "tonemap/engine/ToneMapEngine.h"
+
+namespace {
+
+// The progress shown once each step of the library's sequence is done; 0 for none.
+int ProgressAfter(TmStep step)
+{
+    switch (step) {
+    case TmStep::Created:
+        return 40;
+    case TmStep::ColorsConverted:
+        return 50;
+    case TmStep::HistogramAdded:
+        return 60;
+    case TmStep::MappingComputed:
+        return 70;
+    default:
+        return 0;
+    }
+}
+
+}  // namespace
 
 void CToneMapEngine::MapAutoAdaptive(std::uint8_t* out, CHdrImage* source, float vivid, float radius, float strength,
                                      float gamma, bool curves, bool equalizer, bool hueShift, int filter,
@@ -22,8 +44,10 @@ void CToneMapEngine::MapAutoAdaptive(std::uint8_t* out, CHdrImage* source, float
     Host().SetPreviewProgress(0);
     CWaitCursorScope wait(Host());
     Host().SetPreviewProgress(30);
-    std::unique_ptr<std::uint8_t[]> library = LibraryRendering(*source, 179.0f);
-    Host().SetPreviewProgress(70);
+    std::unique_ptr<std::uint8_t[]> library = LibraryRendering(*source, 179.0f, [this](TmStep step) {
+        if (const int percent = ProgressAfter(step))
+            Host().SetPreviewProgress(percent);
+    });
 
     const bool blend = strength != 0.0f;
     ByteBuffer mask;
@@ -37,9 +61,10 @@ void CToneMapEngine::MapAutoAdaptive(std::uint8_t* out, CHdrImage* source, float
                 mask[start + std::size_t(x)] =
                     InvertedMaskByte(0.299f * lib[3 * x] + 0.587f * lib[3 * x + 1] + 0.114f * lib[3 * x + 2]);
         }
-        Host().SetPreviewProgress(80);
-        CImageFilters::GaussBlurPlane(mask.data(), width, height, double(RadiusScale(width) * radius));
     }
+    Host().SetPreviewProgress(80);
+    if (blend)
+        CImageFilters::GaussBlurPlane(mask.data(), width, height, double(RadiusScale(width) * radius));
     Host().SetPreviewProgress(90);
     PrepareResult16(width, height);
 

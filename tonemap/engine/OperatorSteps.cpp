@@ -58,39 +58,6 @@ void DecodeRadiance(const CHdrImage& source, FloatPlane& r, FloatPlane& g, Float
         decoder.DecodeRow(row, r.Row(row), g.Row(row), b.Row(row));
 }
 
-namespace {
-
-// Packed R, G, B floats of the whole source.
-std::unique_ptr<float[]> DecodeScan(const CHdrImage& source, float factor)
-{
-    const int width = source.GetWidth();
-    const int height = source.GetHeight();
-    const std::size_t count = std::size_t(width) * std::size_t(height);
-    std::unique_ptr<float[]> scan(new float[count * 3]);
-    PreferHugePages(scan.get(), count * 3 * sizeof(float));
-    const CRadianceDecoder decoder(source, factor);
-#pragma omp parallel
-    {
-        std::unique_ptr<float[]> rows(new float[std::size_t(width) * 3]);
-        float* r = rows.get();
-        float* g = r + width;
-        float* b = g + width;
-#pragma omp for schedule(dynamic, 16)
-        for (int row = 0; row < height; ++row) {
-            decoder.DecodeRow(row, r, g, b);
-            float* out = scan.get() + std::size_t(row) * std::size_t(width) * 3;
-            for (int x = 0; x < width; ++x) {
-                out[3 * x] = r[x];
-                out[3 * x + 1] = g[x];
-                out[3 * x + 2] = b[x];
-            }
-        }
-    }
-    return scan;
-}
-
-}  // namespace
-
 std::unique_ptr<std::uint8_t[]> LibraryRendering(const float* scan, std::size_t count)
 {
     std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[count * 3]);
@@ -100,7 +67,21 @@ std::unique_ptr<std::uint8_t[]> LibraryRendering(const float* scan, std::size_t 
 
 std::unique_ptr<std::uint8_t[]> LibraryRendering(const CHdrImage& source, float factor)
 {
+    return LibraryRendering(source, factor, nullptr);
+}
+
+// The library reads the source block by block as it converts, so no whole-picture float
+// scan is ever built.
+std::unique_ptr<std::uint8_t[]> LibraryRendering(const CHdrImage& source, float factor, const TmStepObserver& onStep)
+{
     const std::size_t count = std::size_t(source.GetWidth()) * std::size_t(source.GetHeight());
-    const std::unique_ptr<float[]> scan = DecodeScan(source, factor);
-    return LibraryRendering(scan.get(), count);
+    const CRadianceDecoder decoder(source, factor);
+    const TmScanReader read = [&decoder](std::size_t first, int n, float* buffer) {
+        decoder.DecodePacked(first, n, buffer);
+        return static_cast<const float*>(buffer);
+    };
+    std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[count * 3]);
+    PreferHugePages(out.get(), count * 3);
+    tmToneMapScan(read, int(count), out.get(), onStep);
+    return out;
 }

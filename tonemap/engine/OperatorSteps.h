@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "image/HdrImage.h"
+#include "tonemap/engine/TmLibrary.h"
 
 struct FloatPlane;
 
@@ -26,6 +27,8 @@ void DecodeRadiance(const CHdrImage& source, FloatPlane& r, FloatPlane& g, Float
 // the given factor. Where the library builds no map it falls back to its linear map, and a
 // picture with no countable pixel comes out black.
 std::unique_ptr<std::uint8_t[]> LibraryRendering(const CHdrImage& source, float factor);
+// The same, telling onStep as each step of the library's sequence finishes.
+std::unique_ptr<std::uint8_t[]> LibraryRendering(const CHdrImage& source, float factor, const TmStepObserver& onStep);
 // The same for a packed float RGB scan of count pixels.
 std::unique_ptr<std::uint8_t[]> LibraryRendering(const float* scan, std::size_t count);
 

@@ -18,3 +18,14 @@ void CRadianceDecoder::DecodeRow(int y, float* r, float* g, float* b) const
         b[x] = float(p[2]) * s;
     }
 }
+
+void CRadianceDecoder::DecodePacked(std::size_t first, int count, float* rgb) const
+{
+    const std::uint8_t* p = m_image.GetData() + first * 4;
+    for (int i = 0; i < count; ++i, p += 4, rgb += 3) {
+        const float s = m_scale[p[3]];
+        rgb[0] = float(p[0]) * s;
+        rgb[1] = float(p[1]) * s;
+        rgb[2] = float(p[2]) * s;
+    }
+}

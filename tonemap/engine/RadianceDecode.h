@@ -4,6 +4,7 @@
 // library also uses), all in single precision; exponent 0 is black.
 
 #include <array>
+#include <cstddef>
 
 #include "image/HdrImage.h"
 
@@ -13,6 +14,9 @@ public:
 
     // Row y of the image into three channel rows of its width.
     void DecodeRow(int y, float* r, float* g, float* b) const;
+    // count pixels from the first (counted row by row over the whole image) as packed
+    // R, G, B triples.
+    void DecodePacked(std::size_t first, int count, float* rgb) const;
 
 private:
     const CHdrImage& m_image;

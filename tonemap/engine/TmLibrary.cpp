@@ -1,11 +1,16 @@
 #include "tonemap/engine/TmLibrary.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <new>
+
+#include "tonemap/engine/LargeAllocation.h"
 
 namespace {
 
@@ -65,16 +70,69 @@ std::int16_t BrightnessOf(double luminance)
     return std::int16_t(int(b > 0.0 ? b + 0.5 : b - 0.5));
 }
 
-std::uint8_t ChromaByte(double v, double displayGamma)
-{
-    if (!(v < 0.999))  // also NaN
-        return 255;
-    if (v <= 0.0)
-        return 0;
-    return std::uint8_t(int(256.0 * std::pow(v, 1.0 / displayGamma)));
-}
+// Chroma bytes are (int)(256 v^(1/gamma)) for v below 0.999 and 255 from there on. Instead
+// of a pow per channel, the smallest v that reaches each byte value is found once, by
+// bisection over the doubles with that very formula; since pow rises with v, the byte of v
+// is the highest level whose limit v reaches. A coarse table over v gives the level at the
+// start of v's stretch, from which the search moves up at most a few levels.
+class ChromaLevels {
+public:
+    explicit ChromaLevels(double displayGamma)
+    {
+        const double exponent = 1.0 / displayGamma;
+        const auto reaches = [exponent](double v, int level) { return int(256.0 * std::pow(v, exponent)) >= level; };
+        m_lowest.fill(std::numeric_limits<double>::infinity());
+        m_lowest[0] = 0.0;
+        std::uint64_t below = std::bit_cast<std::uint64_t>(0.0);  // reaches no level above 0
+        const std::uint64_t top = std::bit_cast<std::uint64_t>(kTop);
+        for (int level = 1; level < 256 && reaches(kTop, level); ++level) {
+            // Positive doubles sort as their bit patterns do.
+            std::uint64_t hi = top;
+            while (hi - below > 1) {
+                const std::uint64_t mid = below + (hi - below) / 2;
+                if (reaches(std::bit_cast<double>(mid), level))
+                    hi = mid;
+                else
+                    below = mid;
+            }
+            m_lowest[std::size_t(level)] = std::bit_cast<double>(hi);
+        }
+        int level = 0;
+        for (int stretch = 0; stretch < kStretches; ++stretch) {
+            level = ClimbFrom(level, double(stretch) / kStretches);
+            m_stretchStart[std::size_t(stretch)] = std::uint8_t(level);
+        }
+    }
 
-void ConvertPixel(const TmState& state, const float* rgb, std::int16_t* brightness, std::uint8_t* chroma)
+    std::uint8_t Byte(double v) const
+    {
+        if (!(v < kTop))  // also NaN
+            return 255;
+        if (v <= 0.0)
+            return 0;
+        // v * kStretches is exact (a power of two), so v lies in the stretch it truncates to.
+        return std::uint8_t(ClimbFrom(m_stretchStart[std::size_t(v * kStretches)], v));
+    }
+
+private:
+    static constexpr double kTop = 0.999;
+    static constexpr int kStretches = 4096;
+
+    // The highest level at or above start whose limit v reaches.
+    int ClimbFrom(int start, double v) const
+    {
+        int level = start;
+        while (m_lowest[std::size_t(level) + 1] <= v)
+            ++level;
+        return level;
+    }
+
+    std::array<double, 257> m_lowest;  // smallest v whose byte is at least the index; 256 never
+    std::array<std::uint8_t, kStretches> m_stretchStart;  // level of v = stretch / kStretches
+};
+
+void ConvertPixel(const TmState& state, const ChromaLevels& levels, const float* rgb, std::int16_t* brightness,
+                  std::uint8_t* chroma)
 {
     float c[3];
     for (int i = 0; i < 3; ++i)
@@ -90,7 +148,35 @@ void ConvertPixel(const TmState& state, const float* rgb, std::int16_t* brightne
     }
     if (chroma)
         for (int i = 0; i < 3; ++i)
-            chroma[i] = ChromaByte(c[i] * double(state.lumWeights[i]) / y, state.displayGamma);
+            chroma[i] = levels.Byte(c[i] * double(state.lumWeights[i]) / y);
+}
+
+// Converts the scan in blocks small enough to stay in cache, however the reader makes them.
+// Every pixel is converted alone, so the result is the same for any thread count.
+void ConvertScan(const TmState& state, const TmScanReader& read, int count, std::int16_t* brightness,
+                 std::uint8_t* chroma)
+{
+    constexpr int kBlock = 4096;
+    const ChromaLevels levels(state.displayGamma);
+    const int blocks = count / kBlock + (count % kBlock != 0);
+#pragma omp parallel
+    {
+        std::unique_ptr<float[]> buffer(new float[3 * kBlock]);
+#pragma omp for schedule(dynamic, 4)
+        for (int block = 0; block < blocks; ++block) {
+            const std::size_t first = std::size_t(block) * kBlock;
+            const int n = std::min(kBlock, count - int(first));
+            const float* rgb = read(first, n, buffer.get());
+            for (int i = 0; i < n; ++i)
+                ConvertPixel(state, levels, rgb + 3 * std::size_t(i), brightness + first + i,
+                             chroma ? chroma + 3 * (first + std::size_t(i)) : nullptr);
+        }
+    }
+}
+
+TmScanReader ReadFrom(const float* scan)
+{
+    return [scan](std::size_t first, int, float*) { return scan + 3 * first; };
 }
 
 // Scale of the linear map that puts the histogram's log-average luminance at the middle of
@@ -213,9 +299,7 @@ int tmCvColors(TmState* state, std::int16_t* brightness, std::uint8_t* chroma, c
         return tmReportError(routine, nullptr, kTmInvalidMapping);
     if (!brightness || !scan || count < 0)
         return tmReportError(routine, state, kTmIllegalArgument);
-#pragma omp parallel for schedule(static)
-    for (int i = 0; i < count; ++i)
-        ConvertPixel(*state, scan + 3 * std::size_t(i), brightness + i, chroma ? chroma + 3 * std::size_t(i) : nullptr);
+    ConvertScan(*state, ReadFrom(scan), count, brightness, chroma);
     return kTmNoError;
 }
 
@@ -385,26 +469,55 @@ int tmMapPixels(TmState* state, std::uint8_t* out, const std::int16_t* brightnes
 
 int tmToneMapScan(const float* scan, int count, std::uint8_t* out)
 {
-    if (count < 0 || (count > 0 && (!scan || !out)))
+    return tmToneMapScan(scan, count, out, nullptr);
+}
+
+int tmToneMapScan(const float* scan, int count, std::uint8_t* out, const TmStepObserver& onStep)
+{
+    if (count > 0 && !scan)
+        return tmReportError("tmCvColors", nullptr, kTmIllegalArgument);
+    return tmToneMapScan(ReadFrom(scan), count, out, onStep);
+}
+
+int tmToneMapScan(const TmScanReader& read, int count, std::uint8_t* out, const TmStepObserver& onStep)
+{
+    if (count < 0 || (count > 0 && (!read || !out)))
         return tmReportError("tmCvColors", nullptr, kTmIllegalArgument);
     if (count == 0)
         return kTmNoError;
+    const auto reached = [&onStep](TmStep step) {
+        if (onStep)
+            onStep(step);
+    };
+    const std::size_t bytes = 3 * static_cast<std::size_t>(count);
+    // Anything that ends before the pixels are mapped leaves a black picture.
+    const auto black = [out, bytes](int error) {
+        std::memset(out, 0, bytes);
+        return error;
+    };
     const double gamma = double(2.2f);
     std::unique_ptr<TmState> state = tmCreate(gamma);
     if (!state)
-        return kTmOutOfMemory;
-    std::vector<std::int16_t> brightness(static_cast<std::size_t>(count));
-    std::vector<std::uint8_t> chroma(3 * static_cast<std::size_t>(count));
-    std::memset(out, 0, 3 * static_cast<std::size_t>(count));
-    int error = tmCvColors(state.get(), brightness.data(), chroma.data(), scan, count);
-    if (error == kTmNoError)
-        error = tmAddHisto(state.get(), brightness.data(), count, 1);
+        return black(kTmOutOfMemory);
+    reached(TmStep::Created);
+    // Every entry is written by the conversion: no need to clear them first.
+    const std::unique_ptr<std::int16_t[]> brightness(new std::int16_t[static_cast<std::size_t>(count)]);
+    const std::unique_ptr<std::uint8_t[]> chroma(new std::uint8_t[bytes]);
+    PreferHugePages(brightness.get(), static_cast<std::size_t>(count) * sizeof(std::int16_t));
+    PreferHugePages(chroma.get(), bytes);
+    ConvertScan(*state, read, count, brightness.get(), chroma.get());
+    reached(TmStep::ColorsConverted);
+    int error = tmAddHisto(state.get(), brightness.get(), count, 1);
+    reached(TmStep::HistogramAdded);
     if (error != kTmNoError || state->histBins.empty())  // no countable pixel: black
-        return error;
+        return black(error);
     error = tmComputeMapping(state.get(), gamma, 0.0, 0.0);
     if (error == kTmCannotCompute)  // too few pixels for a histogram map
         error = tmFixedMapping(state.get(), LinearMapScale(*state, kDefaultDisplayRange, kDefaultDisplayMax), gamma);
+    reached(TmStep::MappingComputed);
     if (error != kTmNoError)
-        return error;
-    return tmMapPixels(state.get(), out, brightness.data(), chroma.data(), count);
+        return black(error);
+    error = tmMapPixels(state.get(), out, brightness.get(), chroma.get(), count);
+    reached(TmStep::PixelsMapped);
+    return error;
 }

@@ -5,7 +5,9 @@
 // travels separately as 8-bit chroma. Every routine returns 0 or an error code and prints
 // "<routine>: <message>!" on standard error.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -72,7 +74,19 @@ int tmReportError(const char* routine, TmState* state, int code);
 // Pulls a colour toward grey until no channel lies below its lower bound; 1 when it changed it.
 int ClipToGamut(float colour[3], double brightness, const float lower[3], const float upper[3]);
 
+// The steps of the fixed call sequence, reported to an observer as each one finishes.
+enum class TmStep { Created, ColorsConverted, HistogramAdded, MappingComputed, PixelsMapped };
+using TmStepObserver = std::function<void(TmStep)>;
+
+// Hands out the float RGB triples of pixels first .. first + count - 1: a pointer into a scan
+// the caller holds, or buffer (room for count triples) filled. Called from several threads
+// at once for disjoint ranges, so a source never has to exist as one whole-picture scan.
+using TmScanReader = std::function<const float*(std::size_t first, int count, float* buffer)>;
+
 // The call sequence every user runs on a scan of count RGB triples, writing 3 bytes a pixel.
 // Where the histogram gives no map (fewer than 700 counted pixels) the library's linear map
 // is used instead; a scan with no countable pixel comes out black.
 int tmToneMapScan(const float* scan, int count, std::uint8_t* out);
+int tmToneMapScan(const float* scan, int count, std::uint8_t* out, const TmStepObserver& onStep);
+// The same sequence reading the scan in pieces.
+int tmToneMapScan(const TmScanReader& read, int count, std::uint8_t* out, const TmStepObserver& onStep = nullptr);

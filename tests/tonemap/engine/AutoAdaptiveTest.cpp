@@ -7,6 +7,7 @@
 #include "tonemap/engine/FinishingMath.h"
 #include "tonemap/engine/OperatorSteps.h"
 #include "tonemap/engine/ToneMapEngine.h"
+#include "tonemap/engine/ToneMapHost.h"
 
 using namespace operator_fixtures;
 
@@ -18,6 +19,12 @@ std::vector<std::uint8_t> Render(CToneMapEngine& engine, CHdrImage& image, float
     engine.MapAutoAdaptive(out.data(), &image, vivid, 5.0f, strength, gamma, false, false, false, 0, false, 0.0f, 0);
     return out;
 }
+
+class ProgressHost : public NullToneMapHost {
+public:
+    void SetPreviewProgress(int percent) override { progress.push_back(percent); }
+    std::vector<int> progress;
+};
 
 }  // namespace
 
@@ -55,4 +62,19 @@ TEST(AutoAdaptive, DoesNotDependOnThreadCount)
     engine.m_bHyperVivid = 1;
     const auto [one, eight] = RunOnOneAndEightThreads([&] { return Render(engine, image, 0.4f, 0.6f, 1.3f); });
     EXPECT_EQ(one, eight);
+}
+
+// The library's steps each move the progress on; with no strength there is no mask to
+// blur, but the progress still passes its mark.
+TEST(AutoAdaptive, ReportsProgressAfterEachLibraryStep)
+{
+    CHdrImage image;
+    MakeScene(image, 90, 60);
+    for (const float strength : {0.5f, 0.0f}) {
+        CToneMapEngine engine;
+        ProgressHost host;
+        engine.SetHost(&host);
+        Render(engine, image, 0.4f, strength, 1.0f);
+        EXPECT_EQ(host.progress, (std::vector<int>{0, 30, 40, 50, 60, 70, 80, 90, 100})) << strength;
+    }
 }

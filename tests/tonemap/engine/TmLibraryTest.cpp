@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -243,6 +244,73 @@ TEST(TmLibraryTest, ResultDoesNotDependOnThreadCount)
     SetWorkerThreadCount(0);
     ASSERT_EQ(tmToneMapScan(scan.data(), 50000, many.data()), 0);
     EXPECT_EQ(single, many);
+}
+
+// Colours of every hue and six decades of brightness, channels drawn independently.
+std::vector<float> RandomColourScan(int count)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> logValue(-14.0f, 6.0f);
+    std::vector<float> scan(3 * std::size_t(count));
+    for (float& v : scan)
+        v = std::exp(logValue(random));
+    return scan;
+}
+
+// The chroma byte of one channel straight from its definition.
+int DefinedChroma(const float* rgb, int channel, double gamma)
+{
+    const float lower[3] = {5.6267599e-08f, 5.6267599e-08f, 5.6267599e-08f};
+    const float upper[3] = {1.0f, 1.0f, 1.0f};
+    const float weights[3] = {0.26507413f, 0.67011464f, 0.06481124f};
+    float c[3] = {rgb[0] * 179.0f, rgb[1] * 179.0f, rgb[2] * 179.0f};
+    const auto luminance = [&] { return double(weights[0]) * c[0] + double(weights[1]) * c[1] + double(weights[2]) * c[2]; };
+    double y = luminance();
+    if (ClipToGamut(c, y, lower, upper))
+        y = luminance();
+    y = std::max(y, 1.125352e-07);
+    const double v = c[channel] * double(weights[channel]) / y;
+    if (!(v < 0.999))
+        return 255;
+    return v <= 0.0 ? 0 : int(256.0 * std::pow(v, 1.0 / gamma));
+}
+
+TEST(TmLibraryTest, ChromaBytesFollowTheirFormulaExactly)
+{
+    const int count = 200000;
+    const std::vector<float> scan = RandomColourScan(count);
+    for (const double gamma : {2.2, 1.0, 0.8, 3.5}) {
+        auto state = tmCreate(gamma);
+        std::vector<std::int16_t> brightness(static_cast<std::size_t>(count));
+        std::vector<std::uint8_t> chroma(3 * static_cast<std::size_t>(count));
+        ASSERT_EQ(tmCvColors(state.get(), brightness.data(), chroma.data(), scan.data(), count), 0);
+        for (int i = 0; i < count; ++i)
+            for (int c = 0; c < 3; ++c)
+                ASSERT_EQ(chroma[3 * std::size_t(i) + c], DefinedChroma(&scan[3 * std::size_t(i)], c, gamma))
+                    << "pixel " << i << " channel " << c << " gamma " << gamma;
+    }
+}
+
+// A scan handed out piece by piece (each piece copied into the library's buffer, the last
+// one short) maps to the same bytes as the whole scan, and every step is reported once, in
+// order.
+TEST(TmLibraryTest, ScanReadInPiecesMapsAsTheWholeScan)
+{
+    const int count = 10007;
+    const std::vector<float> scan = RandomColourScan(count);
+    std::vector<std::uint8_t> whole(scan.size());
+    ASSERT_EQ(tmToneMapScan(scan.data(), count, whole.data()), 0);
+
+    std::vector<std::uint8_t> pieces(scan.size(), 99);
+    std::vector<TmStep> steps;
+    const TmScanReader read = [&scan](std::size_t first, int n, float* buffer) {
+        std::copy_n(scan.begin() + std::ptrdiff_t(3 * first), 3 * n, buffer);
+        return static_cast<const float*>(buffer);
+    };
+    ASSERT_EQ(tmToneMapScan(read, count, pieces.data(), [&steps](TmStep step) { steps.push_back(step); }), 0);
+    EXPECT_EQ(pieces, whole);
+    EXPECT_EQ(steps, (std::vector<TmStep>{TmStep::Created, TmStep::ColorsConverted, TmStep::HistogramAdded,
+                                          TmStep::MappingComputed, TmStep::PixelsMapped}));
 }
 
 }  // namespace
