@@ -5,7 +5,6 @@
 #include "app/HelpPaneDlg.h"
 #include "app/MainMenu.h"
 #include "app/PaneDialogHost.h"
-#include "app/PanePlaceholder.h"
 #include "app/QuickStepsDlg.h"
 #include "app/TonalithApp.h"
 #include "app/TonalithDoc.h"
@@ -40,13 +39,12 @@ struct PaneSpec {
     int id;
     const char* title;
     Qt::DockWidgetArea area;
-    QSize size;
 };
 // Quick Steps on the right with Quick Help below it, File Properties on the left.
 const PaneSpec kPanes[] = {
-    {IDP_QUICK_STEPS, "Quick Steps", Qt::RightDockWidgetArea, QSize(200, 100)},
-    {IDP_QUICK_HELP, "Quick Help", Qt::RightDockWidgetArea, QSize(200, 300)},
-    {IDP_FILE_SETTINGS, "File Properties", Qt::LeftDockWidgetArea, QSize(240, 120)},
+    {IDP_QUICK_STEPS, "Quick Steps", Qt::RightDockWidgetArea},
+    {IDP_QUICK_HELP, "Quick Help", Qt::RightDockWidgetArea},
+    {IDP_FILE_SETTINGS, "File Properties", Qt::LeftDockWidgetArea},
 };
 
 QRect WorkArea()
@@ -99,12 +97,6 @@ QDockWidget* CMainFrame::GetPane(int id) const
 {
     const auto found = m_panes.find(id);
     return found == m_panes.end() ? nullptr : found->second;
-}
-
-CPanePlaceholder* CMainFrame::GetPaneWidget(int id) const
-{
-    QDockWidget* pane = GetPane(id);
-    return pane ? qobject_cast<CPanePlaceholder*>(pane->widget()) : nullptr;
 }
 
 bool CMainFrame::OnCreate()
@@ -196,9 +188,6 @@ void CMainFrame::CreatePanes()
         const QString title = QString::fromUtf8(spec.title);
         auto* pane = new QDockWidget(title, this);
         pane->setObjectName(QStringLiteral("Pane%1").arg(spec.id));
-        auto* content = new CPanePlaceholder(title, pane);
-        content->resize(spec.size);
-        pane->setWidget(content);
         addDockWidget(spec.area, pane, Qt::Vertical);
         m_panes[spec.id] = pane;
     }
@@ -221,10 +210,7 @@ void CMainFrame::CreateDocumentPanes()
     };
     for (const auto& spec : panes) {
         QDockWidget* pane = GetPane(spec.id);
-        const QSize size = pane->widget()->size();
-        delete pane->widget();
         auto* host = new CPaneDialogHost(spec.dialog, spec.idTemplate, pane);
-        host->resize(size);
         if (spec.id == IDP_QUICK_STEPS)
             host->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);  // the help below takes the rest
         pane->setWidget(host);
@@ -251,7 +237,6 @@ void CMainFrame::CreateHelpPane()
     QDockWidget* pane = GetPane(IDP_QUICK_HELP);
     m_pHelpPane = new CHelpPaneDlg(pane);
     m_pHelpPane->Create(IDD_HELP_PANE, pane);
-    delete pane->widget();
     pane->setWidget(m_pHelpPane);
 }
 
@@ -329,9 +314,6 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 
 void CMainFrame::SetPaneDocument(CTonalithDoc* document)
 {
-    for (const auto& [id, pane] : m_panes)
-        if (auto* content = qobject_cast<CPanePlaceholder*>(pane->widget()))
-            content->SetDocument(document);
     if (m_pQuickSteps)
         m_pQuickSteps->SetDocument(document);
     if (m_pFileSettings)

@@ -14,7 +14,6 @@
 
 class CFileSettingsDlg;
 class CHelpPaneDlg;
-class CPanePlaceholder;
 class CQuickStepsDlg;
 class CTonalithDoc;
 class CTonalithView;
@@ -41,7 +40,6 @@ public:
     QAction* GetCommandAction(int id) const;
     QToolBar* GetToolBar(int id) const;
     QDockWidget* GetPane(int id) const;
-    CPanePlaceholder* GetPaneWidget(int id) const;
     CHelpPaneDlg* GetHelpPane() const { return m_pHelpPane; }
     CTonalithDoc* GetPaneDocument() const { return m_pDocument; }
     CQuickStepsDlg* GetQuickStepsDlg() const;

@@ -1,7 +1,6 @@
 #include "AppTestSupport.h"
 #include "app/HelpPaneDlg.h"
 #include "app/MainFrame.h"
-#include "app/PanePlaceholder.h"
 #include "app/TonalithApp.h"
 #include "app/TonalithDoc.h"
 #include "app/TonalithView.h"
