@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
 #include "tonemap/engine/LargeAllocation.h"
+
+#ifdef _OPENMP
+#include <omp.h>
+#endif
 
 namespace {
 
@@ -144,6 +149,90 @@ void Fill(float* plane, const PoissonGrid& grid, float value)
     std::fill(plane, plane + grid.Count(), value);
 }
 
+// The vectors of one smoothing pass's first half: x += ak p and r = old r - ak Ap, then
+// Ar = Laplacian(r) with the dot products r.r and r.Ar of every row.
+struct UpdatePass {
+    float* x;
+    float* r;
+    const float* oldR;
+    const float* p;
+    const float* ap;
+    float* ar;
+    double* rowSums;  // per row: r.r, r.Ar
+    float ak;
+};
+
+void UpdateRow(const UpdatePass& pass, const PoissonGrid& grid, int y)
+{
+    float* xRow = Row(pass.x, grid, y);
+    float* rRow = Row(pass.r, grid, y);
+    const float* oldRRow = Row(pass.oldR, grid, y);
+    const float* pRow = Row(pass.p, grid, y);
+    const float* apRow = Row(pass.ap, grid, y);
+    const float ak = pass.ak;
+#pragma omp simd
+    for (int i = 0; i < grid.width; ++i) {
+        xRow[i] += ak * pRow[i];
+        rRow[i] = oldRRow[i] - ak * apRow[i];
+    }
+    pass.rowSums[2 * y] = DotRow(rRow, rRow, grid.width);
+}
+
+void LaplacianOfResidualRow(const UpdatePass& pass, const PoissonGrid& grid, int y)
+{
+    const StencilRows rows = RowsAround(pass.r, grid, y);
+    float* arRow = Row(pass.ar, grid, y);
+    LaplacianRow(rows.up, rows.cur, rows.down, arRow, grid.width);
+    pass.rowSums[2 * y + 1] = DotRow(rows.cur, arRow, grid.width);
+}
+
+// Whether the stencil rows of row y all lie in the block first..last - 1.
+bool NeighboursInBlock(int y, int first, int last, int height)
+{
+    return (y == 0 || y - 1 >= first) && (y + 1 == height || y + 1 < last);
+}
+
+// Runs the update over rows first..last - 1 of one thread, forming each row's Laplacian as
+// soon as its three rows are new, while they are still in cache. Rows with a neighbour in
+// another thread's block are left for after the barrier.
+void UpdateBlock(const UpdatePass& pass, const PoissonGrid& grid, int first, int last, bool laplacian)
+{
+    for (int y = first; y < last; ++y) {
+        UpdateRow(pass, grid, y);
+        if (laplacian && y - 1 >= first && NeighboursInBlock(y - 1, first, last, grid.height))
+            LaplacianOfResidualRow(pass, grid, y - 1);
+    }
+    if (laplacian && last > first && NeighboursInBlock(last - 1, first, last, grid.height))
+        LaplacianOfResidualRow(pass, grid, last - 1);
+}
+
+// The update and, when asked, the Laplacian of the new residual in one sweep: each thread
+// takes one contiguous block of rows; a block's edge rows wait for the barrier, when their
+// neighbours in the next block are new too. Every row is computed alone from the same values,
+// so the result does not depend on the thread count.
+void UpdateAndApplyLaplacian(const UpdatePass& pass, const PoissonGrid& grid, bool laplacian, bool parallel)
+{
+#pragma omp parallel if (parallel)
+    {
+        int threads = 1;
+        int thread = 0;
+#ifdef _OPENMP
+        threads = omp_get_num_threads();
+        thread = omp_get_thread_num();
+#endif
+        const int first = int(std::int64_t(grid.height) * thread / threads);
+        const int last = int(std::int64_t(grid.height) * (thread + 1) / threads);
+        UpdateBlock(pass, grid, first, last, laplacian);
+        if (laplacian) {
+#pragma omp barrier
+            if (last > first && !NeighboursInBlock(first, first, last, grid.height))
+                LaplacianOfResidualRow(pass, grid, first);
+            if (last - 1 > first && !NeighboursInBlock(last - 1, first, last, grid.height))
+                LaplacianOfResidualRow(pass, grid, last - 1);
+        }
+    }
+}
+
 }  // namespace
 
 void BiCGWorkspace::Reserve(const PoissonGrid& grid)
@@ -241,33 +330,14 @@ int SolveBiCG(const PoissonGrid& grid, const float* b, float* x, float tolerance
         if (!(apDotAp > 0.0) || !std::isfinite(rDotAr))  // breakdown: keep what was reached
             break;
         const float ak = float(rDotAr / apDotAp);
-        // On the first pass r still holds the old residual (= p), on later ones its own.
-        const float* oldR = pass == 1 ? p : r;
-#pragma omp parallel for schedule(static) if (parallel)
-        for (int y = 0; y < height; ++y) {
-            float* xRow = Row(x, grid, y);
-            float* rRow = Row(r, grid, y);
-            const float* oldRRow = Row(oldR, grid, y);
-            const float* pRow = Row(p, grid, y);
-            const float* apRow = Row(ap, grid, y);
-#pragma omp simd
-            for (int i = 0; i < width; ++i) {
-                xRow[i] += ak * pRow[i];
-                rRow[i] = oldRRow[i] - ak * apRow[i];
-            }
-            rowSums[y] = DotRow(rRow, rRow, width);
-        }
-        const double error = std::sqrt(SumInRowOrder(rowSums, height, 1, 0)) / bnorm;
+        // On the first pass r still holds the old residual (= p), on later ones its own. The
+        // last allowed pass needs no Laplacian of its residual.
+        const UpdatePass update{x, r, pass == 1 ? p : r, p, ap, ar, rowSums, ak};
+        UpdateAndApplyLaplacian(update, grid, pass <= iterationLimit, parallel);
+        const double error = std::sqrt(SumInRowOrder(rowSums, height, 2, 0)) / bnorm;
         if (error <= tolerance || pass > iterationLimit)
             break;
-#pragma omp parallel for schedule(static) if (parallel)
-        for (int y = 0; y < height; ++y) {
-            const StencilRows rows = RowsAround(r, grid, y);
-            float* arRow = Row(ar, grid, y);
-            LaplacianRow(rows.up, rows.cur, rows.down, arRow, width);
-            rowSums[y] = DotRow(rows.cur, arRow, width);
-        }
-        const double nextRDotAr = SumInRowOrder(rowSums, height, 1, 0);
+        const double nextRDotAr = SumInRowOrder(rowSums, height, 2, 1);
         if (rDotAr == 0.0)
             break;
         const float beta = float(nextRDotAr / rDotAr);

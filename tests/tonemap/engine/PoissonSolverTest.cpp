@@ -232,17 +232,25 @@ TEST(PoissonSolverTest, BiCGConvergesAndLeavesZeroProblemsAlone)
     EXPECT_EQ(kept, std::vector<float>(grid.Count(), 3.0f));
 }
 
+// Threads split the rows into blocks whose edge rows wait for their neighbours; a short, wide
+// grid on many threads gives blocks of one or two rows.
 TEST(PoissonSolverTest, SolutionDoesNotDependOnThreadCount)
 {
-    const PoissonGrid grid{400, 340};
-    const std::vector<float> rhs = CompatibleRhs(grid, 5);
-    std::vector<float> single(grid.Count());
-    std::vector<float> many(grid.Count());
-    SetWorkerThreadCount(1);
-    SolvePoissonMultigrid(rhs.data(), single.data(), grid);
-    SetWorkerThreadCount(0);
-    SolvePoissonMultigrid(rhs.data(), many.data(), grid);
-    EXPECT_EQ(single, many);
+    struct Case {
+        PoissonGrid grid;
+        int threads;
+    };
+    for (const Case c : {Case{{400, 340}, 0}, Case{{9000, 17}, 12}}) {
+        const std::vector<float> rhs = CompatibleRhs(c.grid, 5);
+        std::vector<float> single(c.grid.Count());
+        std::vector<float> many(c.grid.Count());
+        SetWorkerThreadCount(1);
+        SolvePoissonMultigrid(rhs.data(), single.data(), c.grid);
+        SetWorkerThreadCount(c.threads);
+        SolvePoissonMultigrid(rhs.data(), many.data(), c.grid);
+        SetWorkerThreadCount(0);
+        EXPECT_EQ(single, many) << c.grid.width << "x" << c.grid.height;
+    }
 }
 
 }  // namespace
