@@ -50,6 +50,12 @@ void BlendRadialRows(std::uint8_t* rgb, std::uint16_t* rgb16, const std::uint8_t
     }
 }
 
+void ForgetRadialMask(CToneMapEngine& engine)
+{
+    engine.m_pRadialMask.reset();
+    engine.m_nRadialMaskWidth = engine.m_nRadialMaskHeight = engine.m_nRadialMaskFilter = 0;
+}
+
 }  // namespace
 
 void CToneMapEngine::BuildRadialMask(int width, int height, int filter)
@@ -59,8 +65,7 @@ void CToneMapEngine::BuildRadialMask(int width, int height, int filter)
         return;
     if (width < kMinimumSide || height < kMinimumSide || !IsRadialFilter(filter))
         return;
-    m_pRadialMask.reset();
-    m_nRadialMaskWidth = m_nRadialMaskHeight = m_nRadialMaskFilter = 0;
+    ForgetRadialMask(*this);
     std::unique_ptr<std::uint8_t[]> mask(new (std::nothrow) std::uint8_t[std::size_t(width) * std::size_t(height)]);
     if (!mask)
         return;  // no memory: no mask, the filter leaves the picture as it is
@@ -74,8 +79,7 @@ void CToneMapEngine::BuildRadialMask(int width, int height, int filter)
 void CToneMapEngine::ApplyRadialFilter(std::uint8_t* rgb, int width, int height, int filter, std::uint16_t* rgb16)
 {
     if (!IsRadialFilter(filter)) {
-        m_pRadialMask.reset();
-        m_nRadialMaskWidth = m_nRadialMaskHeight = m_nRadialMaskFilter = 0;
+        ForgetRadialMask(*this);
         return;
     }
     if (!rgb || width <= 0 || height <= 0)
