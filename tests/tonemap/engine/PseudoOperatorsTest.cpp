@@ -202,8 +202,9 @@ TEST(PseudoUltraContrast, FlatPictureGivesOneDefinedColour)
         for (std::size_t i = 3; i < out.size(); ++i)
             ASSERT_EQ(out[i], out[i % 3]) << natural;
         // One unit wide, the range puts every pixel at its bottom: the equalised colour is black.
-        if (natural == 1.0f)
+        if (natural == 1.0f) {
             EXPECT_EQ(out[0] + out[1] + out[2], 0);
+        }
     }
 }
 
