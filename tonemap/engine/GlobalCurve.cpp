@@ -2,34 +2,37 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <limits>
+#include <memory>
 
 #include "image/FloatPlane.h"
 
 namespace {
 
-// Extremes and log-sum of the luminance. The logarithms are computed in parallel into
-// scratch; the sum then runs in pixel order on one thread, so it is the same for any
-// thread count.
-LuminanceStats MeasureLuminancePlane(const FloatPlane& y, FloatPlane& scratch)
+// Extremes and log-sum of the luminance. The logarithms of a stretch of pixels are computed
+// in parallel into a buffer that stays in cache; the sum then runs over it in pixel order on
+// one thread, so it is the same for any thread count.
+LuminanceStats MeasureLuminanceValues(const float* y, std::size_t n)
 {
-    const int width = y.width;
-    const int height = y.height;
-    float hi = y.data[0], lo = y.data[0];
-#pragma omp parallel for schedule(dynamic, 16) reduction(max : hi) reduction(min : lo)
-    for (int row = 0; row < height; ++row) {
-        const float* in = y.Row(row);
-        float* logs = scratch.Row(row);
-        for (int x = 0; x < width; ++x) {
-            logs[x] = std::log(in[x] + 0.000023f);
-            hi = std::max(hi, in[x]);
-            lo = std::min(lo, in[x]);
+    constexpr std::size_t kStretch = std::size_t(1) << 18;
+    const std::unique_ptr<float[]> logs(new float[std::min(n, kStretch)]);
+    LuminanceStats stats{y[0], y[0], 0.0f};
+    for (std::size_t first = 0; first < n; first += kStretch) {
+        const std::ptrdiff_t count = std::ptrdiff_t(std::min(kStretch, n - first));
+        const float* in = y + first;
+        float hi = stats.maximum, lo = stats.minimum;
+#pragma omp parallel for schedule(static) reduction(max : hi) reduction(min : lo)
+        for (std::ptrdiff_t i = 0; i < count; ++i) {
+            logs[std::size_t(i)] = std::log(in[i] + 0.000023f);
+            hi = std::max(hi, in[i]);
+            lo = std::min(lo, in[i]);
         }
+        stats.maximum = hi;
+        stats.minimum = lo;
+        for (std::ptrdiff_t i = 0; i < count; ++i)
+            stats.logSum += logs[std::size_t(i)];
     }
-    LuminanceStats stats{hi, lo, 0.0f};
-    const float* logs = scratch.data.get();
-    const std::size_t n = y.Count();
-    for (std::size_t i = 0; i < n; ++i)
-        stats.logSum += logs[i];
     return stats;
 }
 
@@ -48,16 +51,11 @@ float CurveExponent(float logMax, float logMin, float average)
 
 }  // namespace
 
-LuminanceStats MeasureLuminance(const FloatPlane& y, FloatPlane* scratch)
+LuminanceStats MeasureLuminance(const FloatPlane& y, FloatPlane* /*scratch*/)
 {
     if (y.Count() == 0)
         return {0.0f, 0.0f, 0.0f};
-    FloatPlane ownScratch;
-    if (!scratch || scratch->Count() != y.Count() || !scratch->data) {
-        ownScratch.Allocate(y.width, y.height);
-        scratch = &ownScratch;
-    }
-    return MeasureLuminancePlane(y, *scratch);
+    return MeasureLuminanceValues(y.data.get(), y.Count());
 }
 
 void ApplyGlobalCurve(FloatPlane& r, FloatPlane& g, FloatPlane& b, const FloatPlane& y, float brightness, float mix,
@@ -91,13 +89,20 @@ void ApplyZoneCurve(FloatPlane& r, FloatPlane& g, FloatPlane& b, const FloatPlan
             const float lum = yr[x];
             if (lum == 0.0f)
                 continue;  // black pixels keep their values
+            // With mix 1 every channel adapts to the same value: one pow serves all three.
+            float lastAdapt = std::numeric_limits<float>::quiet_NaN();
+            float response = 0.0f;
             for (float* plane : planes) {
                 float c = plane[x];
                 float adapt = keep * c + mix * lum;
                 if (adapt < 0.0f)
                     adapt = 0.0f;
                 if (c != 0.0f) {
-                    c = c / (c + std::pow(f * adapt, p));
+                    if (!(adapt == lastAdapt)) {
+                        response = std::pow(f * adapt, p);
+                        lastAdapt = adapt;
+                    }
+                    c = c / (c + response);
                     hi = std::max(hi, c);
                     lo = std::min(lo, c);
                     plane[x] = c;

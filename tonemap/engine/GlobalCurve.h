@@ -9,13 +9,13 @@ struct LuminanceStats {
     float logSum;  // sum of ln(y + 0.000023), in pixel order, single precision
 };
 
-// Extremes and log-sum of the luminance. scratch as below; without it a plane is allocated.
+// Extremes and log-sum of the luminance. scratch is not needed any more (the logarithms go
+// through a small buffer of their own); it is accepted so that callers need not change.
 LuminanceStats MeasureLuminance(const FloatPlane& y, FloatPlane* scratch = nullptr);
 
 // Replaces the radiances r, g, b by display values normalised to 0..1, each channel
 // compressed against a mix of itself and the luminance y (mix 1: the luminance only).
-// scratch, when given, is a plane of y's size whose values the caller does not need: the
-// curve keeps its logarithms there instead of allocating a plane of its own.
+// scratch as above.
 void ApplyGlobalCurve(FloatPlane& r, FloatPlane& g, FloatPlane& b, const FloatPlane& y, float brightness, float mix,
                       FloatPlane* scratch = nullptr);
 

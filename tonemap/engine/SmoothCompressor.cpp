@@ -76,6 +76,36 @@ float MaskWeight(std::uint8_t value, const ByteRange& range)
     return range.span > 0.0f ? (float(value) - range.low) / range.span : 0.0f;
 }
 
+CFloatHistogram EmptyLuminanceHistogram()
+{
+    CFloatHistogram histogram;
+    histogram.Allocate(256, 0.0f, 255.0f);
+    histogram.Fill(0.0f);
+    return histogram;
+}
+
+// The blended luminance on 0..255 in 256 bins. Every count is a whole number, exact in the
+// double bins, so the threads' own histograms add up to the same bins in any order.
+CFloatHistogram CountBlendedLuminance(const FloatPlane& y)
+{
+    CFloatHistogram histogram = EmptyLuminanceHistogram();
+    const int height = y.height;
+#pragma omp parallel
+    {
+        CFloatHistogram own = EmptyLuminanceHistogram();
+#pragma omp for schedule(dynamic, 16) nowait
+        for (int row = 0; row < height; ++row) {
+            const float* values = y.Row(row);
+            for (int x = 0; x < y.width; ++x)
+                own.Add(values[x], 1.0f);
+        }
+#pragma omp critical
+        for (int i = 0; i < histogram.GetCount(); ++i)
+            histogram.GetBins()[i] += own.GetBin(i);
+    }
+    return histogram;
+}
+
 }  // namespace
 
 // The dispatcher computes light from the "Darken Highlights (Burn)" row and dark from the
@@ -160,14 +190,7 @@ void CToneMapEngine::MapSmoothCompressor(std::uint8_t* out, CHdrImage* source, f
     for (ByteBuffer* buffer : {&middleBytes, &lightBytes, &darkBytes, &lightMask, &darkMask})
         buffer->Free();
 
-    // Counts of 1 are exact in the histogram's double bins, so one pass in pixel order is
-    // all the percentiles need.
-    CFloatHistogram histogram;
-    histogram.Allocate(256, 0.0f, 255.0f);
-    histogram.Fill(0.0f);
-    const float* blended = y.data.get();
-    for (std::size_t i = 0; i < count; ++i)
-        histogram.Add(blended[i], 1.0f);
+    const CFloatHistogram histogram = CountBlendedLuminance(y);
     Host().SetPreviewProgress(80);
     const float lo = histogram.LowerPercentile(0.001f);
     const float hi = histogram.UpperPercentile(0.0005f);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "image/FloatPlane.h"
 #include "platform/base/Parallel.h"
@@ -108,4 +110,58 @@ TEST(GlobalCurve, ResultDoesNotDependOnThreadCount)
     SetWorkerThreadCount(0);
     for (auto [a, b] : {std::pair{&one.r, &many.r}, {&one.g, &many.g}, {&one.b, &many.b}})
         EXPECT_EQ(std::memcmp(a->data.get(), b->data.get(), a->Count() * sizeof(float)), 0);
+}
+
+// The curve straight from its definition, on a picture large enough that the luminance is
+// measured in several stretches, with channels that adapt to different values below mix 1.
+// A black pixel fixes the exponent whatever the average, so only one case has one.
+TEST(GlobalCurve, FollowsItsDefinitionExactly)
+{
+    const int width = 600, height = 500;
+    const struct {
+        float mix;
+        bool black;
+    } cases[] = {{0.0f, false}, {0.4f, false}, {1.0f, true}};
+    for (const auto [mix, black] : cases) {
+        Planes p = Scene(width, height);
+        if (black)
+            p.Set(7, 0.0f, 0.0f, 0.0f);
+        p.Set(8, 3.0f, 0.0f, 0.5f);
+        const std::size_t n = p.y.Count();
+        float maximum = p.y.data[0], minimum = p.y.data[0], logSum = 0.0f;
+        for (std::size_t i = 0; i < n; ++i) {
+            maximum = std::max(maximum, p.y.data[i]);
+            minimum = std::min(minimum, p.y.data[i]);
+            logSum += std::log(p.y.data[i] + 0.000023f);
+        }
+        const float average = std::exp(logSum / float(n));
+        const float logMax = std::log(maximum);
+        float k = (logMax - std::log(average)) / (logMax - std::log(minimum));
+        if (!std::isfinite(k))
+            k = 0.0f;  // the black pixel: ln 0 is -inf
+        const float exponent = 0.7f * std::pow(k, 1.4f) + 0.3f;
+        const float f = std::exp(2.5f);
+        std::vector<float> expected[3] = {{p.r.data.get(), p.r.data.get() + n},
+                                          {p.g.data.get(), p.g.data.get() + n},
+                                          {p.b.data.get(), p.b.data.get() + n}};
+        float lo = 1.0f, hi = 0.0f;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (p.y.data[i] == 0.0f)
+                continue;
+            for (std::vector<float>& channel : expected) {
+                const float c = channel[i];
+                const float adapt = std::max((1.0f - mix) * c + mix * p.y.data[i], 0.0f);
+                if (c == 0.0f)
+                    continue;
+                channel[i] = c / (c + std::pow(f * adapt, exponent));
+                lo = std::min(lo, channel[i]);
+                hi = std::max(hi, channel[i]);
+            }
+        }
+        ApplyGlobalCurve(p.r, p.g, p.b, p.y, -2.5f, mix);
+        const FloatPlane* planes[3] = {&p.r, &p.g, &p.b};
+        for (int c = 0; c < 3; ++c)
+            for (std::size_t i = 0; i < n; ++i)
+                ASSERT_EQ(planes[c]->data[i], (expected[c][i] - lo) / (hi - lo)) << "mix " << mix << " pixel " << i;
+    }
 }
