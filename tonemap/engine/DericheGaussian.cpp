@@ -71,9 +71,11 @@ void Causal(const DericheCoefficientSet& k, const double* x, double* y, int coun
     for (int i = 4; i < count; ++i) {
         const double* xi = x + i * C;
         double* yi = y + i * C;
-        for (int c = 0; c < C; ++c)
-            yi[c] = n0 * xi[c] + n1 * xi[c - C] + n2 * xi[c - 2 * C] + n3 * xi[c - 3 * C] -
-                    (d1 * yi[c - C] + d2 * yi[c - 2 * C] + d3 * yi[c - 3 * C] + d4 * yi[c - 4 * C]);
+        // The newest output enters last: the recursion waits on one multiply and one subtract.
+        for (int c = 0; c < C; ++c) {
+            const double inputs = n0 * xi[c] + n1 * xi[c - C] + n2 * xi[c - 2 * C] + n3 * xi[c - 3 * C];
+            yi[c] = inputs - d4 * yi[c - 4 * C] - d3 * yi[c - 3 * C] - d2 * yi[c - 2 * C] - d1 * yi[c - C];
+        }
     }
 }
 
@@ -102,9 +104,10 @@ void Anticausal(const DericheCoefficientSet& k, const double* x, double* y, int 
     for (int i = count - 5; i >= 0; --i) {
         const double* xi = x + i * C;
         double* yi = y + i * C;
-        for (int c = 0; c < C; ++c)
-            yi[c] = m1 * xi[c + C] + m2 * xi[c + 2 * C] + m3 * xi[c + 3 * C] + m4 * xi[c + 4 * C] -
-                    (d1 * yi[c + C] + d2 * yi[c + 2 * C] + d3 * yi[c + 3 * C] + d4 * yi[c + 4 * C]);
+        for (int c = 0; c < C; ++c) {
+            const double inputs = m1 * xi[c + C] + m2 * xi[c + 2 * C] + m3 * xi[c + 3 * C] + m4 * xi[c + 4 * C];
+            yi[c] = inputs - d4 * yi[c + 4 * C] - d3 * yi[c + 3 * C] - d2 * yi[c + 2 * C] - d1 * yi[c + C];
+        }
     }
 }
 

@@ -12,17 +12,36 @@ namespace {
 
 // Below this many pixels a pass runs on the calling thread.
 constexpr std::size_t kParallelPixels = 1 << 16;
+// Columns are blurred a strip at a time: the strip is copied out of the picture and the
+// results are stored back row by row, so the picture is walked by whole rows of the strip
+// instead of one byte per row and column.
+constexpr int kStripColumns = 32;
 
-// One thread's line, causal and anticausal buffers.
-struct LineBuffers {
+// One thread's line, causal and anticausal buffers, the strip of source pixels and the two
+// strips of blurred columns.
+struct ThreadBuffers {
     std::unique_ptr<double[]> line, causal, anticausal;
+    std::unique_ptr<std::uint8_t[]> source, strip1, strip2;
 
-    bool Allocate(std::size_t values)
+    bool Allocate(std::size_t lineValues, int height, int channels)
     {
-        line.reset(new (std::nothrow) double[values]);
-        causal.reset(new (std::nothrow) double[values]);
-        anticausal.reset(new (std::nothrow) double[values]);
-        return line && causal && anticausal;
+        const std::size_t stripBytes = std::size_t(height) * kStripColumns;
+        line.reset(new (std::nothrow) double[lineValues]);
+        causal.reset(new (std::nothrow) double[lineValues]);
+        anticausal.reset(new (std::nothrow) double[lineValues]);
+        source.reset(new (std::nothrow) std::uint8_t[stripBytes * channels]);
+        strip1.reset(new (std::nothrow) std::uint8_t[stripBytes]);
+        strip2.reset(new (std::nothrow) std::uint8_t[stripBytes]);
+        return line && causal && anticausal && source && strip1 && strip2;
+    }
+
+    // Copies columns first..first + columns - 1 of the picture as a picture of their own.
+    void CopySourceStrip(const std::uint8_t* pixels, int width, int height, int channels, int first, int columns)
+    {
+        const std::size_t rowBytes = std::size_t(columns) * channels;
+        for (int y = 0; y < height; ++y)
+            std::copy_n(pixels + (std::size_t(y) * width + first) * channels, rowBytes,
+                        source.get() + std::size_t(y) * rowBytes);
     }
 
     // Filters the line (count samples of `channels`) into the causal and anticausal buffers.
@@ -58,28 +77,42 @@ bool BlurLightnessTwoScales(const std::uint8_t* pixels, int width, int height, i
     const DericheCoefficientSet k1 = DericheCoefficients(sigma1);
     const DericheCoefficientSet k2 = DericheCoefficients(sigma2);
     const std::size_t lineValues = std::size_t(std::max(width, height)) * 3;
+    const int strips = (width + kStripColumns - 1) / kStripColumns;
     const bool parallel = std::size_t(width) * std::size_t(height) >= kParallelPixels;
     bool failed = false;
 
 #pragma omp parallel if (parallel)
     {
-        LineBuffers buffers;
-        const bool ready = buffers.Allocate(lineValues);
+        ThreadBuffers buffers;
+        const bool ready = buffers.Allocate(lineValues, height, channels);
         if (!ready) {
 #pragma omp atomic write
             failed = true;
         }
 #pragma omp for schedule(static)
-        for (int x = 0; x < width; ++x) {
+        for (int strip = 0; strip < strips; ++strip) {
             if (!ready)
                 continue;
-            const int lineChannels = LoadColumn(pixels, width, height, channels, source, x, buffers.line.get());
-            buffers.Filter(k1, height, lineChannels);
-            AddClampLightness(buffers.causal.get(), buffers.anticausal.get(), out1 + x, width, lineChannels, height);
-            buffers.Filter(k2, height, lineChannels);
-            AddClampLightness(buffers.causal.get(), buffers.anticausal.get(), out2 + x, width, lineChannels, height);
+            const int first = strip * kStripColumns;
+            const int columns = std::min(kStripColumns, width - first);
+            buffers.CopySourceStrip(pixels, width, height, channels, first, columns);
+            for (int i = 0; i < columns; ++i) {
+                const int lineChannels =
+                    LoadColumn(buffers.source.get(), columns, height, channels, source, i, buffers.line.get());
+                buffers.Filter(k1, height, lineChannels);
+                AddClampLightness(buffers.causal.get(), buffers.anticausal.get(), buffers.strip1.get() + i,
+                                  kStripColumns, lineChannels, height);
+                buffers.Filter(k2, height, lineChannels);
+                AddClampLightness(buffers.causal.get(), buffers.anticausal.get(), buffers.strip2.get() + i,
+                                  kStripColumns, lineChannels, height);
+            }
+            for (int y = 0; y < height; ++y) {
+                const std::size_t at = std::size_t(y) * width + first;
+                std::copy_n(buffers.strip1.get() + std::size_t(y) * kStripColumns, columns, out1 + at);
+                std::copy_n(buffers.strip2.get() + std::size_t(y) * kStripColumns, columns, out2 + at);
+            }
         }
-        // The column loop ends in a barrier: every column is stored before a row is read.
+        // The strip loop ends in a barrier: every column is stored before a row is read.
 #pragma omp for schedule(static)
         for (int y = 0; y < height; ++y) {
             if (!ready)
