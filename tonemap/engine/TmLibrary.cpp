@@ -273,6 +273,8 @@ int ClipToGamut(float colour[3], double brightness, const float lower[3], const 
         std::copy(lower, lower + 3, colour);
         return 1;
     }
+    if (!(colour[0] < lower[0] || colour[1] < lower[1] || colour[2] < lower[2]))
+        return 0;  // nothing to pull: the usual case, decided before any division
     const double upperMean = (double(upper[0]) + upper[1] + upper[2]) / 3.0;
     const double f = (brightness - lowerMean) / (upperMean - lowerMean);
     double grey[3];

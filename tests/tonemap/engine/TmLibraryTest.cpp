@@ -246,14 +246,15 @@ TEST(TmLibraryTest, ResultDoesNotDependOnThreadCount)
     EXPECT_EQ(single, many);
 }
 
-// Colours of every hue and six decades of brightness, channels drawn independently.
+// Colours of every hue over eight decades of brightness, channels drawn independently;
+// some channels are 0, so that the gamut clip has to lift them.
 std::vector<float> RandomColourScan(int count)
 {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> logValue(-14.0f, 6.0f);
     std::vector<float> scan(3 * std::size_t(count));
-    for (float& v : scan)
-        v = std::exp(logValue(random));
+    for (std::size_t i = 0; i < scan.size(); ++i)
+        scan[i] = i % 7 == 0 ? 0.0f : std::exp(logValue(random));
     return scan;
 }
 
