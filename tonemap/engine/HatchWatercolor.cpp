@@ -42,6 +42,21 @@ int PaperLightness(int filter, int surroundings, int x, int y, int scale)
     return inked ? 180 : 255;
 }
 
+// One pixel of the blurred picture washed over its paper lightness, then inked.
+void WashPixel(std::uint8_t* p, int filter, int paper, int line, double saturationScale)
+{
+    int h = p[0], s = p[1], l = p[2];
+    RgbToHsl255(h, s, l);
+    l = int(std::min(255.0, l / 5.0 + paper));
+    // Saturations end at 255 on this scale, whatever the slider's factor.
+    s = filter == kFilterComicHatch ? TruncToByte(160.0 * saturationScale)
+                                    : TruncToByte(std::min(255.0, s / 3.0 + 80.0) * saturationScale);
+    HslToRgb255(h, s, l);
+    p[0] = std::uint8_t(std::min(h, line));
+    p[1] = std::uint8_t(std::min(s, line));
+    p[2] = std::uint8_t(std::min(l, line));
+}
+
 }  // namespace
 
 void CToneMapEngine::ApplyHatchWatercolor(std::uint8_t* rgb, int width, int height, int filter, std::uint16_t* rgb16)
@@ -79,20 +94,9 @@ void CToneMapEngine::ApplyHatchWatercolor(std::uint8_t* rgb, int width, int heig
     for (int y = 0; y < height; ++y) {
         const std::size_t row = std::size_t(y) * width;
         std::uint8_t* p = rgb + row * 3;
-        for (int x = 0; x < width; ++x, p += 3) {
-            const int line = lines[row + x];
-            const int paper = PaperLightness(filter, levels[row + x], x, y, scale);
-            int h = p[0], s = p[1], l = p[2];
-            RgbToHsl255(h, s, l);
-            l = int(std::min(255.0, l / 5.0 + paper));
-            // Saturations end at 255 on this scale, whatever the slider's factor.
-            s = filter == kFilterComicHatch ? TruncToByte(160.0 * saturationScale)
-                                            : TruncToByte(std::min(255.0, s / 3.0 + 80.0) * saturationScale);
-            HslToRgb255(h, s, l);
-            p[0] = std::uint8_t(std::min(h, line));
-            p[1] = std::uint8_t(std::min(s, line));
-            p[2] = std::uint8_t(std::min(l, line));
-        }
+        for (int x = 0; x < width; ++x, p += 3)
+            WashPixel(p, filter, PaperLightness(filter, levels[row + x], x, y, scale), lines[row + x],
+                      saturationScale);
     }
     if (rgb16)
         WidenTo16(rgb, rgb16, pixels * 3);

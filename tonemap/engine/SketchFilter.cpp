@@ -80,6 +80,36 @@ void SetGrey(std::uint8_t* p, int v)
     p[0] = p[1] = p[2] = std::uint8_t(v);
 }
 
+// "Comic": white, or the pixel's own hue at the level's lightness on the halftone cells.
+void DrawComicPixel(std::uint8_t* p, double v, int x, int y, int scale, double saturationScale)
+{
+    const int level = ComicLevel(v);
+    const int cell = (x / scale) % 2 + 2 * ((y / scale) % 2);
+    if (level == 255 || (level == 128 && cell != 0 && cell != 3)) {
+        SetGrey(p, 255);
+        return;
+    }
+    int h = p[0], s = p[1], l = p[2];
+    RgbToHsl255(h, s, l);
+    s = TruncToByte(std::min(255.0, s / 4.0 + 128.0) * saturationScale);
+    l = level;
+    HslToRgb255(h, s, l);
+    p[0] = std::uint8_t(h), p[1] = std::uint8_t(s), p[2] = std::uint8_t(l);
+}
+
+// "Pen && Ink": black, white, or the texture's grey where the level takes it: the crossed
+// texture (across) for the dark level, the texture itself (along) for both middle levels.
+void DrawPenPixel(std::uint8_t* p, double v, int along, int across)
+{
+    const int level = PenLevel(v);
+    int grey = level == 0 ? 0 : 255;
+    if (across < 200 && level == 64)
+        grey = across;
+    if (along < 200 && (level == 64 || level == 128))
+        grey = along;
+    SetGrey(p, grey);
+}
+
 }  // namespace
 
 std::uint8_t CToneMapEngine::PatternPixel(int x, int y) const
@@ -126,30 +156,11 @@ void CToneMapEngine::ApplySketchFilter(std::uint8_t* rgb, int width, int height,
                 t = InkFactor(s, l, dq);
             const double v = std::clamp(s * t, 0.0, 255.0);
             const int ink = int(255.0 * t);
-            if (filter == kFilterComic) {
-                const int level = ComicLevel(v);
-                const int cell = (x / scale) % 2 + 2 * ((y / scale) % 2);
-                if (level == 255 || (level == 128 && cell != 0 && cell != 3)) {
-                    SetGrey(p, 255);
-                } else {
-                    int h = p[0], sat = p[1], lum = p[2];
-                    RgbToHsl255(h, sat, lum);
-                    sat = TruncToByte(std::min(255.0, sat / 4.0 + 128.0) * saturationScale);
-                    lum = level;
-                    HslToRgb255(h, sat, lum);
-                    p[0] = std::uint8_t(h), p[1] = std::uint8_t(sat), p[2] = std::uint8_t(lum);
-                }
-            } else {
-                const int level = PenLevel(v);
-                const int along = PatternPixel(x / textureScale, y / textureScale);
-                const int across = PatternPixel(y / textureScale, x / textureScale);
-                int grey = level == 0 ? 0 : 255;
-                if (across < 200 && level == 64)
-                    grey = across;
-                if (along < 200 && (level == 64 || level == 128))
-                    grey = along;
-                SetGrey(p, grey);
-            }
+            if (filter == kFilterComic)
+                DrawComicPixel(p, v, x, y, scale, saturationScale);
+            else
+                DrawPenPixel(p, v, PatternPixel(x / textureScale, y / textureScale),
+                             PatternPixel(y / textureScale, x / textureScale));
             for (int c = 0; c < 3; ++c)
                 p[c] = std::uint8_t(std::min<int>(p[c], ink));
         }

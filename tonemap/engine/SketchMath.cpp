@@ -5,6 +5,40 @@
 
 namespace {
 
+// Below this many pixels the ratios are counted on the calling thread.
+constexpr std::size_t kParallelPixels = 1 << 16;
+
+// Counts the ratios data / ref (over ref != 0) that `take` accepts into bins of width
+// 1 / scale; returns how many were counted. Integer counts: the same for any thread count.
+template <std::size_t N, typename Take>
+std::uint64_t CountRatios(const std::uint8_t* data, const std::uint8_t* ref, std::size_t count, double scale,
+                          Take take, std::array<std::uint64_t, N>& bins)
+{
+    std::uint64_t counted = 0;
+#pragma omp parallel if (count >= kParallelPixels)
+    {
+        std::array<std::uint64_t, N> local{};
+        std::uint64_t localCount = 0;
+#pragma omp for schedule(static)
+        for (std::size_t i = 0; i < count; ++i) {
+            if (ref[i] == 0)
+                continue;
+            const double r = double(data[i]) / double(ref[i]);
+            if (take(r)) {
+                ++local[std::size_t(scale * r)];
+                ++localCount;
+            }
+        }
+#pragma omp critical
+        {
+            for (std::size_t j = 0; j < N; ++j)
+                bins[j] += local[j];
+            counted += localCount;
+        }
+    }
+    return counted;
+}
+
 // First bin whose running share of total exceeds fraction, or -1.
 template <std::size_t N>
 int FirstBinAbove(const std::array<std::uint64_t, N>& bins, std::uint64_t total, double fraction)
@@ -29,17 +63,10 @@ double RatioPercentile1000(const std::uint8_t* data, const std::uint8_t* ref, st
                            bool below, double x)
 {
     std::array<std::uint64_t, 2000> bins{};
-    std::uint64_t counted = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (ref[i] == 0)
-            continue;
-        const double r = double(data[i]) / double(ref[i]);
-        // Ratios of 2 and more have no bin on either side.
-        if ((below ? r < x : r >= x) && r < 2.0) {
-            ++bins[std::size_t(1000.0 * r)];
-            ++counted;
-        }
-    }
+    // Ratios of 2 and more have no bin on either side.
+    const std::uint64_t counted =
+        CountRatios(data, ref, count, 1000.0, [below, x](double r) { return (below ? r < x : r >= x) && r < 2.0; },
+                    bins);
     if (fraction == 0.0 || counted == 0)
         return below ? 1.0 : 0.0;
     const int j = FirstBinAbove(bins, counted, fraction);
@@ -52,16 +79,7 @@ double RatioPercentile1000(const std::uint8_t* data, const std::uint8_t* ref, st
 double RatioPercentile100(const std::uint8_t* data, const std::uint8_t* ref, std::size_t count, double fraction)
 {
     std::array<std::uint64_t, 100> bins{};
-    std::uint64_t counted = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (ref[i] == 0)
-            continue;
-        const double r = double(data[i]) / double(ref[i]);
-        if (r < 1.0) {
-            ++bins[std::size_t(100.0 * r)];
-            ++counted;
-        }
-    }
+    const std::uint64_t counted = CountRatios(data, ref, count, 100.0, [](double r) { return r < 1.0; }, bins);
     if (fraction == 0.0 || counted == 0)
         return 1.0;
     const int j = FirstBinAbove(bins, counted, fraction);
