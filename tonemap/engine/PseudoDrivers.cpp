@@ -1,5 +1,6 @@
 // Render drivers of the pseudo-HDR mode: Eye Catching and Ultra-Contrast on one ordinary
-// photograph for a Quick, Full, 2x Fine or final render.
+// photograph for a Quick, Full, 2x Fine or final render. False without a source; memory that
+// runs out throws std::bad_alloc, which the dispatcher reports and turns into no result.
 
 #include <algorithm>
 #include <cstdint>
