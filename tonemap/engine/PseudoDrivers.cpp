@@ -10,6 +10,7 @@
 
 #include "platform/kit/KitResize.h"
 #include "tonemap/engine/PseudoSourceRows.h"
+#include "tonemap/engine/RenderSizes.h"
 #include "tonemap/engine/ToneMapEngine.h"
 
 namespace {
@@ -26,32 +27,10 @@ void Require(bool done)
         throw std::bad_alloc();
 }
 
-// The largest size of a width x height picture inside the area, at least 1 x 1.
-BitmapSize FitSize(int width, int height, int areaWidth, int areaHeight)
-{
-    BitmapSize size{areaWidth, int(std::int64_t(areaWidth) * height / width)};
-    if (size.height > areaHeight)
-        size = {int(std::int64_t(areaHeight) * width / height), areaHeight};
-    return {std::max(size.width, 1), std::max(size.height, 1)};
-}
-
-struct RenderSizes {
-    BitmapSize fit;   // the preview's size
-    BitmapSize fine;  // the 2x Fine render's: twice the preview, never beyond the source
-};
-
 RenderSizes PseudoRenderSizes(const CToneMapEngine& engine)
 {
-    const int width = engine.m_nPseudoWidth;
-    const int height = engine.m_nPseudoHeight;
-    // The preview area is the placeholder less 2 pixels left and right and 10 top and bottom.
-    const int areaWidth = engine.m_nPlaceholderWidth - 4;
-    const int areaHeight = engine.m_nPlaceholderHeight - 20;
-    RenderSizes sizes{FitSize(width, height, areaWidth, areaHeight),
-                      FitSize(width, height, 2 * areaWidth, 2 * areaHeight)};
-    if (sizes.fine.width > width || sizes.fine.height > height)
-        sizes.fine = {width, height};
-    return sizes;
+    return ComputeRenderSizes(engine.m_nPseudoWidth, engine.m_nPseudoHeight, engine.m_nPlaceholderWidth,
+                              engine.m_nPlaceholderHeight);
 }
 
 // Box average when the picture shrinks in both directions, bilinear otherwise.
@@ -145,28 +124,11 @@ bool RenderPseudo(CToneMapEngine& engine, int type, const PseudoOperator& map)
     }
 }
 
-// The six rows of a method, kept to their sliders' ranges (they may come from settings files).
-std::array<float, 6> SliderRows(const CToneMapEngine& engine, int method)
-{
-    const std::array<RowRange, 6> ranges = MethodRowRanges(method);
-    const double values[6] = {engine.m_dRow1, engine.m_dRow2, engine.m_dRow3,
-                              engine.m_dRow4, engine.m_dRow5, engine.m_dRow6};
-    std::array<float, 6> rows{};
-    for (int i = 0; i < 6; ++i) {
-        const RowRange& range = ranges[std::size_t(i)];
-        double v = values[i];
-        if (range.used)
-            v = !(v >= range.minimum) ? range.minimum : std::min(v, range.maximum);  // NaN too
-        rows[std::size_t(i)] = float(v);
-    }
-    return rows;
-}
-
 }  // namespace
 
 bool CToneMapEngine::RunPseudoEyeCatching(int type)
 {
-    const std::array<float, 6> s = SliderRows(*this, METHOD_EYE_CATCHING);
+    const std::array<float, 6> s = ClampedRows(METHOD_EYE_CATCHING);
     const float brightness = (s[0] - 6.0f) / 24.0f;
     const float saturation = s[1] / 2.0f + 0.5f;
     return RenderPseudo(*this, type, [&](std::uint8_t* out, const CPseudoSourceRows& source, bool finalLook) {
@@ -178,7 +140,7 @@ bool CToneMapEngine::RunPseudoEyeCatching(int type)
 
 bool CToneMapEngine::RunPseudoUltraContrast(int type)
 {
-    const std::array<float, 6> s = SliderRows(*this, METHOD_ULTRA_CONTRAST);
+    const std::array<float, 6> s = ClampedRows(METHOD_ULTRA_CONTRAST);
     return RenderPseudo(*this, type, [&](std::uint8_t* out, const CPseudoSourceRows& source, bool finalLook) {
         const float gamma = finalLook ? float(m_nGammaPos / 100.0) : 1.0f;
         MapPseudoUltraContrastRows(out, source, gamma, s[4], s[1], s[2], s[3], s[5],

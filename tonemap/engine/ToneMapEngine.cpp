@@ -1,4 +1,5 @@
 #include "tonemap/engine/ToneMapEngine.h"
+#include "tonemap/engine/RenderSizes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,38 +72,23 @@ float CToneMapEngine::RadiusScale(int width) const
 
 namespace {
 
-// The largest size of the source's shape inside width x height (the preview area).
-BitmapSize FitInto(const CHdrImage& source, int width, int height)
-{
-    const double ratio = double(source.GetHeight()) / double(source.GetWidth());
-    BitmapSize size{width, int(width * ratio)};
-    if (height < size.height)
-        size = {int(height / ratio), height};
-    return size;
-}
-
 }  // namespace
 
 void CToneMapEngine::PrepareWorkingCopies(int type)
 {
     if (m_bPseudoHdr || !HasPixels(m_pSourceHdr))
         return;
-    // The preview area is the placeholder less 2 pixels left and right and 10 top and bottom.
-    const int areaWidth = m_nPlaceholderWidth - 4;
-    const int areaHeight = m_nPlaceholderHeight - 20;
-    if (areaWidth < 1 || areaHeight < 1)
+    const RenderSizes sizes = ComputeRenderSizes(m_pSourceHdr->GetWidth(), m_pSourceHdr->GetHeight(),
+                                                 m_nPlaceholderWidth, m_nPlaceholderHeight);
+    if (m_nPlaceholderWidth - 4 < 1 || m_nPlaceholderHeight - 20 < 1)
         return;
     if (!m_hdrPreview.HasData()) {
         CWaitCursorScope wait(Host());
-        const BitmapSize size = FitInto(*m_pSourceHdr, areaWidth, areaHeight);
-        m_hdrPreview.ResampleFrom(*m_pSourceHdr, std::max(size.width, 1), std::max(size.height, 1));
+        m_hdrPreview.ResampleFrom(*m_pSourceHdr, sizes.fit.width, sizes.fit.height);
     }
     if (type == RENDER_FINE && !m_hdrFine.HasData()) {
         CWaitCursorScope wait(Host());
-        BitmapSize size = FitInto(*m_pSourceHdr, 2 * areaWidth, 2 * areaHeight);
-        if (m_pSourceHdr->GetHeight() < size.height || m_pSourceHdr->GetWidth() < size.width)
-            size = {m_pSourceHdr->GetWidth(), m_pSourceHdr->GetHeight()};
-        m_hdrFine.ResampleFrom(*m_pSourceHdr, std::max(size.width, 1), std::max(size.height, 1));
+        m_hdrFine.ResampleFrom(*m_pSourceHdr, sizes.fine.width, sizes.fine.height);
     }
 }
 
@@ -133,6 +119,16 @@ bool CToneMapEngine::CreateResult(int width, int height)
     return true;
 }
 
+std::array<float, 6> CToneMapEngine::ClampedRows(int method) const
+{
+    const std::array<RowRange, 6> ranges = MethodRowRanges(method);
+    const double rows[6] = {m_dRow1, m_dRow2, m_dRow3, m_dRow4, m_dRow5, m_dRow6};
+    std::array<float, 6> clamped{};
+    for (std::size_t i = 0; i < 6; ++i)
+        clamped[i] = ClampToRow(rows[i], ranges[i]);
+    return clamped;
+}
+
 bool CToneMapEngine::HasOperator(int method) const
 {
     return method >= METHOD_GRADIENT_DOMAIN && method <= METHOD_HUMAN_EYE;
@@ -140,13 +136,7 @@ bool CToneMapEngine::HasOperator(int method) const
 
 bool CToneMapEngine::RunOperator(CHdrImage& source, float gamma, const FinishingArgs& args)
 {
-    const std::array<RowRange, 6> ranges = MethodRowRanges(m_nMethod);
-    const float s1 = ClampToRow(m_dRow1, ranges[0]);
-    const float s2 = ClampToRow(m_dRow2, ranges[1]);
-    const float s3 = ClampToRow(m_dRow3, ranges[2]);
-    const float s4 = ClampToRow(m_dRow4, ranges[3]);
-    const float s5 = ClampToRow(m_dRow5, ranges[4]);
-    const float s6 = ClampToRow(m_dRow6, ranges[5]);
+    const auto [s1, s2, s3, s4, s5, s6] = ClampedRows(m_nMethod);
     std::uint8_t* pixels = m_result.GetPixels();
     switch (m_nMethod) {
     case METHOD_GRADIENT_DOMAIN:

@@ -140,6 +140,10 @@ public:
     void StoreSliderValues();
     void LoadSliderValues();
 
+    // The six slider rows of a method, kept to its sliders' ranges (NaN to the minimum):
+    // values from settings files and memory slots may lie outside them.
+    std::array<float, 6> ClampedRows(int method) const;
+
     // Radius scale of the operators for a picture of width w: w / placeholder width, at least 1.
     float RadiusScale(int width) const;
     // Builds the working copies a render of this type reads when they are empty: the copy
