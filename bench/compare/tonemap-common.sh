@@ -33,7 +33,7 @@ seconds() {
     return
   fi
   end=$(date +%s%N)
-  echo "scale=2; ($end - $start) / 1000000000" | bc
+  awk -v ns=$((end - start)) 'BEGIN { printf "%.2f\n", ns / 1e9 }'
 }
 
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
