@@ -34,7 +34,10 @@ have luminance-hdr-cli && add lum-durand "luminance-hdr-cli -l '$in' --tmo duran
 seconds() {
   local start end
   start=$(date +%s.%N)
-  bash -c "$1" >/dev/null 2>&1
+  if ! bash -c "set -o pipefail; $1" >/dev/null 2>&1; then
+    echo "failed: $1" >&2
+    exit 1
+  fi
   end=$(date +%s.%N)
   echo "$end - $start" | bc
 }
