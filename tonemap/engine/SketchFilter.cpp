@@ -9,6 +9,7 @@
 
 #include "platform/base/DataFolder.h"
 #include "tonemap/engine/DericheGaussian.h"
+#include "tonemap/engine/FinishingMath.h"
 #include "tonemap/engine/PenInkPattern.h"
 #include "tonemap/engine/SketchMath.h"
 #include "tonemap/engine/ToneMapEngine.h"

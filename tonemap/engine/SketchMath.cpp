@@ -181,9 +181,3 @@ void CopyRowClamped(const std::uint8_t* rgb, double* line, int x, int firstRow, 
         line[2] = pixel[2];
     }
 }
-
-void WidenTo16(const std::uint8_t* values8, std::uint16_t* values16, std::size_t count)
-{
-    for (std::size_t i = 0; i < count; ++i)
-        values16[i] = std::uint16_t(values8[i] * 257);
-}

@@ -50,6 +50,3 @@ int HslHueValue255(double p, double q, double h);
 // Copies column min(x, width - 1) of an RGB picture, rows firstRow..height - 1, into a line of
 // three doubles per pixel.
 void CopyRowClamped(const std::uint8_t* rgb, double* line, int x, int firstRow, int width, int height);
-
-// A 16-bit picture rebuilt from 8-bit values, 255 giving white (65535).
-void WidenTo16(const std::uint8_t* values8, std::uint16_t* values16, std::size_t count);

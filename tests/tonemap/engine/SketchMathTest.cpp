@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "tonemap/engine/FinishingMath.h"
 #include "tonemap/engine/SketchMath.h"
 
 namespace {
