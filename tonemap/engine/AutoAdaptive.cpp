@@ -100,8 +100,6 @@ void CToneMapEngine::MapAutoAdaptive(std::uint8_t* out, CHdrImage* source, float
     }
     library.reset();
     mask.Free();
-    FinishingArgs tailArgs = args;
-    tailArgs.matchStrength = MatchStrength();  // the tail reads its slider, not the argument
-    ApplyFinishingTail(out, width, height, tailArgs);
+    ApplyFinishingTail(out, width, height, args);
     Host().SetPreviewProgress(100);
 }

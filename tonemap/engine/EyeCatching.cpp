@@ -34,7 +34,7 @@ void CToneMapEngine::MapEyeCatching(std::uint8_t* out, CHdrImage* source, float 
 
     DecodeWithLuminance(*source, r, g, b, y);
     Host().SetPreviewProgress(20);
-    ApplyGlobalCurve(r, g, b, y, brightness, mix, &lum);  // lum is free until the light step
+    ApplyGlobalCurve(r, g, b, y, brightness, mix);
     Host().SetPreviewProgress(30);
 
     const bool useMask = m_bLightMask && m_pLightMaskLut;
@@ -81,9 +81,6 @@ void CToneMapEngine::MapEyeCatching(std::uint8_t* out, CHdrImage* source, float 
     mask.clear();
     mask.shrink_to_fit();
 
-    // The tail reads the match strength from its slider; the argument is not used here.
-    FinishingArgs tailArgs = args;
-    tailArgs.matchStrength = MatchStrength();
-    ApplyFinishingTail(out, width, height, tailArgs);
+    ApplyFinishingTail(out, width, height, args);
     Host().SetPreviewProgress(100);
 }

@@ -51,20 +51,19 @@ float CurveExponent(float logMax, float logMin, float average)
 
 }  // namespace
 
-LuminanceStats MeasureLuminance(const FloatPlane& y, FloatPlane* /*scratch*/)
+LuminanceStats MeasureLuminance(const FloatPlane& y)
 {
     if (y.Count() == 0)
         return {0.0f, 0.0f, 0.0f};
     return MeasureLuminanceValues(y.data.get(), y.Count());
 }
 
-void ApplyGlobalCurve(FloatPlane& r, FloatPlane& g, FloatPlane& b, const FloatPlane& y, float brightness, float mix,
-                      FloatPlane* scratch)
+void ApplyGlobalCurve(FloatPlane& r, FloatPlane& g, FloatPlane& b, const FloatPlane& y, float brightness, float mix)
 {
     const std::size_t n = y.Count();
     if (n == 0)
         return;
-    const LuminanceStats stats = MeasureLuminance(y, scratch);
+    const LuminanceStats stats = MeasureLuminance(y);
     const float average = std::exp(stats.logSum / float(n));
     ApplyZoneCurve(r, g, b, y, brightness, mix, std::log(stats.maximum), std::log(stats.minimum), average);
 }

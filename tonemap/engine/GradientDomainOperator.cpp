@@ -74,8 +74,6 @@ void CToneMapEngine::MapGradientDomain(std::uint8_t* out, const CHdrImage& sourc
     for (FloatPlane* plane : {&x, &y, &z, &compressed})
         plane->Free();
 
-    FinishingArgs tailArgs = args;
-    tailArgs.matchStrength = MatchStrength();
-    ApplyFinishingTail(out, width, height, tailArgs);
+    ApplyFinishingTail(out, width, height, args);
     Host().SetPreviewProgress(100);
 }

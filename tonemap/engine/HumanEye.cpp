@@ -77,8 +77,6 @@ void CToneMapEngine::MapHumanEye(std::uint8_t* out, CHdrImage* source, float bri
     for (FloatPlane* plane : {&r, &g, &b})
         plane->Free();
     mask.Free();
-    FinishingArgs tailArgs = args;
-    tailArgs.matchStrength = MatchStrength();  // the tail reads its slider, not the argument
-    ApplyFinishingTail(out, width, height, tailArgs);
+    ApplyFinishingTail(out, width, height, args);
     Host().SetPreviewProgress(0);
 }

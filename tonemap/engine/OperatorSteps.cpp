@@ -8,10 +8,8 @@
 
 void AllocateWorkPlanes(std::initializer_list<FloatPlane*> planes, int width, int height)
 {
-    for (FloatPlane* plane : planes) {
-        plane->Allocate(width, height);
-        PreferHugePages(plane->data.get(), plane->Count() * sizeof(float));
-    }
+    for (FloatPlane* plane : planes)
+        AllocateLargePlane(*plane, width, height);
 }
 
 void DecodeToXyz(const CHdrImage& source, FloatPlane& x, FloatPlane& y, FloatPlane& z, float factor)

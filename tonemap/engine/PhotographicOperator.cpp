@@ -84,7 +84,5 @@ void CToneMapEngine::MapPhotographic(std::uint8_t* out, const CHdrImage& source,
     for (FloatPlane* plane : {&x, &y, &z, &compressed})
         plane->Free();
 
-    FinishingArgs tailArgs = args;
-    tailArgs.matchStrength = MatchStrength();
-    ApplyFinishingTail(out, width, height, tailArgs);
+    ApplyFinishingTail(out, width, height, args);
 }

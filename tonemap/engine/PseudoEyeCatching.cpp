@@ -168,9 +168,6 @@ void CToneMapEngine::MapPseudoEyeCatchingRows(std::uint8_t* out, const CPseudoSo
     mask.clear();
     mask.shrink_to_fit();
 
-    // The tail reads the match strength from its slider; the argument is not used here.
-    FinishingArgs tailArgs = args;
-    tailArgs.matchStrength = MatchStrength();
-    ApplyFinishingTail(out, width, height, tailArgs);
+    ApplyFinishingTail(out, width, height, args);
     Host().SetPreviewProgress(100);
 }

@@ -138,7 +138,7 @@ void CToneMapEngine::MapSmoothCompressor(std::uint8_t* out, CHdrImage* source, f
     Host().SetPreviewProgress(10);
     CWaitCursorScope wait(Host());
     DecodeWithLuminance(*source, planes.r, planes.g, planes.b, y);
-    const LuminanceStats stats = MeasureLuminance(y, &planes.r);  // r is decoded again below
+    const LuminanceStats stats = MeasureLuminance(y);
     const float average = std::exp(stats.logSum / float(count));
     const float logMax = std::log(stats.maximum);
     const float logMin = std::log(stats.minimum);
@@ -233,8 +233,6 @@ void CToneMapEngine::MapSmoothCompressor(std::uint8_t* out, CHdrImage* source, f
     Host().SetPreviewProgress(90);
     for (FloatPlane* plane : {&planes.r, &planes.g, &planes.b, &y})
         plane->Free();
-    FinishingArgs tailArgs = args;
-    tailArgs.matchStrength = MatchStrength();  // the tail reads its slider, not the argument
-    ApplyFinishingTail(out, width, height, tailArgs);
+    ApplyFinishingTail(out, width, height, args);
     Host().SetPreviewProgress(100);
 }

@@ -220,9 +220,10 @@ public:
     CBitmapImage m_previewImage;
 
 protected:
-    // The finishing tail on the 8-bit result, after the operator's output loop.
+    // The finishing tail on the 8-bit result (and the 16-bit one), after the operator's output
+    // loop; colour matching takes its strength from the slider, not from args.
     void ApplyFinishingTail(std::uint8_t* rgb, int width, int height, const FinishingArgs& args);
-    // Whole-picture steps of later finishing work; each leaves the picture as it is for now.
+    // Whole-picture finishing steps on the 8-bit result.
     void WaveletDenoise(std::uint8_t* rgb, int width, int height, double amount);
     void ApplyClarity8(std::uint8_t* rgb, int width, int height);
     void ApplyDehaze8(std::uint8_t* rgb, int width, int height);

@@ -221,8 +221,9 @@ void CToneMapEngine::ApplyFinishingTail(std::uint8_t* rgb, int width, int height
     // it once every other step has run, so no step reaches it twice or not at all.
     const bool rebuild16 = args.colorMatch && result16;
     std::uint16_t* steps16 = rebuild16 ? nullptr : result16;
+    // The match strength comes from its slider; the operators' argument is not used.
     if (args.colorMatch)
-        ApplyColorMatch(rgb, width, height, args.matchStrength);
+        ApplyColorMatch(rgb, width, height, MatchStrength());
     if (m_bNoiseReduction)
         WaveletDenoise(rgb, width, height, m_dNoiseAmount);
     if (m_bClarity)

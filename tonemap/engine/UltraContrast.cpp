@@ -75,9 +75,7 @@ void CToneMapEngine::MapUltraContrastFromXyz(std::uint8_t* out, FloatPlane& xPla
                        });
     for (FloatPlane* plane : {&xPlane, &yPlane, &zPlane, &gPlane, &lum})
         plane->Free();
-    FinishingArgs tailArgs = args;
-    tailArgs.matchStrength = MatchStrength();  // the tail reads its slider, not the argument
-    ApplyFinishingTail(out, width, height, tailArgs);
+    ApplyFinishingTail(out, width, height, args);
     Host().SetPreviewProgress(100);
 }
 
@@ -129,8 +127,6 @@ void CToneMapEngine::MapUltraContrastNatural(std::uint8_t* out, CHdrImage* sourc
     library.reset();
     lum.Free();
     equalised.Free();
-    FinishingArgs tailArgs = args;
-    tailArgs.matchStrength = MatchStrength();
-    ApplyFinishingTail(out, width, height, tailArgs);
+    ApplyFinishingTail(out, width, height, args);
     Host().SetPreviewProgress(100);
 }
