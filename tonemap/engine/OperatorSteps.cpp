@@ -15,17 +15,8 @@ void AllocateWorkPlanes(std::initializer_list<FloatPlane*> planes, int width, in
 void DecodeToXyz(const CHdrImage& source, FloatPlane& x, FloatPlane& y, FloatPlane& z, float factor)
 {
     const CRadianceDecoder decoder(source, factor);
-    const int width = source.GetWidth();
-    const int height = source.GetHeight();
-#pragma omp parallel for schedule(dynamic, 16)
-    for (int row = 0; row < height; ++row) {
-        float* xr = x.Row(row);
-        float* yr = y.Row(row);
-        float* zr = z.Row(row);
-        decoder.DecodeRow(row, xr, yr, zr);
-        for (int i = 0; i < width; ++i)
-            ApplyColorMatrix(xr[i], yr[i], zr[i], &xr[i], &yr[i], &zr[i], kRgbToXyz);
-    }
+    ReadRowsToXyz(source.GetWidth(), source.GetHeight(), x, y, z,
+                  [&decoder](int row, float* r, float* g, float* b) { decoder.DecodeRow(row, r, g, b); });
 }
 
 // Rows are handed out in small chunks as threads come free (here and in every row loop of the

@@ -6,7 +6,9 @@
 #include <initializer_list>
 #include <memory>
 
+#include "image/FloatPlane.h"
 #include "image/HdrImage.h"
+#include "tonemap/engine/ColorMath.h"
 #include "tonemap/engine/TmLibrary.h"
 
 struct FloatPlane;
@@ -17,6 +19,21 @@ void AllocateWorkPlanes(std::initializer_list<FloatPlane*> planes, int width, in
 // Scene XYZ of every pixel, the radiance decoded with the given factor (179, or 1 where the
 // operator normalises its result anyway).
 void DecodeToXyz(const CHdrImage& source, FloatPlane& x, FloatPlane& y, FloatPlane& z, float factor);
+// Rows of linear RGB, written by readRow(row, r, g, b) into the planes' rows, turned into
+// X, Y, Z in place. Rows run in parallel.
+template <typename ReadRow>
+void ReadRowsToXyz(int width, int height, FloatPlane& x, FloatPlane& y, FloatPlane& z, const ReadRow& readRow)
+{
+#pragma omp parallel for schedule(dynamic, 16)
+    for (int row = 0; row < height; ++row) {
+        float* xr = x.Row(row);
+        float* yr = y.Row(row);
+        float* zr = z.Row(row);
+        readRow(row, xr, yr, zr);
+        for (int i = 0; i < width; ++i)
+            ApplyColorMatrix(xr[i], yr[i], zr[i], &xr[i], &yr[i], &zr[i], kRgbToXyz);
+    }
+}
 
 // Radiance planes (factor 179) and their luminance, the Y of the sRGB-to-XYZ matrix.
 void DecodeWithLuminance(const CHdrImage& source, FloatPlane& r, FloatPlane& g, FloatPlane& b, FloatPlane& y);

@@ -32,17 +32,8 @@ std::unique_ptr<std::uint8_t[]> PictureLibraryRendering(const CPseudoSourceRows&
 // Linear-sRGB colours to X, Y, Z planes.
 void ReadXyz(const CPseudoSourceRows& source, FloatPlane& x, FloatPlane& y, FloatPlane& z)
 {
-    const int width = source.Width();
-    const int height = source.Height();
-#pragma omp parallel for schedule(dynamic, 16)
-    for (int row = 0; row < height; ++row) {
-        float* xr = x.Row(row);
-        float* yr = y.Row(row);
-        float* zr = z.Row(row);
-        source.ColourRow(row, xr, yr, zr);
-        for (int i = 0; i < width; ++i)
-            ApplyColorMatrix(xr[i], yr[i], zr[i], &xr[i], &yr[i], &zr[i], kRgbToXyz);
-    }
+    ReadRowsToXyz(source.Width(), source.Height(), x, y, z,
+                  [&source](int row, float* r, float* g, float* b) { source.ColourRow(row, r, g, b); });
 }
 
 }  // namespace
