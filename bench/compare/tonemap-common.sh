@@ -26,7 +26,7 @@ contender() { names+=("$1"); commands+=("$2"); }
 seconds() {
   local start end
   start=$(date +%s%N)
-  if ! bash -c "$1" >"$work/log" 2>&1; then
+  if ! bash -c "set -o pipefail; $1" >"$work/log" 2>&1; then
     echo "failed: $1" >&2
     tail -5 "$work/log" >&2
     echo 0
