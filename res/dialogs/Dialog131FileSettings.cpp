@@ -16,12 +16,13 @@ constexpr unsigned kNumberEdit = kChild | WS_TABSTOP | ES_AUTOHSCROLL;
 const DialogControlRow kRows[] = {
     {IDC_FS_PREVIEW_CAPTION, ControlKind::Static, "HDRI Preview", 7, 3, 143, 8, kLText, 0},
     {IDC_FS_SLICE_PREVIEW, ControlKind::Static, "", 7, 12, 145, 101, kPreviewFrame, 0},
-    // Wider than the classic layout: the substitute font would wrap "Shift" out of sight.
+    // Labels wider than the classic layout, up to their neighbours: the substitute font would
+    // cut "Shift" and "Exposure" short.
     {IDC_STATIC, ControlKind::Static, "Slice EV Shift", 7, 119, 60, 8, kLText, 0},
     {IDC_FS_SLICE, ControlKind::TrackBar, "", 69, 116, 83, 14, kTrackBar, 0},
     {IDC_FS_TONE_CAPTION, ControlKind::Static, "Simple Tone Mapping", 7, 135, 143, 8, kLText, 0},
     {IDC_FS_TONE_PREVIEW, ControlKind::Static, "", 7, 146, 145, 101, kPreviewFrame, 0},
-    {IDC_STATIC, ControlKind::Static, "Exposure", 7, 254, 30, 8, kLText, 0},
+    {IDC_STATIC, ControlKind::Static, "Exposure", 7, 254, 37, 8, kLText, 0},
     {IDC_FS_EXPOSURE_EDIT, ControlKind::Edit, "", 45, 252, 19, 14, kNumberEdit, WS_EX_CLIENTEDGE},
     {IDC_FS_EXPOSURE, ControlKind::TrackBar, "", 69, 252, 83, 14, kTrackBar, 0},
     {IDC_STATIC, ControlKind::Static, "Gamma", 7, 272, 25, 8, kLText, 0},
