@@ -12,8 +12,9 @@
 #include <omp.h>
 #endif
 
-// checkpoint(y) returns false to stop; rows not yet started are then skipped. Returns false
-// when stopped.
+// checkpoint(y) returns false to stop; rows not yet started are then skipped. Every checkpoint
+// below last runs once, in order, even when the other threads finish the rows first (so the
+// progress reaches its end and a cancel is never lost). Returns false when stopped.
 template <typename Checkpoint, typename RowFunction>
 bool RunRowsWithCheckpoints(int first, int last, int interval, Checkpoint&& checkpoint, RowFunction&& rowFunction)
 {
@@ -48,6 +49,10 @@ bool RunRowsWithCheckpoints(int first, int last, int interval, Checkpoint&& chec
             for (int row = y; row < end; ++row)
                 rowFunction(row);
         }
+        if (caller)
+            for (; nextCheckpoint < last && !stopped.load(); nextCheckpoint += interval)
+                if (!checkpoint(nextCheckpoint))
+                    stopped.store(true);
     }
     return !stopped.load();
 }

@@ -159,10 +159,8 @@ TEST(AlignApply, DecliningTheAbortQuestionCarriesOn)
     Rig rig(ScenePicture(30, 250), ScenePicture(30, 250));
     rig.host.cancelAfterChecks = 0;
     EXPECT_EQ(1, rig.engine.ApplyAlignment8(rig.list[0].get(), &rig.Other(), false));
-    // Asked at row 0, then at rows 100 and 200 unless the other threads finished every row
-    // while the first question was open (nothing is left to abort then).
-    EXPECT_GE(no.texts.size(), 1u);
-    EXPECT_LE(no.texts.size(), 3u);
+    // Rows 0, 100 and 200, even when the other threads finish the rows while a question is open.
+    EXPECT_EQ(3u, no.texts.size());
 }
 
 TEST(AlignApply, QuickCopiesAreWindowsOfTheFullApply)
