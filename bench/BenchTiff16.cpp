@@ -1,5 +1,7 @@
 #include "bench/BenchTiff16.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 
 #include <tiffio.h>
@@ -7,6 +9,9 @@
 #include "platform/base/SizeLimits.h"
 
 namespace {
+
+// Output bytes one file byte can decode to, at most (deflate's limit is about 1032).
+constexpr std::uint64_t kMaxExpansion = 4096;
 
 struct TiffCloser {
     void operator()(TIFF* tif) const { TIFFClose(tif); }
@@ -40,13 +45,21 @@ Tiff16Read BenchReadTiff16(const std::string& path, std::vector<std::uint16_t>& 
         return Tiff16Read::Failed;
     }
     std::vector<std::uint16_t> line(std::size_t(lineBytes) / 2 + 1);
-    rgb.assign(*pixels * 3, 0);
+    // The header's size is not trusted for the allocation: the picture grows row by row as
+    // rows actually decode, with room reserved only as far as the file's bytes can go.
+    std::error_code error;
+    const std::uint64_t fileBytes = std::filesystem::file_size(path, error);
+    rgb.clear();
+    rgb.reserve(std::min<std::uint64_t>(*pixels * 3, error ? 0 : fileBytes * kMaxExpansion / 2));
     for (std::uint32_t y = 0; y < h; ++y) {
         if (TIFFReadScanline(tif.get(), line.data(), y, 0) < 0) {
             why = "the TIFF file is damaged or truncated";
+            rgb.clear();
             return Tiff16Read::Failed;
         }
-        std::uint16_t* out = rgb.data() + std::size_t(y) * w * 3;
+        const std::size_t start = rgb.size();
+        rgb.resize(start + std::size_t(w) * 3);
+        std::uint16_t* out = rgb.data() + start;
         for (std::uint32_t x = 0; x < w; ++x)
             for (int c = 0; c < 3; ++c)
                 out[std::size_t(x) * 3 + c] = line[std::size_t(x) * samples + std::size_t(c)];

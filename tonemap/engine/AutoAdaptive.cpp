@@ -73,26 +73,16 @@ void CToneMapEngine::MapAutoAdaptive(std::uint8_t* out, CHdrImage* source, float
     std::uint16_t* out16 = m_bWant16Bit ? m_pResult16.get() : nullptr;
     const bool hyperbolic = m_bHyperVivid == 1;
     const float raisedGamma = gamma + 0.4f;
-    const float exponent = 1.0f / raisedGamma;
 #pragma omp parallel for schedule(dynamic, 16)
     for (int row = 0; row < height; ++row) {
         const std::size_t rowStart = std::size_t(row) * std::size_t(width);
         const std::uint8_t* lib = library.get() + rowStart * 3;
         for (int x = 0; x < width; ++x) {
             float c[3] = {lib[3 * x] / 255.0f, lib[3 * x + 1] / 255.0f, lib[3 * x + 2] / 255.0f};
-            if (vivid > 0.0f) {
-                if (hyperbolic)
-                    ApplyVividColors(vivid, &c[0], &c[1], &c[2]);
-                else
-                    ApplyLinearVivid(vivid, &c[0], &c[1], &c[2]);
-            }
-            for (float& v : c) {
-                if (raisedGamma != 1.0f)
-                    v = std::pow(v, exponent);
-                v *= 255.0f;
-                if (blend)
+            ShapeFinishedColour(c, vivid, hyperbolic, raisedGamma);
+            if (blend)
+                for (float& v : c)
                     v = LightBlend(v, mask[rowStart + std::size_t(x)], strength);
-            }
             const std::size_t index = (rowStart + std::size_t(x)) * 3;
             StoreFinishedPixel(c[0], c[1], c[2], args, x, row, width, height, out + index,
                                out16 ? out16 + index : nullptr);

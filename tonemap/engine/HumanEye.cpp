@@ -50,7 +50,6 @@ void CToneMapEngine::MapHumanEye(std::uint8_t* out, CHdrImage* source, float bri
     const FinishingArgs args{curves, equalizer, hueShift, filter, colorMatch, matchStrength, kelvinIndex};
     PrepareColorOperations(args);
     std::uint16_t* out16 = m_bWant16Bit ? m_pResult16.get() : nullptr;
-    const float exponent = 1.0f / gamma;
 #pragma omp parallel for schedule(dynamic, 16)
     for (int row = 0; row < height; ++row) {
         const std::size_t rowStart = std::size_t(row) * std::size_t(width);
@@ -60,15 +59,10 @@ void CToneMapEngine::MapHumanEye(std::uint8_t* out, CHdrImage* source, float bri
         for (int x = 0; x < width; ++x) {
             float c[3] = {rr[x], gr[x], br[x]};
             // This operator always uses the linear formula, whatever the dialog chose.
-            if (vivid > 0.0f)
-                ApplyLinearVivid(vivid, &c[0], &c[1], &c[2]);
-            for (float& v : c) {
-                if (gamma != 1.0f)
-                    v = std::pow(v, exponent);
-                v *= 255.0f;
-                if (blend)
+            ShapeFinishedColour(c, vivid, false, gamma);
+            if (blend)
+                for (float& v : c)
                     v = LightBlend(v, mask[rowStart + std::size_t(x)], strength);
-            }
             const std::size_t index = (rowStart + std::size_t(x)) * 3;
             StoreFinishedPixel(c[0], c[1], c[2], args, x, row, width, height, out + index,
                                out16 ? out16 + index : nullptr);

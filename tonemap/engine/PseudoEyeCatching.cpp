@@ -57,17 +57,9 @@ void ReadLuminanceAndMask(const CPseudoSourceRows& source, FloatPlane& y, std::u
 // leaves a pixel alone unless every channel is above 0.
 void ShapePixel(float* c, const PseudoLook& look)
 {
-    if (look.vivid > 0.0f) {
-        if (look.hyperVivid)
-            CToneMapEngine::ApplyVividColors(look.vivid, &c[0], &c[1], &c[2]);
-        else if (c[0] > 0.0f && c[1] > 0.0f && c[2] > 0.0f)
-            ApplyLinearVivid(look.vivid, &c[0], &c[1], &c[2]);
-    }
-    const float exponent = 1.0f / look.gamma;
+    const bool vividApplies = look.hyperVivid || (c[0] > 0.0f && c[1] > 0.0f && c[2] > 0.0f);
+    CToneMapEngine::ShapeFinishedColour(c, vividApplies ? look.vivid : 0.0f, look.hyperVivid, look.gamma);
     for (int i = 0; i < 3; ++i) {
-        if (look.gamma != 1.0f)
-            c[i] = std::pow(c[i], exponent);
-        c[i] *= 255.0f;
         const float screen = 255.0f - (255.0f - c[i]) * (255.0f - c[i]) / 255.0f;
         c[i] = look.brightness * screen + (1.0f - look.brightness) * c[i];
     }

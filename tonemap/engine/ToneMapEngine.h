@@ -124,6 +124,9 @@ public:
                               int kelvinIndex, int x, int y, int width, int height);
     // Hyperbolic vivid colours on values 0..1.
     static void ApplyVividColors(float amount, float* r, float* g, float* b);
+    // The start of the per-pixel finishing of a colour on 0..1, in place: vivid (hyperbolic or
+    // linear), gamma, x 255.
+    static void ShapeFinishedColour(float* c, float vivid, bool hyperbolic, float gamma);
     void BuildKelvinLut(int row) { m_kelvin.Build(row); }
     void ApplyKelvin(float* r, float* g, float* b, int row) { m_kelvin.Apply(r, g, b, row); }
     // Matches an 8-bit RGB buffer to the reference in place; 0 when amount <= 0, else 1.

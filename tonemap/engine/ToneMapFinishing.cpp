@@ -188,22 +188,28 @@ void CToneMapEngine::PrepareColorOperations(const FinishingArgs& args)
         m_kelvin.Prepare(args.kelvinIndex - 1);
 }
 
+void CToneMapEngine::ShapeFinishedColour(float* c, float vivid, bool hyperbolic, float gamma)
+{
+    if (vivid > 0.0f) {
+        if (hyperbolic)
+            ApplyVividColors(vivid, &c[0], &c[1], &c[2]);
+        else
+            ApplyLinearVivid(vivid, &c[0], &c[1], &c[2]);
+    }
+    const float exponent = 1.0f / gamma;
+    for (int i = 0; i < 3; ++i) {
+        if (gamma != 1.0f)
+            c[i] = std::pow(c[i], exponent);
+        c[i] *= 255.0f;
+    }
+}
+
 void CToneMapEngine::FinishPixel(float r, float g, float b, float vivid, float gamma, const FinishingArgs& args, int x,
                                  int y, int width, int height, std::uint8_t* out8, std::uint16_t* out16)
 {
-    if (vivid > 0.0f) {
-        if (m_bHyperVivid == 1)
-            ApplyVividColors(vivid, &r, &g, &b);
-        else
-            ApplyLinearVivid(vivid, &r, &g, &b);
-    }
-    if (gamma != 1.0f) {
-        const float exponent = 1.0f / gamma;
-        r = std::pow(r, exponent);
-        g = std::pow(g, exponent);
-        b = std::pow(b, exponent);
-    }
-    StoreFinishedPixel(r * 255.0f, g * 255.0f, b * 255.0f, args, x, y, width, height, out8, out16);
+    float c[3] = {r, g, b};
+    ShapeFinishedColour(c, vivid, m_bHyperVivid == 1, gamma);
+    StoreFinishedPixel(c[0], c[1], c[2], args, x, y, width, height, out8, out16);
 }
 
 int CToneMapEngine::ApplyColorMatch(std::uint8_t* rgb, int width, int height, float amount)

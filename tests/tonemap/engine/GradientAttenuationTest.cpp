@@ -193,7 +193,7 @@ FloatPlane RandomPlane(int width, int height, unsigned seed, float low, float hi
 // The fused forms compute the very values of the steps they replace, borders and odd sizes included.
 TEST(GradientAttenuationTest, BlurAndHalveEqualsBlurThenHalve)
 {
-    for (const auto [w, h] : {std::pair{7, 5}, std::pair{8, 6}, std::pair{1, 3}, std::pair{3, 1}, std::pair{2, 2}}) {
+    for (const auto& [w, h] : {std::pair{7, 5}, std::pair{8, 6}, std::pair{1, 3}, std::pair{3, 1}, std::pair{2, 2}}) {
         const FloatPlane in = RandomPlane(w, h, unsigned(w * 10 + h), -2.0f, 2.0f);
         FloatPlane blurred, expected, fused;
         BlurPlane121(in, blurred);
