@@ -66,11 +66,8 @@ void CToneMapEngine::MapAutoAdaptive(std::uint8_t* out, CHdrImage* source, float
     if (blend)
         CImageFilters::GaussBlurPlane(mask.data(), width, height, double(RadiusScale(width) * radius));
     Host().SetPreviewProgress(90);
-    PrepareResult16(width, height);
-
     const FinishingArgs args{curves, equalizer, hueShift, filter, colorMatch, matchStrength, kelvinIndex};
-    PrepareColorOperations(args);
-    std::uint16_t* out16 = m_bWant16Bit ? m_pResult16.get() : nullptr;
+    std::uint16_t* out16 = BeginFinishing(args, width, height);
     const bool hyperbolic = m_bHyperVivid == 1;
     const float raisedGamma = gamma + 0.4f;
 #pragma omp parallel for schedule(dynamic, 16)

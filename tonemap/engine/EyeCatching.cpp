@@ -66,11 +66,8 @@ void CToneMapEngine::MapEyeCatching(std::uint8_t* out, CHdrImage* source, float 
     Host().SetPreviewProgress(50);
     ApplyClahe(lum, y, std::max(radius, 1.0f), strength, smoothness);
     Host().SetPreviewProgress(90);
-    PrepareResult16(width, height);
-
     const FinishingArgs args{curves, equalizer, hueShift, filter, colorMatch, matchStrength, kelvinIndex};
-    PrepareColorOperations(args);
-    std::uint16_t* out16 = m_bWant16Bit ? m_pResult16.get() : nullptr;
+    std::uint16_t* out16 = BeginFinishing(args, width, height);
     ForEachGainedPixel(r, g, b, y, lum, useMask ? mask.data() : nullptr,
                        [&](float cr, float cg, float cb, int x, int row, std::size_t pixel) {
                            FinishPixel(cr, cg, cb, vivid, gamma, args, x, row, width, height, out + 3 * pixel,

@@ -47,11 +47,8 @@ void CToneMapEngine::MapGradientDomain(std::uint8_t* out, const CHdrImage& sourc
     AllocateWorkPlanes({&compressed}, width, height);
     SolveGradientDomain(y, compressed, alphaFactor, beta);
     Host().SetPreviewProgress(99);
-    PrepareResult16(width, height);
-
     const FinishingArgs args{curves, equalizer, hueShift, filter, colorMatch, matchStrength, 0};
-    PrepareColorOperations(args);
-    std::uint16_t* out16 = m_bWant16Bit ? m_pResult16.get() : nullptr;
+    std::uint16_t* out16 = BeginFinishing(args, width, height);
 #pragma omp parallel for schedule(dynamic, 16)
     for (int row = 0; row < height; ++row) {
         const float* xr = x.Row(row);

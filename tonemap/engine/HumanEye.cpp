@@ -45,11 +45,8 @@ void CToneMapEngine::MapHumanEye(std::uint8_t* out, CHdrImage* source, float bri
         }
         CImageFilters::GaussBlurPlane(mask.data(), width, height, double(RadiusScale(width) * radius));
     }
-    PrepareResult16(width, height);
-
     const FinishingArgs args{curves, equalizer, hueShift, filter, colorMatch, matchStrength, kelvinIndex};
-    PrepareColorOperations(args);
-    std::uint16_t* out16 = m_bWant16Bit ? m_pResult16.get() : nullptr;
+    std::uint16_t* out16 = BeginFinishing(args, width, height);
 #pragma omp parallel for schedule(dynamic, 16)
     for (int row = 0; row < height; ++row) {
         const std::size_t rowStart = std::size_t(row) * std::size_t(width);

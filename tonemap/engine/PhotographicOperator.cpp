@@ -48,10 +48,8 @@ void CToneMapEngine::MapPhotographic(std::uint8_t* out, const CHdrImage& source,
     Host().SetPreviewProgress(70);
 
     const float effectiveGamma = source.GetGamma() + gamma - 1.0f;
-    PrepareResult16(width, height);
     const FinishingArgs args{curves, equalizer, hueShift, filter, colorMatch, matchStrength, kelvinIndex};
-    PrepareColorOperations(args);
-    std::uint16_t* out16 = m_bWant16Bit ? m_pResult16.get() : nullptr;
+    std::uint16_t* out16 = BeginFinishing(args, width, height);
 #pragma omp parallel for schedule(dynamic, 16)
     for (int row = 0; row < height; ++row) {
         const float* xr = x.Row(row);

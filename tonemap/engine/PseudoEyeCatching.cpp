@@ -127,10 +127,7 @@ void CToneMapEngine::MapPseudoEyeCatchingRows(std::uint8_t* out, const CPseudoSo
     Host().SetPreviewProgress(50);
     ApplyClahe(y, equalised, TileCount(radius), strength, smoothness);
     Host().SetPreviewProgress(90);
-    PrepareResult16(width, height);
-
-    PrepareColorOperations(args);
-    std::uint16_t* out16 = m_bWant16Bit ? m_pResult16.get() : nullptr;
+    std::uint16_t* out16 = BeginFinishing(args, width, height);
     const std::uint8_t* maskBytes = useMask ? mask.data() : nullptr;
     const PseudoLook look{vivid, m_bHyperVivid == 1, gamma, brightness, saturation};
 #pragma omp parallel

@@ -197,11 +197,8 @@ void CToneMapEngine::MapSmoothCompressor(std::uint8_t* out, CHdrImage* source, f
     // Equal percentiles (a flat picture) leave the blended luminance unstretched.
     const bool stretch = hi > lo;
     const float stretchScale = stretch ? 255.0f / (hi - lo) : 1.0f;
-    PrepareResult16(width, height);
-
     const FinishingArgs args{curves, equalizer, hueShift, filter, colorMatch, matchStrength, kelvinIndex};
-    PrepareColorOperations(args);
-    std::uint16_t* out16 = m_bWant16Bit ? m_pResult16.get() : nullptr;
+    std::uint16_t* out16 = BeginFinishing(args, width, height);
     const float exponent = 1.0f / gamma;
 #pragma omp parallel for schedule(dynamic, 16)
     for (int row = 0; row < height; ++row) {

@@ -246,6 +246,9 @@ protected:
 
     // Allocates m_pResult16 for a w x h render when a 16-bit result is wanted.
     void PrepareResult16(int width, int height);
+    // Before an operator's output loop: the 16-bit result (when wanted) and the colour
+    // operations' tables. Returns the 16-bit result to write, or null.
+    std::uint16_t* BeginFinishing(const FinishingArgs& args, int width, int height);
     // Makes the colour operations safe to run from several threads (builds lazy tables).
     void PrepareColorOperations(const FinishingArgs& args);
     // Per-pixel finishing of one colour on 0..1 after the operator: vivid, gamma, x 255,

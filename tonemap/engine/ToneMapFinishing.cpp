@@ -188,6 +188,13 @@ void CToneMapEngine::PrepareColorOperations(const FinishingArgs& args)
         m_kelvin.Prepare(args.kelvinIndex - 1);
 }
 
+std::uint16_t* CToneMapEngine::BeginFinishing(const FinishingArgs& args, int width, int height)
+{
+    PrepareResult16(width, height);
+    PrepareColorOperations(args);
+    return m_bWant16Bit ? m_pResult16.get() : nullptr;
+}
+
 void CToneMapEngine::ShapeFinishedColour(float* c, float vivid, bool hyperbolic, float gamma)
 {
     if (vivid > 0.0f) {

@@ -64,10 +64,7 @@ void CToneMapEngine::MapUltraContrastFromXyz(std::uint8_t* out, FloatPlane& xPla
     Host().SetPreviewProgress(50);
     ApplyClahe(lum, yPlane, std::max(radius, 1.0f), strength, smoothness);
     Host().SetPreviewProgress(90);
-    PrepareResult16(width, height);
-
-    PrepareColorOperations(args);
-    std::uint16_t* out16 = m_bWant16Bit ? m_pResult16.get() : nullptr;
+    std::uint16_t* out16 = BeginFinishing(args, width, height);
     ForEachGainedPixel(xPlane, gPlane, zPlane, yPlane, lum, nullptr,
                        [&](float r, float g, float b, int x, int row, std::size_t pixel) {
                            FinishPixel(r, g, b, vivid, gamma, args, x, row, width, height, out + 3 * pixel,
@@ -103,12 +100,9 @@ void CToneMapEngine::MapUltraContrastNatural(std::uint8_t* out, CHdrImage* sourc
     }
     Host().SetPreviewProgress(50);
     ApplyClahe(lum, equalised, std::max(radius, 1.0f), strength, smoothness);
-    PrepareResult16(width, height);
     Host().SetPreviewProgress(90);
-
     const FinishingArgs args{curves, equalizer, hueShift, filter, colorMatch, matchStrength, kelvinIndex};
-    PrepareColorOperations(args);
-    std::uint16_t* out16 = m_bWant16Bit ? m_pResult16.get() : nullptr;
+    std::uint16_t* out16 = BeginFinishing(args, width, height);
 #pragma omp parallel for schedule(dynamic, 16)
     for (int row = 0; row < height; ++row) {
         const std::size_t rowStart = std::size_t(row) * std::size_t(width);
