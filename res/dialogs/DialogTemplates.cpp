@@ -9,6 +9,9 @@ const DialogTemplate* const kTemplates[] = {
     &kDialogQuickSteps,
     &kDialogFileSettings,
     &kDialogHelpPane,
+    &kDialogToneMapping,
+    &kDialogSample,
+    &kDialogFinePreview,
 };
 }  // namespace
 

@@ -11,6 +11,9 @@ extern const DialogTemplate kDialogMessageBox;  // IDD_MESSAGEBOX
 extern const DialogTemplate kDialogQuickSteps;   // IDD_QUICK_STEPS
 extern const DialogTemplate kDialogFileSettings; // IDD_FILE_SETTINGS
 extern const DialogTemplate kDialogHelpPane;     // IDD_HELP_PANE
+extern const DialogTemplate kDialogToneMapping;  // IDD_TONEMAP
+extern const DialogTemplate kDialogSample;       // IDD_SAMPLE
+extern const DialogTemplate kDialogFinePreview;  // IDD_FINE_PREVIEW
 
 // All templates, for lookups and for the layout test that checks each of them.
 std::span<const DialogTemplate* const> AllDialogTemplates();
