@@ -58,8 +58,6 @@ void AppendDouble(std::vector<std::uint8_t>& out, double value)
         out.push_back(std::uint8_t(bits >> (8 * i)));
 }
 
-bool InUnitRange(double v) { return std::isfinite(v) && v >= 0.0 && v <= 1.0; }
-
 }  // namespace
 
 bool ReadCurveFile(const std::string& path, std::vector<CurvePoint>& points)
@@ -68,17 +66,15 @@ bool ReadCurveFile(const std::string& path, std::vector<CurvePoint>& points)
     if (!ReadSmallFile(path, bytes) || bytes.size() < kCountBytes)
         return false;
     const std::int32_t count = ReadInt32(bytes.data());
-    if (count < 2 || count > kMaxCurveFilePoints || std::size_t(count) > (bytes.size() - kCountBytes) / kPointBytes)
+    if (!IsCurvePointCount(count) || std::size_t(count) > (bytes.size() - kCountBytes) / kPointBytes)
         return false;
     std::vector<CurvePoint> loaded(static_cast<std::size_t>(count));
     for (std::size_t i = 0; i < loaded.size(); ++i) {
         const std::uint8_t* record = bytes.data() + kCountBytes + kPointBytes * i;
         loaded[i] = {ReadDouble(record), ReadDouble(record + 8)};
-        if (!InUnitRange(loaded[i].x) || !InUnitRange(loaded[i].y))
-            return false;
-        if (i > 0 && loaded[i].x < loaded[i - 1].x)
-            return false;
     }
+    if (!IsSoundCurve(loaded))
+        return false;
     points = std::move(loaded);
     return true;
 }

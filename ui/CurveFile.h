@@ -7,9 +7,6 @@
 #include <string>
 #include <vector>
 
-// More points than any editor can hold; a count above it marks a damaged file.
-inline constexpr int kMaxCurveFilePoints = 4096;
-
 // Reads and checks the whole file: at least 2 points, no more than the file holds (and at most
 // kMaxCurveFilePoints), finite values within 0..1, x ascending. points changes only on success.
 bool ReadCurveFile(const std::string& path, std::vector<CurvePoint>& points);

@@ -188,6 +188,7 @@ public:
     int m_bNoiseReduction = 0;
     double m_dNoiseAmount = 20.0;
     int m_bColorMatch = 0;
+    std::string m_matchProfile;  // the colour-match profile file; may be empty
     int m_nKelvinIndex = 0;
     int m_nFilter = 0;
     int m_bCurves = 0;
