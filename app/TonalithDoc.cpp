@@ -378,6 +378,9 @@ bool CTonalithDoc::OnCommand(int id)
     case ID_CHECK_NEW_VERSION:
         OnCheckNewVersion();
         return true;
+    case ID_TONEMAP_HDR:
+        OnToneMapHdr();
+        return true;
     default:
         return false;
     }
@@ -391,9 +394,10 @@ std::optional<bool> CTonalithDoc::IsCommandEnabled(int id) const
     case ID_FILE_SAVE_AS:
     case ID_CHECK_NEW_VERSION:
         return true;
+    case ID_TONEMAP_HDR:
+        return m_hdr.HasData();
     // Their dialogs are not part of the program yet.
     case ID_CREATE_NEW_HDRI:
-    case ID_TONEMAP_HDR:
     case ID_RESIZE_HDR:
     case ID_SHARPEN_HDR:
     case ID_VIEW_BATCH:

@@ -81,6 +81,8 @@ protected:
 private:
     void OnReloadFile();
     void OnCheckNewVersion();
+    // Image -> Tone Map HDR Image: the Tone Mapping dialog on the document's picture.
+    void OnToneMapHdr();
     void EmptyDerivedImages();
     bool ReadIntoImage(const QString& path);
     bool WritePreviewBeside(const QString& krvPath);
