@@ -1,10 +1,12 @@
 // The skin gallery: every toolkit control in every state, for reviewers. Without arguments it
 // shows the gallery dialog; with --grab DIR it writes one PNG per control state into DIR; with
-// --grab-main DIR [PICTURE] it writes screen pictures of the themed main window into DIR.
+// --grab-main DIR [PICTURE] it writes screen pictures of the themed main window into DIR; with
+// --bench-quick FILE.hdr [--grab DIR] it times the Tone Mapping dialog's Quick preview.
 
 #include "GalleryDialog.h"
 #include "GalleryMainWindow.h"
 #include "GalleryPreviews.h"
+#include "GalleryToneMap.h"
 
 #include "platform/qt/ApplicationSetup.h"
 #include "platform/qt/MessageBeep.h"
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -212,16 +215,38 @@ int GrabAll(const QString& folder)
     GrabProgressDialog(grab);
     GrabChildDialog(grab);
     const int previewPages = GrabPreviewPages(folder);
-    std::printf("%d pictures written to %s\n", grab.Count() + std::max(previewPages, 0), qPrintable(folder));
-    return grab.Ok() && previewPages >= 0 ? 0 : 1;
+    const bool toneMapPage = GrabToneMapDialog(folder);
+    std::printf("%d pictures written to %s\n", grab.Count() + std::max(previewPages, 0) + (toneMapPage ? 1 : 0),
+                qPrintable(folder));
+    return grab.Ok() && previewPages >= 0 && toneMapPage ? 0 : 1;
+}
+
+bool HasArgument(int argc, char** argv, const char* name)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], name) == 0)
+            return true;
+    return false;
 }
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    // The timings never need a screen.
+    if (HasArgument(argc, argv, "--bench-quick"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     SetupApplication(app);
     const QStringList args = QApplication::arguments();
+    const qsizetype quickAt = args.indexOf(QStringLiteral("--bench-quick"));
+    if (quickAt >= 0) {
+        if (quickAt + 1 >= args.size()) {
+            std::fprintf(stderr, "usage: halvora-gallery --bench-quick FILE.hdr [--grab DIR]\n");
+            return 2;
+        }
+        const qsizetype grabFolderAt = args.indexOf(QStringLiteral("--grab"));
+        return BenchQuickPreview(args[quickAt + 1], grabFolderAt >= 0 ? args.value(grabFolderAt + 1) : QString());
+    }
     const qsizetype mainAt = args.indexOf(QStringLiteral("--grab-main"));
     if (mainAt >= 0) {
         if (mainAt + 1 >= args.size()) {
