@@ -1,5 +1,6 @@
 #include "AppTestSupport.h"
 #include "app/TonalithDoc.h"
+#include "res/Resource.h"
 
 #include <QFileInfo>
 #include <unistd.h>
@@ -175,3 +176,14 @@ TEST_F(DocumentTest, NewDocumentKeepsThePictureButDropsTheName)
 }
 
 }  // namespace
+
+// "Tone Map HDR Image" needs a picture; without one it says so and opens nothing.
+TEST_F(DocumentTest, ToneMapCommandFollowsThePicture)
+{
+    EXPECT_EQ(m_doc.IsCommandEnabled(ID_TONEMAP_HDR), std::optional<bool>(false));
+    EXPECT_TRUE(m_doc.OnCommand(ID_TONEMAP_HDR));
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0], "No HDR yet!\nYou need to first load or create HDR file");
+    LoadFirstPicture();
+    EXPECT_EQ(m_doc.IsCommandEnabled(ID_TONEMAP_HDR), std::optional<bool>(true));
+}
