@@ -1,6 +1,7 @@
 #include "platform/archive/ToneSettings.h"
 
 #include <cmath>
+#include <type_traits>
 
 namespace {
 constexpr std::uint8_t kGroupFollows = 0;
@@ -45,23 +46,17 @@ bool ReadIntIn(CArchiveReader& ar, int& value, int lo, int hi, const char* reaso
     return true;
 }
 
-bool ReadFinite(CArchiveReader& ar, double& value)
+// A double or a float that must be finite.
+template <typename Real>
+bool ReadFinite(CArchiveReader& ar, Real& value)
 {
-    double v = 0;
-    if (!ar.ReadDouble(v))
-        return false;
-    if (!std::isfinite(v)) {
-        ar.Fail("number not finite");
-        return false;
-    }
-    value = v;
-    return true;
-}
-
-bool ReadFinite(CArchiveReader& ar, float& value)
-{
-    float v = 0;
-    if (!ar.ReadFloat(v))
+    Real v = 0;
+    bool read = false;
+    if constexpr (std::is_same_v<Real, double>)
+        read = ar.ReadDouble(v);
+    else
+        read = ar.ReadFloat(v);
+    if (!read)
         return false;
     if (!std::isfinite(v)) {
         ar.Fail("number not finite");
