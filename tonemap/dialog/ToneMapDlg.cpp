@@ -356,7 +356,7 @@ void CToneMapDlg::WriteEditDouble(int id, double value)
     if (!edit)
         return;
     const QString text = QString::asprintf("%.15g", value);
-    edit->setText(text);
+    SetWindowText(edit, text);
     // The exact value stays behind the shorter text until the user changes it.
     m_editValues[id] = {text, value};
 }
