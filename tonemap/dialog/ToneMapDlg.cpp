@@ -7,7 +7,6 @@
 #include "res/Resource.h"
 #include "res/dialogs/DialogTemplates.h"
 #include "tonemap/dialog/RefreshRule.h"
-#include "tonemap/dialog/ToneMapDocument.h"
 #include "ui/SkinButton.h"
 
 #include <QApplication>
@@ -35,10 +34,6 @@ constexpr int kGammaMaxPos = 260;
 constexpr int kGammaDefaultPos = 100;
 constexpr int kStrengthMaxPos = 255;
 
-// Radio ids in method order 0..5.
-constexpr int kMethodRadios[6] = {IDC_TM_EYE_CATCHING, IDC_TM_ULTRA_CONTRAST, IDC_TM_SMOOTH_COMPRESSOR,
-                                  IDC_TM_AUTO_ADAPTIVE, IDC_TM_PHOTOGRAPHIC, IDC_TM_HUMAN_EYE};
-
 // Controls whose features arrive with later work; they stay disabled until then.
 constexpr int kLaterControls[] = {IDOK,          IDC_TM_OPEN_SAVED,   IDC_TM_PANO360,   IDC_TM_MEMORY_BAR,
                                   IDC_TM_RESIZE, IDC_TM_LIGHT_TUNER,  IDC_TM_BW_MIXER,  IDC_TM_NR,
@@ -51,16 +46,6 @@ bool IsLaterControl(int id)
         if (later == id)
             return true;
     return false;
-}
-
-CSkinButton* Button(const CSkinDialog& dialog, int id)
-{
-    return qobject_cast<CSkinButton*>(dialog.FindSkinControl(id));
-}
-
-QLineEdit* Edit(const CSkinDialog& dialog, int id)
-{
-    return qobject_cast<QLineEdit*>(dialog.FindSkinControl(id));
 }
 
 QRect TemplatePixels(const DialogTemplate* dialogTemplate, int id)
@@ -110,9 +95,9 @@ bool CToneMapDlg::OnInitDialog()
         ApplyPseudoHdrLook();
     SetSliderRange(IDC_TM_MATCH_STRENGTH, 0, kStrengthMaxPos, kStrengthMaxPos);
     EnableSlider(IDC_TM_MATCH_STRENGTH, false);
-    if (CSkinButton* filter = Button(*this, IDC_TM_FILTER))
+    if (CSkinButton* filter = SkinButton(IDC_TM_FILTER))
         filter->m_bHighlighted = true;
-    if (CSkinButton* mixer = Button(*this, IDC_TM_BW_MIXER))
+    if (CSkinButton* mixer = SkinButton(IDC_TM_BW_MIXER))
         mixer->m_bAccent = mixer->m_bHighlighted = true;
     DisableLaterControls();
     qApp->installEventFilter(this);
@@ -179,6 +164,16 @@ void CToneMapDlg::DisableLaterControls()
 void CToneMapDlg::EnableAvailable(int id, bool enable)
 {
     EnableControl(id, enable && !IsLaterControl(id));
+}
+
+CSkinButton* CToneMapDlg::SkinButton(int id) const
+{
+    return qobject_cast<CSkinButton*>(FindSkinControl(id));
+}
+
+QLineEdit* CToneMapDlg::SkinEdit(int id) const
+{
+    return qobject_cast<QLineEdit*>(FindSkinControl(id));
 }
 
 void CToneMapDlg::SetItemText(int id, const QString& text)
@@ -307,161 +302,4 @@ void CToneMapDlg::OnHScroll(int code, unsigned pos, QWidget* sender)
     CSkinDialog::OnHScroll(code, pos, sender);
     if (action == ChangeAction::QuickRender)
         OnQuick();
-}
-
-// --- Data exchange ---
-
-void CToneMapDlg::UpdateData(bool saveAndValidate)
-{
-    struct DoubleLink {
-        int id;
-        double* value;
-    };
-    const DoubleLink doubles[] = {{IDC_GAMMA_EDIT, &m_dGamma}, {kRowEdits[0], &m_dRow1}, {kRowEdits[1], &m_dRow2},
-                                  {kRowEdits[2], &m_dRow3},    {kRowEdits[3], &m_dRow4}, {kRowEdits[4], &m_dRow5},
-                                  {kRowEdits[5], &m_dRow6}};
-    struct CheckLink {
-        int id;
-        int* value;
-    };
-    const CheckLink checks[] = {{IDC_TM_CURVES, &m_bCurves},   {IDC_TM_EQUALIZER, &m_bEqualizer},
-                                {IDC_TM_HUE_SHIFT, &m_bHueShift}, {IDC_TM_CLARITY, &m_bClarity},
-                                {IDC_TM_DEHAZE, &m_bDehaze},   {IDC_TM_NR, &m_bNoiseReduction},
-                                {IDC_TM_PANO360, &m_bPano360}};
-    if (saveAndValidate) {
-        m_nMethod = -1;  // no radio checked: the hidden method
-        for (int method = 0; method < 6; ++method)
-            if (CSkinButton* radio = Button(*this, kMethodRadios[method]); radio && radio->GetCheck())
-                m_nMethod = method;
-        for (const CheckLink& link : checks)
-            if (CSkinButton* check = Button(*this, link.id))
-                *link.value = check->GetCheck();
-        for (const DoubleLink& link : doubles)
-            ReadEditDouble(link.id, *link.value);
-        return;
-    }
-    for (int method = 0; method < 6; ++method)
-        if (CSkinButton* radio = Button(*this, kMethodRadios[method]))
-            radio->SetCheck(method == m_nMethod ? BST_CHECKED : BST_UNCHECKED);
-    for (const CheckLink& link : checks)
-        if (CSkinButton* check = Button(*this, link.id))
-            check->SetCheck(*link.value ? BST_CHECKED : BST_UNCHECKED);
-    for (const DoubleLink& link : doubles)
-        WriteEditDouble(link.id, *link.value);
-}
-
-void CToneMapDlg::WriteEditDouble(int id, double value)
-{
-    QLineEdit* edit = Edit(*this, id);
-    if (!edit)
-        return;
-    const QString text = QString::asprintf("%.15g", value);
-    SetWindowText(edit, text);
-    // The exact value stays behind the shorter text until the user changes it.
-    m_editValues[id] = {text, value};
-}
-
-void CToneMapDlg::ReadEditDouble(int id, double& value) const
-{
-    const QLineEdit* edit = Edit(*this, id);
-    if (!edit)
-        return;
-    const QString text = edit->text();
-    const auto written = m_editValues.find(id);
-    if (written != m_editValues.end() && written->second.first == text) {
-        value = written->second.second;
-        return;
-    }
-    const QByteArray bytes = text.trimmed().toLatin1();
-    char* end = nullptr;
-    const double parsed = std::strtod(bytes.constData(), &end);
-    if (end != bytes.constData() && std::isfinite(parsed))
-        value = parsed;
-}
-
-void CToneMapDlg::SetEngineInputs()
-{
-    m_nGammaPos = GetSliderPos(IDC_GAMMA);
-    m_nMatchStrengthPos = GetSliderPos(IDC_TM_MATCH_STRENGTH);
-    // The editors hold the curves; the engine's tables follow them before every use.
-    static_cast<CCurveTable&>(m_curveCurves) = m_curvesEditor;
-    static_cast<CCurveTable&>(m_curveEqualizer) = m_equalizerEditor;
-    static_cast<CCurveTable&>(m_curveHueShift) = m_hueShiftEditor;
-}
-
-void CToneMapDlg::CopyEngineCurvesToEditors()
-{
-    const std::pair<CCurveWnd*, const CCurveTable*> pairs[] = {
-        {&m_curvesEditor, &m_curveCurves}, {&m_equalizerEditor, &m_curveEqualizer}, {&m_hueShiftEditor, &m_curveHueShift}};
-    for (const auto& [editor, table] : pairs) {
-        static_cast<CCurveTable&>(*editor) = *table;
-        editor->Rebuild();
-        editor->update();
-    }
-}
-
-// --- Host ---
-
-void CToneMapDlg::PumpMessages()
-{
-    QCoreApplication::processEvents();
-}
-
-void CToneMapDlg::BeginWaitCursor()
-{
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    ++m_nWaitCursor;
-}
-
-void CToneMapDlg::EndWaitCursor()
-{
-    if (m_nWaitCursor <= 0)
-        return;
-    --m_nWaitCursor;
-    QGuiApplication::restoreOverrideCursor();
-}
-
-void CToneMapDlg::SetPreviewProgress(int percent)
-{
-    m_preview.SetProgress(percent);
-    if (percent > 0)
-        PumpMessages();
-}
-
-void CToneMapDlg::RepaintPreview(bool eraseBackground)
-{
-    m_preview.m_image.CopyFrom(m_previewImage);
-    m_preview.Redraw(eraseBackground);
-}
-
-void CToneMapDlg::RenderQuickPreview()
-{
-    OnQuick();
-}
-
-int CToneMapDlg::MessageBox(const std::string& text, unsigned type)
-{
-    return AfxMessageBox(text, type);
-}
-
-void CToneMapDlg::ShowOpenSavedButton(int nCmdShow)
-{
-    ShowControl(IDC_TM_OPEN_SAVED, nCmdShow);
-}
-
-void CToneMapDlg::SetViewBatchCaption(const QString& text)
-{
-    SetControlText(IDC_TM_VIEW_BATCH, text);
-}
-
-void CToneMapDlg::RefreshDocument()
-{
-    if (m_pDocument)
-        m_pDocument->RefreshWithProgress();
-}
-
-void CToneMapDlg::ShowHelpPage(const char* page)
-{
-    if (m_pDocument)
-        m_pDocument->ShowHelpPage(QString::fromLatin1(page));
 }

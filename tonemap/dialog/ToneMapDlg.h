@@ -4,6 +4,10 @@
 // curve editors, the finishing switches, Quick / 2x Fine / Full renders and the settings
 // files. It sets the engine's inputs from its controls before every render and implements
 // the engine's host (progress strip, repaint, result windows, messages).
+// Members by file: ToneMapDlg.cpp set-up, commands, notifications and keys; ...Methods.cpp
+// the method switch; ...Render.cpp render requests and result windows; ...Settings.cpp "S",
+// "L" and the captions loading refreshes; ...Curves.cpp gamma, curves and menus;
+// ...Exchange.cpp data exchange; ...Host.cpp the engine's host.
 
 #include "tonemap/engine/ToneMapEngine.h"
 #include "ui/CaptionStatic.h"
@@ -17,7 +21,9 @@
 #include <utility>
 #include <vector>
 
+class CSkinButton;
 class IToneMapDocument;
+class QLineEdit;
 struct ToneSettings;
 
 class CToneMapDlg : public CSkinDialog, public CToneMapEngine, public IToneMapHost {
@@ -58,7 +64,6 @@ public:
     void OnLoadSettings();
     // Applies a checked record to the engine, then refreshes every control and renders.
     void ApplySettings(const ToneSettings& settings);
-    void SetMethodDefaultsAndRows(int method);
 
     // Data exchange between the controls and the members (TRUE: controls to members).
     void UpdateData(bool saveAndValidate);
@@ -129,6 +134,8 @@ private:
     // Text and visibility of any control, plain statics included (the skin's operations reach
     // only the skinned ones).
     void SetItemText(int id, const QString& text);
+    CSkinButton* SkinButton(int id) const;
+    QLineEdit* SkinEdit(int id) const;
     void ShowItem(int id, bool shown);
 
     int ReadMethodFromControls();

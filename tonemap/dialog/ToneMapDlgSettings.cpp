@@ -80,12 +80,6 @@ void CToneMapDlg::ApplySettings(const ToneSettings& settings)
     OnQuick();
 }
 
-void CToneMapDlg::SetMethodDefaultsAndRows(int method)
-{
-    SetMethodDefaults(method);
-    UpdateMethodControls();
-}
-
 void CToneMapDlg::SetEqualizerScaleText()
 {
     const QString text = m_nEqualizerRange == 1   ? QStringLiteral("x1")
