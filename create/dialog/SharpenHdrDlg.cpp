@@ -72,9 +72,12 @@ void CSharpenHdrDlg::SetupControls()
     LinkSliderEditFloat(IDC_SHARPEN_RADIUS, IDC_SHARPEN_RADIUS_EDIT, kRadiusDivisor, 0);
     SetSliderPos(IDC_SHARPEN_RADIUS, radius);
 
-    for (int id : {IDC_SHARPEN_ROW3_LABEL, IDC_SHARPEN_ROW3_EDIT, IDC_SHARPEN_ROW3, IDC_SHARPEN_ROW4_LABEL,
-                   IDC_SHARPEN_ROW4_EDIT, IDC_SHARPEN_ROW4})
+    for (int id : {IDC_SHARPEN_ROW3_EDIT, IDC_SHARPEN_ROW3, IDC_SHARPEN_ROW4_EDIT, IDC_SHARPEN_ROW4})
         ShowControl(id, SW_HIDE);
+    // The labels are plain statics, not skinned controls.
+    for (int id : {IDC_SHARPEN_ROW3_LABEL, IDC_SHARPEN_ROW4_LABEL})
+        if (QWidget* label = GetDlgItem(id))
+            label->hide();
 }
 
 void CSharpenHdrDlg::CropPreview()
