@@ -3,6 +3,7 @@
 #include "image/HdrImage.h"
 #include "image/ImageFilters.h"
 #include "image/RgbeCodec.h"
+#include "platform/base/HugePages.h"
 #include "platform/base/MessageBox.h"
 #include "tonemap/engine/ToneMapEngine.h"
 
@@ -20,7 +21,9 @@ bool CSharpenHdrEngine::SharpenHdr(CHdrImage* image, double amount, double radiu
         return true;
     // Everything that can fail comes before the pixels are written; encoding cannot fail.
     try {
-        const std::unique_ptr<float[]> buffer(new float[image->GetPixelCount() * kChannels]);
+        const std::size_t count = image->GetPixelCount() * kChannels;
+        const std::unique_ptr<float[]> buffer(new float[count]);
+        AdviseHugePages(buffer.get(), count * sizeof(float));
         DecodeToFloat(*image, buffer.get());
         CImageFilters::UnsharpMaskFloat(buffer.get(), image->GetWidth(), image->GetHeight(), radius, amount / 100.0,
                                         0.0, kChannels);
