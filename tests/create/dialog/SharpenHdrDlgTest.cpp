@@ -3,6 +3,7 @@
 #include "create/dialog/SharpenHdrDlg.h"
 #include "platform/qt/Profile.h"
 #include "platform/qt/ProfileKeys.h"
+#include "platform/qt/WindowText.h"
 #include "res/Resource.h"
 #include "ui/SkinSlider.h"
 
@@ -59,6 +60,8 @@ TEST_F(SharpenHdrDlgTest, FirstUseShowsTheDefaultsAndTwoRows)
 {
     RunModal(m_dialog, [this]() {
         EXPECT_EQ(m_dialog.windowTitle(), QStringLiteral("Sharpen HDR"));
+        EXPECT_EQ(GetWindowText(m_dialog.GetDlgItem(IDC_SHARPEN_AMOUNT_LABEL)), QStringLiteral("Amount"));
+        EXPECT_EQ(GetWindowText(m_dialog.GetDlgItem(IDC_SHARPEN_RADIUS_LABEL)), QStringLiteral("Radius"));
         EXPECT_EQ(Text(IDC_SHARPEN_AMOUNT_EDIT), QStringLiteral("20.00"));
         EXPECT_EQ(Text(IDC_SHARPEN_RADIUS_EDIT), QStringLiteral("1.50"));
         EXPECT_EQ(Slider(IDC_SHARPEN_AMOUNT)->GetPos(), 20);
