@@ -53,24 +53,28 @@ void FailField(CDialog* dialog, int id, const char* message)
     }
 }
 
-std::optional<int> ExchangeInt(CDialog* dialog, int id)
+namespace {
+// The field's text through parse; the standard message and the focus when it is no number.
+template <typename T>
+std::optional<T> ExchangeNumber(CDialog* dialog, int id, std::optional<T> (*parse)(const QString&),
+                                const char* message)
 {
     const QWidget* field = dialog->GetDlgItem(id);
     if (!field)
         return std::nullopt;
-    const std::optional<int> value = ParseDialogInt(GetWindowText(field));
+    const std::optional<T> value = parse(GetWindowText(field));
     if (!value)
-        FailField(dialog, id, "Please enter an integer.");
+        FailField(dialog, id, message);
     return value;
+}
+}  // namespace
+
+std::optional<int> ExchangeInt(CDialog* dialog, int id)
+{
+    return ExchangeNumber(dialog, id, &ParseDialogInt, "Please enter an integer.");
 }
 
 std::optional<double> ExchangeDouble(CDialog* dialog, int id)
 {
-    const QWidget* field = dialog->GetDlgItem(id);
-    if (!field)
-        return std::nullopt;
-    const std::optional<double> value = ParseDialogDouble(GetWindowText(field));
-    if (!value)
-        FailField(dialog, id, "Please enter a number.");
-    return value;
+    return ExchangeNumber(dialog, id, &ParseDialogDouble, "Please enter a number.");
 }

@@ -27,59 +27,47 @@ void CResizeHdrModel::StartAtOriginalSize()
     m_nHeightPercent = 100;
 }
 
-void CResizeHdrModel::OnSliderPosition(int position)
+void CResizeHdrModel::OnSliderPosition(int position) { OnWidthPercent(position / 10); }
+
+CResizeHdrModel::Axis CResizeHdrModel::WidthAxis() { return {m_nWidth, m_nWidthPercent, m_nOrigWidth}; }
+
+CResizeHdrModel::Axis CResizeHdrModel::HeightAxis() { return {m_nHeight, m_nHeightPercent, m_nOrigHeight}; }
+
+void CResizeHdrModel::SetPercent(Axis changed, Axis other, int value)
 {
-    const int percent = position / 10;
-    m_nWidthPercent = percent;
-    m_nWidth = ScaleTrunc(percent, m_nOrigWidth, 100);
+    changed.percent = value;
+    changed.pixels = ScaleTrunc(value, changed.original, 100);
     if (m_bPreserveRatio) {
-        m_nHeightPercent = percent;
-        m_nHeight = ScaleTrunc(m_nWidth, m_nOrigHeight, m_nOrigWidth);
+        other.percent = value;
+        other.pixels = ScaleTrunc(changed.pixels, other.original, changed.original);
     }
 }
 
-void CResizeHdrModel::OnWidthPercent(int value)
+void CResizeHdrModel::SetPixels(Axis changed, Axis other, int value)
 {
-    m_nWidthPercent = value;
-    m_nWidth = ScaleTrunc(value, m_nOrigWidth, 100);
+    changed.pixels = value;
+    changed.percent = ScaleTrunc(value, 100, changed.original);
     if (m_bPreserveRatio) {
-        m_nHeightPercent = value;
-        m_nHeight = ScaleTrunc(m_nWidth, m_nOrigHeight, m_nOrigWidth);
+        other.percent = changed.percent;
+        other.pixels = ScaleTrunc(value, other.original, changed.original);
     }
 }
+
+void CResizeHdrModel::OnWidthPercent(int value) { SetPercent(WidthAxis(), HeightAxis(), value); }
+
+void CResizeHdrModel::OnHeightPercent(int value) { SetPercent(HeightAxis(), WidthAxis(), value); }
 
 void CResizeHdrModel::OnWidthPixels(int value)
 {
-    m_nWidth = value;
-    m_nWidthPercent = ScaleTrunc(value, 100, m_nOrigWidth);
-    if (m_bPreserveRatio) {
-        m_nHeightPercent = m_nWidthPercent;
-        // A typed 0 keeps a width of 1 (the field still shows 0); OK checks the fields.
-        if (value == 0)
-            m_nWidth = 1;
-        m_nHeight = ScaleTrunc(m_nWidth, m_nOrigHeight, m_nOrigWidth);
+    SetPixels(WidthAxis(), HeightAxis(), value);
+    // A typed 0 keeps a width of 1 (the field still shows 0); OK checks the fields.
+    if (m_bPreserveRatio && value == 0) {
+        m_nWidth = 1;
+        m_nHeight = ScaleTrunc(1, m_nOrigHeight, m_nOrigWidth);
     }
 }
 
-void CResizeHdrModel::OnHeightPixels(int value)
-{
-    m_nHeight = value;
-    m_nHeightPercent = ScaleTrunc(value, 100, m_nOrigHeight);
-    if (m_bPreserveRatio) {
-        m_nWidthPercent = m_nHeightPercent;
-        m_nWidth = ScaleTrunc(value, m_nOrigWidth, m_nOrigHeight);
-    }
-}
-
-void CResizeHdrModel::OnHeightPercent(int value)
-{
-    m_nHeightPercent = value;
-    m_nHeight = ScaleTrunc(value, m_nOrigHeight, 100);
-    if (m_bPreserveRatio) {
-        m_nWidthPercent = value;
-        m_nWidth = ScaleTrunc(m_nHeight, m_nOrigWidth, m_nOrigHeight);
-    }
-}
+void CResizeHdrModel::OnHeightPixels(int value) { SetPixels(HeightAxis(), WidthAxis(), value); }
 
 CResizeHdrModel::SizeField CResizeHdrModel::CheckSize() const
 {

@@ -41,4 +41,17 @@ public:
     int m_nHeightPercent = 100;
     bool m_bPreserveRatio = true;
     int m_nInterpolation = 0;  // 0 "2 Pass Smooth", 1 "Bi-Cubic"
+
+private:
+    // One side's fields and original size.
+    struct Axis {
+        int& pixels;
+        int& percent;
+        int original;
+    };
+    Axis WidthAxis();
+    Axis HeightAxis();
+    // The changed side from the value typed; with the ratio kept, the other side follows it.
+    void SetPercent(Axis changed, Axis other, int value);
+    void SetPixels(Axis changed, Axis other, int value);
 };

@@ -13,6 +13,18 @@
 
 namespace {
 constexpr int kChannels = 3;
+
+// pixel(i) for every pixel index, rows split across threads.
+template <typename PerPixel>
+void ForEachPixelByRows(int width, int height, const PerPixel& pixel)
+{
+#pragma omp parallel for schedule(static)
+    for (int y = 0; y < height; ++y) {
+        const std::size_t first = std::size_t(y) * std::size_t(width);
+        for (std::size_t i = first; i < first + std::size_t(width); ++i)
+            pixel(i);
+    }
+}
 }  // namespace
 
 bool CSharpenHdrEngine::SharpenHdr(CHdrImage* image, double amount, double radius)
@@ -40,13 +52,8 @@ void CSharpenHdrEngine::DecodeToFloat(const CHdrImage& image, float* out)
     const std::uint8_t* pixels = image.GetData();
     if (!pixels || !out)
         return;
-    const int width = image.GetWidth(), height = image.GetHeight();
-#pragma omp parallel for schedule(static)
-    for (int y = 0; y < height; ++y) {
-        const std::size_t first = std::size_t(y) * std::size_t(width);
-        for (std::size_t i = first; i < first + std::size_t(width); ++i)
-            RgbeCodec::Decode(pixels + i * 4, out + i * kChannels);
-    }
+    ForEachPixelByRows(image.GetWidth(), image.GetHeight(),
+                       [&](std::size_t i) { RgbeCodec::Decode(pixels + i * 4, out + i * kChannels); });
 }
 
 void CSharpenHdrEngine::EncodeFromFloat(CHdrImage& image, const float* in)
@@ -54,13 +61,8 @@ void CSharpenHdrEngine::EncodeFromFloat(CHdrImage& image, const float* in)
     std::uint8_t* pixels = image.GetData();
     if (!pixels || !in)
         return;
-    const int width = image.GetWidth(), height = image.GetHeight();
-#pragma omp parallel for schedule(static)
-    for (int y = 0; y < height; ++y) {
-        const std::size_t first = std::size_t(y) * std::size_t(width);
-        for (std::size_t i = first; i < first + std::size_t(width); ++i)
-            RgbeCodec::Encode(in + i * kChannels, pixels + i * 4);
-    }
+    ForEachPixelByRows(image.GetWidth(), image.GetHeight(),
+                       [&](std::size_t i) { RgbeCodec::Encode(in + i * kChannels, pixels + i * 4); });
 }
 
 void CSharpenHdrEngine::ShowPreview(std::uint8_t* pixels, CHdrImage* image, float gamma)

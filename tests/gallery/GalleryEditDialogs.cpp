@@ -42,6 +42,18 @@ void FillScene(CHdrImage& image, int width, int height)
     image.AdoptPixels(std::move(pixels), width, height);
 }
 
+bool GrabSharpen(const QString& folder, const char* name, int width, int height)
+{
+    CHdrImage scene;
+    FillScene(scene, width, height);
+    CSharpenHdrDlg sharpen;
+    sharpen.m_pHdr = &scene;
+    sharpen.Create(nullptr);
+    const bool saved = SavePage(&sharpen, folder, name);
+    sharpen.DestroyWindow();
+    return saved;
+}
+
 }  // namespace
 
 int GrabEditDialogPages(const QString& folder)
@@ -57,22 +69,9 @@ int GrabEditDialogPages(const QString& folder)
         resize.DestroyWindow();
         written += 2;
     }
-    {
-        CHdrImage scene;
-        FillScene(scene, 600, 400);
-        CSharpenHdrDlg sharpen;
-        sharpen.m_pHdr = &scene;
-        sharpen.Create(nullptr);
-        ok = SavePage(&sharpen, folder, "dialog-sharpen-hdr") && ok;
-        sharpen.DestroyWindow();
-        CHdrImage small;
-        FillScene(small, 120, 90);
-        CSharpenHdrDlg centred;
-        centred.m_pHdr = &small;
-        centred.Create(nullptr);
-        ok = SavePage(&centred, folder, "dialog-sharpen-hdr-small-picture") && ok;
-        centred.DestroyWindow();
-        written += 2;
-    }
+    // A picture larger than the preview, and one smaller that sits centred on black.
+    ok = GrabSharpen(folder, "dialog-sharpen-hdr", 600, 400) && ok;
+    ok = GrabSharpen(folder, "dialog-sharpen-hdr-small-picture", 120, 90) && ok;
+    written += 2;
     return ok ? written : -1;
 }
