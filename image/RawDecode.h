@@ -14,7 +14,8 @@ std::unique_ptr<std::uint16_t[]> RawDecode16(const std::string& path, int& width
 // file as "<name without extension>.thumb.<jpg|ppm>" unless such a file exists already.
 std::unique_ptr<std::uint8_t[]> RawDecode8(const std::string& path, int& width, int& height);
 // The exposure bias in EV, 0 on failure; make and model (64-byte buffers) are filled only on success.
-float RawReadInfo(const std::string& path, char* make, char* model);
+// found, when given, tells whether the file recorded a bias at all.
+float RawReadInfo(const std::string& path, char* make, char* model, bool* found = nullptr);
 // 1 when a JPEG thumbnail was written to outputPath, 3 when the thumbnail is of another
 // kind (nothing written), 0 without a thumbnail or on failure.
 int RawExtractThumb(const std::string& path, const std::string& outputPath);
