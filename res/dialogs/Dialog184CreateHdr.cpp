@@ -28,11 +28,11 @@ const DialogControlRow kRows[] = {
     {IDC_CH_SIMULATOR, ControlKind::Static, "", 170, 102, 100, 69, kPreviewFrame, 0},
     {IDC_CH_SIM_EYE_CATCHING, ControlKind::Button, "Eye-Catching", 170, 176, 58, 10, kRadio | WS_GROUP | WS_TABSTOP, 0},
     {IDC_CH_SIM_AUTO_ADAPTIVE, ControlKind::Button, "Auto-Adaptive", 170, 188, 58, 10, kRadio, 0},
-    {IDC_CH_AUTO_UPDATE, ControlKind::Button, "Auto Update", 232, 176, 45, 10, kCheck | WS_GROUP, 0},
-    {IDC_CH_RECALC, ControlKind::Button, "Recalc", 232, 187, 45, 14, kPushButton, 0},
-    {IDOK, ControlKind::Button, "OK", 172, 212, 50, 14, kDefPushButton, 0},
-    {IDCANCEL, ControlKind::Button, "Cancel", 227, 212, 50, 14, kPushButton, 0},
+    {IDC_CH_AUTO_UPDATE, ControlKind::Button, "Auto Update", 236, 176, 58, 10, kCheck | WS_GROUP, 0},
+    {IDC_CH_RECALC, ControlKind::Button, "Recalc", 236, 187, 58, 14, kPushButton, 0},
+    {IDOK, ControlKind::Button, "OK", 189, 212, 50, 14, kDefPushButton, 0},
+    {IDCANCEL, ControlKind::Button, "Cancel", 244, 212, 50, 14, kPushButton, 0},
 };
 }  // namespace
 
-const DialogTemplate kDialogCreateHdr = {IDD_CREATE_HDR, 284, 232, kPopupDialog, "Create new HDRI image", kRows};
+const DialogTemplate kDialogCreateHdr = {IDD_CREATE_HDR, 301, 232, kPopupDialog, "Create new HDRI image", kRows};
