@@ -6,16 +6,9 @@
 
 #include "create/core/AlignHost.h"
 
-class ConsoleAlignHost : public IAlignHost {
+class ConsoleAlignHost : public NullProgress<IAlignHost> {
 public:
     explicit ConsoleAlignHost(std::string output = {}) : m_output(std::move(output)) {}
-    void SetStatus(const std::string&) override {}
-    void SetRange(int, int) override {}
-    void SetPos(int) override {}
-    bool CheckCancel() override { return false; }
-    void PumpMessages() override {}
-    void BeginWaitCursor() override {}
-    void EndWaitCursor() override {}
     void OpenProgressWindow(const std::string&) override {}
     void CloseProgressWindow() override {}
     std::string AskSaveFileName(const SaveFileRequest&) override { return m_output; }

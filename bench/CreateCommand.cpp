@@ -41,16 +41,12 @@ struct SourceEv {
 
 class ConsoleWorkflowHost : public ICreateWorkflowHost {
 public:
-    void SetStatus(const std::string&) override {}
-    void SetRange(int, int) override {}
-    void SetPos(int) override {}
-    bool CheckCancel() override { return false; }
-    void PumpMessages() override {}
-    void BeginWaitCursor() override {}
-    void EndWaitCursor() override {}
-    void OpenProgressWindow(const std::string&) override {}
+    IProgressHost& OpenProgressWindow(const std::string&) override { return m_progress; }
     void CloseProgressWindow() override {}
     void ShowHelpPage(const std::string&) override {}
+
+private:
+    NullProgressHost m_progress;
 };
 
 bool ParseCreateArgs(const BenchArgs& args, CreateOptions& options, std::string& why)

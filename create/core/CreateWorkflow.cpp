@@ -34,9 +34,9 @@ std::string PseudoHdrSavePath(const std::string& path)
 
 CreateOutcome CCreateWorkflow::LoadSources(const CreateRequest& request, SourceExposureList& sources)
 {
-    m_host.OpenProgressWindow("Loading LDR files");
-    m_host.SetRange(0, int(request.paths.size()));
-    const SourceLoadResult loaded = LoadSourceExposures(request.paths, request.evs, &m_host, sources);
+    IProgressHost& progress = m_host.OpenProgressWindow("Loading LDR files");
+    progress.SetRange(0, int(request.paths.size()));
+    const SourceLoadResult loaded = LoadSourceExposures(request.paths, request.evs, &progress, sources);
     m_host.CloseProgressWindow();
     if (loaded.status == SourceLoadStatus::Failed) {
         AfxMessageBox("Cannot read file!\n" + loaded.failedPath, MB_OK);
@@ -53,15 +53,16 @@ void CCreateWorkflow::Merge(const SourceExposureList& sources, CHdrImage& out, i
 {
     result.weighting = weighting;
     result.response = EffectiveResponse(sources, response);
-    m_host.OpenProgressWindow("Creating HDR Image");
-    m_host.SetStatus("Calculating, please wait");
-    m_host.SetRange(0, 100);
+    IProgressHost& progress = m_host.OpenProgressWindow("Creating HDR Image");
+    progress.SetStatus("Calculating, please wait");
+    progress.SetRange(0, 100);
     {
-        CWaitCursorScope wait(m_host);
-        const int merged = out.MergeExposures(&sources, &m_host, weighting, weightingTable, result.response, responseTable);
+        CWaitCursorScope wait(progress);
+        const int merged =
+            out.MergeExposures(&sources, &progress, weighting, weightingTable, result.response, responseTable);
         result.outcome = merged ? CreateOutcome::Merged : CreateOutcome::MergeStopped;
-        m_host.SetPos(100);
-        m_host.SetStatus("Mapping for Display. It may take some time.");
+        progress.SetPos(100);
+        progress.SetStatus("Mapping for Display. It may take some time.");
     }
     m_host.CloseProgressWindow();
 }

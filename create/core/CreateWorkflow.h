@@ -26,9 +26,12 @@ int EffectiveResponse(const SourceExposureList& sources, int response);
 std::string PseudoHdrSavePath(const std::string& path);
 
 // Windows the run opens: one progress window at a time, and the help pane.
-class ICreateWorkflowHost : public IProgressHost {
+class ICreateWorkflowHost {
 public:
-    virtual void OpenProgressWindow(const std::string& title) = 0;
+    virtual ~ICreateWorkflowHost() = default;
+    // A progress window without a parent; the run reports through the returned host until it
+    // closes the window again.
+    virtual IProgressHost& OpenProgressWindow(const std::string& title) = 0;
     virtual void CloseProgressWindow() = 0;
     virtual void ShowHelpPage(const std::string& page) = 0;
 };

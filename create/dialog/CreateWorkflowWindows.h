@@ -17,22 +17,12 @@ public:
     explicit CCreateWorkflowWindows(std::function<void(const QString& page)> showHelpPage);
     ~CCreateWorkflowWindows() override;
 
-    void OpenProgressWindow(const std::string& title) override;
+    IProgressHost& OpenProgressWindow(const std::string& title) override;
     void CloseProgressWindow() override;
     void ShowHelpPage(const std::string& page) override;
-
-    void SetStatus(const std::string& text) override;
-    void SetRange(int low, int high) override;
-    void SetPos(int position) override;
-    bool CheckCancel() override;
-    void PumpMessages() override;
-    void BeginWaitCursor() override;
-    void EndWaitCursor() override;
 
 private:
     std::function<void(const QString& page)> m_showHelpPage;
     std::unique_ptr<CTaskProgressDlg> m_progress;
     std::unique_ptr<CTaskProgressHost> m_progressHost;
-    NullProgressHost m_noWindow;
-    IProgressHost& Current();
 };

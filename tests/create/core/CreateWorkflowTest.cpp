@@ -11,7 +11,7 @@
 namespace {
 
 // Records what the run shows; Cancel is pressed at the given cancel check.
-class FakeWindows : public ICreateWorkflowHost {
+class FakeWindows : public ICreateWorkflowHost, public IProgressHost {
 public:
     void SetStatus(const std::string& text) override { statuses.push_back(text); }
     void SetRange(int, int) override {}
@@ -20,11 +20,12 @@ public:
     void PumpMessages() override {}
     void BeginWaitCursor() override { ++waitDepth; }
     void EndWaitCursor() override { --waitDepth; }
-    void OpenProgressWindow(const std::string& title) override
+    IProgressHost& OpenProgressWindow(const std::string& title) override
     {
         EXPECT_FALSE(windowOpen);
         windowOpen = true;
         windows.push_back(title);
+        return *this;
     }
     void CloseProgressWindow() override { windowOpen = false; }
     void ShowHelpPage(const std::string& page) override { pages.push_back(page); }
