@@ -235,6 +235,18 @@ float RawReadInfo(const std::string& path, char* make, char* model, bool* found)
     return bias;
 }
 
+std::vector<std::uint8_t> RawThumbnailJpeg(const std::string& path)
+{
+    RawHandle raw = OpenRaw(path);
+    if (!raw || raw->unpack_thumb() != LIBRAW_SUCCESS)
+        return {};
+    int error = 0;
+    MemImage thumb(raw->dcraw_make_mem_thumb(&error));
+    if (!thumb || thumb->type != LIBRAW_IMAGE_JPEG)
+        return {};
+    return std::vector<std::uint8_t>(thumb->data, thumb->data + thumb->data_size);
+}
+
 int RawExtractThumb(const std::string& path, const std::string& outputPath)
 {
     RawHandle raw = OpenRaw(path);

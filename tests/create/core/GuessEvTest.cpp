@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "RawTiffBuilder.h"
 #include "TempDir.h"
 #include "create/core/GuessEv.h"
 #include "image/BitmapImage.h"
@@ -96,7 +97,11 @@ TEST(GuessEv, QuickAndThoroughPassesReadThePictureOrReportFailure)
     EXPECT_EQ(MeasureQuick(dir.File("missing.png"), nullptr), -1);
     EXPECT_EQ(MeasureThorough(dir.File("missing.nef"), 152, 114, fitted), -1);
     EXPECT_FALSE(fitted.HasPixels());
-    EXPECT_EQ(dir.EntryCount(), 1);  // nothing written beside the pictures
+    // A RAW file without an embedded thumbnail is decoded whole, and leaves nothing beside it.
+    WriteFileBytes(dir.File("shot.dng"), MakeTestDng(64, 48, 1));
+    EXPECT_GE(MeasureThorough(dir.File("shot.dng"), 152, 114, fitted), 0);
+    EXPECT_EQ(fitted.GetWidth(), 64);
+    EXPECT_EQ(dir.EntryCount(), 2);
 }
 
 }  // namespace
