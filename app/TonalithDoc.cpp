@@ -424,7 +424,7 @@ void CTonalithDoc::OnCreateNewHdri()
     for (const QString& path : dialog.m_paths)
         request.paths.push_back(QFile::encodeName(path).toStdString());
     request.evs = dialog.m_evs;
-    request.align = dialog.m_bAlign;
+    request.align = dialog.m_bAlign && dialog.m_bAlignAvailable;
     request.singleImage = dialog.m_bSingleImage;
     request.weighting = CProfile::GetProfileInt(ProfileKeys::kSettings, ProfileKeys::kSharper, 0);
     request.response = CProfile::GetProfileInt(ProfileKeys::kSettings, ProfileKeys::kResponse, 0);

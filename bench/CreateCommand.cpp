@@ -4,6 +4,7 @@
 // runs the Align Files dialog's OK without changes. Prints one line per source, the alignment
 // found, and the merge.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -86,20 +87,25 @@ bool ParseCreateArgs(const BenchArgs& args, CreateOptions& options, std::string&
 }
 
 // As the create dialog's Guess EV after its RAW question: RAW files are measured on their
-// thumbnail at the selected-image preview's size, other files on the whole picture.
+// thumbnail at the selected-image preview's size (decoded whole when they have none), other
+// files on the whole picture.
+int MeasureForGuess(const std::string& path)
+{
+    if (!CBitmapImage::IsRawExtension(path))
+        return MeasureQuick(path, nullptr);
+    CBitmapImage thumbnail;
+    CThumbnailLoader loader;
+    if (loader.Load(path, kSelectedPreviewWidth, kSelectedPreviewHeight, thumbnail) == CThumbnailLoader::THUMB_PICTURE)
+        return MeasureQuick(path, &thumbnail);
+    return MeasureThorough(path, kSelectedPreviewWidth, kSelectedPreviewHeight, thumbnail);
+}
+
 void GuessMissingEvs(const std::vector<std::string>& paths, std::vector<SourceEv>& evs)
 {
     std::vector<GuessEvEntry> entries;
     for (std::size_t i = 0; i < paths.size(); ++i) {
-        CBitmapImage thumbnail;
-        if (CBitmapImage::IsRawExtension(paths[i])) {
-            CThumbnailLoader loader;
-            if (loader.Load(paths[i], kSelectedPreviewWidth, kSelectedPreviewHeight, thumbnail) !=
-                CThumbnailLoader::THUMB_PICTURE)
-                thumbnail.Free();
-        }
         GuessEvEntry entry = evs[i].entry;
-        entry.brightness = std::max(0, MeasureQuick(paths[i], thumbnail.HasPixels() ? &thumbnail : nullptr));
+        entry.brightness = std::max(0, MeasureForGuess(paths[i]));
         entries.push_back(entry);
     }
     GuessEvs(entries);
