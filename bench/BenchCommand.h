@@ -20,3 +20,7 @@ struct BenchCommandRegistrar {
 int BenchFail(const std::string& what, const std::string& why);
 // Lower-case extension without the dot ("" when there is none).
 std::string BenchExtension(const std::string& path);
+// "0", "1" or "2" as a choice; false for anything else.
+bool BenchParseChoice(const std::string& text, int& choice);
+// "E1,E2,..." as numbers; false when any item is not a number or the list is empty.
+bool BenchParseNumbers(const std::string& text, std::vector<float>& numbers);

@@ -1,7 +1,9 @@
 #include <cctype>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <sstream>
 #include <string>
 
 #include "bench/BenchCommand.h"
@@ -50,6 +52,28 @@ std::string BenchExtension(const std::string& path)
     for (char& c : ext)
         c = char(std::tolower(static_cast<unsigned char>(c)));
     return ext;
+}
+
+bool BenchParseChoice(const std::string& text, int& choice)
+{
+    if (text != "0" && text != "1" && text != "2")
+        return false;
+    choice = text[0] - '0';
+    return true;
+}
+
+bool BenchParseNumbers(const std::string& text, std::vector<float>& numbers)
+{
+    std::stringstream stream(text);
+    std::string item;
+    while (std::getline(stream, item, ',')) {
+        char* end = nullptr;
+        const float value = std::strtof(item.c_str(), &end);
+        if (item.empty() || *end != '\0')
+            return false;
+        numbers.push_back(value);
+    }
+    return !numbers.empty();
 }
 
 int main(int argc, char** argv)

@@ -129,7 +129,7 @@ bool LoadPseudoSource(const std::string& path, CToneMapEngine& engine, std::stri
             return engine.SetPseudoSource16(rgb.data(), width, height);
         }
     }
-    const std::unique_ptr<SourceExposure> picture = LoadBenchSource(path, 0.0f, why);
+    const std::unique_ptr<SourceExposure> picture = LoadSourceExposure(path, 0.0f, why);
     if (!picture)
         return false;
     why = "not enough memory";

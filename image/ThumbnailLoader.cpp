@@ -4,7 +4,6 @@
 #include "image/RadianceCodec.h"
 #include "image/RawDecode.h"
 #include "platform/base/SizeLimits.h"
-#include "platform/base/TempFolder.h"
 #include "platform/kit/KitError.h"
 #include "platform/kit/KitJpeg.h"
 #include "platform/kit/KitPng.h"
@@ -18,8 +17,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <new>
-
-#include <unistd.h>
 
 namespace {
 
@@ -88,17 +85,6 @@ bool ProbeRasterSize(const std::string& path, int type, int& width, int& height)
         return false;
     width = info.width, height = info.height;
     return true;
-}
-
-// A unique, empty file in the private temporary folder; empty when none can be made.
-std::string MakeUniqueTempFile()
-{
-    std::string name = GetTempFolder() + "thumbnail-XXXXXX";
-    const int fd = mkstemp(name.data());
-    if (fd < 0)
-        return {};
-    close(fd);
-    return name;
 }
 
 }  // namespace
@@ -213,14 +199,13 @@ bool CThumbnailLoader::RenderHdrPreview(const CHdrImage& hdr, int clientWidth, C
 bool CThumbnailLoader::LoadRawThumbnail(const std::string& path, int clientWidth, int clientHeight,
                                         CBitmapImage& out)
 {
-    // The embedded JPEG goes through a file of our own in the private folder, removed at once.
-    const std::string thumbnail = MakeUniqueTempFile();
-    if (thumbnail.empty())
+    // The embedded JPEG decodes where it lies in memory: nothing is written anywhere.
+    const std::vector<std::uint8_t> jpeg = RawThumbnailJpeg(path);
+    if (jpeg.empty())
         return false;
-    const bool loaded = RawExtractThumb(path, thumbnail) == 1 &&
-                        LoadRaster(thumbnail, IMAGE_JPEG, clientWidth, clientHeight, out);
-    std::remove(thumbnail.c_str());
-    return loaded;
+    const auto source = KitSource::FromMemory(jpeg.data(), jpeg.size());
+    out.SetDecodeSize(clientWidth, clientHeight);
+    return source && out.ReadFromSource(*source, IMAGE_JPEG, 0) == KIT_OK && out.HasPixels();
 }
 
 bool CThumbnailLoader::LoadRaster(const std::string& path, int type, int clientWidth, int clientHeight,
