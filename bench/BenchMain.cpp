@@ -1,4 +1,8 @@
 #include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
 #include <clocale>
 #include <cstdio>
 #include <map>
@@ -38,6 +42,28 @@ int BenchFail(const std::string& what, const std::string& why)
 {
     std::fprintf(stderr, "halvora-bench: %s: %s\n", what.c_str(), why.c_str());
     return 1;
+}
+
+bool BenchParseNumber(const std::string& text, double& value)
+{
+    char* end = nullptr;
+    errno = 0;
+    const double parsed = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || errno == ERANGE || !std::isfinite(parsed))
+        return false;
+    value = parsed;
+    return true;
+}
+
+bool BenchParseInt(const std::string& text, int& value)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long parsed = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno == ERANGE || parsed < INT_MIN || parsed > INT_MAX)
+        return false;
+    value = int(parsed);
+    return true;
 }
 
 std::string BenchExtension(const std::string& path)

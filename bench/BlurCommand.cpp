@@ -14,10 +14,9 @@ int RunBlur(const BenchArgs& args)
 {
     if (args.size() != 3)
         return BenchFail("blur", "expected IN OUT SIZE");
-    char* end = nullptr;
-    const double size = std::strtod(args[2].c_str(), &end);
-    if (end == args[2].c_str() || *end != '\0' || !(size >= 0.0))
-        return BenchFail("blur", "SIZE must be a number of 0 or more");
+    double size = 0.0;
+    if (!BenchParseNumber(args[2], size) || size < 0.0)
+        return BenchFail("blur", "SIZE must be a finite number of 0 or more");
     CBitmapImage picture;
     std::string why;
     if (!BenchReadRgb24(args[0], picture, why))

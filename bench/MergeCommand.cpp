@@ -2,6 +2,7 @@
 // pictures as the creation workflow does, gives each the exposure factor 2^EV, merges them
 // and writes OUT as a Radiance file.
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -28,11 +29,10 @@ bool ParseEvs(const std::string& text, std::vector<float>& evs)
     std::stringstream stream(text);
     std::string item;
     while (std::getline(stream, item, ',')) {
-        char* end = nullptr;
-        const float ev = std::strtof(item.c_str(), &end);
-        if (item.empty() || *end != '\0')
+        double ev = 0.0;
+        if (!BenchParseNumber(item, ev) || std::fabs(ev) > 64.0)
             return false;
-        evs.push_back(ev);
+        evs.push_back(float(ev));
     }
     return !evs.empty();
 }
@@ -53,7 +53,7 @@ int RunMerge(const BenchArgs& args)
                 return BenchFail("merge", "--response takes 0, 1 or 2");
         } else if (arg == "--ev" && hasValue) {
             if (!ParseEvs(args[++i], evs))
-                return BenchFail("merge", "--ev takes a comma-separated list of numbers");
+                return BenchFail("merge", "--ev takes a comma-separated list of finite numbers");
         } else {
             paths.push_back(arg);
         }
