@@ -10,47 +10,58 @@ namespace {
 
 constexpr int kRowsPerPiece = 64;
 constexpr int kPiecesPerBatch = 32;  // compressed pieces held before they are written
-constexpr int kLevel = 6;            // libpng's default
+// Level 4 deflates about four times faster than libpng's default of 6 for a file some 3%
+// larger on photographic RGBE data.
+constexpr int kLevel = 4;
 
 enum Filter : std::uint8_t { kNone, kSub, kUp, kAverage, kPaeth };
 
-std::uint8_t Predict(int filter, int left, int up, int upLeft)
+int Paeth(int left, int up, int upLeft)
 {
-    switch (filter) {
-    case kSub: return std::uint8_t(left);
-    case kUp: return std::uint8_t(up);
-    case kAverage: return std::uint8_t((left + up) / 2);
-    case kPaeth: {
-        const int p = left + up - upLeft;
-        const int pa = std::abs(p - left), pb = std::abs(p - up), pc = std::abs(p - upLeft);
-        return std::uint8_t(pa <= pb && pa <= pc ? left : (pb <= pc ? up : upLeft));
+    const int p = left + up - upLeft;
+    const int pa = std::abs(p - left), pb = std::abs(p - up), pc = std::abs(p - upLeft);
+    return pa <= pb && pa <= pc ? left : (pb <= pc ? up : upLeft);
+}
+
+// The row filtered one way into out; returns the sum of its bytes read as signed magnitudes.
+template <typename Predictor>
+std::uint64_t Apply(const std::uint8_t* row, std::size_t bytes, std::uint8_t* out, Predictor predict)
+{
+    std::uint64_t sum = 0;
+    for (std::size_t i = 0; i < bytes; ++i) {
+        const std::uint8_t value = std::uint8_t(row[i] - predict(i));
+        out[i] = value;
+        sum += value < 128 ? value : 256u - value;
     }
-    default: return 0;
-    }
+    return sum;
 }
 
 // Filters one row with each filter and keeps the one whose bytes, read as signed, sum
-// smallest in magnitude; out gets the filter byte and the filtered row.
-void FilterRow(const std::uint8_t* row, const std::uint8_t* previous, std::size_t bytes, int bpp,
+// smallest in magnitude, as libpng's adaptive choice does; out gets the filter byte and row.
+void FilterRow(const std::uint8_t* row, const std::uint8_t* previous, std::size_t bytes, std::size_t bpp,
                std::vector<std::uint8_t>& trial, std::uint8_t* out)
 {
-    std::uint64_t best = UINT64_MAX;
-    for (int filter = kNone; filter <= kPaeth; ++filter) {
-        std::uint64_t sum = 0;
-        for (std::size_t i = 0; i < bytes; ++i) {
-            const int left = i >= std::size_t(bpp) ? row[i - bpp] : 0;
-            const int up = previous ? previous[i] : 0;
-            const int upLeft = previous && i >= std::size_t(bpp) ? previous[i - bpp] : 0;
-            const std::uint8_t value = std::uint8_t(row[i] - Predict(filter, left, up, upLeft));
-            trial[i] = value;
-            sum += value < 128 ? value : 256 - value;
-        }
+    const std::uint8_t* up = previous;
+    std::vector<std::uint8_t> zeros;
+    if (!up) {
+        zeros.assign(bytes, 0);
+        up = zeros.data();
+    }
+    const auto left = [&](std::size_t i) { return i >= bpp ? int(row[i - bpp]) : 0; };
+    const auto upLeft = [&](std::size_t i) { return i >= bpp ? int(up[i - bpp]) : 0; };
+    std::uint64_t best = Apply(row, bytes, out + 1, [](std::size_t) { return 0; });
+    out[0] = kNone;
+    const auto consider = [&](Filter filter, std::uint64_t sum) {
         if (sum < best) {
             best = sum;
-            out[0] = std::uint8_t(filter);
+            out[0] = filter;
             std::copy(trial.begin(), trial.begin() + std::ptrdiff_t(bytes), out + 1);
         }
-    }
+    };
+    consider(kSub, Apply(row, bytes, trial.data(), left));
+    consider(kUp, Apply(row, bytes, trial.data(), [&](std::size_t i) { return int(up[i]); }));
+    consider(kAverage, Apply(row, bytes, trial.data(), [&](std::size_t i) { return (left(i) + int(up[i])) / 2; }));
+    consider(kPaeth, Apply(row, bytes, trial.data(), [&](std::size_t i) { return Paeth(left(i), int(up[i]), upLeft(i)); }));
 }
 
 struct Piece {
@@ -60,7 +71,8 @@ struct Piece {
     bool ok = false;
 };
 
-void MakePiece(const std::uint8_t* pixels, int width, int height, std::size_t stride, int bpp, int first, Piece& piece)
+void MakePiece(const std::uint8_t* pixels, int width, int height, std::size_t stride, std::size_t bpp, int first,
+               Piece& piece)
 {
     const int rows = std::min(kRowsPerPiece, height - first);
     const std::size_t rowBytes = std::size_t(width) * bpp;
