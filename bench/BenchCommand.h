@@ -22,5 +22,7 @@ int BenchFail(const std::string& what, const std::string& why);
 bool BenchParseNumber(const std::string& text, double& value);
 // A whole decimal int; false for anything else.
 bool BenchParseInt(const std::string& text, int& value);
+// A kit error code as a reason: "the file is damaged or truncated (kit error 6)".
+std::string BenchKitReason(int error);
 // Lower-case extension without the dot ("" when there is none).
 std::string BenchExtension(const std::string& path);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bench/BenchCommand.h"
+#include "platform/kit/KitError.h"
 
 namespace {
 struct Command {
@@ -64,6 +65,11 @@ bool BenchParseInt(const std::string& text, int& value)
         return false;
     value = int(parsed);
     return true;
+}
+
+std::string BenchKitReason(int error)
+{
+    return std::string(KitErrorText(error)) + " (kit error " + std::to_string(error) + ")";
 }
 
 std::string BenchExtension(const std::string& path)

@@ -56,7 +56,7 @@ std::unique_ptr<SourceExposure> LoadRaster(const std::string& path, float ev, st
 {
     CBitmapImage image;
     if (const int code = image.Load(path); code != 0 || !image.HasPixels()) {
-        error = "cannot read the picture (kit error " + std::to_string(code) + ")";
+        error = "cannot read the picture: " + BenchKitReason(code);
         return nullptr;
     }
     const CBitmapImage* rgb = &image;

@@ -25,7 +25,7 @@ int RunBlur(const BenchArgs& args)
     CImageFilters::GaussBlur8(picture.GetPixels(), picture.GetWidth(), picture.GetHeight(), size, 3);
     std::printf("blur %dx%d size %g: %.2f ms\n", picture.GetWidth(), picture.GetHeight(), size, timer.Milliseconds());
     if (const int error = picture.Save(args[1]))
-        return BenchFail(args[1], "cannot write the picture, kit error " + std::to_string(error));
+        return BenchFail(args[1], "cannot write the picture: " + BenchKitReason(error));
     return 0;
 }
 

@@ -103,7 +103,7 @@ int RunRadial(const BenchArgs& args)
         if (!WriteTiff16(request.out, wide.data(), width, height))
             return BenchFail(request.out, "cannot write the 16-bit TIFF");
     } else if (const int error = picture.Save(request.out)) {
-        return BenchFail(request.out, "cannot write the picture, kit error " + std::to_string(error));
+        return BenchFail(request.out, "cannot write the picture: " + BenchKitReason(error));
     }
     return 0;
 }

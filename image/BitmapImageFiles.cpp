@@ -241,7 +241,7 @@ int CBitmapImage::Load(const std::string& path, int type, int tiffPage)
         return KIT_ERR_FILE_OPEN;
     }
     if (type == IMAGE_AUTO && (type = DetectFileType(path)) == IMAGE_AUTO)
-        return KIT_ERR_BAD_PARAM;
+        return KitGetLastError() == KIT_ERR_FILE_OPEN ? KIT_ERR_FILE_OPEN : KIT_ERR_BAD_PARAM;
     // Decoded into a fresh image, so a failure leaves this one as it was.
     CBitmapImage loaded;
     loaded.SetDecodeSize(m_nDecodeWidth, m_nDecodeHeight);

@@ -74,7 +74,7 @@ TEST_F(SpecialFiles, EveryReaderRefusesThemWithoutWaiting)
         {"kit source", [](const std::string& p) { return !KitOpenFileSource(p) && KitGetLastError() == KIT_ERR_FILE_OPEN; }},
         {"Radiance", [](const std::string& p) { return CHdrImage().ReadRadiance(p) != 0; }},
         {"krv", [](const std::string& p) { return CHdrImage().ReadKrv(p) != 0; }},
-        {"raster", [](const std::string& p) { return CBitmapImage().Load(p) != 0; }},
+        {"raster", [](const std::string& p) { return CBitmapImage().Load(p) == KIT_ERR_FILE_OPEN; }},
         {"raw", [](const std::string& p) { int w = 0, h = 0; return RawDecode16(p, w, h) == nullptr; }},
         {"thumbnail", [](const std::string& p) {
              CBitmapImage out;
