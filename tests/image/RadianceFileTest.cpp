@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "MessageRecorder.h"
 #include "TempDir.h"
 #include "image/HdrImage.h"
 #include "image/RadianceCodec.h"
@@ -14,23 +15,6 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-// Records message boxes instead of printing them.
-class MessageRecorder {
-public:
-    MessageRecorder()
-        : m_previous(SetMessageBoxHandler([this](const std::string& text, unsigned) {
-              messages.push_back(text);
-              return int(IDOK);
-          }))
-    {
-    }
-    ~MessageRecorder() { SetMessageBoxHandler(m_previous); }
-    std::vector<std::string> messages;
-
-private:
-    MessageBoxHandler m_previous;
-};
 
 Bytes RandomPixels(int width, int height, unsigned seed, int runChance = 0)
 {

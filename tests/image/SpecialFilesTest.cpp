@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "MessageRecorder.h"
 #include "TempDir.h"
 #include "image/BitmapImage.h"
 #include "image/HdrImage.h"
@@ -18,22 +19,6 @@
 #include "platform/kit/KitSource.h"
 
 namespace {
-
-class MessageRecorder {
-public:
-    MessageRecorder()
-        : m_previous(SetMessageBoxHandler([this](const std::string& text, unsigned) {
-              messages.push_back(text);
-              return int(IDOK);
-          }))
-    {
-    }
-    ~MessageRecorder() { SetMessageBoxHandler(m_previous); }
-    std::vector<std::string> messages;
-
-private:
-    MessageBoxHandler m_previous;
-};
 
 // Names in a test folder that are not regular files. A plain open of the FIFO would wait
 // for a writer for ever, so a reader that forgets the check hangs the test.

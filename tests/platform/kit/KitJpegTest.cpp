@@ -161,9 +161,8 @@ std::size_t ScanDataStart(const std::vector<std::uint8_t>& file)
 // 64 KiB before the scan header, and nothing after it but the end marker.
 std::vector<std::uint8_t> HugeFrameWithoutData(const std::vector<std::uint8_t>& file, int sof)
 {
-    std::vector<std::uint8_t> out;
+    std::vector<std::uint8_t> out(file.begin(), file.begin() + 2);
     std::size_t i = 2;
-    out.insert(out.end(), file.begin(), file.begin() + 2);
     while (i + 4 < file.size()) {
         const std::size_t length = (file[i + 2] << 8) | file[i + 3];
         std::vector<std::uint8_t> segment(file.begin() + i, file.begin() + i + 2 + length);
