@@ -26,8 +26,9 @@ thread_local std::vector<PngTextEntry> t_pendingText;
 // fraction of the raw rows cannot hold them: reject before allocating.
 constexpr std::uint64_t kMaxDeflateRatio = 1100;
 // No ancillary chunk may make libpng allocate more than this.
-constexpr std::size_t kIdatChunkBytes = 1u << 20;
 constexpr png_alloc_size_t kMaxChunkAllocation = 64u << 20;
+// Picture data is written in chunks of this size.
+constexpr std::size_t kIdatChunkBytes = 1u << 20;
 // Chunks the reader has no use for: skipped unread, whatever size they claim.
 constexpr png_byte kIgnoredChunks[] = {'t', 'E', 'X', 't', '\0', 'z', 'T', 'X', 't', '\0', 'i', 'T', 'X', 't', '\0'};
 
