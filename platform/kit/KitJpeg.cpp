@@ -15,11 +15,11 @@
 namespace {
 
 constexpr std::size_t kIoBufferSize = 64 * 1024;
-// Every 8x8 block of entropy-coded Huffman data costs at least two bits per component, so a
-// file cannot describe more than 256 pixels per byte. A header promising far more than that
-// is hostile or truncated beyond use: refuse before allocating the picture.
-// Only entropy-coded bytes count: marker padding describes no pixels.
-constexpr std::uint64_t kMaxPixelsPerByte = 2048;
+// Every 8x8 block of Huffman-coded data costs at least two bits per component in a baseline
+// scan and one in a progressive file's first scan, so a file cannot describe more than 512
+// pixels per byte of entropy-coded data (marker padding describes none). A header promising
+// more than twice that is hostile or truncated beyond use: refuse before allocating.
+constexpr std::uint64_t kMaxPixelsPerByte = 1024;
 // libjpeg's whole-image buffers (progressive and multi-scan files) stay below this.
 constexpr long kMaxDecoderMemory = 1L << 30;
 
