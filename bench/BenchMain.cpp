@@ -1,4 +1,8 @@
 #include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +11,7 @@
 #include <string>
 
 #include "bench/BenchCommand.h"
+#include "platform/kit/KitError.h"
 
 namespace {
 struct Command {
@@ -42,6 +47,33 @@ int BenchFail(const std::string& what, const std::string& why)
     return 1;
 }
 
+bool BenchParseNumber(const std::string& text, double& value)
+{
+    char* end = nullptr;
+    errno = 0;
+    const double parsed = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || errno == ERANGE || !std::isfinite(parsed))
+        return false;
+    value = parsed;
+    return true;
+}
+
+bool BenchParseInt(const std::string& text, int& value)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long parsed = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno == ERANGE || parsed < INT_MIN || parsed > INT_MAX)
+        return false;
+    value = int(parsed);
+    return true;
+}
+
+std::string BenchKitReason(int error)
+{
+    return std::string(KitErrorText(error)) + " (kit error " + std::to_string(error) + ")";
+}
+
 std::string BenchExtension(const std::string& path)
 {
     const auto slash = path.find_last_of('/');
@@ -67,11 +99,10 @@ bool BenchParseNumbers(const std::string& text, std::vector<float>& numbers)
     std::stringstream stream(text);
     std::string item;
     while (std::getline(stream, item, ',')) {
-        char* end = nullptr;
-        const float value = std::strtof(item.c_str(), &end);
-        if (item.empty() || *end != '\0')
+        double value = 0.0;
+        if (!BenchParseNumber(item, value))
             return false;
-        numbers.push_back(value);
+        numbers.push_back(float(value));
     }
     return !numbers.empty();
 }

@@ -2,6 +2,7 @@
 // pictures as the creation workflow does, gives each the exposure factor 2^EV, merges them
 // and writes OUT as a Radiance file.
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -30,7 +31,7 @@ int RunMerge(const BenchArgs& args)
                 return BenchFail("merge", "--response takes 0, 1 or 2");
         } else if (arg == "--ev" && hasValue) {
             if (!BenchParseNumbers(args[++i], evs))
-                return BenchFail("merge", "--ev takes a comma-separated list of numbers");
+                return BenchFail("merge", "--ev takes a comma-separated list of finite numbers");
         } else {
             paths.push_back(arg);
         }

@@ -17,6 +17,7 @@
 
 #include "image/RawExposureBias.h"
 #include "platform/base/HugePages.h"
+#include "platform/base/RegularFile.h"
 #include "platform/base/SafeFileWriter.h"
 #include "platform/base/SizeLimits.h"
 
@@ -64,12 +65,11 @@ RawHandle OpenRaw(const std::string& path)
     if (!raw)
         return nullptr;
     SetDecodeOptions(*raw);
-    std::FILE* probe = std::fopen(path.c_str(), "rb");
-    if (!probe) {
+    // LibRaw opens the path itself and would wait forever on a FIFO.
+    if (!IsReadableRegularFile(path)) {
         std::fprintf(stderr, "%s: %s\n", path.c_str(), std::strerror(errno));
         return nullptr;
     }
-    std::fclose(probe);
     if (raw->open_file(path.c_str()) != LIBRAW_SUCCESS)
         return nullptr;
     const libraw_image_sizes_t& s = raw->imgdata.sizes;
@@ -225,7 +225,7 @@ float RawReadInfo(const std::string& path, char* make, char* model, bool* found)
     RawHandle raw = OpenRaw(path);
     if (!raw)
         return 0.0f;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = OpenRegularFile(path);
     if (!file)
         return 0.0f;
     const float bias = ReadRawExposureBias(file, raw->imgdata.idata.make, found);

@@ -3,6 +3,7 @@
 #include "image/HdrImage.h"
 #include "image/RadianceCodec.h"
 #include "image/RawDecode.h"
+#include "platform/base/RegularFile.h"
 #include "platform/base/SizeLimits.h"
 #include "platform/kit/KitError.h"
 #include "platform/kit/KitJpeg.h"
@@ -147,7 +148,7 @@ bool CThumbnailLoader::LoadHdr(const std::string& path, int clientWidth, CBitmap
 {
     // Read here rather than through CHdrImage::ReadRadiance: a preview reports nothing on
     // screen, and the header decides whether the pixels are worth decoding at all.
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = OpenRegularFile(path);
     if (!file)
         return false;
     RadianceHeader header;
