@@ -77,6 +77,8 @@ protected:
     };
     // The chosen path, empty when cancelled. Tests replace the dialog.
     virtual QString RunSaveDialog(const SaveDialogRequest& request);
+    // OpenUrl of the version page: above 32 when a browser took it. Tests replace it.
+    virtual unsigned OpenVersionPage(const QString& url);
 
 private:
     void OnReloadFile();

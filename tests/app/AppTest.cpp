@@ -97,7 +97,9 @@ TEST_F(AppTest, DroppedFilesGoThroughOpen)
     const auto pixels = PixelsOf(Doc()->m_hdr);
 
     Drop(Q(m_dir.File("notes.txt")));
-    EXPECT_EQ(m_messages, std::vector<std::string>{"Can't open file:\n" + m_dir.File("notes.txt")});
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].rfind("Not an HDR image\n", 0), 0u) << m_messages[0];
+    EXPECT_NE(m_messages[0].find(m_dir.File("notes.txt")), std::string::npos) << m_messages[0];
     EXPECT_EQ(Frame()->windowTitle(), QStringLiteral("a.hdr - Halvora HDR"));
     EXPECT_EQ(PixelsOf(Doc()->m_hdr), pixels);
 
@@ -137,7 +139,7 @@ TEST_F(AppTest, CommandsAreEnabledOnlyWhereTheyWork)
         {ID_SHOW_QUICK_HELP, true},   {ID_RESET_LAYOUT, true},    {ID_APP_ABOUT, true},
         {ID_EDIT_COPY, true},         {ID_TONEMAP_HDR, false},    {ID_RESIZE_HDR, false},
         {ID_SHARPEN_HDR, false},      {ID_VIEW_BATCH, false},     {ID_CREATE_NEW_HDRI, false},
-        {ID_CUSTOMIZE, false},
+        {ID_CUSTOMIZE, true},
     };
     for (const auto& c : cases) {
         QAction* action = Frame()->GetCommandAction(c.id);

@@ -1,11 +1,14 @@
 // The skin gallery: every toolkit control in every state, for reviewers. Without arguments it
 // shows the gallery dialog; with --grab DIR it writes one PNG per control state into DIR; with
-// --grab-main DIR [PICTURE] it writes screen pictures of the themed main window into DIR.
+// --grab-main DIR [PICTURE] it writes screen pictures of the themed main window into DIR; with
+// --bench-open FILE.hdr it times opening FILE in the main window.
 
+#include "GalleryBenchOpen.h"
 #include "GalleryDialog.h"
 #include "GalleryMainWindow.h"
 #include "GalleryPreviews.h"
 
+#include "app/AboutDlg.h"
 #include "platform/qt/ApplicationSetup.h"
 #include "platform/qt/MessageBeep.h"
 #include "platform/qt/WinConstants.h"
@@ -21,6 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <string_view>
 
 namespace {
 class Grabber {
@@ -210,6 +214,9 @@ int GrabAll(const QString& folder)
     GrabMessageBox(grab, QStringLiteral("dialog-messagebox-noheading"),
                    QStringLiteral("A message without a heading line."), MB_OKCANCEL);
     GrabProgressDialog(grab);
+    CAboutDlg about;
+    about.Create(nullptr);
+    grab.Save(&about, QStringLiteral("dialog-about"));
     GrabChildDialog(grab);
     const int previewPages = GrabPreviewPages(folder);
     std::printf("%d pictures written to %s\n", grab.Count() + std::max(previewPages, 0), qPrintable(folder));
@@ -219,6 +226,10 @@ int GrabAll(const QString& folder)
 
 int main(int argc, char** argv)
 {
+    // The open benchmark needs no screen.
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]) == "--bench-open" && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     SetupApplication(app);
     const QStringList args = QApplication::arguments();
@@ -229,6 +240,14 @@ int main(int argc, char** argv)
             return 2;
         }
         return GrabMainWindowScenes(args[mainAt + 1], args.value(mainAt + 2));
+    }
+    const qsizetype benchAt = args.indexOf(QStringLiteral("--bench-open"));
+    if (benchAt >= 0) {
+        if (benchAt + 1 >= args.size()) {
+            std::fprintf(stderr, "usage: halvora-gallery --bench-open FILE.hdr\n");
+            return 2;
+        }
+        return BenchOpen(args[benchAt + 1]);
     }
     const qsizetype grabAt = args.indexOf(QStringLiteral("--grab"));
     if (grabAt >= 0) {

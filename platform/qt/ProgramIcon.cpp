@@ -1,0 +1,52 @@
+#include "platform/qt/ProgramIcon.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+QPixmap ProgramIconPixmap(int size)
+{
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Drawn on the 64 x 64 grid of the SVG picture.
+    painter.scale(size / 64.0, size / 64.0);
+
+    QLinearGradient sky(4, 0, 60, 0);
+    sky.setColorAt(0, QColor(0x1e, 0x1e, 0x3c));
+    sky.setColorAt(1, QColor(0xfa, 0xdc, 0x78));
+    QPainterPath frame;
+    frame.addRoundedRect(QRectF(4, 8, 56, 48), 6, 6);
+    painter.setPen(QPen(QColor(0x35, 0x3b, 0x49), 2));
+    painter.setBrush(sky);
+    painter.drawPath(frame);
+
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xff, 0xf0, 0xa0));
+    painter.drawEllipse(QPointF(42, 26), 9, 9);
+
+    QPainterPath hills;
+    hills.moveTo(4, 48);
+    hills.lineTo(22, 30);
+    hills.lineTo(34, 42);
+    hills.lineTo(44, 34);
+    hills.lineTo(60, 48);
+    hills.lineTo(60, 50);
+    hills.quadTo(60, 56, 54, 56);
+    hills.lineTo(10, 56);
+    hills.quadTo(4, 56, 4, 50);
+    hills.closeSubpath();
+    painter.setBrush(QColor(0x50, 0x55, 0x64));
+    painter.drawPath(hills);
+    return pixmap;
+}
+
+QIcon ProgramIcon()
+{
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128})
+        icon.addPixmap(ProgramIconPixmap(size));
+    return icon;
+}
