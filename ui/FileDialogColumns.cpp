@@ -4,6 +4,7 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QTreeView>
 
@@ -12,6 +13,7 @@
 namespace {
 // A very long file name must not push the other columns out of sight.
 constexpr double kNameShareLimit = 0.6;
+const char kWidened[] = "halvoraColumnsWidened";
 
 void SizeColumns(QTreeView* view)
 {
@@ -22,6 +24,20 @@ void SizeColumns(QTreeView* view)
     if (nameLimit > 0 && header->sectionSize(0) > nameLimit)
         header->resizeSection(0, nameLimit);
 }
+
+// Once, at the first folder: the dialog grows (within its screen) so that every column shows.
+void WidenToFit(QFileDialog* dialog, QTreeView* view)
+{
+    if (dialog->property(kWidened).toBool())
+        return;
+    dialog->setProperty(kWidened, true);
+    const int overflow = view->header()->length() - view->viewport()->width();
+    const QScreen* screen = dialog->screen();
+    if (overflow <= 0 || !screen)
+        return;
+    const int width = std::min(dialog->width() + overflow + view->frameWidth() * 2, screen->availableGeometry().width());
+    dialog->resize(width, dialog->height());
+}
 }  // namespace
 
 void SizeFileDialogColumnsToContent(QFileDialog* dialog)
@@ -31,11 +47,15 @@ void SizeFileDialogColumnsToContent(QFileDialog* dialog)
     if (!view || !model)
         return;
     QPointer<QTreeView> guarded(view);
+    QPointer<QFileDialog> owner(dialog);
     // The list fills in the background: size once the folder is read, after the view took it.
-    QObject::connect(model, &QFileSystemModel::directoryLoaded, view, [guarded] {
-        QTimer::singleShot(0, guarded, [guarded] {
-            if (guarded)
-                SizeColumns(guarded);
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, view, [guarded, owner] {
+        QTimer::singleShot(0, guarded, [guarded, owner] {
+            if (!guarded || !owner)
+                return;
+            SizeColumns(guarded);
+            if (owner->isVisible())
+                WidenToFit(owner, guarded);
         });
     });
     SizeColumns(view);
