@@ -51,6 +51,13 @@ bool IsDragEvent(QEvent::Type type)
     return type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop;
 }
 
+// A command with a picture of its own shows it on a toolbar; others show their text there.
+void GiveToolbarPicture(QAction* action, int commandId)
+{
+    if (commandId > 0 && action->icon().isNull() && HasToolbarPicture(commandId))
+        action->setIcon(ToolbarIcon(commandId));
+}
+
 bool IsInputEvent(QEvent::Type type)
 {
     return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
@@ -215,8 +222,7 @@ void CCommandBarsCustomizer::FillToolBar(QToolBar* bar, std::span<const int> ite
         QAction* action = ItemAction(item);
         if (!action)
             continue;
-        if (item > 0 && action->icon().isNull())
-            action->setIcon(ToolbarIcon(item));
+        GiveToolbarPicture(action, item);
         bar->addAction(action);
     }
     ApplyTips();
@@ -304,8 +310,7 @@ bool CCommandBarsCustomizer::DropOnToolBar(QToolBar* bar, const QMimeData* mime,
         return false;
     QAction* before = bar->actionAt(pos);
     if (before != action) {
-        if (!action->menu() && action->icon().isNull())
-            action->setIcon(ToolbarIcon(CommandIdOf(action)));
+        GiveToolbarPicture(action, CommandIdOf(action));
         bar->insertAction(before, action);
     }
     ApplyTips();

@@ -82,6 +82,7 @@ QWidget* CCustomizeSheet::MakeCommandsPage()
         m_pCategories->addItem(QString::fromLatin1(name));
     m_pCommands = new CommandList(page);
     m_pCommands->setDragEnabled(true);
+    m_pCommands->setIconSize(QSize(16, 16));
     m_pCommands->setDragDropMode(QAbstractItemView::DragOnly);
     connect(m_pCategories, &QListWidget::currentRowChanged, this, &CCustomizeSheet::ShowCategory);
 

@@ -51,8 +51,7 @@ TEST_F(TutorialBookTest, WritesAPdfWithAPageForEachHelpPage)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     EXPECT_TRUE(bytes.startsWith("%PDF-"));
-    const qsizetype pages = bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page>") +
-                            bytes.count("/Type /Page ");
+    const qsizetype pages = bytes.count("/Type /Page") - bytes.count("/Type /Pages");
     EXPECT_GT(pages, TutorialPageOrder(HelpFolder()).size());
 
     EXPECT_FALSE(WriteTutorialPdf(QString::fromStdString(m_dir.File("no-such-folder")), pdf + QStringLiteral("2")));
