@@ -161,6 +161,12 @@ QWidget* CCustomizeSheet::MakeToolBarsPage()
         buttons->addWidget(button);
     }
     buttons->addStretch();
+    // The program's own bars keep their names; only new ones can be renamed.
+    connect(m_pToolBars, &QListWidget::currentItemChanged, this, [this, page](QListWidgetItem* item) {
+        auto* bar = item ? qobject_cast<QToolBar*>(item->data(kBarRole).value<QObject*>()) : nullptr;
+        if (auto* rename = page->findChild<QPushButton*>(QStringLiteral("Rename")))
+            rename->setEnabled(bar && !m_pBars->IsBuiltIn(bar));
+    });
     auto* layout = new QHBoxLayout(page);
     auto* list = new QVBoxLayout;
     list->addWidget(new QLabel(QStringLiteral("Toolbars:"), page));
@@ -219,7 +225,7 @@ void CCustomizeSheet::OnRenameToolBar()
 {
     QListWidgetItem* item = m_pToolBars->currentItem();
     auto* bar = item ? qobject_cast<QToolBar*>(item->data(kBarRole).value<QObject*>()) : nullptr;
-    if (!bar)
+    if (!bar || m_pBars->IsBuiltIn(bar))
         return;
     const QString title = AskName(QStringLiteral("Toolbar name:"), bar->windowTitle());
     if (!title.isEmpty())

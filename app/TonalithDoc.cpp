@@ -411,7 +411,8 @@ bool CTonalithDoc::OnCommand(int id)
 std::optional<bool> CTonalithDoc::IsCommandEnabled(int id) const
 {
     switch (id) {
-    case ID_RELOAD_FILE:
+    // With no file there is nothing to reload: greyed, so the item never does nothing.
+    case ID_RELOAD_FILE: return !m_strPathName.isEmpty();
     case ID_FILE_SAVE:
     case ID_FILE_SAVE_AS:
     case ID_CHECK_NEW_VERSION:

@@ -135,7 +135,7 @@ TEST_F(AppTest, CommandsAreEnabledOnlyWhereTheyWork)
         int id;
         bool enabled;
     } cases[] = {
-        {ID_FILE_OPEN, true},         {ID_FILE_SAVE, true},       {ID_RELOAD_FILE, true},
+        {ID_FILE_OPEN, true},         {ID_FILE_SAVE, true},       {ID_RELOAD_FILE, false},
         {ID_SHOW_QUICK_HELP, true},   {ID_RESET_LAYOUT, true},    {ID_APP_ABOUT, true},
         {ID_EDIT_COPY, true},         {ID_TONEMAP_HDR, false},    {ID_RESIZE_HDR, false},
         {ID_SHARPEN_HDR, false},      {ID_VIEW_BATCH, false},     {ID_CREATE_NEW_HDRI, false},
@@ -148,6 +148,10 @@ TEST_F(AppTest, CommandsAreEnabledOnlyWhereTheyWork)
     }
     EXPECT_EQ(Frame()->GetCommandAction(ID_FILE_OPEN)->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
     EXPECT_EQ(Frame()->GetCommandAction(ID_FILE_OPEN)->text(), QStringLiteral("&Open HDR..."));
+    // Reload waits for a file to reload.
+    WriteTestHdr(m_dir.File("a.hdr"), 30, 20, 1);
+    ASSERT_TRUE(m_app->OpenDocumentFile(Q(m_dir.File("a.hdr"))));
+    EXPECT_TRUE(Frame()->GetCommandAction(ID_RELOAD_FILE)->isEnabled());
     Stop();
 }
 

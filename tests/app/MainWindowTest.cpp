@@ -5,6 +5,7 @@
 #include "AppTestSupport.h"
 #include "app/AboutDlg.h"
 #include "app/CommandBarsCustomizer.h"
+#include "app/CustomizeSheet.h"
 #include "app/FileSettingsDlg.h"
 #include "app/LockKeyPanes.h"
 #include "app/MainFrame.h"
@@ -18,6 +19,8 @@
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -203,6 +206,31 @@ TEST_F(MainWindowTest, ACustomisedToolbarSurvivesARestartAndResetLayoutUndoesIt)
     Stop();
     Start();
     EXPECT_FALSE(HasCommand(Frame()->GetToolBar(IDR_MAINFRAME), ID_RELOAD_FILE));
+}
+
+TEST_F(MainWindowTest, TheSheetOffersTheMenusCommandsAndMakesToolbars)
+{
+    Start();
+    CCustomizeSheet sheet(Frame()->GetCustomizer(), MainMenuPopups(),
+                          [this](int id) { return Frame()->GetCommandAction(id); }, Frame());
+    QStringList categories;
+    for (int row = 0; row < sheet.Categories()->count(); ++row)
+        categories << sheet.Categories()->item(row)->text();
+    EXPECT_EQ(categories, (QStringList{"File", "Image", "View", "Help", "All Commands", "Built-in Menus", "New Menu"}));
+    sheet.Categories()->setCurrentRow(0);
+    EXPECT_FALSE(sheet.Commands()->findItems(QStringLiteral("Open HDR..."), Qt::MatchExactly).isEmpty());
+    sheet.Categories()->setCurrentRow(5);
+    EXPECT_EQ(sheet.Commands()->count(), 4);
+
+    sheet.m_askName = [](const QString&, const QString&) { return QStringLiteral("Mine"); };
+    auto* rename = sheet.findChild<QPushButton*>(QStringLiteral("Rename"));
+    ASSERT_NE(rename, nullptr);
+    sheet.ToolBarList()->setCurrentRow(0);
+    EXPECT_FALSE(rename->isEnabled());
+    sheet.findChild<QPushButton*>(QStringLiteral("New"))->click();
+    ASSERT_EQ(sheet.ToolBarList()->count(), 3);
+    EXPECT_EQ(sheet.ToolBarList()->item(2)->text(), QStringLiteral("Mine"));
+    EXPECT_TRUE(rename->isEnabled());
 }
 
 TEST_F(MainWindowTest, ACommandDroppedOnAMenuTitleJoinsThatMenu)
