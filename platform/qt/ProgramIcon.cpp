@@ -27,13 +27,11 @@ QPixmap ProgramIconPixmap(int size)
     painter.setBrush(QColor(0xff, 0xf0, 0xa0));
     painter.drawEllipse(QPointF(42, 26), 9, 9);
 
+    // The ridge, then the frame's rounded bottom corners.
     QPainterPath hills;
     hills.moveTo(4, 48);
-    hills.lineTo(22, 30);
-    hills.lineTo(34, 42);
-    hills.lineTo(44, 34);
-    hills.lineTo(60, 48);
-    hills.lineTo(60, 50);
+    for (const QPointF ridge : {QPointF(22, 30), QPointF(34, 42), QPointF(44, 34), QPointF(60, 48), QPointF(60, 50)})
+        hills.lineTo(ridge);
     hills.quadTo(60, 56, 54, 56);
     hills.lineTo(10, 56);
     hills.quadTo(4, 56, 4, 50);
