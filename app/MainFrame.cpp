@@ -13,14 +13,13 @@
 #include "app/TonalithDoc.h"
 #include "app/TonalithView.h"
 #include "app/ToolbarIcons.h"
-#include "app/WaitCursor.h"
 #include "platform/qt/CommandAction.h"
 #include "platform/qt/Profile.h"
 #include "platform/qt/ProfileKeys.h"
+#include "platform/qt/WaitCursor.h"
 #include "res/Resource.h"
 
 #include <QAction>
-#include <algorithm>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
@@ -35,6 +34,8 @@
 #include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolBar>
+
+#include <algorithm>
 
 using namespace ProfileKeys;
 

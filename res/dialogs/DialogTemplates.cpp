@@ -10,6 +10,8 @@ const DialogTemplate* const kTemplates[] = {
     &kDialogFileSettings,
     &kDialogHelpPane,
     &kDialogAbout,
+    &kDialogResizeHdr,
+    &kDialogSharpenHdr,
 };
 }  // namespace
 

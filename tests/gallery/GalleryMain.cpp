@@ -5,6 +5,7 @@
 
 #include "GalleryBenchOpen.h"
 #include "GalleryDialog.h"
+#include "GalleryEditDialogs.h"
 #include "GalleryMainWindow.h"
 #include "GalleryPreviews.h"
 
@@ -219,8 +220,10 @@ int GrabAll(const QString& folder)
     grab.Save(&about, QStringLiteral("dialog-about"));
     GrabChildDialog(grab);
     const int previewPages = GrabPreviewPages(folder);
-    std::printf("%d pictures written to %s\n", grab.Count() + std::max(previewPages, 0), qPrintable(folder));
-    return grab.Ok() && previewPages >= 0 ? 0 : 1;
+    const int editPages = GrabEditDialogPages(folder);
+    std::printf("%d pictures written to %s\n", grab.Count() + std::max(previewPages, 0) + std::max(editPages, 0),
+                qPrintable(folder));
+    return grab.Ok() && previewPages >= 0 && editPages >= 0 ? 0 : 1;
 }
 }  // namespace
 
