@@ -236,29 +236,28 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     SetupApplication(app);
     const QStringList args = QApplication::arguments();
-    const qsizetype mainAt = args.indexOf(QStringLiteral("--grab-main"));
-    if (mainAt >= 0) {
-        if (mainAt + 1 >= args.size()) {
-            std::fprintf(stderr, "usage: halvora-gallery --grab-main DIR [PICTURE]\n");
+    // Each option takes a value; the first one given runs.
+    const struct {
+        const char* option;
+        const char* usage;
+        std::function<int(const QString& value)> run;
+    } options[] = {
+        {"--grab-main", "--grab-main DIR [PICTURE]",
+         [&args](const QString& dir) {
+             return GrabMainWindowScenes(dir, args.value(args.indexOf(QStringLiteral("--grab-main")) + 2));
+         }},
+        {"--bench-open", "--bench-open FILE.hdr", BenchOpen},
+        {"--grab", "[--grab DIR]", GrabAll},
+    };
+    for (const auto& option : options) {
+        const qsizetype at = args.indexOf(QString::fromLatin1(option.option));
+        if (at < 0)
+            continue;
+        if (at + 1 >= args.size()) {
+            std::fprintf(stderr, "usage: halvora-gallery %s\n", option.usage);
             return 2;
         }
-        return GrabMainWindowScenes(args[mainAt + 1], args.value(mainAt + 2));
-    }
-    const qsizetype benchAt = args.indexOf(QStringLiteral("--bench-open"));
-    if (benchAt >= 0) {
-        if (benchAt + 1 >= args.size()) {
-            std::fprintf(stderr, "usage: halvora-gallery --bench-open FILE.hdr\n");
-            return 2;
-        }
-        return BenchOpen(args[benchAt + 1]);
-    }
-    const qsizetype grabAt = args.indexOf(QStringLiteral("--grab"));
-    if (grabAt >= 0) {
-        if (grabAt + 1 >= args.size()) {
-            std::fprintf(stderr, "usage: halvora-gallery [--grab DIR]\n");
-            return 2;
-        }
-        return GrabAll(args[grabAt + 1]);
+        return option.run(args[at + 1]);
     }
     CGalleryDialog dialog;
     dialog.DoModal();
