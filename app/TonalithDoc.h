@@ -88,6 +88,8 @@ protected:
     // The pseudo-HDR route: the one picture in the Tone Mapping dialog, whose save names start
     // from savePath. The picture's pixels stay the record's.
     virtual void RunPseudoHdrToneMapping(SourceExposure& record, const std::string& savePath);
+    // OpenUrl of the version page: above 32 when a browser took it. Tests replace it.
+    virtual unsigned OpenVersionPage(const QString& url);
 
 private:
     void OnReloadFile();

@@ -9,6 +9,7 @@ const DialogTemplate* const kTemplates[] = {
     &kDialogQuickSteps,
     &kDialogFileSettings,
     &kDialogHelpPane,
+    &kDialogAbout,
     &kDialogResizeHdr,
     &kDialogSharpenHdr,
     &kDialogCreateHdr,
