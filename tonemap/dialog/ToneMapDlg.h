@@ -59,6 +59,8 @@ public:
     void CloseBwMixer();
     void CloseFloatingPanels();
 
+    // "Resize..." of the source: the document's HDR image or the pseudo-HDR photograph.
+    void OnResize();
     // Settings files ("S" and "L").
     void OnSaveSettings();
     void OnLoadSettings();
@@ -125,6 +127,8 @@ protected:
     void RenderQuickPreview() override;
 
 private:
+    bool ResizeHdrSource();
+    bool ResizePicture();
     void CreateEditors();
     void SetUpGamma();
     void DisableLaterControls();
