@@ -17,16 +17,9 @@ constexpr int kViewWidth = 640;
 constexpr int kViewHeight = 480;
 
 // Stands in for the dialog: no windows, the save dialog answers with the -o path.
-class ConsoleAlignHost : public IAlignHost {
+class ConsoleAlignHost : public NullProgressHostOf<IAlignHost> {
 public:
     explicit ConsoleAlignHost(std::string output) : m_output(std::move(output)) {}
-    void SetStatus(const std::string&) override {}
-    void SetRange(int, int) override {}
-    void SetPos(int) override {}
-    bool CheckCancel() override { return false; }
-    void PumpMessages() override {}
-    void BeginWaitCursor() override {}
-    void EndWaitCursor() override {}
     void OpenProgressWindow(const std::string&) override {}
     void CloseProgressWindow() override {}
     std::string AskSaveFileName(const SaveFileRequest&) override { return m_output; }

@@ -19,7 +19,10 @@ public:
     virtual void EndWaitCursor() = 0;
 };
 
-class NullProgressHost : public IProgressHost {
+// The progress calls of Host (IProgressHost or an interface derived from it) as no-ops: the
+// one null host that the null hosts of the derived interfaces build on.
+template <typename Host = IProgressHost>
+class NullProgressHostOf : public Host {
 public:
     void SetStatus(const std::string&) override {}
     void SetRange(int, int) override {}
@@ -29,6 +32,8 @@ public:
     void BeginWaitCursor() override {}
     void EndWaitCursor() override {}
 };
+
+using NullProgressHost = NullProgressHostOf<>;
 
 // Shows the wait cursor for the lifetime of the object.
 class CWaitCursorScope {
