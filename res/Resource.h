@@ -14,6 +14,8 @@
 #define IDD_QUICK_STEPS 130
 #define IDD_FILE_SETTINGS 131
 #define IDD_HELP_PANE 132
+#define IDD_RESIZE_HDR 190
+#define IDD_SHARPEN_HDR 199
 
 // Open-file dialog with preview.
 #define IDC_PREVIEW_CHECK 1000
@@ -54,6 +56,35 @@
 
 // Quick Help pane: the help view over the whole pane.
 #define IDC_HELP_VIEW 102
+
+// Resize HDR dialog.
+#define IDC_RESIZE_SLIDER 1000
+#define IDC_RESIZE_PRESERVE_RATIO 1006
+#define IDC_RESIZE_WIDTH_PERCENT 1035
+#define IDC_RESIZE_HEIGHT_PERCENT 1036
+#define IDC_RESIZE_WIDTH 1037
+#define IDC_RESIZE_HEIGHT 1038
+#define IDC_RESIZE_SMOOTH 1040
+#define IDC_RESIZE_BICUBIC 1041
+#define IDC_RESIZE_INTERPOLATION 1113
+
+// Sharpen HDR dialog: the preview, two pan sliders and four label/edit/slider rows, the last
+// two hidden.
+#define IDC_SHARPEN_PREVIEW 1053
+#define IDC_SHARPEN_PAN_X 1069
+#define IDC_SHARPEN_PAN_Y 1070
+#define IDC_SHARPEN_AMOUNT_LABEL 1085
+#define IDC_SHARPEN_AMOUNT_EDIT 1086
+#define IDC_SHARPEN_AMOUNT 1087
+#define IDC_SHARPEN_RADIUS 1088
+#define IDC_SHARPEN_RADIUS_EDIT 1089
+#define IDC_SHARPEN_RADIUS_LABEL 1090
+#define IDC_SHARPEN_ROW3 1091
+#define IDC_SHARPEN_ROW3_EDIT 1092
+#define IDC_SHARPEN_ROW3_LABEL 1093
+#define IDC_SHARPEN_ROW4 1094
+#define IDC_SHARPEN_ROW4_EDIT 1095
+#define IDC_SHARPEN_ROW4_LABEL 1096
 
 // Strings.
 #define IDS_MSGBOX_OK 9001

@@ -3,6 +3,7 @@
 // --grab-main DIR [PICTURE] it writes screen pictures of the themed main window into DIR.
 
 #include "GalleryDialog.h"
+#include "GalleryEditDialogs.h"
 #include "GalleryMainWindow.h"
 #include "GalleryPreviews.h"
 
@@ -212,8 +213,10 @@ int GrabAll(const QString& folder)
     GrabProgressDialog(grab);
     GrabChildDialog(grab);
     const int previewPages = GrabPreviewPages(folder);
-    std::printf("%d pictures written to %s\n", grab.Count() + std::max(previewPages, 0), qPrintable(folder));
-    return grab.Ok() && previewPages >= 0 ? 0 : 1;
+    const int editPages = GrabEditDialogPages(folder);
+    std::printf("%d pictures written to %s\n", grab.Count() + std::max(previewPages, 0) + std::max(editPages, 0),
+                qPrintable(folder));
+    return grab.Ok() && previewPages >= 0 && editPages >= 0 ? 0 : 1;
 }
 }  // namespace
 
