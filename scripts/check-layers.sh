@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks that every source folder includes only folders of lower layers (or itself):
 #
-#   platform/base < platform/kit, platform/archive < image < tonemap/engine, create/core
+#   platform/base < platform/kit, platform/archive < image < tonemap/engine < create/core
 #     < platform/qt < res < ui < tonemap/dialog, create/dialog < app
 #
 # Folders on one layer do not include each other. bench/, fuzz/ and tests/ may include
@@ -19,7 +19,8 @@ set -euo pipefail
 layers='platform/base
 platform/kit platform/archive
 image
-tonemap/engine create/core
+tonemap/engine
+create/core
 platform/qt
 res
 ui
