@@ -14,8 +14,9 @@
 //                                   SolveGradientDomain); ToneMapEngineDisplayMapping: MapForDisplay
 //   pseudo/ToneMapEnginePseudo{Source,Drivers,EyeCatching,UltraContrast}.cpp   the pseudo-HDR
 //                                   source, its render drivers and its two operators
-//   finishing/ToneMapEngineFinishPixel.cpp      BeginFinishing, FinishPixel, StoreFinishedPixel,
-//                                   ShapeFinishedColour, ApplyVividColors
+//   finishing/FinishedOutput.h                  WriteFinishedOutput, the operators' output loop
+//   finishing/ToneMapEngineFinishPixel.cpp      BeginFinishing, ShapeFinishedRow, StoreFinishedRow,
+//                                   StoreFinishedPixel, ShapeFinishedColour, ApplyVividColors
 //   finishing/ToneMapEngineColorOperations.cpp  ApplyColorOperations and its steps
 //   finishing/ToneMapEngineFinishingTail.cpp    ApplyFinishingTail, ApplyFinishing16, colour match,
 //                                   noise reduction, clarity, de-haze, Orton
@@ -297,6 +298,13 @@ protected:
     template <typename RowColours, typename ReleaseWork>
     void WriteFinishedOutput(std::uint8_t* out, int width, int height, const FinishingArgs& args,
                              RowColours&& rowColours, ReleaseWork&& releaseWork);
+    // The same for the local-contrast operators: colour planes r, g, b (on 0..1) times the gain
+    // of the equalised over the normalised luminance (limited by mask, which may be null), then
+    // vivid and gamma.
+    template <typename ReleaseWork>
+    void WriteGainedOutput(std::uint8_t* out, const FinishingArgs& args, const FloatPlane& r, const FloatPlane& g,
+                           const FloatPlane& b, const FloatPlane& equalised, const FloatPlane& normalised,
+                           const std::uint8_t* mask, float vivid, float gamma, ReleaseWork&& releaseWork);
     // The start of the per-pixel finishing on a row of colours on 0..1, in place: vivid (the
     // dialog's formula), gamma, x 255.
     void ShapeFinishedRow(float* rgb, int width, float vivid, float gamma) const;

@@ -1,5 +1,6 @@
 #pragma once
-// The output loop of the operators (CToneMapEngine::WriteFinishedOutput): included by the
+// The output loop of the operators (CToneMapEngine::WriteFinishedOutput and its local-contrast
+// form WriteGainedOutput): included by the
 // files that define an operator. Rows are independent, so the bytes do not depend on the
 // number of threads.
 
@@ -7,7 +8,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "image/FloatPlane.h"
 #include "tonemap/engine/ToneMapEngine.h"
+#include "tonemap/engine/kernels/LocalContrastGain.h"
 
 template <typename RowColours, typename ReleaseWork>
 void CToneMapEngine::WriteFinishedOutput(std::uint8_t* out, int width, int height, const FinishingArgs& args,
@@ -26,4 +29,20 @@ void CToneMapEngine::WriteFinishedOutput(std::uint8_t* out, int width, int heigh
     }
     releaseWork();
     ApplyFinishingTail(out, width, height, args);
+}
+
+template <typename ReleaseWork>
+void CToneMapEngine::WriteGainedOutput(std::uint8_t* out, const FinishingArgs& args, const FloatPlane& r,
+                                       const FloatPlane& g, const FloatPlane& b, const FloatPlane& equalised,
+                                       const FloatPlane& normalised, const std::uint8_t* mask, float vivid,
+                                       float gamma, ReleaseWork&& releaseWork)
+{
+    const int width = r.width;
+    WriteFinishedOutput(
+        out, width, r.height, args,
+        [&](int row, float* rgb) {
+            GainedRow(r, g, b, equalised, normalised, mask, row, rgb);
+            ShapeFinishedRow(rgb, width, vivid, gamma);
+        },
+        releaseWork);
 }

@@ -90,18 +90,11 @@ void CToneMapEngine::MapEyeCatching(std::uint8_t* out, CHdrImage* source, float 
     Host().SetPreviewProgress(kMaskBlurred);
     ApplyClahe(lum, y, std::max(radius, 1.0f), strength, smoothness);
     Host().SetPreviewProgress(kEqualised);
-    const std::uint8_t* maskBytes = useMask ? mask.data() : nullptr;
-    WriteFinishedOutput(
-        out, width, height, args,
-        [&](int row, float* rgb) {
-            GainedRow(r, g, b, y, lum, maskBytes, row, rgb);
-            ShapeFinishedRow(rgb, width, vivid, gamma);
-        },
-        [&] {
-            for (FloatPlane* plane : {&r, &g, &b, &y, &lum})
-                plane->Free();
-            mask.clear();
-            mask.shrink_to_fit();
-        });
+    WriteGainedOutput(out, args, r, g, b, y, lum, useMask ? mask.data() : nullptr, vivid, gamma, [&] {
+        for (FloatPlane* plane : {&r, &g, &b, &y, &lum})
+            plane->Free();
+        mask.clear();
+        mask.shrink_to_fit();
+    });
     Host().SetPreviewProgress(kDone);
 }

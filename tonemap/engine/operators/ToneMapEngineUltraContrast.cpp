@@ -75,8 +75,6 @@ void CToneMapEngine::MapUltraContrastFromXyz(std::uint8_t* out, FloatPlane& xPla
                                              float mix, float radius, float strength, float smoothness,
                                              const FinishingArgs& args)
 {
-    const int width = yPlane.width;
-    const int height = yPlane.height;
     const CCeilingEqualisation equalisation(yPlane);
     Host().SetPreviewProgress(kCeilingEqualised);
 
@@ -86,16 +84,10 @@ void CToneMapEngine::MapUltraContrastFromXyz(std::uint8_t* out, FloatPlane& xPla
     Host().SetPreviewProgress(kColoursMixed);
     ApplyClahe(lum, yPlane, std::max(radius, 1.0f), strength, smoothness);
     Host().SetPreviewProgress(kEqualised);
-    WriteFinishedOutput(
-        out, width, height, args,
-        [&](int row, float* rgb) {
-            GainedRow(xPlane, gPlane, zPlane, yPlane, lum, nullptr, row, rgb);
-            ShapeFinishedRow(rgb, width, vivid, gamma);
-        },
-        [&] {
-            for (FloatPlane* plane : {&xPlane, &yPlane, &zPlane, &gPlane, &lum})
-                plane->Free();
-        });
+    WriteGainedOutput(out, args, xPlane, gPlane, zPlane, yPlane, lum, nullptr, vivid, gamma, [&] {
+        for (FloatPlane* plane : {&xPlane, &yPlane, &zPlane, &gPlane, &lum})
+            plane->Free();
+    });
     Host().SetPreviewProgress(kDone);
 }
 
