@@ -11,6 +11,7 @@
 namespace {
 
 constexpr std::uint32_t kEmptyResultColor = 0x202020;  // dark grey until the operator writes
+constexpr int kProgressHidden = 0;                     // the preview strip's value that hides it
 
 // Row values that come from settings files and memory slots are kept to the slider's range.
 float ClampToRow(double value, const RowRange& range)
@@ -185,7 +186,7 @@ bool CToneMapEngine::RunToneMapping(int type)
         // No half result: the render is dropped and the user told.
         m_result.Free();
         m_pResult16.reset();
-        Host().SetPreviewProgress(0);
+        Host().SetPreviewProgress(kProgressHidden);
         Host().MessageBox("Not enough memory", MB_OK | MB_ICONERROR);
         return false;
     }
