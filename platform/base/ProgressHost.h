@@ -19,10 +19,9 @@ public:
     virtual void EndWaitCursor() = 0;
 };
 
-// The progress calls of Host (IProgressHost or an interface derived from it) as no-ops: the
-// one null host that the null hosts of the derived interfaces build on.
-template <typename Host = IProgressHost>
-class NullProgressHostOf : public Host {
+// Every progress call does nothing; Host is IProgressHost or an interface derived from it.
+template <class Host>
+class NullProgress : public Host {
 public:
     void SetStatus(const std::string&) override {}
     void SetRange(int, int) override {}
@@ -33,7 +32,7 @@ public:
     void EndWaitCursor() override {}
 };
 
-using NullProgressHost = NullProgressHostOf<>;
+class NullProgressHost : public NullProgress<IProgressHost> {};
 
 // Shows the wait cursor for the lifetime of the object.
 class CWaitCursorScope {

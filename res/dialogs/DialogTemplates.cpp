@@ -9,8 +9,11 @@ const DialogTemplate* const kTemplates[] = {
     &kDialogQuickSteps,
     &kDialogFileSettings,
     &kDialogHelpPane,
+    &kDialogAbout,
     &kDialogResizeHdr,
     &kDialogSharpenHdr,
+    &kDialogCreateHdr,
+    &kDialogSingleImage,
 };
 }  // namespace
 

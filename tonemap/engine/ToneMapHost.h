@@ -23,7 +23,7 @@ public:
 };
 
 // No window: progress, previews and repaints do nothing; messages go to AfxMessageBox.
-class NullToneMapHost : public NullProgressHostOf<IToneMapHost> {
+class NullToneMapHost : public NullProgress<IToneMapHost> {
 public:
     void SetPreviewProgress(int) override {}
     void RepaintPreview(bool) override {}
