@@ -59,6 +59,14 @@ public:
     void CloseBwMixer();
     void CloseFloatingPanels();
 
+    // "Process" and the saves it shares with "Full" and the batch run (ToneMapDlgProcess.cpp).
+    // SaveResult writes the last final render and returns the writer's result; a failure has
+    // been reported to the user.
+    bool SaveResult(const QString& path);
+    // Seconds since the previous call.
+    double LapTime();
+    void OnOpenSavedImage();
+
     // Settings files ("S" and "L").
     void OnSaveSettings();
     void OnLoadSettings();
@@ -80,6 +88,8 @@ public:
     QString m_strLastSaved;
     int m_nPrevMethod = -2;
     int m_bPano360 = 0;
+    int m_nPanoExtension = 0;  // columns the source is widened by; 0 = not widened
+    double m_dLapStart = 0;
     CImagePreviewStatic m_preview;
     CCurveWnd m_curvesEditor;
     CCurveWnd m_equalizerEditor;
@@ -107,6 +117,8 @@ protected:
 
     // Where "S" writes and "L" reads; empty when the user cancelled. Tests replace it.
     virtual QString AskSettingsPath(bool save);
+    // Where "Process" writes (the extension completed); empty when the user cancelled.
+    virtual QString AskOutputPath();
     // Hands a saved file to the desktop's viewer; false when nothing could open it.
     virtual bool OpenWithDesktop(const QString& path);
     // The message boxes of the dialog.
@@ -148,7 +160,9 @@ private:
     void Refresh();
     void OnFine2x();
     void OnFull();
-    bool SaveFullPreview(const std::string& path);
+    bool BlendAndSave16(const std::string& path);
+    bool BlendAndSave8(const std::string& path);
+    void RepaintEditors();
 
     void OnCurveCheck(int checkId);
     void OnResetCurve(int resetId);
