@@ -35,7 +35,7 @@ constexpr int kGammaDefaultPos = 100;
 constexpr int kStrengthMaxPos = 255;
 
 // Controls whose features arrive with later work; they stay disabled until then.
-constexpr int kLaterControls[] = {IDC_TM_PANO360,   IDC_TM_MEMORY_BAR,
+constexpr int kLaterControls[] = {IDC_TM_PANO360,
                                   IDC_TM_RESIZE, IDC_TM_LIGHT_TUNER,  IDC_TM_BW_MIXER,  IDC_TM_NR,
                                   IDC_TM_NR_OPTIONS, IDC_TM_FILTER,   IDC_TM_KELVIN,    IDC_TM_MATCH_COLOR,
                                   IDC_TM_ADD_TO_BATCH, IDC_TM_VIEW_BATCH};
@@ -111,6 +111,7 @@ bool CToneMapDlg::OnInitDialog()
     m_hueShiftEditor.SetEditable(m_bHueShift);
     ShowControl(IDC_TM_OPEN_SAVED, SW_HIDE);
     ShowItem(IDC_TM_MEMORY_BAR, false);
+    CreateMemoryBar();
     m_bWant16Bit = 0;
     UpdateVividCaption();
     UpdateEyeCatchingCaption();
@@ -250,6 +251,12 @@ bool CToneMapDlg::OnCommand(int id)
     }
 }
 
+void CToneMapDlg::OnDestroy()
+{
+    SaveMemoryFile();
+    CSkinDialog::OnDestroy();
+}
+
 void CToneMapDlg::OnCancel()
 {
     // A render pumps messages; the dialog ends once it is back.
@@ -279,6 +286,11 @@ bool CToneMapDlg::eventFilter(QObject* watched, QEvent* event)
 
 void CToneMapDlg::OnHScroll(int code, unsigned pos, QWidget* sender)
 {
+    if (sender == &m_memoryBar) {
+        if (code == CMemoryBar::kNotifyCode)
+            OnMemoryBar(pos);
+        return;
+    }
     if (sender == &m_preview) {
         // A click on the preview takes a sample; samples arrive with the memory work.
         return;

@@ -9,6 +9,7 @@
 // "L" and the captions loading refreshes; ...Curves.cpp gamma, curves and menus;
 // ...Exchange.cpp data exchange; ...Host.cpp the engine's host.
 
+#include "tonemap/dialog/MemoryBar.h"
 #include "tonemap/engine/ToneMapEngine.h"
 #include "ui/CaptionStatic.h"
 #include "ui/CurveWnd.h"
@@ -67,6 +68,10 @@ public:
     double LapTime();
     void OnOpenSavedImage();
 
+    // The memory bar's store and recall clicks (ToneMapDlgMemory.cpp).
+    void StoreMemorySlot();
+    void LoadMemorySlot();
+
     // Settings files ("S" and "L").
     void OnSaveSettings();
     void OnLoadSettings();
@@ -91,6 +96,7 @@ public:
     int m_nPanoExtension = 0;  // columns the source is widened by; 0 = not widened
     double m_dLapStart = 0;
     CImagePreviewStatic m_preview;
+    CMemoryBar m_memoryBar;
     CCurveWnd m_curvesEditor;
     CCurveWnd m_equalizerEditor;
     CCurveWnd m_hueShiftEditor;
@@ -113,6 +119,7 @@ protected:
     void OnTimer(int id) override;
     void OnCancel() override;
     void OnOK() override;
+    void OnDestroy() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // Where "S" writes and "L" reads; empty when the user cancelled. Tests replace it.
@@ -163,6 +170,9 @@ private:
     bool BlendAndSave16(const std::string& path);
     bool BlendAndSave8(const std::string& path);
     void RepaintEditors();
+    void CreateMemoryBar();
+    void SaveMemoryFile();
+    void OnMemoryBar(unsigned position);
 
     void OnCurveCheck(int checkId);
     void OnResetCurve(int resetId);
