@@ -35,9 +35,8 @@ constexpr int kGammaDefaultPos = 100;
 constexpr int kStrengthMaxPos = 255;
 
 // Controls whose features arrive with later work; they stay disabled until then.
-constexpr int kLaterControls[] = {IDC_TM_PANO360,
-                                  IDC_TM_RESIZE, IDC_TM_LIGHT_TUNER,  IDC_TM_BW_MIXER,  IDC_TM_NR,
-                                  IDC_TM_NR_OPTIONS, IDC_TM_FILTER,   IDC_TM_KELVIN,    IDC_TM_MATCH_COLOR,
+constexpr int kLaterControls[] = {IDC_TM_RESIZE,     IDC_TM_LIGHT_TUNER, IDC_TM_BW_MIXER,     IDC_TM_NR,
+                                  IDC_TM_NR_OPTIONS, IDC_TM_FILTER,      IDC_TM_KELVIN,       IDC_TM_MATCH_COLOR,
                                   IDC_TM_ADD_TO_BATCH, IDC_TM_VIEW_BATCH};
 
 bool IsLaterControl(int id)
@@ -70,6 +69,7 @@ CToneMapDlg::~CToneMapDlg()
 {
     qApp->removeEventFilter(this);
     SetHost(nullptr);
+    RestoreDocumentImage();
     if (!m_batchSetFile.isEmpty() || m_bSourceResized)
         RefreshDocument();
 }
@@ -231,6 +231,7 @@ bool CToneMapDlg::OnCommand(int id)
     case IDC_TM_FINE: OnFine2x(); return true;
     case IDC_TM_FULL: OnFull(); return true;
     case IDC_TM_OPEN_SAVED: OnOpenSavedImage(); return true;
+    case IDC_TM_PANO360: OnPano360(); return true;
     case IDC_TM_CURVES:
     case IDC_TM_EQUALIZER:
     case IDC_TM_HUE_SHIFT: OnCurveCheck(id); return true;
@@ -254,6 +255,7 @@ bool CToneMapDlg::OnCommand(int id)
 void CToneMapDlg::OnDestroy()
 {
     SaveMemoryFile();
+    RestoreDocumentImage();
     CSkinDialog::OnDestroy();
 }
 

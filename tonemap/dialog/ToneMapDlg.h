@@ -68,6 +68,13 @@ public:
     double LapTime();
     void OnOpenSavedImage();
 
+    // "360 Pano" (ToneMapDlgPano.cpp). The widen functions work on the engine's pseudo-HDR
+    // copy; a negative count undoes a widening. False when there is no such picture or no memory.
+    void OnPano360();
+    bool WidenPano8(int columns);
+    bool WidenPano16(int columns);
+    void UndoPanoWiden();
+
     // The memory bar's store and recall clicks (ToneMapDlgMemory.cpp).
     void StoreMemorySlot();
     void LoadMemorySlot();
@@ -171,6 +178,9 @@ private:
     bool BlendAndSave8(const std::string& path);
     void RepaintEditors();
     void CreateMemoryBar();
+    bool WidenSource();
+    void RestoreDocumentImage();
+    void RestartFromSource();
     void SaveMemoryFile();
     void OnMemoryBar(unsigned position);
 

@@ -38,7 +38,7 @@ protected:
     {
         m_previousHandler = SetMessageBoxHandler([this](const std::string& text, unsigned) {
             m_messages.push_back(text);
-            return IDOK;
+            return m_answer;
         });
         std::vector<std::uint16_t> rgb(120 * 80 * 3);
         for (std::size_t i = 0; i < rgb.size(); ++i)
@@ -67,6 +67,7 @@ protected:
     ProcessingDlg m_dialog;
     TempDir m_folder;
     std::vector<std::string> m_messages;
+    int m_answer = IDOK;
     MessageBoxHandler m_previousHandler;
 };
 }  // namespace
@@ -161,4 +162,54 @@ TEST_F(ToneMapDlgProcessTest, OpenSavedImageWithoutAnApplicationSaysSo)
     EXPECT_EQ(m_messages,
               std::vector<std::string>{"No application!\nThere is no application associated with this type of saved image."});
     EXPECT_FALSE(OpenSavedShown());
+}
+
+TEST_F(ToneMapDlgProcessTest, PanoWidensTheSourceSavesItsOwnWidthAndGivesTheImageBackAtTheEnd)
+{
+    auto* pano = qobject_cast<CSkinButton*>(m_dialog.FindSkinControl(IDC_TM_PANO360));
+    ASSERT_TRUE(pano && pano->isEnabled());
+    m_answer = IDNO;
+    pano->click();
+    EXPECT_EQ(m_source.GetWidth(), 120);
+
+    pano->click();  // off again, answered No: nothing to undo
+    m_answer = IDYES;
+    pano->click();
+    ASSERT_EQ(m_dialog.m_bPano360, 1);
+    EXPECT_EQ(m_source.GetWidth(), 150);
+    EXPECT_EQ(m_dialog.m_nPanoExtension, 30);
+
+    Process("pano.jpg");
+    CBitmapImage saved;
+    ASSERT_EQ(saved.Load(m_folder.File("pano.jpg")), 0);
+    EXPECT_EQ(saved.GetWidth(), 120);
+
+    m_dialog.DestroyWindow();
+    EXPECT_EQ(m_source.GetWidth(), 120);
+    EXPECT_EQ(m_dialog.m_nPanoExtension, 0);
+}
+
+TEST_F(ToneMapDlgProcessTest, PanoOffUndoesTheWidening)
+{
+    m_answer = IDYES;
+    auto* pano = qobject_cast<CSkinButton*>(m_dialog.FindSkinControl(IDC_TM_PANO360));
+    pano->click();
+    ASSERT_EQ(m_source.GetWidth(), 150);
+    pano->click();
+    EXPECT_EQ(m_source.GetWidth(), 120);
+    EXPECT_EQ(m_dialog.m_nPanoExtension, 0);
+}
+
+TEST_F(ToneMapDlgProcessTest, PseudoHdrPicturesWidenAndNarrowBack)
+{
+    std::vector<std::uint8_t> picture(8 * 2 * 3);
+    for (std::size_t i = 0; i < picture.size(); ++i)
+        picture[i] = std::uint8_t(i);
+    ASSERT_TRUE(m_dialog.SetPseudoSource8(picture.data(), 8, 2));
+    ASSERT_TRUE(m_dialog.WidenPano8(2));
+    EXPECT_EQ(m_dialog.m_nPseudoWidth, 10);
+    EXPECT_EQ(m_dialog.m_pPseudoSource8[10 * 3 + 8 * 3], picture[8 * 3]);  // row 1 continues with its column 0
+    ASSERT_TRUE(m_dialog.WidenPano8(-2));
+    EXPECT_EQ(std::vector<std::uint8_t>(m_dialog.m_pPseudoSource8, m_dialog.m_pPseudoSource8 + picture.size()), picture);
+    EXPECT_FALSE(m_dialog.WidenPano16(2));
 }
