@@ -5,10 +5,10 @@
 #include "res/Resource.h"
 
 #include "QtTestApp.h"
+#include "TempDir.h"
 
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -18,7 +18,8 @@ class ToneMapDlgMemoryTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QStandardPaths::setTestModeEnabled(true);
+        // Each test its own data folder: tests run in parallel processes.
+        qputenv("XDG_DATA_HOME", QByteArray::fromStdString(m_dataHome.Path()));
         m_iniPath = QDir(WritableDataFolder()).filePath(QStringLiteral("memory.ini"));
         m_previousHandler = SetMessageBoxHandler([this](const std::string& text, unsigned) {
             m_messages.push_back(text);
@@ -62,6 +63,7 @@ protected:
     }
 
     bool m_appReady = (TestApplication(), true);
+    TempDir m_dataHome;
     QString m_iniPath;
     CHdrImage m_source;
     std::unique_ptr<CToneMapDlg> m_dialog;
