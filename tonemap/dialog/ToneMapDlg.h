@@ -179,6 +179,8 @@ private:
     void RepaintEditors();
     void CreateMemoryBar();
     bool WidenSource();
+    template <typename T>
+    bool WidenPseudoPicture(const T* picture, int columns, bool (CToneMapEngine::*adopt)(const T*, int, int));
     void RestoreDocumentImage();
     void RestartFromSource();
     void SaveMemoryFile();

@@ -66,24 +66,22 @@ bool CToneMapDlg::WidenSource()
 
 bool CToneMapDlg::WidenPano8(int columns)
 {
-    if (!m_pPseudoSource8)
-        return false;
-    const int height = m_nPseudoHeight;
-    const std::unique_ptr<std::uint8_t[]> copy = WidenedCopy(m_pPseudoSource8, m_nPseudoWidth, height, columns);
-    if (!copy || !SetPseudoSource8(copy.get(), m_nPseudoWidth + columns, height)) {
-        MessageBox("Memory allocation error!", MB_OK | MB_ICONERROR);
-        return false;
-    }
-    return true;
+    return WidenPseudoPicture(m_pPseudoSource8, columns, &CToneMapEngine::SetPseudoSource8);
 }
 
 bool CToneMapDlg::WidenPano16(int columns)
 {
-    if (!m_pPseudoSource16)
+    return WidenPseudoPicture(m_pPseudoSource16, columns, &CToneMapEngine::SetPseudoSource16);
+}
+
+template <typename T>
+bool CToneMapDlg::WidenPseudoPicture(const T* picture, int columns, bool (CToneMapEngine::*adopt)(const T*, int, int))
+{
+    if (!picture)
         return false;
     const int height = m_nPseudoHeight;
-    const std::unique_ptr<std::uint16_t[]> copy = WidenedCopy(m_pPseudoSource16, m_nPseudoWidth, height, columns);
-    if (!copy || !SetPseudoSource16(copy.get(), m_nPseudoWidth + columns, height)) {
+    const std::unique_ptr<T[]> copy = WidenedCopy(picture, m_nPseudoWidth, height, columns);
+    if (!copy || !(this->*adopt)(copy.get(), m_nPseudoWidth + columns, height)) {
         MessageBox("Memory allocation error!", MB_OK | MB_ICONERROR);
         return false;
     }
