@@ -35,8 +35,8 @@ constexpr int kGammaDefaultPos = 100;
 constexpr int kStrengthMaxPos = 255;
 
 // Controls whose features arrive with later work; they stay disabled until then.
-constexpr int kLaterControls[] = {IDC_TM_RESIZE,     IDC_TM_LIGHT_TUNER, IDC_TM_BW_MIXER,     IDC_TM_NR,
-                                  IDC_TM_NR_OPTIONS, IDC_TM_FILTER,      IDC_TM_KELVIN,       IDC_TM_MATCH_COLOR,
+constexpr int kLaterControls[] = {IDC_TM_LIGHT_TUNER, IDC_TM_BW_MIXER, IDC_TM_NR,          IDC_TM_NR_OPTIONS,
+                                  IDC_TM_FILTER,      IDC_TM_KELVIN,   IDC_TM_MATCH_COLOR,
                                   IDC_TM_ADD_TO_BATCH, IDC_TM_VIEW_BATCH};
 
 bool IsLaterControl(int id)
@@ -232,6 +232,7 @@ bool CToneMapDlg::OnCommand(int id)
     case IDC_TM_FULL: OnFull(); return true;
     case IDC_TM_OPEN_SAVED: OnOpenSavedImage(); return true;
     case IDC_TM_PANO360: OnPano360(); return true;
+    case IDC_TM_RESIZE: OnResize(); return true;
     case IDC_TM_CURVES:
     case IDC_TM_EQUALIZER:
     case IDC_TM_HUE_SHIFT: OnCurveCheck(id); return true;

@@ -79,6 +79,9 @@ public:
     void StoreMemorySlot();
     void LoadMemorySlot();
 
+    // "Resize..." of the source: the document's HDR image or the pseudo-HDR photograph.
+    void OnResize();
+
     // Settings files ("S" and "L").
     void OnSaveSettings();
     void OnLoadSettings();
@@ -151,6 +154,8 @@ protected:
     void RenderQuickPreview() override;
 
 private:
+    bool ResizeHdrSource();
+    bool ResizePicture();
     void CreateEditors();
     void SetUpGamma();
     void DisableLaterControls();
