@@ -7,6 +7,7 @@
 #include "res/Resource.h"
 #include "res/dialogs/DialogTemplates.h"
 #include "tonemap/dialog/RefreshRule.h"
+#include "tonemap/dialog/SampleWnd.h"
 #include "ui/SkinButton.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@ const int CToneMapDlg::kRowCaptions[6] = {IDC_TM_ROW1_CAPTION, IDC_TM_ROW2_CAPTI
                                            IDC_TM_ROW4_CAPTION, IDC_TM_ROW5_CAPTION, IDC_TM_ROW6_CAPTION};
 
 namespace {
+constexpr int kPreviewClick = 4;
 constexpr int kFirstRenderTimer = 0;
 constexpr int kFirstRenderDelayMs = 100;
 constexpr int kNoImageSide = 123;
@@ -295,7 +297,10 @@ void CToneMapDlg::OnHScroll(int code, unsigned pos, QWidget* sender)
         return;
     }
     if (sender == &m_preview) {
-        // A click on the preview takes a sample; samples arrive with the memory work.
+        if (code == kPreviewClick) {
+            m_preview.m_bDragging = false;
+            OnSample();
+        }
         return;
     }
     const int id = ControlIdFromHwnd(sender);

@@ -16,12 +16,15 @@
 #include "ui/ImagePreviewStatic.h"
 #include "ui/SkinDialog.h"
 
+#include <QByteArray>
+#include <QPointer>
 #include <QString>
 
 #include <map>
 #include <utility>
 #include <vector>
 
+class CSampleWnd;
 class CSkinButton;
 class IToneMapDocument;
 class QLineEdit;
@@ -79,6 +82,14 @@ public:
     void StoreMemorySlot();
     void LoadMemorySlot();
 
+    // Samples (ToneMapDlgSamples.cpp): a click on the preview opens a sample window with a
+    // snapshot of the settings; a click on the sample's picture restores them.
+    void OnSample();
+    QByteArray StoreSnapshot();
+    // False (and nothing of the settings applied) when the snapshot does not read back.
+    bool LoadSnapshot(const QByteArray& snapshot);
+    bool RestoreSample(const QByteArray& snapshot);
+
     // "Resize..." of the source: the document's HDR image or the pseudo-HDR photograph.
     void OnResize();
 
@@ -99,6 +110,8 @@ public:
     int m_bSourceResized = 0;
     int m_bBatchView = 0;
     QString m_batchSetFile;
+    // Sample windows in creation order; the count numbers the next one, so closed ones stay.
+    std::vector<QPointer<CSampleWnd>> m_samples;
     int m_bSameAsLastSample = 0;
     QString m_strLastSaved;
     int m_nPrevMethod = -2;

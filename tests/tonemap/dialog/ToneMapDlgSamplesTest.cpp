@@ -1,0 +1,148 @@
+#include "tonemap/dialog/SampleThumbnail.h"
+#include "tonemap/dialog/SampleWnd.h"
+#include "tonemap/dialog/ToneMapDlg.h"
+
+#include "platform/base/MessageBox.h"
+#include "res/Resource.h"
+#include "ui/SkinButton.h"
+
+#include "QtTestApp.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+TEST(SampleThumbnailTest, FitsThePictureWidthFirstWithAMargin)
+{
+    struct Case {
+        int pw, ph, cw, ch, tw, th;
+    };
+    const Case cases[] = {
+        {400, 200, 240, 160, 236, 118},  // wide: the width decides
+        {200, 400, 240, 160, 78, 156},   // tall: the height decides
+        {240, 160, 240, 160, 236, 157},  // same shape: fits by width
+        {0, 100, 240, 160, 1, 1},        // no picture: never an empty image
+        {100, 100, 3, 3, 1, 1},          // a control smaller than the margin
+    };
+    for (const Case& c : cases) {
+        const SampleThumbSize size = FitThumbnail(c.pw, c.ph, c.cw, c.ch);
+        EXPECT_EQ(size.width, c.tw) << c.pw << "x" << c.ph;
+        EXPECT_EQ(size.height, c.th) << c.pw << "x" << c.ph;
+    }
+}
+
+namespace {
+class ToneMapDlgSamplesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_previousHandler = SetMessageBoxHandler([](const std::string&, unsigned) { return IDOK; });
+        std::vector<std::uint16_t> rgb(120 * 80 * 3);
+        for (std::size_t i = 0; i < rgb.size(); ++i)
+            rgb[i] = std::uint16_t(i / 3 / 120 < 40 ? 50000 : 900 + i % 4000);
+        m_source.FromRgb48(rgb.data(), 120, 80);
+        m_dialog.m_pSourceHdr = &m_source;
+        ASSERT_TRUE(m_dialog.Create(IDD_TONEMAP, nullptr));
+        m_dialog.KillTimer(0);
+        m_dialog.OnQuick();
+    }
+    void TearDown() override
+    {
+        if (m_dialog.IsWindowCreated())
+            m_dialog.DestroyWindow();
+        SetMessageBoxHandler(m_previousHandler);
+    }
+    // The preview reports its clicks by a posted message.
+    void Click(QWidget* widget)
+    {
+        QTest::mouseClick(widget, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    CSampleWnd* Sample(std::size_t index) { return index < m_dialog.m_samples.size() ? m_dialog.m_samples[index].data() : nullptr; }
+    CSkinButton* Button(int id) { return qobject_cast<CSkinButton*>(m_dialog.FindSkinControl(id)); }
+    QLineEdit* Edit(int id) { return qobject_cast<QLineEdit*>(m_dialog.FindSkinControl(id)); }
+
+    bool m_appReady = (TestApplication(), true);
+    CHdrImage m_source;
+    CToneMapDlg m_dialog;
+    MessageBoxHandler m_previousHandler;
+};
+}  // namespace
+
+TEST_F(ToneMapDlgSamplesTest, AClickTakesOneSamplePerChangeAndNumbersAreNeverReused)
+{
+    Click(&m_dialog.m_preview);
+    ASSERT_EQ(m_dialog.m_samples.size(), 1u);
+    CSampleWnd* first = Sample(0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->windowTitle(), "Sample #1");
+    EXPECT_EQ(first->parentWidget(), &m_dialog);
+    EXPECT_TRUE(first->isVisible());
+    const CBitmapImage& picture = m_dialog.m_preview.m_image;
+    const QSize control = first->m_preview.size();
+    const SampleThumbSize expected = FitThumbnail(picture.GetWidth(), picture.GetHeight(), control.width(), control.height());
+    EXPECT_EQ(first->m_preview.m_image.GetWidth(), expected.width);
+    EXPECT_EQ(first->m_preview.m_image.GetHeight(), expected.height);
+
+    Click(&m_dialog.m_preview);
+    EXPECT_EQ(m_dialog.m_samples.size(), 1u) << "nothing changed since the last sample";
+
+    QPointer<CSampleWnd> closed = first;
+    QTest::keyClick(first, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(closed);
+
+    m_dialog.OnQuick();
+    Click(&m_dialog.m_preview);
+    ASSERT_EQ(m_dialog.m_samples.size(), 2u);
+    ASSERT_TRUE(Sample(1));
+    EXPECT_EQ(Sample(1)->windowTitle(), "Sample #2");
+    QPointer<CSampleWnd> second = Sample(1);
+    QTest::keyClick(second, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(second);
+}
+
+TEST_F(ToneMapDlgSamplesTest, AClickOnTheSampleBringsItsSettingsBack)
+{
+    Button(IDC_TM_SMOOTH_COMPRESSOR)->click();
+    m_dialog.m_nKelvinIndex = 5;
+    Click(&m_dialog.m_preview);
+    ASSERT_TRUE(Sample(0));
+    const QByteArray taken = Sample(0)->m_snapshot;
+    const QString row1 = Edit(IDC_TM_ROW1_EDIT)->text();
+
+    Button(IDC_TM_EYE_CATCHING)->click();
+    m_dialog.m_nKelvinIndex = 0;
+    ASSERT_EQ(m_dialog.m_nMethod, METHOD_EYE_CATCHING);
+
+    Click(&Sample(0)->m_preview);
+    EXPECT_EQ(m_dialog.m_nMethod, METHOD_SMOOTH_COMPRESSOR);
+    EXPECT_EQ(m_dialog.m_nKelvinIndex, 5);
+    EXPECT_EQ(Edit(IDC_TM_ROW1_EDIT)->text(), row1);
+    EXPECT_EQ(m_dialog.StoreSnapshot(), taken) << "restoring gives the same settings";
+    EXPECT_EQ(Sample(0)->m_snapshot, taken) << "the snapshot never changes";
+}
+
+TEST_F(ToneMapDlgSamplesTest, ADamagedSnapshotChangesNothing)
+{
+    Button(IDC_TM_SMOOTH_COMPRESSOR)->click();
+    const QByteArray good = m_dialog.StoreSnapshot();
+    Button(IDC_TM_EYE_CATCHING)->click();
+    m_dialog.m_nKelvinIndex = 2;
+
+    QByteArray badKelvin = good;
+    badKelvin[0] = char(99);
+    EXPECT_FALSE(m_dialog.LoadSnapshot(good.left(good.size() - 3)));
+    EXPECT_FALSE(m_dialog.LoadSnapshot(badKelvin));
+    EXPECT_FALSE(m_dialog.LoadSnapshot(QByteArray()));
+    EXPECT_EQ(m_dialog.m_nMethod, METHOD_EYE_CATCHING);
+    EXPECT_EQ(m_dialog.m_nKelvinIndex, 2);
+
+    EXPECT_TRUE(m_dialog.LoadSnapshot(good));
+    EXPECT_EQ(m_dialog.m_nMethod, METHOD_SMOOTH_COMPRESSOR);
+}

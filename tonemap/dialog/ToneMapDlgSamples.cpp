@@ -1,0 +1,86 @@
+// Samples of the Tone Mapping dialog: snapshots of the settings in small windows that put
+// them back on a click. Nothing is written to disk.
+
+#include "tonemap/dialog/SampleWnd.h"
+#include "tonemap/dialog/SampleThumbnail.h"
+#include "tonemap/dialog/ToneMapDlg.h"
+
+#include "platform/archive/ArchiveReader.h"
+#include "platform/archive/ArchiveWriter.h"
+#include "platform/archive/ToneSettings.h"
+#include "tonemap/engine/finishing/KelvinTable.h"
+#include "tonemap/engine/ToneSettingsTransfer.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+
+namespace {
+constexpr int kGrabBandY = 5;
+constexpr int kResampleBilinear = 0;
+}  // namespace
+
+void CToneMapDlg::OnSample()
+{
+    if (m_preview.m_image.GetWidth() <= 0 || m_preview.m_image.GetHeight() <= 0)
+        return;
+    if (m_bSameAsLastSample) {
+        m_preview.ShowCaptionOnce(QStringLiteral("Same data as the Last Sample !"));
+        return;
+    }
+    auto* sample = new CSampleWnd;
+    UpdateData(true);
+    SetEngineInputs();
+    StoreSliderValues();
+    sample->m_snapshot = StoreSnapshot();
+    if (!sample->Create(this)) {
+        delete sample;
+        return;
+    }
+    const QSize control = sample->m_preview.size();
+    const QPoint cursor = QCursor::pos();
+    sample->move(cursor.x() - control.width() / 2, cursor.y() - kGrabBandY);
+
+    const CBitmapImage& picture = m_preview.m_image;
+    const SampleThumbSize thumb = FitThumbnail(picture.GetWidth(), picture.GetHeight(), control.width(), control.height());
+    CBitmapImage& image = sample->m_preview.m_image;
+    if (image.Create(thumb.width, thumb.height, 24))
+        image.Resample(picture, thumb.width, thumb.height, kResampleBilinear);
+    sample->m_pOwner = this;
+    sample->m_preview.update();
+
+    m_samples.emplace_back(sample);
+    sample->setWindowTitle(QStringLiteral("Sample #%1").arg(m_samples.size()));
+    QPointer<CSampleWnd> alive(sample);
+    QCoreApplication::processEvents();
+    if (alive)
+        alive->BeginDrag();
+    m_bSameAsLastSample = 1;
+}
+
+QByteArray CToneMapDlg::StoreSnapshot()
+{
+    CArchiveWriter ar;
+    ar.WriteInt32(m_nKelvinIndex);
+    WriteToneSettings(ar, CaptureToneSettings(*this));
+    const auto& bytes = ar.Bytes();
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
+
+bool CToneMapDlg::LoadSnapshot(const QByteArray& snapshot)
+{
+    CArchiveReader ar({reinterpret_cast<const std::uint8_t*>(snapshot.constData()), static_cast<std::size_t>(snapshot.size())});
+    std::int32_t kelvin = 0;
+    ToneSettings settings;
+    // Read through the same checks as a settings file: a bad snapshot changes nothing.
+    if (!ar.ReadInt32(kelvin) || kelvin < 0 || kelvin > kKelvinRowCount || !ReadToneSettings(ar, settings))
+        return false;
+    m_nKelvinIndex = kelvin;
+    ApplySettings(settings);
+    return true;
+}
+
+bool CToneMapDlg::RestoreSample(const QByteArray& snapshot)
+{
+    CloseFloatingPanels();
+    return LoadSnapshot(snapshot);
+}
