@@ -227,7 +227,7 @@ int GrabAll(const QString& folder)
     const int editPages = GrabEditDialogPages(folder);
     const bool toneMapPage = GrabToneMapDialog(folder);
     std::printf("%d pictures written to %s\n",
-                grab.Count() + std::max(previewPages, 0) + std::max(editPages, 0) + (toneMapPage ? 1 : 0),
+                grab.Count() + std::max(previewPages, 0) + std::max(editPages, 0) + (toneMapPage ? 2 : 0),
                 qPrintable(folder));
     return grab.Ok() && previewPages >= 0 && editPages >= 0 && toneMapPage ? 0 : 1;
 }
@@ -269,6 +269,7 @@ int main(int argc, char** argv)
              }
              return GrabCreatePage(dir, files);
          }},
+        {"--show-sample", "--show-sample SECONDS", ShowToneMapSample},
         {"--grab", "[--grab DIR]", GrabAll},
     };
     for (const auto& option : options) {

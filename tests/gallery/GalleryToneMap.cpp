@@ -2,11 +2,13 @@
 
 #include "image/HdrImage.h"
 #include "res/Resource.h"
+#include "tonemap/dialog/SampleWnd.h"
 #include "tonemap/dialog/ToneMapDlg.h"
 #include "ui/SkinSlider.h"
 
 #include <QApplication>
 #include <QString>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -60,6 +62,24 @@ void WaitForRender(CToneMapDlg& dialog, int& finished, int target)
     dialog.m_preview.repaint();
 }
 
+// The first sample of a rendered dialog, or null when none opened.
+CSampleWnd* TakeSample(CToneMapDlg& dialog)
+{
+    dialog.OnSample();
+    QApplication::processEvents();
+    return dialog.m_samples.empty() ? nullptr : dialog.m_samples.back().data();
+}
+
+bool SaveSampleGrab(CToneMapDlg& dialog, const QString& folder)
+{
+    CSampleWnd* sample = TakeSample(dialog);
+    const QString path = folder + QStringLiteral("/tonemap-sample.png");
+    if (sample && sample->grab().save(path))
+        return true;
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    return false;
+}
+
 bool SaveGrab(CToneMapDlg& dialog, const QString& folder)
 {
     dialog.m_preview.SetPlaceholderText(QString());
@@ -78,9 +98,27 @@ bool GrabToneMapDialog(const QString& folder)
     std::unique_ptr<CToneMapDlg> dialog = OpenDialog(scene);
     dialog->OnQuick();
     dialog->m_preview.repaint();
-    const bool saved = SaveGrab(*dialog, folder);
+    const bool saved = SaveGrab(*dialog, folder) && SaveSampleGrab(*dialog, folder);
     dialog->DestroyWindow();
     return saved;
+}
+
+int ShowToneMapSample(const QString& seconds)
+{
+    bool ok = false;
+    const int duration = seconds.toInt(&ok);
+    if (!ok || duration <= 0) {
+        std::fprintf(stderr, "usage: halvora-gallery --show-sample SECONDS\n");
+        return 2;
+    }
+    CHdrImage scene;
+    MakeScene(scene, 900, 600);
+    std::unique_ptr<CToneMapDlg> dialog = OpenDialog(scene);
+    dialog->OnQuick();
+    if (!TakeSample(*dialog))
+        return 1;
+    QTimer::singleShot(std::chrono::seconds(duration), qApp, &QApplication::quit);
+    return QApplication::exec();
 }
 
 int BenchQuickPreview(const QString& hdrPath, const QString& grabFolder)

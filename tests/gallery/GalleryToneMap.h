@@ -3,8 +3,12 @@
 
 class QString;
 
-// Writes tonemap-dialog.png of the dialog on a synthetic scene into folder; false on failure.
+// Writes tonemap-dialog.png of the dialog on a synthetic scene and tonemap-sample.png of its
+// first sample window into folder; false on failure.
 bool GrabToneMapDialog(const QString& folder);
+// Shows the dialog on the synthetic scene with one sample window open for that many seconds
+// (for a look at the real windows). Returns the exit code.
+int ShowToneMapSample(const QString& seconds);
 // Opens the dialog (offscreen) on an HDR file and prints first=SECONDS (request to the first
 // Quick preview painted, working copy built) and repeat=SECONDS (median of five Quick renders
 // started as a released row slider starts them, until painted). With a folder, also writes

@@ -8,6 +8,7 @@
 #include "platform/archive/ArchiveReader.h"
 #include "platform/archive/ArchiveWriter.h"
 #include "platform/archive/ToneSettings.h"
+#include "platform/kit/KitError.h"
 #include "tonemap/engine/finishing/KelvinTable.h"
 #include "tonemap/engine/ToneSettingsTransfer.h"
 
@@ -17,6 +18,23 @@
 namespace {
 constexpr int kGrabBandY = 5;
 constexpr int kResampleBilinear = 0;
+
+// The preview picture at the thumbnail size of the sample's control, 24 bits; empty on failure.
+void MakeThumbnail(const CBitmapImage& picture, const QSize& control, CBitmapImage& thumbnail)
+{
+    const SampleThumbSize size = FitThumbnail(picture.GetWidth(), picture.GetHeight(), control.width(), control.height());
+    CBitmapImage rgb;
+    const CBitmapImage* source = &picture;
+    if (picture.GetBits() != 24) {
+        if (picture.ExpandTo24(rgb) != KIT_OK) {
+            thumbnail.Free();
+            return;
+        }
+        source = &rgb;
+    }
+    if (thumbnail.Resample(*source, size.width, size.height, kResampleBilinear) != KIT_OK)
+        thumbnail.Free();
+}
 }  // namespace
 
 void CToneMapDlg::OnSample()
@@ -40,11 +58,7 @@ void CToneMapDlg::OnSample()
     const QPoint cursor = QCursor::pos();
     sample->move(cursor.x() - control.width() / 2, cursor.y() - kGrabBandY);
 
-    const CBitmapImage& picture = m_preview.m_image;
-    const SampleThumbSize thumb = FitThumbnail(picture.GetWidth(), picture.GetHeight(), control.width(), control.height());
-    CBitmapImage& image = sample->m_preview.m_image;
-    if (image.Create(thumb.width, thumb.height, 24))
-        image.Resample(picture, thumb.width, thumb.height, kResampleBilinear);
+    MakeThumbnail(m_preview.m_image, control, sample->m_preview.m_image);
     sample->m_pOwner = this;
     sample->m_preview.update();
 

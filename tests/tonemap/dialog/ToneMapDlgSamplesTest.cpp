@@ -36,6 +36,18 @@ TEST(SampleThumbnailTest, FitsThePictureWidthFirstWithAMargin)
 }
 
 namespace {
+// The mean of every colour byte of a 24-bit picture (rows are padded).
+double MeanLevel(const CBitmapImage& image)
+{
+    double sum = 0;
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        const std::uint8_t* row = image.GetPixels() + std::size_t(y) * std::size_t(image.GetRowBytes());
+        for (int i = 0; i < image.GetWidth() * 3; ++i)
+            sum += row[i];
+    }
+    return sum / (double(image.GetWidth()) * image.GetHeight() * 3);
+}
+
 class ToneMapDlgSamplesTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -87,6 +99,9 @@ TEST_F(ToneMapDlgSamplesTest, AClickTakesOneSamplePerChangeAndNumbersAreNeverReu
     const SampleThumbSize expected = FitThumbnail(picture.GetWidth(), picture.GetHeight(), control.width(), control.height());
     EXPECT_EQ(first->m_preview.m_image.GetWidth(), expected.width);
     EXPECT_EQ(first->m_preview.m_image.GetHeight(), expected.height);
+    ASSERT_EQ(first->m_preview.m_image.GetBits(), 24);
+    ASSERT_EQ(picture.GetBits(), 24);
+    EXPECT_NEAR(MeanLevel(first->m_preview.m_image), MeanLevel(picture), 4.0) << "the thumbnail shows the preview";
 
     Click(&m_dialog.m_preview);
     EXPECT_EQ(m_dialog.m_samples.size(), 1u) << "nothing changed since the last sample";
