@@ -12,6 +12,10 @@ const DialogTemplate* const kTemplates[] = {
     &kDialogToneMapping,
     &kDialogSample,
     &kDialogFinePreview,
+    &kDialogNoiseReduction,
+    &kDialogLightMask,
+    &kDialogLightTuner,
+    &kDialogBwMixer,
 };
 }  // namespace
 
