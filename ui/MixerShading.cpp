@@ -1,6 +1,6 @@
 #include "ui/MixerShading.h"
 
-#include "tonemap/engine/BwMixerWeights.h"
+#include "tonemap/engine/filters/BwMixerWeights.h"
 
 #include <algorithm>
 #include <cmath>

@@ -16,6 +16,8 @@ const DialogTemplate* const kTemplates[] = {
     &kDialogLightMask,
     &kDialogLightTuner,
     &kDialogBwMixer,
+    &kDialogResizeHdr,
+    &kDialogSharpenHdr,
 };
 }  // namespace
 

@@ -5,7 +5,7 @@
 // re-runs when the panel closes.
 
 #include "tonemap/dialog/FloatingPanel.h"
-#include "tonemap/engine/BwMixerWeights.h"
+#include "tonemap/engine/filters/BwMixerWeights.h"
 
 class CBwMixerDlg : public CFloatingPanel {
     Q_OBJECT

@@ -1,7 +1,7 @@
 #include "tonemap/dialog/LightMaskDlg.h"
 
 #include "tonemap/dialog/ToneMapDlg.h"
-#include "tonemap/engine/LightMaskCurve.h"
+#include "tonemap/engine/kernels/LightMaskCurve.h"
 
 #include "platform/qt/AppFolders.h"
 #include "platform/qt/WinConstants.h"

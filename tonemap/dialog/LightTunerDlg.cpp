@@ -1,7 +1,7 @@
 #include "tonemap/dialog/LightTunerDlg.h"
 
 #include "tonemap/dialog/ToneMapDlg.h"
-#include "tonemap/engine/Clahe.h"
+#include "tonemap/engine/kernels/Clahe.h"
 
 #include "platform/qt/WindowText.h"
 #include "res/Resource.h"

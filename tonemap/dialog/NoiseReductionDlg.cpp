@@ -1,7 +1,7 @@
 #include "tonemap/dialog/NoiseReductionDlg.h"
 
 #include "tonemap/dialog/ToneMapDlg.h"
-#include "tonemap/engine/NoiseReductionPreview.h"
+#include "tonemap/engine/finishing/NoiseReductionPreview.h"
 
 #include "platform/qt/Profile.h"
 #include "platform/qt/ProfileKeys.h"
