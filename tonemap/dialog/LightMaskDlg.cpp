@@ -5,6 +5,7 @@
 
 #include "platform/qt/AppFolders.h"
 #include "platform/qt/WinConstants.h"
+#include "platform/qt/WindowText.h"
 #include "res/Resource.h"
 #include "ui/SkinButton.h"
 
@@ -44,6 +45,8 @@ bool CLightMaskDlg::OnInitDialog()
     LinkSliderEditFloat(IDC_LM_BLUR, IDC_LM_BLUR_EDIT, 10, 0);
     SetSliderRange(IDC_LM_STRENGTH, 0, 100, int(m_strength * 100));
     LinkSliderEditFloat(IDC_LM_STRENGTH, IDC_LM_STRENGTH_EDIT, 100, 0);
+    SetWindowText(GetSkinControl(IDC_LM_BLUR_EDIT), QString::number(GetSliderPos(IDC_LM_BLUR) / 10.0));
+    SetWindowText(GetSkinControl(IDC_LM_STRENGTH_EDIT), QString::number(GetSliderPos(IDC_LM_STRENGTH) / 100.0));
     m_gradient.SetColors(RGB(0, 0, 0), RGB(255, 255, 255), true);
     m_gradient.CreateOver(this, GetDlgItem(IDC_LM_GRADIENT));
     m_curve.m_dTension = kCurveTension;
@@ -184,6 +187,10 @@ void CLightMaskDlg::OnOK()
     if (!m_curvePath.isEmpty())
         m_curve.SaveCurve(m_curvePath);
     StoreCurve();
+    // A change within the last 100 ms still gets its preview.
+    const bool renderPending = IsTimerRunning(kRenderTimer);
     KillTimer(kRenderTimer);
+    if (renderPending && m_pOwner)
+        m_pOwner->Render(0, true);
     CSkinDialog::OnOK();
 }

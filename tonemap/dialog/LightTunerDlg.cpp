@@ -83,6 +83,7 @@ void CLightTunerDlg::RenderPresetThumbnail(const CBitmapImage& source, CBitmapIm
     normalised.Allocate(luminance.width, luminance.height);
     std::copy_n(luminance.data.get(), luminance.Count(), normalised.data.get());
     FloatPlane equalised;
+    equalised.Allocate(luminance.width, luminance.height);
     ApplyClahe(normalised, equalised, radius, strength, 0.0f);
     ApplyTunerGain(source.GetPixels(), normalised.data.get(), equalised.data.get(), normalised.Count(),
                    target.GetPixels());

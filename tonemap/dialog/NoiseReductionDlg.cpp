@@ -6,6 +6,7 @@
 #include "platform/qt/Profile.h"
 #include "platform/qt/ProfileKeys.h"
 #include "platform/qt/WinConstants.h"
+#include "platform/qt/WindowText.h"
 #include "res/Resource.h"
 #include "ui/SkinButton.h"
 
@@ -72,6 +73,7 @@ bool CNoiseReductionDlg::OnInitDialog()
     m_preview.CreateOver(this, placeholder);
     SetSliderRange(IDC_NR_AMOUNT, 0, kAmountMaxPos, int(m_amount * kAmountScale));
     LinkSliderEditFloat(IDC_NR_AMOUNT, IDC_NR_AMOUNT_EDIT, kAmountScale, 0);
+    SetWindowText(GetSkinControl(IDC_NR_AMOUNT_EDIT), QString::number(GetSliderPos(IDC_NR_AMOUNT) / double(kAmountScale)));
     if (HasHdrSource()) {
         m_sourceWidth = m_pOwner->m_pSourceHdr->GetWidth();
         m_sourceHeight = m_pOwner->m_pSourceHdr->GetHeight();
