@@ -135,6 +135,7 @@ void CNoiseReductionDlg::RenderCrop()
         CHdrImage crop;
         crop.CropFrom(*m_pOwner->m_pSourceHdr, side, side, x, y);
         m_pOwner->MapForDisplay(m_crop.GetPixels(), &crop, 1.0f);
+        m_pOwner->Host().SetPreviewProgress(0);
     } else if (m_pOwner->m_pPseudoSource8) {
         CopyCrop8(m_pOwner->m_pPseudoSource8, m_pOwner->m_nPseudoWidth, m_pOwner->m_nPseudoHeight, side, side, x, y,
                   m_crop.GetPixels());
