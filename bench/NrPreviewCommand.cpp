@@ -28,16 +28,6 @@ struct NrRequest {
     bool pseudo = false;
 };
 
-bool ParseInt(const std::string& text, int& value)
-{
-    char* end = nullptr;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || v < -1000000 || v > 1000000)
-        return false;
-    value = int(v);
-    return true;
-}
-
 bool Parse(const BenchArgs& args, NrRequest& r, std::string& error)
 {
     std::vector<std::string> positional;
@@ -55,13 +45,11 @@ bool Parse(const BenchArgs& args, NrRequest& r, std::string& error)
             const std::string& v = args[++i];
             int n = 0;
             if (a == "--amount") {
-                char* end = nullptr;
-                r.amount = std::strtod(v.c_str(), &end);
-                if (v.empty() || *end != '\0' || !std::isfinite(r.amount) || r.amount < 0 || r.amount > 60) {
+                if (!BenchParseNumber(v, r.amount) || r.amount < 0 || r.amount > 60) {
                     error = "--amount takes 0..60";
                     return false;
                 }
-            } else if (!ParseInt(v, n)) {
+            } else if (!BenchParseInt(v, n) || n < -1000000 || n > 1000000) {
                 error = "bad value for " + a + ": " + v;
                 return false;
             } else if (a == "--size") {

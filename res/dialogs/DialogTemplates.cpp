@@ -16,8 +16,11 @@ const DialogTemplate* const kTemplates[] = {
     &kDialogLightMask,
     &kDialogLightTuner,
     &kDialogBwMixer,
+    &kDialogAbout,
     &kDialogResizeHdr,
     &kDialogSharpenHdr,
+    &kDialogCreateHdr,
+    &kDialogSingleImage,
 };
 }  // namespace
 

@@ -18,8 +18,11 @@ extern const DialogTemplate kDialogNoiseReduction;  // IDD_NOISE_REDUCTION
 extern const DialogTemplate kDialogLightMask;  // IDD_LIGHT_MASK
 extern const DialogTemplate kDialogLightTuner;  // IDD_LIGHT_TUNER
 extern const DialogTemplate kDialogBwMixer;  // IDD_BW_MIXER
+extern const DialogTemplate kDialogAbout;        // IDD_ABOUTBOX
 extern const DialogTemplate kDialogResizeHdr;    // IDD_RESIZE_HDR
 extern const DialogTemplate kDialogSharpenHdr;   // IDD_SHARPEN_HDR
+extern const DialogTemplate kDialogCreateHdr;    // IDD_CREATE_HDR
+extern const DialogTemplate kDialogSingleImage;  // IDD_SINGLE_IMAGE
 
 // All templates, for lookups and for the layout test that checks each of them.
 std::span<const DialogTemplate* const> AllDialogTemplates();
