@@ -73,6 +73,8 @@ public:
     void OnNoiseReduction();
     void OnNoiseOptions();
 
+    // "Resize..." of the source: the document's HDR image or the pseudo-HDR photograph.
+    void OnResize();
     // Settings files ("S" and "L").
     void OnSaveSettings();
     void OnLoadSettings();
@@ -142,6 +144,8 @@ protected:
     void RenderQuickPreview() override;
 
 private:
+    bool ResizeHdrSource();
+    bool ResizePicture();
     void CreateEditors();
     void SetUpGamma();
     void DisableLaterControls();
