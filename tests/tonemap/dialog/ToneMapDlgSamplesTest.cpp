@@ -1,3 +1,4 @@
+#include "tonemap/dialog/BwMixerDlg.h"
 #include "tonemap/dialog/SampleThumbnail.h"
 #include "tonemap/dialog/SampleWnd.h"
 #include "tonemap/dialog/ToneMapDlg.h"
@@ -160,4 +161,19 @@ TEST_F(ToneMapDlgSamplesTest, ADamagedSnapshotChangesNothing)
 
     EXPECT_TRUE(m_dialog.LoadSnapshot(good));
     EXPECT_EQ(m_dialog.m_nMethod, METHOD_SMOOTH_COMPRESSOR);
+}
+
+TEST_F(ToneMapDlgSamplesTest, RestoringClosesTheMixerAndDropsItsUnsavedWeights)
+{
+    m_dialog.m_nFilter = 1;
+    const float savedRed = m_dialog.m_fBwWeightR;
+    const QByteArray snapshot = m_dialog.StoreSnapshot();
+    m_dialog.OnBwMixer();
+    ASSERT_TRUE(m_dialog.m_pBwMixer);
+    m_dialog.m_pBwMixer->m_weightR = savedRed + 0.5f;
+
+    EXPECT_TRUE(m_dialog.RestoreSample(snapshot));
+    EXPECT_FALSE(m_dialog.m_pBwMixer);
+    EXPECT_FLOAT_EQ(m_dialog.m_fBwWeightR, savedRed);
+    EXPECT_TRUE(m_dialog.m_preview.isVisibleTo(&m_dialog));
 }
