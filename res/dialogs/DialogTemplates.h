@@ -11,6 +11,8 @@ extern const DialogTemplate kDialogMessageBox;  // IDD_MESSAGEBOX
 extern const DialogTemplate kDialogQuickSteps;   // IDD_QUICK_STEPS
 extern const DialogTemplate kDialogFileSettings; // IDD_FILE_SETTINGS
 extern const DialogTemplate kDialogHelpPane;     // IDD_HELP_PANE
+extern const DialogTemplate kDialogAlign;        // IDD_ALIGN
+extern const DialogTemplate kDialogHdrOptions;   // IDD_HDR_OPTIONS
 
 // All templates, for lookups and for the layout test that checks each of them.
 std::span<const DialogTemplate* const> AllDialogTemplates();

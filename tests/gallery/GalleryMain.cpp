@@ -1,7 +1,9 @@
 // The skin gallery: every toolkit control in every state, for reviewers. Without arguments it
 // shows the gallery dialog; with --grab DIR it writes one PNG per control state into DIR; with
-// --grab-main DIR [PICTURE] it writes screen pictures of the themed main window into DIR.
+// --grab-main DIR [PICTURE] it writes screen pictures of the themed main window into DIR; with
+// --grab-align DIR --ev E1,E2,... FILE... it runs the Align Files dialog on the pictures.
 
+#include "GalleryAlign.h"
 #include "GalleryDialog.h"
 #include "GalleryMainWindow.h"
 #include "GalleryPreviews.h"
@@ -222,6 +224,12 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     SetupApplication(app);
     const QStringList args = QApplication::arguments();
+    const qsizetype alignAt = args.indexOf(QStringLiteral("--grab-align"));
+    if (alignAt >= 0) {
+        const bool withEvs = alignAt + 3 < args.size() && args[alignAt + 2] == QStringLiteral("--ev");
+        return GrabAlignPages(args.value(alignAt + 1), withEvs ? args[alignAt + 3] : QString(),
+                              withEvs ? args.mid(alignAt + 4) : QStringList());
+    }
     const qsizetype mainAt = args.indexOf(QStringLiteral("--grab-main"));
     if (mainAt >= 0) {
         if (mainAt + 1 >= args.size()) {

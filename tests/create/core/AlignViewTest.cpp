@@ -99,3 +99,34 @@ TEST(AlignView, PinsGiveTheOffsetsAtTheViewCentre)
     engine.OnAddPin();  // refused: a pin is in view already
     EXPECT_EQ(2, list[1]->pins.GetCount());
 }
+
+TEST(AlignView, OffsetsAreEditableWithoutPinsOrWithAPinInView)
+{
+    FakeAlignHost host;
+    CAlignEngine engine(host);
+    SourceExposureList list;
+    list.push_back(ScenePicture(200, 100));
+    list.push_back(ScenePicture(200, 100, {}, false, 1.0f));
+    ASSERT_TRUE(engine.SetSources(&list));
+    engine.SetViewSize(40, 20);
+    EXPECT_FALSE(engine.CanEditOffsets());  // no pair selected
+    engine.SelectPair(list[1].get());
+    const struct {
+        const char* name;
+        int viewX;
+        bool withPin, editable;
+    } cases[] = {
+        {"no pins", 0, false, true},
+        {"pin at the view centre", 0, true, true},
+        {"pin just inside the reach", 19, true, true},
+        {"pin out of view", 20, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        list[1]->pins.RemoveAll();
+        if (c.withPin)
+            list[1]->pins.Add(100, 50, 0, 0);
+        engine.MoveView(c.viewX, 0);
+        EXPECT_EQ(c.editable, engine.CanEditOffsets());
+    }
+}

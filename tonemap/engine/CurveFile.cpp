@@ -1,7 +1,8 @@
-#include "ui/CurveFile.h"
+#include "tonemap/engine/CurveFile.h"
 
 #include "platform/base/SafeFileWriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -68,7 +69,9 @@ bool ReadCurveFile(const std::string& path, std::vector<CurvePoint>& points)
     if (!ReadSmallFile(path, bytes) || bytes.size() < kCountBytes)
         return false;
     const std::int32_t count = ReadInt32(bytes.data());
-    if (count < 2 || count > kMaxCurveFilePoints || std::size_t(count) > (bytes.size() - kCountBytes) / kPointBytes)
+    // The size must be exactly what the count promises: a short file is truncated, a longer
+    // one is not a curve file.
+    if (count < 2 || count > kMaxCurveFilePoints || bytes.size() != kCountBytes + kPointBytes * std::size_t(count))
         return false;
     std::vector<CurvePoint> loaded(static_cast<std::size_t>(count));
     for (std::size_t i = 0; i < loaded.size(); ++i) {
@@ -76,9 +79,9 @@ bool ReadCurveFile(const std::string& path, std::vector<CurvePoint>& points)
         loaded[i] = {ReadDouble(record), ReadDouble(record + 8)};
         if (!InUnitRange(loaded[i].x) || !InUnitRange(loaded[i].y))
             return false;
-        if (i > 0 && loaded[i].x < loaded[i - 1].x)
-            return false;
     }
+    // The editor keeps its points in ascending x; a file written elsewhere may not.
+    std::stable_sort(loaded.begin(), loaded.end(), [](const CurvePoint& a, const CurvePoint& b) { return a.x < b.x; });
     points = std::move(loaded);
     return true;
 }
