@@ -242,8 +242,8 @@ void CAlignImageStatic::OnLeftButtonDown(const QPoint& point, bool shift)
         m_bPreview = false;
         PostScrollToParent(this, SB_ENDSCROLL);
     }
+    // The widget pressed keeps the mouse until the release, as a captured window does.
     if (m_nToolMode == kToolPaint || m_nToolMode == kToolErase) {
-        grabMouse();
         m_bDragging = true;
         if (m_pOwner)
             m_pOwner->PaintMaskStroke(point.x() - width() / 2, point.y() - height() / 2, PaintsWith(shift), false);
@@ -263,7 +263,6 @@ void CAlignImageStatic::OnRightButtonDown(const QPoint& point)
 void CAlignImageStatic::StartPan(const QPoint& point, int code)
 {
     m_bDragging = true;
-    grabMouse();
     m_ptDragStart = {point.x(), point.y()};
     RefreshCursor(false);
     m_ptViewAtDragStart = m_ptPan = m_pOwner ? m_pOwner->GetViewPosition() : m_ptView;
@@ -280,7 +279,6 @@ void CAlignImageStatic::EndPan(const QPoint& point)
 void CAlignImageStatic::OnLeftButtonUp(const QPoint& point)
 {
     m_bRightButton = false;
-    releaseMouse();
     if (!m_bDragging)
         return;
     m_bDragging = false;
@@ -291,7 +289,6 @@ void CAlignImageStatic::OnLeftButtonUp(const QPoint& point)
 void CAlignImageStatic::OnRightButtonUp(const QPoint& point)
 {
     m_bRightButton = false;
-    releaseMouse();
     if (!m_bDragging)
         return;
     m_bDragging = false;

@@ -3,7 +3,7 @@
 // Files dialog run through its initial alignment, the pair fields, the Diff view, the HDR
 // Options dialog and the Quick Preview, then OK. Returns the program's exit code.
 
-class QString;
-class QStringList;
+#include <QString>
+#include <QStringList>
 
 int GrabAlignPages(const QString& folder, const QString& evs, const QStringList& files);

@@ -1,6 +1,7 @@
 #include "DialogTestRig.h"
 
 #include "create/dialog/AlignDlg.h"
+#include "platform/qt/WinConstants.h"
 #include "platform/qt/WindowText.h"
 #include "res/Resource.h"
 
@@ -188,4 +189,35 @@ TEST_F(AlignDlgTest, MaskStrokesAtTwoTimesLandWhereTheyDoAtOneTime)
     messages.Answer({IDYES});
     dialog.SelectPair(sources[2].get());
     EXPECT_EQ(sources[1]->mask, sources[2]->mask);
+}
+
+TEST_F(AlignDlgTest, DraggingTheWorkAreaPansTheViewAndRightDragsOnlyPanWithATool)
+{
+    Open({{0.0, 0.0}});
+    std::vector<int> codes;
+    QObject::connect(&dialog, &CDialog::HScrolled, [&codes](int code, int, QWidget*) { codes.push_back(code); });
+    QWidget* area = &dialog.m_workArea;
+    QTest::mousePress(area, Qt::LeftButton, {}, QPoint(300, 200));
+    QTest::mouseMove(area, QPoint(280, 190));
+    QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(270, 185));
+    QApplication::processEvents();
+    EXPECT_EQ((std::vector<int>{SB_THUMBTRACK, SB_THUMBTRACK, SB_ENDSCROLL}), codes);
+    EXPECT_EQ(30, dialog.m_nViewX);  // the picture follows the hand
+    EXPECT_EQ(15, dialog.m_nViewY);
+
+    // In pan mode the right button does nothing; with the brush it pans and painting resumes.
+    codes.clear();
+    QTest::mousePress(area, Qt::RightButton, {}, QPoint(300, 200));
+    QTest::mouseRelease(area, Qt::RightButton, {}, QPoint(250, 200));
+    QApplication::processEvents();
+    EXPECT_TRUE(codes.empty());
+    dialog.OnMaskPaint();
+    QTest::mousePress(area, Qt::RightButton, {}, QPoint(300, 200));
+    QTest::mouseMove(area, QPoint(290, 200));
+    QTest::mouseRelease(area, Qt::RightButton, {}, QPoint(290, 200));
+    QApplication::processEvents();
+    EXPECT_EQ(40, dialog.m_nViewX);
+    EXPECT_EQ(0, std::count(sources[1]->mask.begin(), sources[1]->mask.end(), 255));
+    QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(320, 240));
+    EXPECT_GT(std::count(sources[1]->mask.begin(), sources[1]->mask.end(), 255), 0);
 }
