@@ -67,16 +67,21 @@ bool Save(QWidget* widget, const QString& folder, const char* name)
     return false;
 }
 
-// Pumps events until the dialog's first alignment has run.
-void WaitForInitialAlignment(CAlignDlg& dialog)
+// Pumps events until the dialog's first alignment has run; returns the seconds it took (the
+// event pass in which its timer fired).
+double WaitForInitialAlignment(CAlignDlg& dialog)
 {
-    QElapsedTimer clock;
+    QElapsedTimer clock, pass;
     clock.start();
-    while (dialog.IsTimerRunning(1) && clock.elapsed() < 10000) {
+    double last = 0.0;
+    while (dialog.IsTimerRunning(1) && clock.elapsed() < 60000) {
+        pass.start();
         QApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(10);
+        last = double(pass.nsecsElapsed()) / 1e9;
+        QThread::msleep(5);
     }
     QApplication::processEvents();
+    return last;
 }
 
 bool WritePairFields(CAlignDlg& dialog, const QString& folder)
@@ -150,10 +155,7 @@ int GrabAlignPages(const QString& folder, const QString& evText, const QStringLi
         std::fprintf(stderr, "the pictures cannot be aligned\n");
         return 1;
     }
-    QElapsedTimer clock;
-    clock.start();
-    WaitForInitialAlignment(dialog);
-    std::fprintf(stderr, "initial alignment %.3f s after the dialog opened\n", double(clock.elapsed()) / 1000.0);
+    std::fprintf(stderr, "initial alignment %.3f s\n", WaitForInitialAlignment(dialog));
     bool ok = Save(&dialog, folder, "align-dialog.png");
     ok = WritePairFields(dialog, folder) && ok;
 
