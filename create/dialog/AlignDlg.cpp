@@ -294,27 +294,21 @@ void CAlignDlg::AfterOffsetEdit()
     RenderPair();
 }
 
-void CAlignDlg::OnChangeOffsetX()
+// A typed offset: refused with the warning in pin mode without a pin in view.
+void CAlignDlg::ChangeOffset(int& offset, int editId)
 {
     if (!CanEditOffsets()) {
         WarnPinMode();
         ShowFields();
         return;
     }
-    m_nOffsetX = EditInteger(IDC_AL_OFFSET_X_EDIT);
+    offset = EditInteger(editId);
     AfterOffsetEdit();
 }
 
-void CAlignDlg::OnChangeOffsetY()
-{
-    if (!CanEditOffsets()) {
-        WarnPinMode();
-        ShowFields();
-        return;
-    }
-    m_nOffsetY = EditInteger(IDC_AL_OFFSET_Y_EDIT);
-    AfterOffsetEdit();
-}
+void CAlignDlg::OnChangeOffsetX() { ChangeOffset(m_nOffsetX, IDC_AL_OFFSET_X_EDIT); }
+
+void CAlignDlg::OnChangeOffsetY() { ChangeOffset(m_nOffsetY, IDC_AL_OFFSET_Y_EDIT); }
 
 void CAlignDlg::OnChangeAngle()
 {
@@ -322,27 +316,20 @@ void CAlignDlg::OnChangeAngle()
         RenderPair();
 }
 
-void CAlignDlg::OnResetOffsetX()
+void CAlignDlg::ResetOffset(int& offset)
 {
     if (!CanEditOffsets()) {
         WarnPinMode();
         return;
     }
-    m_nOffsetX = 0;
+    offset = 0;
     ShowFields();
     AfterOffsetEdit();
 }
 
-void CAlignDlg::OnResetOffsetY()
-{
-    if (!CanEditOffsets()) {
-        WarnPinMode();
-        return;
-    }
-    m_nOffsetY = 0;
-    ShowFields();
-    AfterOffsetEdit();
-}
+void CAlignDlg::OnResetOffsetX() { ResetOffset(m_nOffsetX); }
+
+void CAlignDlg::OnResetOffsetY() { ResetOffset(m_nOffsetY); }
 
 void CAlignDlg::OnResetAngle()
 {

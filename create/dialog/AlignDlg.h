@@ -117,6 +117,8 @@ private:
     void SetMaskTool(int tool);
     void ShowMaskOverlay();
     void AfterOffsetEdit();
+    void ChangeOffset(int& offset, int editId);
+    void ResetOffset(int& offset);
     bool IsChecked(int id) const;
     void SetChecked(int id, bool checked);
     int EditInteger(int id) const;

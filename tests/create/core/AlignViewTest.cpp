@@ -68,15 +68,30 @@ TEST(AlignView, AutoBrightnessStretchesTheCrop)
     EXPECT_EQ(255, *hi);
 }
 
+namespace {
+
+// Two 200 x 100 pictures seen through a 40 x 20 view.
+struct PinRig {
+    FakeAlignHost host;
+    CAlignEngine engine{host};
+    SourceExposureList list;
+
+    PinRig()
+    {
+        list.push_back(ScenePicture(200, 100));
+        list.push_back(ScenePicture(200, 100, {}, false, 1.0f));
+        EXPECT_TRUE(engine.SetSources(&list));
+        engine.SetViewSize(40, 20);
+    }
+};
+
+}  // namespace
+
 TEST(AlignView, PinsGiveTheOffsetsAtTheViewCentre)
 {
-    FakeAlignHost host;
-    CAlignEngine engine(host);
-    SourceExposureList list;
-    list.push_back(ScenePicture(200, 100));
-    list.push_back(ScenePicture(200, 100, {}, false, 1.0f));
-    ASSERT_TRUE(engine.SetSources(&list));
-    engine.SetViewSize(40, 20);
+    PinRig rig;
+    CAlignEngine& engine = rig.engine;
+    SourceExposureList& list = rig.list;
     engine.SelectPair(list[1].get());
     EXPECT_EQ(7, engine.WarpedOffsetX(7));  // no pins: the plain offset
 
@@ -102,13 +117,9 @@ TEST(AlignView, PinsGiveTheOffsetsAtTheViewCentre)
 
 TEST(AlignView, OffsetsAreEditableWithoutPinsOrWithAPinInView)
 {
-    FakeAlignHost host;
-    CAlignEngine engine(host);
-    SourceExposureList list;
-    list.push_back(ScenePicture(200, 100));
-    list.push_back(ScenePicture(200, 100, {}, false, 1.0f));
-    ASSERT_TRUE(engine.SetSources(&list));
-    engine.SetViewSize(40, 20);
+    PinRig rig;
+    CAlignEngine& engine = rig.engine;
+    SourceExposureList& list = rig.list;
     EXPECT_FALSE(engine.CanEditOffsets());  // no pair selected
     engine.SelectPair(list[1].get());
     const struct {
