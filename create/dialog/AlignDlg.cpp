@@ -142,7 +142,12 @@ void CAlignDlg::ConnectEdits()
 bool CAlignDlg::OnCommand(int id)
 {
     switch (id) {
-    case IDC_AL_ALIGN_VIEW: OnAlignView(); UpdatePinControls(); return true;
+    case IDC_AL_ALIGN_VIEW: {
+        BusyScope busy(*this);
+        OnAlignView();
+        UpdatePinControls();
+        return true;
+    }
     case IDC_AL_ZOOM1: OnZoom(1); return true;
     case IDC_AL_ZOOM2: OnZoom(2); return true;
     case IDC_AL_MIX: OnViewMode(0); return true;
@@ -182,6 +187,10 @@ void CAlignDlg::OnTimer(int id)
         CSkinDialog::OnTimer(id);
         return;
     }
+    // Fired while an operation pumps its progress window: the timer stays and tries again.
+    if (m_nBusy > 0)
+        return;
+    BusyScope busy(*this);
     CAlignEngine::OnTimer(id);
     SetSliderPos(IDC_AL_VIEW_X, m_nViewX);
     SetSliderPos(IDC_AL_VIEW_Y, m_nViewY);
@@ -571,12 +580,14 @@ void CAlignDlg::OnClearVectors()
 
 void CAlignDlg::OnExportAligned()
 {
+    BusyScope busy(*this);
     ShowHelpPage("exportaligned.htm");
     CAlignEngine::OnExportAligned();
 }
 
 void CAlignDlg::OnOK()
 {
+    BusyScope busy(*this);
     ExchangeData();
     if ((m_nWeighting == 2 || m_nResponse == 2) && !m_bTablesReady && !RunHdrOptions())
         return;

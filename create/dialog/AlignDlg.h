@@ -124,5 +124,18 @@ private:
     int EditInteger(int id) const;
     SourceExposure* PairRecord(int line) const;
 
+    // Long operations pump messages; the first alignment waits until none runs.
+    class BusyScope {
+    public:
+        explicit BusyScope(CAlignDlg& dialog) : m_dialog(dialog) { ++m_dialog.m_nBusy; }
+        ~BusyScope() { --m_dialog.m_nBusy; }
+        BusyScope(const BusyScope&) = delete;
+        BusyScope& operator=(const BusyScope&) = delete;
+
+    private:
+        CAlignDlg& m_dialog;
+    };
+
     bool m_bWritingFields = false;
+    int m_nBusy = 0;
 };

@@ -60,6 +60,7 @@ void CAlignDlg::OnAdvancedOptions() { RunHdrOptions(); }
 
 bool CAlignDlg::RunHdrOptions()
 {
+    BusyScope busy(*this);
     for (std::vector<float>* table : {m_pWeightingTable, m_pResponseTable})
         if (table && table->size() < kTableEntries)
             table->resize(kTableEntries, 0.0f);
@@ -87,6 +88,7 @@ bool CAlignDlg::RunHdrOptions()
 
 void CAlignDlg::OnQuickPreview()
 {
+    BusyScope busy(*this);
     ExchangeData();
     if ((m_nWeighting == 2 || m_nResponse == 2) && !m_bTablesReady && !RunHdrOptions())
         return;

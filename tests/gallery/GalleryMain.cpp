@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -221,6 +222,11 @@ int GrabAll(const QString& folder)
 
 int main(int argc, char** argv)
 {
+    // The Align Files page needs no screen.
+    if (std::find_if(argv, argv + argc, [](const char* a) { return std::strcmp(a, "--grab-align") == 0; }) !=
+            argv + argc &&
+        !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     SetupApplication(app);
     const QStringList args = QApplication::arguments();

@@ -32,6 +32,8 @@ protected:
         sources = ShiftedBracket(width, height, std::move(others));
         ASSERT_TRUE(dialog.SetSources(&sources));
         ASSERT_TRUE(dialog.Create(nullptr));
+        // The tests run the first alignment themselves, when they want it.
+        static_cast<CDialog&>(dialog).KillTimer(1);
     }
     QString Text(int id) const { return GetWindowText(dialog.GetSkinControl(id)); }
 
