@@ -8,6 +8,7 @@
 #include "image/HdrImage.h"
 #include "platform/qt/Profile.h"
 #include "platform/qt/ProfileKeys.h"
+#include "tonemap/engine/MergeCurveTable.h"
 #include "tonemap/engine/ToneMapEngine.h"
 
 #include <QFont>
@@ -21,7 +22,6 @@ namespace {
 
 constexpr int kOptionsPreviewWidth = 290;
 constexpr int kOptionsPreviewHeight = 230;
-constexpr std::size_t kTableEntries = 65538;
 
 bool AnySixteenBit(const SourceExposureList* sources)
 {
@@ -62,8 +62,8 @@ bool CAlignDlg::RunHdrOptions()
 {
     BusyScope busy(*this);
     for (std::vector<float>* table : {m_pWeightingTable, m_pResponseTable})
-        if (table && table->size() < kTableEntries)
-            table->resize(kTableEntries, 0.0f);
+        if (table && table->size() < kMergeCurveTableSize)
+            table->resize(kMergeCurveTableSize, 0.0f);
     CHdrOptionsDlg options(nullptr);
     options.m_nWeighting = m_nWeighting;
     options.m_nResponse = m_nResponse;

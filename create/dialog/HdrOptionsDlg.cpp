@@ -9,6 +9,7 @@
 #include "platform/qt/WinConstants.h"
 #include "platform/qt/WindowText.h"
 #include "res/Resource.h"
+#include "tonemap/engine/MergeCurveTable.h"
 #include "tonemap/engine/ToneMapEngine.h"
 #include "ui/SkinButton.h"
 
@@ -25,21 +26,10 @@ constexpr int kWeightingIds[3] = {IDC_HO_SMOOTHER, IDC_HO_SHARPER, IDC_HO_WEIGHT
 constexpr int kResponseIds[3] = {IDC_HO_NORMAL, IDC_HO_IDEAL, IDC_HO_RESPONSE_CUSTOM};
 constexpr int kCustom = 2;
 constexpr COLORREF kCurveColour = RGB(174, 124, 65);
-constexpr double kCurveTension = 0.1;
 constexpr int kGammaMin = 40;
 constexpr int kGammaMax = 260;
 constexpr int kGammaOne = 100;
-constexpr std::size_t kTableEntries = 65538;
 constexpr const char* kProfileFilter = "Profile data (*.wpr)";
-
-// Clears a caller's table and samples the curve into it: 65,536 levels with 16-bit sources.
-void SampleCurve(CCurveWnd& curve, std::vector<float>& table, bool sixteenBit)
-{
-    if (table.size() < kTableEntries)
-        table.resize(kTableEntries, 0.0f);
-    std::fill(table.begin(), table.begin() + 65537, 0.0f);
-    curve.SampleToTable(table.data(), sixteenBit ? 65536 : 256, sixteenBit ? 15000 : 100);
-}
 
 QString DataFile(const char* name)
 {
@@ -84,7 +74,7 @@ bool CHdrOptionsDlg::OnInitDialog()
 void CHdrOptionsDlg::SetUpCurves()
 {
     m_curveWeighting.m_crCurve = kCurveColour;
-    m_curveWeighting.m_dTension = kCurveTension;
+    m_curveWeighting.m_dTension = kMergeCurveTension;
     m_curveWeighting.CreateOver(this, GetDlgItem(IDC_HO_WEIGHTING_CURVE));
     m_curveWeighting.ClearPoints();
     m_curveWeighting.AddPoint(0.0, 0.0);
@@ -92,7 +82,7 @@ void CHdrOptionsDlg::SetUpCurves()
     m_curveWeighting.AddPoint(1.0, 0.0);
     m_curveWeighting.Rebuild();
     m_curveResponse.m_crCurve = kCurveColour;
-    m_curveResponse.m_dTension = kCurveTension;
+    m_curveResponse.m_dTension = kMergeCurveTension;
     m_curveResponse.CreateOver(this, GetDlgItem(IDC_HO_RESPONSE_CURVE));
     m_curveResponse.SetDisplayOptions(false, false, false, false);
     m_curveResponse.Rebuild();
@@ -202,9 +192,9 @@ void CHdrOptionsDlg::OnResponseType()
 void CHdrOptionsDlg::SampleCustomTables()
 {
     if (m_nWeighting == kCustom && m_pWeightingTable)
-        SampleCurve(m_curveWeighting, *m_pWeightingTable, m_b16Bit);
+        SampleMergeCurve(m_curveWeighting.GetPoints(), *m_pWeightingTable, m_b16Bit);
     if (m_nResponse == kCustom && m_pResponseTable)
-        SampleCurve(m_curveResponse, *m_pResponseTable, m_b16Bit);
+        SampleMergeCurve(m_curveResponse.GetPoints(), *m_pResponseTable, m_b16Bit);
 }
 
 void CHdrOptionsDlg::OnCalculatePreview()

@@ -8,6 +8,7 @@
 #include "platform/qt/ProfileKeys.h"
 #include "platform/qt/WindowText.h"
 #include "res/Resource.h"
+#include "tonemap/engine/MergeCurveTable.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,8 +25,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr std::size_t kCurveTableSize = 65538;
 
 bool ParseEvs(const QString& text, int count, std::vector<float>& evs)
 {
@@ -145,7 +144,7 @@ int GrabAlignPages(const QString& folder, const QString& evText, const QStringLi
         return text.rfind("You didn't check", 0) == 0 ? int(IDYES) : int(IDOK);
     });
 
-    std::vector<float> weightingTable(kCurveTableSize, 0.0f), responseTable(kCurveTableSize, 0.0f);
+    std::vector<float> weightingTable(kMergeCurveTableSize, 0.0f), responseTable(kMergeCurveTableSize, 0.0f);
     CAlignDlg dialog;
     dialog.m_nWeighting = CProfile::GetProfileInt(ProfileKeys::kSettings, ProfileKeys::kSharper, 0);
     dialog.m_nResponse = CProfile::GetProfileInt(ProfileKeys::kSettings, ProfileKeys::kResponse, 0);
