@@ -8,7 +8,7 @@
 #include "image/HdrImage.h"
 #include "platform/qt/Profile.h"
 #include "platform/qt/ProfileKeys.h"
-#include "tonemap/engine/MergeCurveTable.h"
+#include "tonemap/engine/finishing/MergeCurveTable.h"
 #include "tonemap/engine/ToneMapEngine.h"
 
 #include <QFont>

@@ -9,7 +9,7 @@
 #include "platform/qt/WinConstants.h"
 #include "platform/qt/WindowText.h"
 #include "res/Resource.h"
-#include "tonemap/engine/MergeCurveTable.h"
+#include "tonemap/engine/finishing/MergeCurveTable.h"
 #include "tonemap/engine/ToneMapEngine.h"
 #include "ui/SkinButton.h"
 

@@ -8,7 +8,7 @@
 #include "platform/qt/ProfileKeys.h"
 #include "platform/qt/WindowText.h"
 #include "res/Resource.h"
-#include "tonemap/engine/MergeCurveTable.h"
+#include "tonemap/engine/finishing/MergeCurveTable.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "tonemap/engine/MergeCurveTable.h"
+#include "tonemap/engine/finishing/MergeCurveTable.h"
 
 #include <algorithm>
 

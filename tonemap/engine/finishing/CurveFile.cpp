@@ -1,4 +1,4 @@
-#include "tonemap/engine/CurveFile.h"
+#include "tonemap/engine/finishing/CurveFile.h"
 
 #include "platform/base/SafeFileWriter.h"
 
