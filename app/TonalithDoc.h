@@ -81,6 +81,8 @@ protected:
 private:
     void OnReloadFile();
     void OnCheckNewVersion();
+    void OnResizeHdr();
+    void OnSharpenHdr();
     void EmptyDerivedImages();
     bool ReadIntoImage(const QString& path);
     bool WritePreviewBeside(const QString& krvPath);

@@ -9,6 +9,8 @@ const DialogTemplate* const kTemplates[] = {
     &kDialogQuickSteps,
     &kDialogFileSettings,
     &kDialogHelpPane,
+    &kDialogResizeHdr,
+    &kDialogSharpenHdr,
     &kDialogAlign,
     &kDialogHdrOptions,
 };

@@ -11,6 +11,8 @@ extern const DialogTemplate kDialogMessageBox;  // IDD_MESSAGEBOX
 extern const DialogTemplate kDialogQuickSteps;   // IDD_QUICK_STEPS
 extern const DialogTemplate kDialogFileSettings; // IDD_FILE_SETTINGS
 extern const DialogTemplate kDialogHelpPane;     // IDD_HELP_PANE
+extern const DialogTemplate kDialogResizeHdr;    // IDD_RESIZE_HDR
+extern const DialogTemplate kDialogSharpenHdr;   // IDD_SHARPEN_HDR
 extern const DialogTemplate kDialogAlign;        // IDD_ALIGN
 extern const DialogTemplate kDialogHdrOptions;   // IDD_HDR_OPTIONS
 

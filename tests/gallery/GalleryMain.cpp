@@ -5,6 +5,7 @@
 
 #include "GalleryAlign.h"
 #include "GalleryDialog.h"
+#include "GalleryEditDialogs.h"
 #include "GalleryMainWindow.h"
 #include "GalleryPreviews.h"
 
@@ -215,8 +216,10 @@ int GrabAll(const QString& folder)
     GrabProgressDialog(grab);
     GrabChildDialog(grab);
     const int previewPages = GrabPreviewPages(folder);
-    std::printf("%d pictures written to %s\n", grab.Count() + std::max(previewPages, 0), qPrintable(folder));
-    return grab.Ok() && previewPages >= 0 ? 0 : 1;
+    const int editPages = GrabEditDialogPages(folder);
+    std::printf("%d pictures written to %s\n", grab.Count() + std::max(previewPages, 0) + std::max(editPages, 0),
+                qPrintable(folder));
+    return grab.Ok() && previewPages >= 0 && editPages >= 0 ? 0 : 1;
 }
 }  // namespace
 
