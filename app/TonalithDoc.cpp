@@ -7,6 +7,10 @@
 #include "app/TonalithView.h"
 #include "create/dialog/ResizeHdrDlg.h"
 #include "create/dialog/SharpenHdrDlg.h"
+#include "create/core/CreateWorkflow.h"
+#include "create/dialog/AlignDlg.h"
+#include "create/dialog/CreateHdrDlg.h"
+#include "create/dialog/CreateWorkflowWindows.h"
 #include "platform/base/MessageBox.h"
 #include "platform/qt/Profile.h"
 #include "platform/qt/ProfileKeys.h"
@@ -14,6 +18,7 @@
 #include "res/Resource.h"
 #include "ui/TaskProgressDlg.h"
 
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -354,6 +359,107 @@ void CTonalithDoc::ShowHelpPage(const QString& page)
         app->ShowHelpPage(page);
 }
 
+// ---- Create New HDRI ----
+
+void CTonalithDoc::ClearForCreate()
+{
+    m_hdr.Clear();
+    EmptyDerivedImages();
+    if (CMainFrame* frame = MainFrame()) {
+        frame->SetPaneDocument(this);
+        frame->UpdateNavigator();
+    }
+    if (CTonalithView* view = GetFirstView())
+        view->ResetScrollRange();
+    UpdateAllViews();
+    // Nothing enters the recent-file list before a save.
+    SetPathName(QString(), false);
+    m_strTitle = QStringLiteral("Untitled");
+    SetModifiedFlag(false);
+}
+
+int CTonalithDoc::RunCreateDialog(CCreateHdrDlg& dialog) { return dialog.DoModal(); }
+
+void CTonalithDoc::RunPseudoHdrToneMapping(SourceExposure& /*record*/, const std::string& /*savePath*/)
+{
+    // The Tone Mapping dialog is not part of the program yet.
+    AfxMessageBox("Pseudo HDR\nThe Tone Mapping dialog is not available in this version.");
+}
+
+bool CTonalithDoc::RunAlignFiles(AlignStepContext& context)
+{
+    CAlignDlg dialog(MainFrame());
+    dialog.m_nWeighting = context.weighting;
+    dialog.m_nResponse = context.response;
+    dialog.m_pWeightingTable = &context.weightingTable;
+    dialog.m_pResponseTable = &context.responseTable;
+    dialog.m_showHelpPage = [this](const QString& page) { ShowHelpPage(page); };
+    if (!dialog.SetSources(&context.sources) || dialog.DoModal() != IDOK)
+        return false;
+    // HDR Options may have changed the choices; the merge takes them from the dialog.
+    context.weighting = dialog.m_nWeighting;
+    context.response = dialog.m_nResponse;
+    return true;
+}
+
+void CTonalithDoc::ShowCreatedImage(bool merged, const QString& firstPath)
+{
+    m_displayDib.Free();
+    RebuildDisplay(0.0f);
+    if (CMainFrame* frame = MainFrame())
+        frame->SetPaneDocument(this);
+    if (merged && m_hdr.HasData()) {
+        // An unsaved, modified document named after its first picture: Save proposes "<name>.hdr".
+        m_strTitle = QFileInfo(firstPath).completeBaseName();
+        if (m_strTitle.isEmpty())
+            m_strTitle = QStringLiteral("Untitled");
+        SetModifiedFlag(true);
+    }
+    UpdateAllViews();
+    ShowHelpPage(QStringLiteral("index.htm"));
+}
+
+void CTonalithDoc::OnCreateNewHdri()
+{
+    AttachToPanes();
+    if (m_hdr.HasData() &&
+        AfxMessageBox("Create new HDR file?\nYou will need to specify few images taken with different EV to be merged "
+                      "into new HDR file.\n\nThis operation will clear the current HDRI file.",
+                      MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        ShowHelpPage(QStringLiteral("index.htm"));
+        return;
+    }
+    ClearForCreate();
+    ShowHelpPage(QStringLiteral("create2.htm"));
+
+    const auto showHelp = [this](const QString& page) { ShowHelpPage(page); };
+    CCreateHdrDlg dialog(MainFrame());
+    dialog.m_showHelpPage = showHelp;
+    if (RunCreateDialog(dialog) != IDOK || dialog.m_nCount < 1) {
+        ShowHelpPage(QStringLiteral("index.htm"));
+        return;
+    }
+    CreateRequest request;
+    for (const QString& path : dialog.m_paths)
+        request.paths.push_back(QFile::encodeName(path).toStdString());
+    request.evs = dialog.m_evs;
+    request.align = dialog.m_bAlign;
+    request.singleImage = dialog.m_bSingleImage;
+    request.weighting = CProfile::GetProfileInt(ProfileKeys::kSettings, ProfileKeys::kSharper, 0);
+    request.response = CProfile::GetProfileInt(ProfileKeys::kSettings, ProfileKeys::kResponse, 0);
+
+    CCreateWorkflowWindows windows(showHelp);
+    CCreateWorkflow workflow(windows);
+    workflow.m_pseudoHdrStep = [this](SourceExposure& record, const std::string& savePath) {
+        RunPseudoHdrToneMapping(record, savePath);
+    };
+    workflow.m_alignStep = [this](AlignStepContext& context) { return RunAlignFiles(context); };
+    const CreateResult result = workflow.Run(request, m_hdr);
+    if (result.outcome == CreateOutcome::LoadFailed || result.outcome == CreateOutcome::LoadCancelled)
+        return;  // the document stays cleared
+    ShowCreatedImage(result.outcome == CreateOutcome::Merged, dialog.m_paths.value(0));
+}
+
 // ---- Commands ----
 
 void CTonalithDoc::OnReloadFile()
@@ -410,6 +516,9 @@ bool CTonalithDoc::OnCommand(int id)
     case ID_SHARPEN_HDR:
         OnSharpenHdr();
         return true;
+    case ID_CREATE_NEW_HDRI:
+        OnCreateNewHdri();
+        return true;
     default:
         return false;
     }
@@ -422,12 +531,12 @@ std::optional<bool> CTonalithDoc::IsCommandEnabled(int id) const
     case ID_FILE_SAVE:
     case ID_FILE_SAVE_AS:
     case ID_CHECK_NEW_VERSION:
+    case ID_CREATE_NEW_HDRI:
         return true;
     case ID_RESIZE_HDR:
     case ID_SHARPEN_HDR:
         return m_hdr.HasData();
     // Their dialogs are not part of the program yet.
-    case ID_CREATE_NEW_HDRI:
     case ID_TONEMAP_HDR:
     case ID_VIEW_BATCH:
         return false;

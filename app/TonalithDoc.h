@@ -12,9 +12,13 @@
 #include <QString>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+class CCreateHdrDlg;
+struct AlignStepContext;
 class CTonalithView;
+struct SourceExposure;
 
 class CTonalithDoc : public CCmdTarget {
 public:
@@ -53,6 +57,9 @@ public:
     void AttachToPanes();
     void ShowHelpPage(const QString& page);
 
+    // Create New HDRI: the create dialog, loading, the route and the merge into this document.
+    void OnCreateNewHdri();
+
     bool OnCommand(int id) override;
     std::optional<bool> IsCommandEnabled(int id) const override;
 
@@ -77,6 +84,14 @@ protected:
     };
     // The chosen path, empty when cancelled. Tests replace the dialog.
     virtual QString RunSaveDialog(const SaveDialogRequest& request);
+    // The create dialog's modal run; tests fill it instead.
+    virtual int RunCreateDialog(CCreateHdrDlg& dialog);
+    // The pseudo-HDR route: the one picture in the Tone Mapping dialog, whose save names start
+    // from savePath. The picture's pixels stay the record's.
+    virtual void RunPseudoHdrToneMapping(SourceExposure& record, const std::string& savePath);
+    // The align route: the Align Files dialog on the loaded pictures; false when cancelled.
+    // It may pick other merge choices and fill the custom curve tables.
+    virtual bool RunAlignFiles(AlignStepContext& context);
 
 private:
     void OnReloadFile();
@@ -87,6 +102,8 @@ private:
     bool ReadIntoImage(const QString& path);
     bool WritePreviewBeside(const QString& krvPath);
     void NotifyFrame();
+    void ClearForCreate();
+    void ShowCreatedImage(bool merged, const QString& firstPath);
 
     QString m_strPathName;
     QString m_strTitle;

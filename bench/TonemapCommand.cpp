@@ -39,23 +39,23 @@ struct TonemapRequest {
     bool pseudo = false;
 };
 
-using OptionHandler = std::function<void(TonemapRequest&, const std::string&)>;
+// Each handler parses its value; false when it is not a finite number of the right kind.
+using OptionHandler = std::function<bool(TonemapRequest&, const std::string&)>;
 
 // Options that take a value; later work adds its own rows here.
 const std::map<std::string, OptionHandler>& ValueOptions()
 {
     static const std::map<std::string, OptionHandler> options = [] {
         std::map<std::string, OptionHandler> o;
-        o["--method"] = [](TonemapRequest& r, const std::string& v) { r.method = std::stoi(v); };
-        o["--type"] = [](TonemapRequest& r, const std::string& v) { r.type = std::stoi(v); };
-        o["--gamma"] = [](TonemapRequest& r, const std::string& v) { r.gammaPos = std::stoi(v); };
-        o["--filter"] = [](TonemapRequest& r, const std::string& v) { r.filter = std::stoi(v); };
-        o["--kelvin"] = [](TonemapRequest& r, const std::string& v) { r.kelvin = std::stoi(v); };
-        o["--denoise"] = [](TonemapRequest& r, const std::string& v) { r.denoise = std::stod(v); };
+        o["--method"] = [](TonemapRequest& r, const std::string& v) { return BenchParseInt(v, r.method); };
+        o["--type"] = [](TonemapRequest& r, const std::string& v) { return BenchParseInt(v, r.type); };
+        o["--gamma"] = [](TonemapRequest& r, const std::string& v) { return BenchParseInt(v, r.gammaPos); };
+        o["--filter"] = [](TonemapRequest& r, const std::string& v) { return BenchParseInt(v, r.filter); };
+        o["--kelvin"] = [](TonemapRequest& r, const std::string& v) { return BenchParseInt(v, r.kelvin); };
+        o["--denoise"] = [](TonemapRequest& r, const std::string& v) { return BenchParseNumber(v, r.denoise); };
         for (int i = 0; i < 6; ++i)
             o["--s" + std::to_string(i + 1)] = [i](TonemapRequest& r, const std::string& v) {
-                r.rows[i] = std::stod(v);
-                r.rowGiven[i] = true;
+                return r.rowGiven[i] = BenchParseNumber(v, r.rows[i]);
             };
         return o;
     }();
@@ -88,9 +88,7 @@ bool ParseRequest(const BenchArgs& args, TonemapRequest& request, std::string& e
             error = arg + " needs a value";
             return false;
         }
-        try {
-            option->second(request, args[++i]);
-        } catch (const std::exception&) {
+        if (!option->second(request, args[++i])) {
             error = "bad value for " + arg + ": " + args[i];
             return false;
         }
@@ -129,7 +127,7 @@ bool LoadPseudoSource(const std::string& path, CToneMapEngine& engine, std::stri
             return engine.SetPseudoSource16(rgb.data(), width, height);
         }
     }
-    const std::unique_ptr<SourceExposure> picture = LoadBenchSource(path, 0.0f, why);
+    const std::unique_ptr<SourceExposure> picture = LoadSourceExposure(path, 0.0f, why);
     if (!picture)
         return false;
     why = "not enough memory";
@@ -217,7 +215,7 @@ int RunTonemap(const BenchArgs& args)
         picture.m_nJpegQuality = 92;  // as Process saves
         picture.m_bFullChroma = true;
         if (const int code = picture.Save(request.out))
-            return BenchFail(request.out, "cannot write the picture, kit error " + std::to_string(code));
+            return BenchFail(request.out, "cannot write the picture: " + BenchKitReason(code));
     }
     const double writeMs = Milliseconds(start);
     std::fprintf(stderr, "read %.0f ms, render %.0f ms, write %.0f ms\n", readMs, renderMs, writeMs);

@@ -14,6 +14,8 @@ packages=(
   # user interface
   qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation
   xvfb xauth
+  # interoperability checks of the picture formats
+  imagemagick
 )
 
 sudo_cmd=()

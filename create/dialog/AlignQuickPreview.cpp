@@ -3,7 +3,7 @@
 
 #include "create/dialog/AlignDlg.h"
 
-#include "create/core/LinearResponse.h"
+#include "create/core/CreateWorkflow.h"
 #include "create/dialog/HdrOptionsDlg.h"
 #include "image/HdrImage.h"
 #include "platform/qt/Profile.h"

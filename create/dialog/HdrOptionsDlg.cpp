@@ -1,6 +1,6 @@
 #include "create/dialog/HdrOptionsDlg.h"
 
-#include "create/core/LinearResponse.h"
+#include "create/core/CreateWorkflow.h"
 #include "create/dialog/DialogItemAccess.h"
 #include "platform/base/MessageBox.h"
 #include "platform/qt/AppFolders.h"
@@ -76,15 +76,13 @@ void CHdrOptionsDlg::SetUpCurves()
     m_curveWeighting.m_crCurve = kCurveColour;
     m_curveWeighting.m_dTension = kMergeCurveTension;
     m_curveWeighting.CreateOver(this, GetDlgItem(IDC_HO_WEIGHTING_CURVE));
-    m_curveWeighting.ClearPoints();
-    m_curveWeighting.AddPoint(0.0, 0.0);
-    m_curveWeighting.AddPoint(0.5, 1.0);
-    m_curveWeighting.AddPoint(1.0, 0.0);
+    m_curveWeighting.Points() = DefaultWeightingCurve();
     m_curveWeighting.Rebuild();
     m_curveResponse.m_crCurve = kCurveColour;
     m_curveResponse.m_dTension = kMergeCurveTension;
     m_curveResponse.CreateOver(this, GetDlgItem(IDC_HO_RESPONSE_CURVE));
     m_curveResponse.SetDisplayOptions(false, false, false, false);
+    m_curveResponse.Points() = DefaultResponseCurve();
     m_curveResponse.Rebuild();
 
     // The curves of the last custom choice, kept in the writable data folder.

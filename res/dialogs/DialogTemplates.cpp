@@ -11,6 +11,8 @@ const DialogTemplate* const kTemplates[] = {
     &kDialogHelpPane,
     &kDialogResizeHdr,
     &kDialogSharpenHdr,
+    &kDialogCreateHdr,
+    &kDialogSingleImage,
     &kDialogAlign,
     &kDialogHdrOptions,
 };

@@ -13,6 +13,8 @@ extern const DialogTemplate kDialogFileSettings; // IDD_FILE_SETTINGS
 extern const DialogTemplate kDialogHelpPane;     // IDD_HELP_PANE
 extern const DialogTemplate kDialogResizeHdr;    // IDD_RESIZE_HDR
 extern const DialogTemplate kDialogSharpenHdr;   // IDD_SHARPEN_HDR
+extern const DialogTemplate kDialogCreateHdr;    // IDD_CREATE_HDR
+extern const DialogTemplate kDialogSingleImage;  // IDD_SINGLE_IMAGE
 extern const DialogTemplate kDialogAlign;        // IDD_ALIGN
 extern const DialogTemplate kDialogHdrOptions;   // IDD_HDR_OPTIONS
 

@@ -136,7 +136,7 @@ TEST_F(AppTest, CommandsAreEnabledOnlyWhereTheyWork)
         {ID_FILE_OPEN, true},         {ID_FILE_SAVE, true},       {ID_RELOAD_FILE, true},
         {ID_SHOW_QUICK_HELP, true},   {ID_RESET_LAYOUT, true},    {ID_APP_ABOUT, true},
         {ID_EDIT_COPY, true},         {ID_TONEMAP_HDR, false},    {ID_RESIZE_HDR, false},
-        {ID_SHARPEN_HDR, false},      {ID_VIEW_BATCH, false},     {ID_CREATE_NEW_HDRI, false},
+        {ID_SHARPEN_HDR, false},      {ID_VIEW_BATCH, false},     {ID_CREATE_NEW_HDRI, true},
         {ID_CUSTOMIZE, false},
     };
     for (const auto& c : cases) {

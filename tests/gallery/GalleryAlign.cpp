@@ -1,8 +1,8 @@
 #include "GalleryAlign.h"
 
+#include "create/core/SourceLoader.h"
 #include "create/dialog/AlignDlg.h"
 #include "create/dialog/HdrOptionsDlg.h"
-#include "image/BitmapImage.h"
 #include "platform/base/MessageBox.h"
 #include "platform/qt/Profile.h"
 #include "platform/qt/ProfileKeys.h"
@@ -39,22 +39,6 @@ bool ParseEvs(const QString& text, int count, std::vector<float>& evs)
         evs.push_back(ev);
     }
     return true;
-}
-
-std::unique_ptr<SourceExposure> LoadPicture(const std::string& path, float ev)
-{
-    CBitmapImage image;
-    CBitmapImage wide;
-    if (image.Load(path) != 0 || image.ExpandTo24(wide) != 0)
-        return nullptr;
-    auto record = std::make_unique<SourceExposure>();
-    record->width = wide.GetWidth();
-    record->height = wide.GetHeight();
-    record->ev = ev;
-    record->factor = std::exp2(ev);
-    record->path = path;
-    record->pixels8.assign(wide.GetPixels(), wide.GetPixels() + std::size_t(wide.GetRowBytes()) * wide.GetHeight());
-    return record;
 }
 
 bool Save(QWidget* widget, const QString& folder, const char* name)
@@ -130,14 +114,14 @@ int GrabAlignPages(const QString& folder, const QString& evText, const QStringLi
         std::fprintf(stderr, "cannot create %s\n", qPrintable(folder));
         return 1;
     }
+    std::vector<std::string> paths;
+    for (const QString& file : files)
+        paths.push_back(QFile::encodeName(file).toStdString());
     SourceExposureList sources;
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        auto record = LoadPicture(QFile::encodeName(files[i]).toStdString(), evs[std::size_t(i)]);
-        if (!record) {
-            std::fprintf(stderr, "Cannot read file!\n%s\n", qPrintable(files[i]));
-            return 1;
-        }
-        sources.push_back(std::move(record));
+    const SourceLoadResult loaded = LoadSourceExposures(paths, evs, nullptr, sources);
+    if (loaded.status != SourceLoadStatus::Loaded) {
+        std::fprintf(stderr, "Cannot read file!\n%s\n", loaded.failedPath.c_str());
+        return 1;
     }
     SetMessageBoxHandler([](const std::string& text, unsigned) {
         std::fprintf(stderr, "message: %s\n", text.c_str());

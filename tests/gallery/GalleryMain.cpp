@@ -1,9 +1,11 @@
 // The skin gallery: every toolkit control in every state, for reviewers. Without arguments it
 // shows the gallery dialog; with --grab DIR it writes one PNG per control state into DIR; with
 // --grab-main DIR [PICTURE] it writes screen pictures of the themed main window into DIR; with
+// --grab-create DIR FILE... it writes the create dialog fed with the files; with
 // --grab-align DIR --ev E1,E2,... FILE... it runs the Align Files dialog on the pictures.
 
 #include "GalleryAlign.h"
+#include "GalleryCreatePage.h"
 #include "GalleryDialog.h"
 #include "GalleryEditDialogs.h"
 #include "GalleryMainWindow.h"
@@ -246,6 +248,14 @@ int main(int argc, char** argv)
             return 2;
         }
         return GrabMainWindowScenes(args[mainAt + 1], args.value(mainAt + 2));
+    }
+    const qsizetype createAt = args.indexOf(QStringLiteral("--grab-create"));
+    if (createAt >= 0) {
+        if (createAt + 2 >= args.size()) {
+            std::fprintf(stderr, "usage: halvora-gallery --grab-create DIR FILE...\n");
+            return 2;
+        }
+        return GrabCreatePage(args[createAt + 1], args.mid(createAt + 2));
     }
     const qsizetype grabAt = args.indexOf(QStringLiteral("--grab"));
     if (grabAt >= 0) {

@@ -1,5 +1,6 @@
 #include "tonemap/engine/finishing/CurveFile.h"
 
+#include "platform/base/RegularFile.h"
 #include "platform/base/SafeFileWriter.h"
 
 #include <algorithm>
@@ -18,7 +19,7 @@ constexpr std::size_t kPointBytes = 16;
 bool ReadSmallFile(const std::string& path, std::vector<std::uint8_t>& bytes)
 {
     constexpr long kMaxBytes = long(kCountBytes + kPointBytes * kMaxCurveFilePoints);
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = OpenRegularFile(path);
     if (!file)
         return false;
     bytes.resize(std::size_t(kMaxBytes) + 1);

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+std::vector<CurvePoint> DefaultWeightingCurve() { return {{0.0, 0.0}, {0.5, 1.0}, {1.0, 0.0}}; }
+
+std::vector<CurvePoint> DefaultResponseCurve() { return {{0.0, 0.0}, {1.0, 1.0}}; }
+
 void SampleMergeCurve(const std::vector<CurvePoint>& points, std::vector<float>& table, bool sixteenBit)
 {
     if (table.size() < kMergeCurveTableSize)
