@@ -116,7 +116,7 @@ TEST_F(CreateHdrDlgTest, TaggedBracketShowsItsEvsAndOkHandsThemOver)
     EXPECT_EQ(m_dlg.m_nCount, 3);
     EXPECT_EQ(m_dlg.m_evs, (std::vector<float>{-2.0f, 0.0f, 2.0f}));
     EXPECT_EQ(m_dlg.m_factors, (std::vector<float>{0.25f, 1.0f, 4.0f}));
-    EXPECT_FALSE(m_dlg.m_bAlign);
+    EXPECT_TRUE(m_dlg.m_bAlign);  // the check starts on
 }
 
 TEST_F(CreateHdrDlgTest, TypedEvsAreAcceptedOnlyWhenNumericAndWithinRange)
