@@ -2,6 +2,7 @@
 
 #include "app/MainFrame.h"
 #include "app/MessageWatch.h"
+#include "app/OpenFailure.h"
 #include "app/OpenUrl.h"
 #include "app/TonalithApp.h"
 #include "app/TonalithView.h"
@@ -16,6 +17,7 @@
 #include "platform/qt/ProfileKeys.h"
 #include "platform/qt/WaitCursor.h"
 #include "res/Resource.h"
+#include "ui/FileDialogColumns.h"
 #include "ui/TaskProgressDlg.h"
 
 #include <QFile>
@@ -27,6 +29,7 @@
 #include <new>
 
 namespace {
+// The one place that names the maker's web site.
 const char kVersionPageUrl[] = "https://www.halvora-hdr.example/hdri/version30.htm";
 
 CMainFrame* MainFrame()
@@ -140,22 +143,36 @@ void CTonalithDoc::EmptyDerivedImages()
 bool CTonalithDoc::ReadIntoImage(const QString& path)
 {
     // The readers replace the pixels only once the whole file was read, so a bad file keeps
-    // the current picture.
-    CMessageWatch watch;
+    // the current picture. What they would say is held back and said once, naming the file.
     const std::string file = Utf8(path);
-    const int result = LastChars(path, 4) == QLatin1String(".krv") ? m_hdr.ReadKrv(file) : m_hdr.ReadRadiance(file);
+    int result = 0;
+    std::vector<std::string> said;
+    {
+        CMessageWatch watch;
+        result = LastChars(path, 4) == QLatin1String(".krv") ? m_hdr.ReadKrv(file) : m_hdr.ReadRadiance(file);
+        said = watch.Messages();
+    }
     if (result == 0 && m_hdr.GetWidth() > 0 && m_hdr.GetHeight() > 0)
         return true;
-    if (!watch.AnythingShown())
-        AfxMessageBox("Can't open file:\n" + file);
+    OpenFailure failure = OpenFailure::NotHdr;
+    if (!QFileInfo(path).isFile() || !QFileInfo(path).isReadable())
+        failure = OpenFailure::Unreadable;
+    else if (std::any_of(said.begin(), said.end(),
+                         [](const std::string& text) { return text.find("memory") != std::string::npos; }))
+        failure = OpenFailure::OutOfMemory;
+    AfxMessageBox(Utf8(OpenFailureMessage(failure, path)));
     return false;
 }
 
 bool CTonalithDoc::LoadHdrDocument(const QString& path)
 {
-    AttachToPanes();
+    // Panes that already show this document are not rebuilt from the old picture first.
+    if (CMainFrame* frame = MainFrame(); frame && frame->GetPaneDocument() != this)
+        AttachToPanes();
     if (!IsHdrFileName(path)) {
-        AfxMessageBox("Can't open file:\n" + Utf8(path));
+        AfxMessageBox(Utf8(OpenFailureMessage(QFileInfo(path).isReadable() ? OpenFailure::NotHdr
+                                                                          : OpenFailure::Unreadable,
+                                              path)));
         return false;
     }
     CWaitCursor wait;
@@ -170,9 +187,10 @@ bool CTonalithDoc::LoadHdrDocument(const QString& path)
         m_displayDib.Free();
         AfxMessageBox("Not enough memory");
     }
-    if (CMainFrame* frame = MainFrame())
-        frame->SetPaneDocument(this);
+    // The picture first; the panes' reduced copies follow once it is on the screen.
     UpdateAllViews();
+    if (CMainFrame* frame = MainFrame())
+        frame->SetPaneDocumentAfterPaint(this);
     return true;
 }
 
@@ -221,6 +239,7 @@ QString CTonalithDoc::RunSaveDialog(const SaveDialogRequest& request)
     dialog.setNameFilters(filters);
     dialog.setDefaultSuffix(request.krv ? QStringLiteral("krv") : QStringLiteral("hdr"));
     dialog.selectFile(request.fileName);
+    SizeFileDialogColumnsToContent(&dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
@@ -380,12 +399,6 @@ void CTonalithDoc::ClearForCreate()
 
 int CTonalithDoc::RunCreateDialog(CCreateHdrDlg& dialog) { return dialog.DoModal(); }
 
-void CTonalithDoc::RunPseudoHdrToneMapping(SourceExposure& /*record*/, const std::string& /*savePath*/)
-{
-    // The Tone Mapping dialog is not part of the program yet.
-    AfxMessageBox("Pseudo HDR\nThe Tone Mapping dialog is not available in this version.");
-}
-
 bool CTonalithDoc::RunAlignFiles(AlignStepContext& context)
 {
     CAlignDlg dialog(MainFrame());
@@ -470,7 +483,13 @@ void CTonalithDoc::OnReloadFile()
 
 void CTonalithDoc::OnCheckNewVersion()
 {
-    OpenUrl(QString::fromLatin1(kVersionPageUrl));
+    if (OpenVersionPage(QString::fromLatin1(kVersionPageUrl)) <= 32)
+        AfxMessageBox("No web browser!\nThere is no web browser to open the page\n" + std::string(kVersionPageUrl), MB_OK);
+}
+
+unsigned CTonalithDoc::OpenVersionPage(const QString& url)
+{
+    return OpenUrl(url);
 }
 
 void CTonalithDoc::OnResizeHdr()
@@ -510,6 +529,9 @@ bool CTonalithDoc::OnCommand(int id)
     case ID_CHECK_NEW_VERSION:
         OnCheckNewVersion();
         return true;
+    case ID_TONEMAP_HDR:
+        OnToneMapHdr();
+        return true;
     case ID_RESIZE_HDR:
         OnResizeHdr();
         return true;
@@ -527,17 +549,18 @@ bool CTonalithDoc::OnCommand(int id)
 std::optional<bool> CTonalithDoc::IsCommandEnabled(int id) const
 {
     switch (id) {
-    case ID_RELOAD_FILE:
+    // With no file there is nothing to reload: greyed, so the item never does nothing.
+    case ID_RELOAD_FILE: return !m_strPathName.isEmpty();
     case ID_FILE_SAVE:
     case ID_FILE_SAVE_AS:
     case ID_CHECK_NEW_VERSION:
     case ID_CREATE_NEW_HDRI:
         return true;
+    case ID_TONEMAP_HDR:
     case ID_RESIZE_HDR:
     case ID_SHARPEN_HDR:
         return m_hdr.HasData();
     // Their dialogs are not part of the program yet.
-    case ID_TONEMAP_HDR:
     case ID_VIEW_BATCH:
         return false;
     default:

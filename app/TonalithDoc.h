@@ -89,6 +89,8 @@ protected:
     // The pseudo-HDR route: the one picture in the Tone Mapping dialog, whose save names start
     // from savePath. The picture's pixels stay the record's.
     virtual void RunPseudoHdrToneMapping(SourceExposure& record, const std::string& savePath);
+    // OpenUrl of the version page: above 32 when a browser took it. Tests replace it.
+    virtual unsigned OpenVersionPage(const QString& url);
     // The align route: the Align Files dialog on the loaded pictures; false when cancelled.
     // It may pick other merge choices and fill the custom curve tables.
     virtual bool RunAlignFiles(AlignStepContext& context);
@@ -96,6 +98,8 @@ protected:
 private:
     void OnReloadFile();
     void OnCheckNewVersion();
+    // Image -> Tone Map HDR Image: the Tone Mapping dialog on the document's picture.
+    void OnToneMapHdr();
     void OnResizeHdr();
     void OnSharpenHdr();
     void EmptyDerivedImages();

@@ -40,6 +40,8 @@ void SetWindowText(QWidget* widget, const QString& text)
         button->setText(text);
     } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
         edit->setText(text);
+        // As a Windows edit does: a narrow edit shows the start of its new text, not the end.
+        edit->setCursorPosition(0);
     } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
         group->setTitle(text);
     } else if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->isEditable()) {

@@ -11,6 +11,10 @@ extern const DialogTemplate kDialogMessageBox;  // IDD_MESSAGEBOX
 extern const DialogTemplate kDialogQuickSteps;   // IDD_QUICK_STEPS
 extern const DialogTemplate kDialogFileSettings; // IDD_FILE_SETTINGS
 extern const DialogTemplate kDialogHelpPane;     // IDD_HELP_PANE
+extern const DialogTemplate kDialogToneMapping;  // IDD_TONEMAP
+extern const DialogTemplate kDialogSample;       // IDD_SAMPLE
+extern const DialogTemplate kDialogFinePreview;  // IDD_FINE_PREVIEW
+extern const DialogTemplate kDialogAbout;        // IDD_ABOUTBOX
 extern const DialogTemplate kDialogResizeHdr;    // IDD_RESIZE_HDR
 extern const DialogTemplate kDialogSharpenHdr;   // IDD_SHARPEN_HDR
 extern const DialogTemplate kDialogCreateHdr;    // IDD_CREATE_HDR

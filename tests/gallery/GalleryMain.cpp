@@ -1,16 +1,21 @@
 // The skin gallery: every toolkit control in every state, for reviewers. Without arguments it
 // shows the gallery dialog; with --grab DIR it writes one PNG per control state into DIR; with
 // --grab-main DIR [PICTURE] it writes screen pictures of the themed main window into DIR; with
-// --grab-create DIR FILE... it writes the create dialog fed with the files; with
-// --grab-align DIR --ev E1,E2,... FILE... it runs the Align Files dialog on the pictures.
+// --bench-open FILE.hdr it times opening FILE in the main window; with --grab-create DIR FILE...
+// it writes the create dialog fed with the files; with --bench-quick FILE.hdr [--grab DIR] it
+// times the Tone Mapping dialog's Quick preview; with --grab-align DIR --ev E1,E2,... FILE... it
+// runs the Align Files dialog on the pictures.
 
 #include "GalleryAlign.h"
+#include "GalleryBenchOpen.h"
 #include "GalleryCreatePage.h"
 #include "GalleryDialog.h"
 #include "GalleryEditDialogs.h"
 #include "GalleryMainWindow.h"
 #include "GalleryPreviews.h"
+#include "GalleryToneMap.h"
 
+#include "app/AboutDlg.h"
 #include "platform/qt/ApplicationSetup.h"
 #include "platform/qt/MessageBeep.h"
 #include "platform/qt/WinConstants.h"
@@ -27,6 +32,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <string_view>
 
 namespace {
 class Grabber {
@@ -216,54 +222,75 @@ int GrabAll(const QString& folder)
     GrabMessageBox(grab, QStringLiteral("dialog-messagebox-noheading"),
                    QStringLiteral("A message without a heading line."), MB_OKCANCEL);
     GrabProgressDialog(grab);
+    CAboutDlg about;
+    about.Create(nullptr);
+    grab.Save(&about, QStringLiteral("dialog-about"));
     GrabChildDialog(grab);
     const int previewPages = GrabPreviewPages(folder);
     const int editPages = GrabEditDialogPages(folder);
-    std::printf("%d pictures written to %s\n", grab.Count() + std::max(previewPages, 0) + std::max(editPages, 0),
+    const bool toneMapPage = GrabToneMapDialog(folder);
+    std::printf("%d pictures written to %s\n",
+                grab.Count() + std::max(previewPages, 0) + std::max(editPages, 0) + (toneMapPage ? 1 : 0),
                 qPrintable(folder));
-    return grab.Ok() && previewPages >= 0 && editPages >= 0 ? 0 : 1;
+    return grab.Ok() && previewPages >= 0 && editPages >= 0 && toneMapPage ? 0 : 1;
 }
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    // The Align Files page needs no screen.
-    if (std::find_if(argv, argv + argc, [](const char* a) { return std::strcmp(a, "--grab-align") == 0; }) !=
-            argv + argc &&
-        !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The benchmarks and the Align Files page need no screen.
+    for (int i = 1; i < argc; ++i)
+        if ((std::string_view(argv[i]) == "--bench-open" || std::string_view(argv[i]) == "--bench-quick" ||
+             std::string_view(argv[i]) == "--grab-align") &&
+            qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     SetupApplication(app);
     const QStringList args = QApplication::arguments();
-    const qsizetype alignAt = args.indexOf(QStringLiteral("--grab-align"));
-    if (alignAt >= 0) {
-        const bool withEvs = alignAt + 3 < args.size() && args[alignAt + 2] == QStringLiteral("--ev");
-        return GrabAlignPages(args.value(alignAt + 1), withEvs ? args[alignAt + 3] : QString(),
-                              withEvs ? args.mid(alignAt + 4) : QStringList());
-    }
-    const qsizetype mainAt = args.indexOf(QStringLiteral("--grab-main"));
-    if (mainAt >= 0) {
-        if (mainAt + 1 >= args.size()) {
-            std::fprintf(stderr, "usage: halvora-gallery --grab-main DIR [PICTURE]\n");
+    // Each option takes a value; the first one given runs.
+    const struct {
+        const char* option;
+        const char* usage;
+        std::function<int(const QString& value)> run;
+    } options[] = {
+        {"--grab-main", "--grab-main DIR [PICTURE]",
+         [&args](const QString& dir) {
+             return GrabMainWindowScenes(dir, args.value(args.indexOf(QStringLiteral("--grab-main")) + 2));
+         }},
+        {"--bench-open", "--bench-open FILE.hdr", BenchOpen},
+        // Before --grab, which it may carry as the folder for its picture.
+        {"--bench-quick", "--bench-quick FILE.hdr [--grab DIR]",
+         [&args](const QString& file) {
+             const qsizetype grabAt = args.indexOf(QStringLiteral("--grab"));
+             return BenchQuickPreview(file, grabAt >= 0 ? args.value(grabAt + 1) : QString());
+         }},
+        {"--grab-create", "--grab-create DIR FILE...",
+         [&args](const QString& dir) {
+             const QStringList files = args.mid(args.indexOf(QStringLiteral("--grab-create")) + 2);
+             if (files.isEmpty()) {
+                 std::fprintf(stderr, "usage: halvora-gallery --grab-create DIR FILE...\n");
+                 return 2;
+             }
+             return GrabCreatePage(dir, files);
+         }},
+        {"--grab-align", "--grab-align DIR --ev E1,E2,... FILE1 FILE2 ...",
+         [&args](const QString& dir) {
+             const qsizetype at = args.indexOf(QStringLiteral("--grab-align"));
+             const bool withEvs = at + 3 < args.size() && args[at + 2] == QStringLiteral("--ev");
+             return GrabAlignPages(dir, withEvs ? args[at + 3] : QString(),
+                                   withEvs ? args.mid(at + 4) : QStringList());
+         }},
+        {"--grab", "[--grab DIR]", GrabAll},
+    };
+    for (const auto& option : options) {
+        const qsizetype at = args.indexOf(QString::fromLatin1(option.option));
+        if (at < 0)
+            continue;
+        if (at + 1 >= args.size()) {
+            std::fprintf(stderr, "usage: halvora-gallery %s\n", option.usage);
             return 2;
         }
-        return GrabMainWindowScenes(args[mainAt + 1], args.value(mainAt + 2));
-    }
-    const qsizetype createAt = args.indexOf(QStringLiteral("--grab-create"));
-    if (createAt >= 0) {
-        if (createAt + 2 >= args.size()) {
-            std::fprintf(stderr, "usage: halvora-gallery --grab-create DIR FILE...\n");
-            return 2;
-        }
-        return GrabCreatePage(args[createAt + 1], args.mid(createAt + 2));
-    }
-    const qsizetype grabAt = args.indexOf(QStringLiteral("--grab"));
-    if (grabAt >= 0) {
-        if (grabAt + 1 >= args.size()) {
-            std::fprintf(stderr, "usage: halvora-gallery [--grab DIR]\n");
-            return 2;
-        }
-        return GrabAll(args[grabAt + 1]);
+        return option.run(args[at + 1]);
     }
     CGalleryDialog dialog;
     dialog.DoModal();

@@ -192,6 +192,7 @@ TEST_F(CurveWndTest, HostileCurveFilesAreRejectedAndTheCurveStays)
         {"infinite", CurveBytes(2, {0, 0, std::numeric_limits<double>::infinity(), 1})},
         {"above one", CurveBytes(2, {0, 0, 1, 1.5})},
         {"below zero", CurveBytes(2, {-0.1, 0, 1, 1})},
+        {"unsorted", CurveBytes(3, {0, 0, 0.8, 0.5, 0.4, 1})},
         {"trailing bytes", [] {
              auto bytes = CurveBytes(2, {0, 0, 1, 1});
              bytes.push_back(0);

@@ -61,6 +61,7 @@ TEST(CurveFileTest, DamagedFilesAreRefusedAndThePointsStay)
         {"NaN", HandMadeCurveFile(2, {0, nan, 1, 1})},
         {"infinity", HandMadeCurveFile(2, {0, 0, std::numeric_limits<double>::infinity(), 1})},
         {"above 1", HandMadeCurveFile(2, {0, 0, 1, 1.0001})},
+        {"x going back", HandMadeCurveFile(3, {0, 0, 0.8, 0.5, 0.4, 1})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -69,17 +70,6 @@ TEST(CurveFileTest, DamagedFilesAreRefusedAndThePointsStay)
         EXPECT_FALSE(ReadCurveFile(dir.File("bad.wp"), points));
         EXPECT_EQ(points.size(), 3u);
     }
-}
-
-TEST(CurveFileTest, PointsComeBackInAscendingX)
-{
-    TempDir dir;
-    WriteFileBytes(dir.File("c.wpr"), HandMadeCurveFile(3, {1, 1, 0, 0, 0.4, 0.7}));
-    std::vector<CurvePoint> points;
-    ASSERT_TRUE(ReadCurveFile(dir.File("c.wpr"), points));
-    EXPECT_DOUBLE_EQ(points[0].x, 0.0);
-    EXPECT_DOUBLE_EQ(points[1].x, 0.4);
-    EXPECT_DOUBLE_EQ(points[2].x, 1.0);
 }
 
 TEST(CurveFileTest, AWriteIntoAMissingFolderFails)

@@ -3,7 +3,6 @@
 #include "platform/base/RegularFile.h"
 #include "platform/base/SafeFileWriter.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -60,8 +59,6 @@ void AppendDouble(std::vector<std::uint8_t>& out, double value)
         out.push_back(std::uint8_t(bits >> (8 * i)));
 }
 
-bool InUnitRange(double v) { return std::isfinite(v) && v >= 0.0 && v <= 1.0; }
-
 }  // namespace
 
 bool ReadCurveFile(const std::string& path, std::vector<CurvePoint>& points)
@@ -72,17 +69,15 @@ bool ReadCurveFile(const std::string& path, std::vector<CurvePoint>& points)
     const std::int32_t count = ReadInt32(bytes.data());
     // The size must be exactly what the count promises: a short file is truncated, a longer
     // one is not a curve file.
-    if (count < 2 || count > kMaxCurveFilePoints || bytes.size() != kCountBytes + kPointBytes * std::size_t(count))
+    if (!IsCurvePointCount(count) || bytes.size() != kCountBytes + kPointBytes * std::size_t(count))
         return false;
     std::vector<CurvePoint> loaded(static_cast<std::size_t>(count));
     for (std::size_t i = 0; i < loaded.size(); ++i) {
         const std::uint8_t* record = bytes.data() + kCountBytes + kPointBytes * i;
         loaded[i] = {ReadDouble(record), ReadDouble(record + 8)};
-        if (!InUnitRange(loaded[i].x) || !InUnitRange(loaded[i].y))
-            return false;
     }
-    // The editor keeps its points in ascending x; a file written elsewhere may not.
-    std::stable_sort(loaded.begin(), loaded.end(), [](const CurvePoint& a, const CurvePoint& b) { return a.x < b.x; });
+    if (!IsSoundCurve(loaded))
+        return false;
     points = std::move(loaded);
     return true;
 }

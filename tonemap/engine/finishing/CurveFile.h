@@ -7,11 +7,8 @@
 #include <string>
 #include <vector>
 
-// More points than any editor can hold; a count above it marks a damaged file.
-inline constexpr int kMaxCurveFilePoints = 4096;
-
 // Reads and checks the whole file: 2 to kMaxCurveFilePoints points, exactly 4 + 16 n bytes,
-// finite values within 0..1; the points come back in ascending x. points changes only on success.
+// finite values within 0..1, x ascending. points changes only on success.
 bool ReadCurveFile(const std::string& path, std::vector<CurvePoint>& points);
 // Writes through a temporary beside the file; the old file stays when anything fails.
 bool WriteCurveFile(const std::string& path, const std::vector<CurvePoint>& points);

@@ -7,10 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-struct CurvePoint {
-    double x;
-    double y;
-};
+#include "platform/archive/CurvePoints.h"
 
 class CCurveTable {
 public:

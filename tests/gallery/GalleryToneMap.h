@@ -1,0 +1,12 @@
+#pragma once
+// The Tone Mapping dialog for reviewers: its gallery page, and the Quick preview timings.
+
+class QString;
+
+// Writes tonemap-dialog.png of the dialog on a synthetic scene into folder; false on failure.
+bool GrabToneMapDialog(const QString& folder);
+// Opens the dialog (offscreen) on an HDR file and prints first=SECONDS (request to the first
+// Quick preview painted, working copy built) and repeat=SECONDS (median of five Quick renders
+// started as a released row slider starts them, until painted). With a folder, also writes
+// tonemap-dialog.png there. Returns the exit code.
+int BenchQuickPreview(const QString& hdrPath, const QString& grabFolder);

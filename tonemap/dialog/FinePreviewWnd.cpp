@@ -1,0 +1,78 @@
+#include "tonemap/dialog/FinePreviewWnd.h"
+
+#include "res/Resource.h"
+
+#include <QResizeEvent>
+
+namespace {
+constexpr int kExtraWidth = 10;
+constexpr int kExtraHeight = 35;
+constexpr int kPictureLeft = 5;
+constexpr int kPictureTop = 30;
+}  // namespace
+
+CFinePreviewWnd::CFinePreviewWnd() : CSkinDialog(IDD_FINE_PREVIEW, nullptr)
+{
+    m_bFooter = false;
+    m_bNoRelayout = false;
+    m_bNoBorder = true;
+    m_bModeless = true;
+}
+
+bool CFinePreviewWnd::Create(QWidget* parent, const CBitmapImage* image, const QString& caption)
+{
+    m_pImage = image;
+    if (!CSkinDialog::Create(IDD_FINE_PREVIEW, parent))
+        return false;
+    m_nImageWidth = image->GetWidth();
+    m_nImageHeight = image->GetHeight();
+    resize(m_nImageWidth + kExtraWidth, m_nImageHeight + kExtraHeight);
+    setWindowTitle(caption);
+    if (parent) {
+        const QRect owner = parent->window()->frameGeometry();
+        move(owner.center() - QPoint(width() / 2, height() / 2));
+    }
+    update();
+    return true;
+}
+
+bool CFinePreviewWnd::OnInitDialog()
+{
+    CSkinDialog::OnInitDialog();
+    m_preview.m_bNavigator = false;
+    m_preview.CreateOver(this, GetDlgItem(IDC_TM_PREVIEW));
+    m_preview.m_bClickNotify = true;
+    if (m_pImage)
+        m_preview.m_image.CopyFrom(*m_pImage);
+    show();
+    return true;
+}
+
+void CFinePreviewWnd::resizeEvent(QResizeEvent* event)
+{
+    CSkinDialog::resizeEvent(event);
+    if (m_preview.IsWindowCreated())
+        m_preview.setGeometry(kPictureLeft, kPictureTop, m_nImageWidth, m_nImageHeight);
+}
+
+void CFinePreviewWnd::OnHScroll(int code, unsigned pos, QWidget* sender)
+{
+    CSkinDialog::OnHScroll(code, pos, sender);
+    DestroyWindow();
+}
+
+void CFinePreviewWnd::OnOK()
+{
+    DestroyWindow();
+}
+
+void CFinePreviewWnd::OnCancel()
+{
+    DestroyWindow();
+}
+
+void CFinePreviewWnd::OnDestroy()
+{
+    CSkinDialog::OnDestroy();
+    deleteLater();
+}

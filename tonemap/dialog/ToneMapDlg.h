@@ -1,0 +1,185 @@
+#pragma once
+// The "Tone Mapping" dialog (template 188) on top of the tone-mapping engine: method radios
+// with six parameter rows whose meaning follows the method, the preview, gamma, the three
+// curve editors, the finishing switches, Quick / 2x Fine / Full renders and the settings
+// files. It sets the engine's inputs from its controls before every render and implements
+// the engine's host (progress strip, repaint, result windows, messages).
+// Members by file: ToneMapDlg.cpp set-up, commands, notifications and keys; ...Methods.cpp
+// the method switch; ...Render.cpp render requests and result windows; ...Settings.cpp "S",
+// "L" and the captions loading refreshes; ...Curves.cpp gamma, curves and menus;
+// ...Exchange.cpp data exchange; ...Host.cpp the engine's host.
+
+#include "tonemap/engine/ToneMapEngine.h"
+#include "ui/CaptionStatic.h"
+#include "ui/CurveWnd.h"
+#include "ui/ImagePreviewStatic.h"
+#include "ui/SkinDialog.h"
+
+#include <QString>
+
+#include <map>
+#include <utility>
+#include <vector>
+
+class CSkinButton;
+class IToneMapDocument;
+class QLineEdit;
+struct ToneSettings;
+
+class CToneMapDlg : public CSkinDialog, public CToneMapEngine, public IToneMapHost {
+    Q_OBJECT
+
+public:
+    explicit CToneMapDlg(QWidget* parent = nullptr);
+    ~CToneMapDlg() override;
+
+    // --- Operations other parts of the dialog family call ---
+    void OnQuick();
+    void UpdateMethodControls();
+    void UpdateEyeCatchingCaption();
+    void UpdateVividCaption();
+    void UpdateFilterButtons();
+    void UpdateFilterCaption();
+    void UpdateKelvinCaption();
+    static bool FilterHasMixer(int filter);
+    static bool FilterUsesOrton(int filter);
+    void ShowOpenSavedButton(int nCmdShow);
+    void SetViewBatchCaption(const QString& text);
+    void RefreshDocument();
+
+    // Every preview and final picture. A request that arrives while a render runs (the render
+    // pumps messages) runs after it; only the latest such request is kept.
+    void Render(int type, bool updateData);
+    bool IsRendering() const { return m_bRendering; }
+    // Result windows (the engine calls these after a Full or 2x Fine render).
+    void ShowFinePreview() override;
+    void OpenFullPreview() override;
+    // The floating panels of later parts; nothing is open yet.
+    void CloseLightTuner();
+    void CloseBwMixer();
+    void CloseFloatingPanels();
+
+    // "Resize..." of the source: the document's HDR image or the pseudo-HDR photograph.
+    void OnResize();
+    // Settings files ("S" and "L").
+    void OnSaveSettings();
+    void OnLoadSettings();
+    // Applies a checked record to the engine, then refreshes every control and renders.
+    void ApplySettings(const ToneSettings& settings);
+
+    // Data exchange between the controls and the members (TRUE: controls to members).
+    void UpdateData(bool saveAndValidate);
+    // The engine inputs that live in controls: gamma and strength positions, curve tables.
+    void SetEngineInputs();
+
+    // --- Dialog members ---
+    IToneMapDocument* m_pDocument = nullptr;
+    QString m_strSourcePath;
+    int m_bSourceResized = 0;
+    int m_bBatchView = 0;
+    QString m_batchSetFile;
+    int m_bSameAsLastSample = 0;
+    QString m_strLastSaved;
+    int m_nPrevMethod = -2;
+    int m_bPano360 = 0;
+    CImagePreviewStatic m_preview;
+    CCurveWnd m_curvesEditor;
+    CCurveWnd m_equalizerEditor;
+    CCurveWnd m_hueShiftEditor;
+    CCaptionStatic m_captionSettings;
+    CCaptionStatic m_captionMethod;
+
+    // The rows' control ids, row 1 first.
+    static const int kRowSliders[6];
+    static const int kRowEdits[6];
+    static const int kRowCaptions[6];
+
+signals:
+    // After every finished render request (tests and the gallery wait on it).
+    void RenderFinished(int type);
+
+protected:
+    bool OnInitDialog() override;
+    bool OnCommand(int id) override;
+    void OnHScroll(int code, unsigned pos, QWidget* sender) override;
+    void OnTimer(int id) override;
+    void OnCancel() override;
+    void OnOK() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // Where "S" writes and "L" reads; empty when the user cancelled. Tests replace it.
+    virtual QString AskSettingsPath(bool save);
+    // Hands a saved file to the desktop's viewer; false when nothing could open it.
+    virtual bool OpenWithDesktop(const QString& path);
+    // The message boxes of the dialog.
+    int MessageBox(const std::string& text, unsigned type) override;
+
+    // IToneMapHost.
+    void SetStatus(const std::string&) override {}
+    void SetRange(int, int) override {}
+    void SetPos(int) override {}
+    bool CheckCancel() override { return false; }
+    void PumpMessages() override;
+    void BeginWaitCursor() override;
+    void EndWaitCursor() override;
+    void SetPreviewProgress(int percent) override;
+    void RepaintPreview(bool eraseBackground) override;
+    void RenderQuickPreview() override;
+
+private:
+    bool ResizeHdrSource();
+    bool ResizePicture();
+    void CreateEditors();
+    void SetUpGamma();
+    void DisableLaterControls();
+    void ApplyPseudoHdrLook();
+    bool IsNoImage() const;
+    void EnableAvailable(int id, bool enable);
+    // Text and visibility of any control, plain statics included (the skin's operations reach
+    // only the skinned ones).
+    void SetItemText(int id, const QString& text);
+    CSkinButton* SkinButton(int id) const;
+    QLineEdit* SkinEdit(int id) const;
+    void ShowItem(int id, bool shown);
+
+    int ReadMethodFromControls();
+    void OnMethodRadio();
+    void OnResetMethod();
+    void ApplyRowSpecs(int method);
+    void SetRowShown(int row, bool shown);
+
+    void RenderNow(int type, bool updateData);
+    void Refresh();
+    void OnFine2x();
+    void OnFull();
+    bool SaveFullPreview(const std::string& path);
+
+    void OnCurveCheck(int checkId);
+    void OnResetCurve(int resetId);
+    void OnRandomCurve();
+    void OnRandomHueCurve();
+    void OnResetGamma();
+    void OnEqualizerScale();
+    void OnSwitchAndRender(int checkId);
+    void OnVividMenu();
+    void OnLightMaskMenu();
+    int TrackMenuAt(int buttonId, const std::vector<std::pair<int, QString>>& items, int checkedId,
+                    const std::vector<int>& greyedIds);
+
+    CCurveWnd& EditorOfCheck(int checkId);
+    void CopyEngineCurvesToEditors();
+    void SetEqualizerScaleText();
+    void ShowHelpPage(const char* page);
+
+    void WriteEditDouble(int id, double value);
+    void ReadEditDouble(int id, double& value) const;
+
+    std::map<int, std::pair<QString, double>> m_editValues;
+    Qt::KeyboardModifiers m_clickModifiers;
+    bool m_bRendering = false;
+    bool m_bRefreshPending = false;
+    bool m_bClosePending = false;
+    int m_pendingType = -1;
+    bool m_pendingUpdateData = false;
+    int m_nWaitCursor = 0;
+};

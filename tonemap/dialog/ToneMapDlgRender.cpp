@@ -1,0 +1,141 @@
+// Render requests of the Tone Mapping dialog: one entry for every preview and final picture,
+// never nested, and the two windows that show results outside the dialog.
+
+#include "tonemap/dialog/FinePreviewWnd.h"
+#include "tonemap/dialog/ToneMapDlg.h"
+
+#include "platform/base/TempFolder.h"
+#include "platform/qt/WinConstants.h"
+#include "res/Resource.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace {
+constexpr int kFullPreviewQuality = 92;
+}  // namespace
+
+void CToneMapDlg::OnQuick()
+{
+    ShowControl(IDC_TM_OPEN_SAVED, SW_HIDE);
+    UpdateData(true);
+    Render(RENDER_QUICK, true);
+}
+
+void CToneMapDlg::OnFine2x()
+{
+    ShowControl(IDC_TM_OPEN_SAVED, SW_HIDE);
+    UpdateData(true);
+    Render(RENDER_FINE, true);
+}
+
+void CToneMapDlg::OnFull()
+{
+    ShowControl(IDC_TM_OPEN_SAVED, SW_HIDE);
+    UpdateData(true);
+    Render(RENDER_FULL, true);
+}
+
+void CToneMapDlg::Render(int type, bool updateData)
+{
+    if (m_bRendering) {
+        // The running render pumps messages; the latest request waits for it.
+        m_pendingType = type;
+        m_pendingUpdateData = updateData;
+        return;
+    }
+    m_bRendering = true;
+    RenderNow(type, updateData);
+    while (m_pendingType >= 0) {
+        const int next = m_pendingType;
+        const bool nextUpdateData = m_pendingUpdateData;
+        m_pendingType = -1;
+        RenderNow(next, nextUpdateData);
+    }
+    m_bRendering = false;
+    if (m_bRefreshPending) {
+        m_bRefreshPending = false;
+        Refresh();
+    }
+    if (m_bClosePending) {
+        m_bClosePending = false;
+        CSkinDialog::OnCancel();
+    }
+}
+
+void CToneMapDlg::RenderNow(int type, bool updateData)
+{
+    if (IsNoImage())
+        return;
+    CloseLightTuner();
+    CloseBwMixer();
+    m_bSameAsLastSample = 0;
+    PrepareWorkingCopies(type);
+    if (updateData)
+        UpdateData(true);
+    SetEngineInputs();
+    RunToneMapping(type);
+    m_preview.SetProgress(0);
+    emit RenderFinished(type);
+}
+
+void CToneMapDlg::Refresh()
+{
+    if (m_bRendering) {
+        m_bRefreshPending = true;
+        return;
+    }
+    SetEngineInputs();
+    BeginWaitCursor();
+    RefreshPostProcessing();
+    EndWaitCursor();
+}
+
+void CToneMapDlg::ShowFinePreview()
+{
+    if (!m_result.HasPixels())
+        return;
+    auto* window = new CFinePreviewWnd;
+    CBitmapImage picture;
+    if (picture.CopyFrom(m_result) != 0) {
+        delete window;
+        return;
+    }
+    RefreshFinePreview(m_result, picture);
+    if (!window->Create(this, &picture, QStringLiteral("Fine Preview")))
+        delete window;
+}
+
+void CToneMapDlg::OpenFullPreview()
+{
+    const std::string path = GetTempFolder() + "temp.jpg";
+    if (!SaveFullPreview(path)) {
+        MessageBox("Can't save the file", MB_OK | MB_ICONERROR);
+        return;
+    }
+    if (!OpenWithDesktop(QString::fromStdString(path)))
+        MessageBox("No application!\nThere is no application associated with this type of saved image.", MB_OK);
+}
+
+bool CToneMapDlg::SaveFullPreview(const std::string& path)
+{
+    m_result.m_nJpegQuality = kFullPreviewQuality;
+    m_result.m_bFullChroma = true;
+    return m_result.Save(path, IMAGE_JPEG) == 0;
+}
+
+bool CToneMapDlg::OpenWithDesktop(const QString& path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+// The Light Tuner and the B/W mixer panels arrive with their own work; nothing floats yet.
+void CToneMapDlg::CloseLightTuner() {}
+
+void CToneMapDlg::CloseBwMixer() {}
+
+void CToneMapDlg::CloseFloatingPanels()
+{
+    if (m_preview.IsWindowCreated())
+        m_preview.show();
+}
