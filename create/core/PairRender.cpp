@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "create/core/PinList.h"
+#include "image/PinList.h"
 #include "create/core/ViewRotation.h"
 
 namespace {

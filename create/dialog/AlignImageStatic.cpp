@@ -1,6 +1,6 @@
 #include "create/dialog/AlignImageStatic.h"
 
-#include "create/core/PinList.h"
+#include "image/PinList.h"
 #include "platform/qt/DcKitCanvas.h"
 #include "platform/qt/OffscreenDC.h"
 #include "platform/qt/WinConstants.h"

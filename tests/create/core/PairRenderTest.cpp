@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "create/core/PairRender.h"
-#include "create/core/PinList.h"
+#include "image/PinList.h"
 
 namespace {
 
