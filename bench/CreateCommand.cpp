@@ -23,7 +23,7 @@
 #include "image/HdrImage.h"
 #include "image/ThumbnailLoader.h"
 #include "platform/base/MessageBox.h"
-#include "tonemap/engine/finishing/CurveFile.h"
+#include "platform/archive/CurveFile.h"
 #include "tonemap/engine/finishing/MergeCurveTable.h"
 
 namespace {

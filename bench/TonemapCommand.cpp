@@ -19,6 +19,8 @@
 #include "platform/base/MessageBox.h"
 #include "tonemap/engine/Tiff16Writer.h"
 #include "tonemap/engine/ToneMapEngine.h"
+#include "tonemap/engine/kernels/LightMaskCurve.h"
+#include "platform/archive/CurveFile.h"
 
 namespace {
 
@@ -37,6 +39,9 @@ struct TonemapRequest {
     bool dehaze = false;
     double denoise = 0.0;
     bool pseudo = false;
+    std::string lightMask;  // curve file; empty: no mask
+    int maskChannel = 0;
+    double maskBlur = 0.0;
 };
 
 // Each handler parses its value; false when it is not a finite number of the right kind.
@@ -53,6 +58,12 @@ const std::map<std::string, OptionHandler>& ValueOptions()
         o["--filter"] = [](TonemapRequest& r, const std::string& v) { return BenchParseInt(v, r.filter); };
         o["--kelvin"] = [](TonemapRequest& r, const std::string& v) { return BenchParseInt(v, r.kelvin); };
         o["--denoise"] = [](TonemapRequest& r, const std::string& v) { return BenchParseNumber(v, r.denoise); };
+        o["--light-mask"] = [](TonemapRequest& r, const std::string& v) {
+            r.lightMask = v;
+            return !v.empty();
+        };
+        o["--mask-channel"] = [](TonemapRequest& r, const std::string& v) { return BenchParseInt(v, r.maskChannel); };
+        o["--mask-blur"] = [](TonemapRequest& r, const std::string& v) { return BenchParseNumber(v, r.maskBlur); };
         for (int i = 0; i < 6; ++i)
             o["--s" + std::to_string(i + 1)] = [i](TonemapRequest& r, const std::string& v) {
                 return r.rowGiven[i] = BenchParseNumber(v, r.rows[i]);
@@ -159,6 +170,31 @@ void SetUpEngine(const TonemapRequest& request, CToneMapEngine& engine)
     engine.m_dNoiseAmount = request.denoise;
 }
 
+// The mask table from the curve file, sampled as the Light Mask dialog's OK does, and the mask on.
+bool SetUpLightMask(const TonemapRequest& request, CToneMapEngine& engine, std::string& why)
+{
+    if (request.maskChannel < 0 || request.maskChannel > 3 || !(request.maskBlur >= 0.0 && request.maskBlur <= 20.0)) {
+        why = "--mask-channel takes 0..3 and --mask-blur 0..20";
+        return false;
+    }
+    std::vector<CurvePoint> points;
+    if (!ReadCurveFile(request.lightMask, points)) {
+        why = "not a readable curve file";
+        return false;
+    }
+    CCurveTable curve;
+    curve.ClearPoints();
+    for (const CurvePoint& p : points)
+        curve.AddPoint(p.x, p.y);
+    engine.m_pLightMaskLut = std::make_unique<float[]>(kLightMaskTableSize + 1);
+    SampleLightMaskTable(curve, engine.m_pLightMaskLut.get());
+    PackLightMaskSlots(curve.GetPoints(), engine.m_fLightMaskX, engine.m_fLightMaskY);
+    engine.m_bLightMask = 1;
+    engine.m_nLightMaskChannel = request.maskChannel;
+    engine.m_fLightMaskBlur = float(request.maskBlur);
+    return true;
+}
+
 double Milliseconds(std::chrono::steady_clock::time_point since)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
@@ -185,6 +221,11 @@ int RunTonemap(const BenchArgs& args)
 
     auto start = std::chrono::steady_clock::now();
     CToneMapEngine engine;
+    if (!request.lightMask.empty()) {
+        std::string why;
+        if (!SetUpLightMask(request, engine, why))
+            return BenchFail(request.lightMask, why);
+    }
     CHdrImage source;
     if (request.pseudo) {
         std::string why;
@@ -226,6 +267,7 @@ int RunTonemap(const BenchArgs& args)
 
 HALVORA_BENCH_COMMAND(tonemap,
                       "IN OUT [--method N] [--type 0|1|2|3] [--s1 V .. --s6 V] [--gamma POS] [--filter N] "
-                      "[--kelvin N] [--clarity] [--dehaze] [--denoise AMOUNT] [--16] [--pseudo]",
+                      "[--kelvin N] [--clarity] [--dehaze] [--denoise AMOUNT] [--16] [--pseudo] "
+                      "[--light-mask CURVE [--mask-channel N] [--mask-blur B]]",
                       "tone-map an HDR image (--pseudo: an ordinary photograph) with the engine and write the result "
                       "by OUT's extension", RunTonemap);

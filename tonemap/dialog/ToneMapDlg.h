@@ -9,6 +9,7 @@
 // "L" and the captions loading refreshes; ...Curves.cpp gamma, curves and menus;
 // ...Exchange.cpp data exchange; ...Host.cpp the engine's host.
 
+#include "tonemap/dialog/MemoryBar.h"
 #include "tonemap/engine/ToneMapEngine.h"
 #include "ui/CaptionStatic.h"
 #include "ui/CurveWnd.h"
@@ -21,6 +22,10 @@
 #include <utility>
 #include <vector>
 
+class CBwMixerDlg;
+class CLightMaskDlg;
+class CLightTunerDlg;
+class CNoiseReductionDlg;
 class CSkinButton;
 class IToneMapDocument;
 class QLineEdit;
@@ -54,13 +59,43 @@ public:
     // Result windows (the engine calls these after a Full or 2x Fine render).
     void ShowFinePreview() override;
     void OpenFullPreview() override;
-    // The floating panels of later parts; nothing is open yet.
+    // The floating panels over the preview (ToneMapDlgPanels.cpp). Closing one through its
+    // own button or the opener takes its values; CloseFloatingPanels discards them.
+    void OnLightTuner();
     void CloseLightTuner();
+    void OnBwMixer();
+    void OnBwMixerButton();
     void CloseBwMixer();
     void CloseFloatingPanels();
+    CLightTunerDlg* m_pLightTuner = nullptr;
+    CBwMixerDlg* m_pBwMixer = nullptr;
+    // "Light Mask Settings...", the "NR" check and its ">" button.
+    void OnLightMaskSettings();
+    void OnNoiseReduction();
+    void OnNoiseOptions();
+
+    // "Process" and the saves it shares with "Full" and the batch run (ToneMapDlgProcess.cpp).
+    // SaveResult writes the last final render and returns the writer's result; a failure has
+    // been reported to the user.
+    bool SaveResult(const QString& path);
+    // Seconds since the previous call.
+    double LapTime();
+    void OnOpenSavedImage();
+
+    // "360 Pano" (ToneMapDlgPano.cpp). The widen functions work on the engine's pseudo-HDR
+    // copy; a negative count undoes a widening. False when there is no such picture or no memory.
+    void OnPano360();
+    bool WidenPano8(int columns);
+    bool WidenPano16(int columns);
+    void UndoPanoWiden();
+
+    // The memory bar's store and recall clicks (ToneMapDlgMemory.cpp).
+    void StoreMemorySlot();
+    void LoadMemorySlot();
 
     // "Resize..." of the source: the document's HDR image or the pseudo-HDR photograph.
     void OnResize();
+
     // Settings files ("S" and "L").
     void OnSaveSettings();
     void OnLoadSettings();
@@ -82,7 +117,10 @@ public:
     QString m_strLastSaved;
     int m_nPrevMethod = -2;
     int m_bPano360 = 0;
+    int m_nPanoExtension = 0;  // columns the source is widened by; 0 = not widened
+    double m_dLapStart = 0;
     CImagePreviewStatic m_preview;
+    CMemoryBar m_memoryBar;
     CCurveWnd m_curvesEditor;
     CCurveWnd m_equalizerEditor;
     CCurveWnd m_hueShiftEditor;
@@ -105,12 +143,18 @@ protected:
     void OnTimer(int id) override;
     void OnCancel() override;
     void OnOK() override;
+    void OnDestroy() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // Where "S" writes and "L" reads; empty when the user cancelled. Tests replace it.
     virtual QString AskSettingsPath(bool save);
+    // Where "Process" writes (the extension completed); empty when the user cancelled.
+    virtual QString AskOutputPath();
     // Hands a saved file to the desktop's viewer; false when nothing could open it.
     virtual bool OpenWithDesktop(const QString& path);
+    // The modal helpers' runs; tests replace them.
+    virtual int RunLightMaskDialog(CLightMaskDlg& dialog);
+    virtual int RunNoiseReductionDialog(CNoiseReductionDlg& dialog);
     // The message boxes of the dialog.
     int MessageBox(const std::string& text, unsigned type) override;
 
@@ -149,10 +193,25 @@ private:
     void SetRowShown(int row, bool shown);
 
     void RenderNow(int type, bool updateData);
+    // Closes an open panel, taking its values (which renders Quick); true when one was open.
+    bool ClosePanelsBeforeRender();
+    // The panels' base picture: a Quick render of the current settings, the preview left as it was.
+    void RenderPanelBase(CBitmapImage& base);
+    bool m_bLightMaskTableNew = false;
     void Refresh();
     void OnFine2x();
     void OnFull();
-    bool SaveFullPreview(const std::string& path);
+    bool BlendAndSave16(const std::string& path);
+    bool BlendAndSave8(const std::string& path);
+    void RepaintEditors();
+    void CreateMemoryBar();
+    bool WidenSource();
+    template <typename T>
+    bool WidenPseudoPicture(const T* picture, int columns, bool (CToneMapEngine::*adopt)(const T*, int, int));
+    void RestoreDocumentImage();
+    void RestartFromSource();
+    void SaveMemoryFile();
+    void OnMemoryBar(unsigned position);
 
     void OnCurveCheck(int checkId);
     void OnResetCurve(int resetId);

@@ -11,10 +11,6 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-namespace {
-constexpr int kFullPreviewQuality = 92;
-}  // namespace
-
 void CToneMapDlg::OnQuick()
 {
     ShowControl(IDC_TM_OPEN_SAVED, SW_HIDE);
@@ -67,8 +63,15 @@ void CToneMapDlg::RenderNow(int type, bool updateData)
 {
     if (IsNoImage())
         return;
-    CloseLightTuner();
-    CloseBwMixer();
+    if (ClosePanelsBeforeRender()) {
+        // Closing rendered Quick (queued behind this request): run it now, in order.
+        if (m_pendingType >= 0) {
+            m_pendingType = -1;
+            RenderNow(RENDER_QUICK, true);
+        }
+        if (type == RENDER_QUICK)
+            return;
+    }
     m_bSameAsLastSample = 0;
     PrepareWorkingCopies(type);
     if (updateData)
@@ -108,20 +111,11 @@ void CToneMapDlg::ShowFinePreview()
 
 void CToneMapDlg::OpenFullPreview()
 {
-    const std::string path = GetTempFolder() + "temp.jpg";
-    if (!SaveFullPreview(path)) {
-        MessageBox("Can't save the file", MB_OK | MB_ICONERROR);
+    const QString path = QString::fromStdString(GetTempFolder() + "temp.jpg");
+    if (!SaveResult(path))
         return;
-    }
-    if (!OpenWithDesktop(QString::fromStdString(path)))
+    if (!OpenWithDesktop(path))
         MessageBox("No application!\nThere is no application associated with this type of saved image.", MB_OK);
-}
-
-bool CToneMapDlg::SaveFullPreview(const std::string& path)
-{
-    m_result.m_nJpegQuality = kFullPreviewQuality;
-    m_result.m_bFullChroma = true;
-    return m_result.Save(path, IMAGE_JPEG) == 0;
 }
 
 bool CToneMapDlg::OpenWithDesktop(const QString& path)
@@ -129,13 +123,3 @@ bool CToneMapDlg::OpenWithDesktop(const QString& path)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-// The Light Tuner and the B/W mixer panels arrive with their own work; nothing floats yet.
-void CToneMapDlg::CloseLightTuner() {}
-
-void CToneMapDlg::CloseBwMixer() {}
-
-void CToneMapDlg::CloseFloatingPanels()
-{
-    if (m_preview.IsWindowCreated())
-        m_preview.show();
-}

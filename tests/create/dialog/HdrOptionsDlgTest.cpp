@@ -4,7 +4,7 @@
 #include "platform/qt/AppFolders.h"
 #include "platform/qt/WindowText.h"
 #include "res/Resource.h"
-#include "tonemap/engine/finishing/CurveFile.h"
+#include "platform/archive/CurveFile.h"
 #include "ui/SkinButton.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "tonemap/engine/finishing/CurveFile.h"
+#include "platform/archive/CurveFile.h"
 
 #include "TempDir.h"
 
