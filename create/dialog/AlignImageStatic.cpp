@@ -5,7 +5,7 @@
 #include "platform/qt/OffscreenDC.h"
 #include "platform/qt/WinConstants.h"
 #include "ui/PlaceholderControl.h"
-#include "ui/ScrollToParent.h"
+#include "platform/qt/HScrollEvent.h"
 
 #include <QApplication>
 #include <QMouseEvent>
