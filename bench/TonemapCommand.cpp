@@ -12,6 +12,7 @@
 #include <string>
 
 #include "bench/BenchCommand.h"
+#include "bench/TonemapRequest.h"
 #include "bench/BenchSources.h"
 #include "bench/BenchTiff16.h"
 #include "image/BitmapImage.h"
@@ -21,145 +22,6 @@
 #include "tonemap/engine/ToneMapEngine.h"
 
 namespace {
-
-struct TonemapRequest {
-    std::string in;
-    std::string out;
-    int method = METHOD_EYE_CATCHING;
-    int type = RENDER_FINAL;
-    bool rowGiven[6] = {};
-    double rows[6] = {};
-    int gammaPos = 100;
-    int filter = 0;
-    int kelvin = 0;
-    bool want16 = false;
-    bool clarity = false;
-    bool dehaze = false;
-    double denoise = 0.0;
-    bool pseudo = false;
-};
-
-using OptionHandler = std::function<void(TonemapRequest&, const std::string&)>;
-
-// Options that take a value; later work adds its own rows here.
-const std::map<std::string, OptionHandler>& ValueOptions()
-{
-    static const std::map<std::string, OptionHandler> options = [] {
-        std::map<std::string, OptionHandler> o;
-        o["--method"] = [](TonemapRequest& r, const std::string& v) { r.method = std::stoi(v); };
-        o["--type"] = [](TonemapRequest& r, const std::string& v) { r.type = std::stoi(v); };
-        o["--gamma"] = [](TonemapRequest& r, const std::string& v) { r.gammaPos = std::stoi(v); };
-        o["--filter"] = [](TonemapRequest& r, const std::string& v) { r.filter = std::stoi(v); };
-        o["--kelvin"] = [](TonemapRequest& r, const std::string& v) { r.kelvin = std::stoi(v); };
-        o["--denoise"] = [](TonemapRequest& r, const std::string& v) { r.denoise = std::stod(v); };
-        for (int i = 0; i < 6; ++i)
-            o["--s" + std::to_string(i + 1)] = [i](TonemapRequest& r, const std::string& v) {
-                r.rows[i] = std::stod(v);
-                r.rowGiven[i] = true;
-            };
-        return o;
-    }();
-    return options;
-}
-
-bool ParseRequest(const BenchArgs& args, TonemapRequest& request, std::string& error)
-{
-    std::vector<std::string> positional;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--16" || arg == "--pseudo") {
-            (arg == "--16" ? request.want16 : request.pseudo) = true;
-            continue;
-        }
-        if (arg == "--clarity" || arg == "--dehaze") {
-            (arg == "--clarity" ? request.clarity : request.dehaze) = true;
-            continue;
-        }
-        const auto option = ValueOptions().find(arg);
-        if (option == ValueOptions().end()) {
-            if (arg.rfind("--", 0) == 0) {
-                error = "unknown option " + arg;
-                return false;
-            }
-            positional.push_back(arg);
-            continue;
-        }
-        if (i + 1 >= args.size()) {
-            error = arg + " needs a value";
-            return false;
-        }
-        try {
-            option->second(request, args[++i]);
-        } catch (const std::exception&) {
-            error = "bad value for " + arg + ": " + args[i];
-            return false;
-        }
-    }
-    if (positional.size() != 2) {
-        error = "expected IN OUT";
-        return false;
-    }
-    request.in = positional[0];
-    request.out = positional[1];
-    return true;
-}
-
-int ReadHdr(const std::string& path, CHdrImage& image)
-{
-    const std::string ext = BenchExtension(path);
-    if (ext == "hdr" || ext == "hdri")
-        return image.ReadRadiance(path);
-    if (ext == "krv")
-        return image.ReadKrv(path);
-    return -1;
-}
-
-// The photograph of a pseudo-HDR render, copied into the engine; false with the reason.
-bool LoadPseudoSource(const std::string& path, CToneMapEngine& engine, std::string& why)
-{
-    const std::string ext = BenchExtension(path);
-    if (ext == "tif" || ext == "tiff") {
-        std::vector<std::uint16_t> rgb;
-        int width = 0, height = 0;
-        const Tiff16Read read = BenchReadTiff16(path, rgb, width, height, why);
-        if (read == Tiff16Read::Failed)
-            return false;
-        if (read == Tiff16Read::Read) {
-            why = "not enough memory";
-            return engine.SetPseudoSource16(rgb.data(), width, height);
-        }
-    }
-    const std::unique_ptr<SourceExposure> picture = LoadBenchSource(path, 0.0f, why);
-    if (!picture)
-        return false;
-    why = "not enough memory";
-    return picture->is16Bit ? engine.SetPseudoSource16(picture->pixels16.data(), picture->width, picture->height)
-                            : engine.SetPseudoSource8(picture->pixels8.data(), picture->width, picture->height);
-}
-
-void SetUpEngine(const TonemapRequest& request, CToneMapEngine& engine)
-{
-    engine.m_bPseudoHdr = request.pseudo ? 1 : 0;
-    if (request.type != RENDER_FINAL)
-        engine.PrepareWorkingCopies(request.type);
-    engine.SetMethodDefaults(request.method);  // Eye Catching has defaults of its own for photographs
-    engine.m_nMethod = request.method;
-    engine.LoadSliderValues();
-    double* rows[6] = {&engine.m_dRow1, &engine.m_dRow2, &engine.m_dRow3,
-                       &engine.m_dRow4, &engine.m_dRow5, &engine.m_dRow6};
-    for (int i = 0; i < 6; ++i)
-        if (request.rowGiven[i])
-            *rows[i] = request.rows[i];
-    engine.m_nGammaPos = request.gammaPos;
-    engine.m_dGamma = request.gammaPos / 100.0;
-    engine.m_nFilter = request.filter;
-    engine.m_nKelvinIndex = request.kelvin;
-    engine.m_bWant16Bit = request.want16 ? 1 : 0;
-    engine.m_bClarity = request.clarity ? 1 : 0;
-    engine.m_bDehaze = request.dehaze ? 1 : 0;
-    engine.m_bNoiseReduction = request.denoise > 0.0 ? 1 : 0;
-    engine.m_dNoiseAmount = request.denoise;
-}
 
 double Milliseconds(std::chrono::steady_clock::time_point since)
 {
@@ -202,6 +64,9 @@ int RunTonemap(const BenchArgs& args)
 
     start = std::chrono::steady_clock::now();
     SetUpEngine(request, engine);
+    std::string matchWhy;
+    if (!SetUpMatch(request, engine, matchWhy))
+        return BenchFail(request.matchProfile, matchWhy);
     if (!engine.RunToneMapping(request.type))
         return BenchFail("tonemap", message.empty() ? "the method rendered nothing" : message);
     const double renderMs = Milliseconds(start);
@@ -228,6 +93,7 @@ int RunTonemap(const BenchArgs& args)
 
 HALVORA_BENCH_COMMAND(tonemap,
                       "IN OUT [--method N] [--type 0|1|2|3] [--s1 V .. --s6 V] [--gamma POS] [--filter N] "
-                      "[--kelvin N] [--clarity] [--dehaze] [--denoise AMOUNT] [--16] [--pseudo]",
+                      "[--kelvin N] [--clarity] [--dehaze] [--denoise AMOUNT] [--16] [--pseudo] [--match FILE.cmf] "
+                      "[--match-strength POS]",
                       "tone-map an HDR image (--pseudo: an ordinary photograph) with the engine and write the result "
                       "by OUT's extension", RunTonemap);

@@ -12,6 +12,7 @@ const DialogTemplate* const kTemplates[] = {
     &kDialogToneMapping,
     &kDialogSample,
     &kDialogFinePreview,
+    &kDialogMatchColor,
 };
 }  // namespace
 

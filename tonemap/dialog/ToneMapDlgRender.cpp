@@ -69,6 +69,7 @@ void CToneMapDlg::RenderNow(int type, bool updateData)
         return;
     CloseLightTuner();
     CloseBwMixer();
+    DestroyPickers();
     m_bSameAsLastSample = 0;
     PrepareWorkingCopies(type);
     if (updateData)
@@ -136,6 +137,7 @@ void CToneMapDlg::CloseBwMixer() {}
 
 void CToneMapDlg::CloseFloatingPanels()
 {
+    DestroyPickers();
     if (m_preview.IsWindowCreated())
         m_preview.show();
 }

@@ -64,6 +64,7 @@ void CToneMapDlg::OnLoadSettings()
 void CToneMapDlg::ApplySettings(const ToneSettings& settings)
 {
     ApplyToneSettings(*this, settings);
+    ShowStreamMatch(settings);
     SetEqualizerScaleText();
     SetSliderPos(IDC_GAMMA, m_nGammaPos);
     CopyEngineCurvesToEditors();

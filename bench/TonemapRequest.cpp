@@ -1,0 +1,157 @@
+#include "bench/TonemapRequest.h"
+
+#include <cstring>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "bench/BenchSources.h"
+#include "bench/BenchTiff16.h"
+#include "tonemap/engine/finishing/ColorMatchProfile.h"
+
+using OptionHandler = std::function<void(TonemapRequest&, const std::string&)>;
+
+// Options that take a value; later work adds its own rows here.
+namespace {
+const std::map<std::string, OptionHandler>& ValueOptions()
+{
+    static const std::map<std::string, OptionHandler> options = [] {
+        std::map<std::string, OptionHandler> o;
+        o["--method"] = [](TonemapRequest& r, const std::string& v) { r.method = std::stoi(v); };
+        o["--type"] = [](TonemapRequest& r, const std::string& v) { r.type = std::stoi(v); };
+        o["--gamma"] = [](TonemapRequest& r, const std::string& v) { r.gammaPos = std::stoi(v); };
+        o["--filter"] = [](TonemapRequest& r, const std::string& v) { r.filter = std::stoi(v); };
+        o["--kelvin"] = [](TonemapRequest& r, const std::string& v) { r.kelvin = std::stoi(v); };
+        o["--denoise"] = [](TonemapRequest& r, const std::string& v) { r.denoise = std::stod(v); };
+        o["--match"] = [](TonemapRequest& r, const std::string& v) { r.matchProfile = v; };
+        o["--match-strength"] = [](TonemapRequest& r, const std::string& v) { r.matchStrengthPos = std::stoi(v); };
+        for (int i = 0; i < 6; ++i)
+            o["--s" + std::to_string(i + 1)] = [i](TonemapRequest& r, const std::string& v) {
+                r.rows[i] = std::stod(v);
+                r.rowGiven[i] = true;
+            };
+        return o;
+    }();
+    return options;
+}
+
+}  // namespace
+
+bool ParseRequest(const BenchArgs& args, TonemapRequest& request, std::string& error)
+{
+    std::vector<std::string> positional;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--16" || arg == "--pseudo") {
+            (arg == "--16" ? request.want16 : request.pseudo) = true;
+            continue;
+        }
+        if (arg == "--clarity" || arg == "--dehaze") {
+            (arg == "--clarity" ? request.clarity : request.dehaze) = true;
+            continue;
+        }
+        const auto option = ValueOptions().find(arg);
+        if (option == ValueOptions().end()) {
+            if (arg.rfind("--", 0) == 0) {
+                error = "unknown option " + arg;
+                return false;
+            }
+            positional.push_back(arg);
+            continue;
+        }
+        if (i + 1 >= args.size()) {
+            error = arg + " needs a value";
+            return false;
+        }
+        try {
+            option->second(request, args[++i]);
+        } catch (const std::exception&) {
+            error = "bad value for " + arg + ": " + args[i];
+            return false;
+        }
+    }
+    if (request.matchStrengthPos < 0 || request.matchStrengthPos > 255) {
+        error = "--match-strength takes 0..255";
+        return false;
+    }
+    if (positional.size() != 2) {
+        error = "expected IN OUT";
+        return false;
+    }
+    request.in = positional[0];
+    request.out = positional[1];
+    return true;
+}
+
+int ReadHdr(const std::string& path, CHdrImage& image)
+{
+    const std::string ext = BenchExtension(path);
+    if (ext == "hdr" || ext == "hdri")
+        return image.ReadRadiance(path);
+    if (ext == "krv")
+        return image.ReadKrv(path);
+    return -1;
+}
+
+bool LoadPseudoSource(const std::string& path, CToneMapEngine& engine, std::string& why)
+{
+    const std::string ext = BenchExtension(path);
+    if (ext == "tif" || ext == "tiff") {
+        std::vector<std::uint16_t> rgb;
+        int width = 0, height = 0;
+        const Tiff16Read read = BenchReadTiff16(path, rgb, width, height, why);
+        if (read == Tiff16Read::Failed)
+            return false;
+        if (read == Tiff16Read::Read) {
+            why = "not enough memory";
+            return engine.SetPseudoSource16(rgb.data(), width, height);
+        }
+    }
+    const std::unique_ptr<SourceExposure> picture = LoadBenchSource(path, 0.0f, why);
+    if (!picture)
+        return false;
+    why = "not enough memory";
+    return picture->is16Bit ? engine.SetPseudoSource16(picture->pixels16.data(), picture->width, picture->height)
+                            : engine.SetPseudoSource8(picture->pixels8.data(), picture->width, picture->height);
+}
+
+void SetUpEngine(const TonemapRequest& request, CToneMapEngine& engine)
+{
+    engine.m_bPseudoHdr = request.pseudo ? 1 : 0;
+    if (request.type != RENDER_FINAL)
+        engine.PrepareWorkingCopies(request.type);
+    engine.SetMethodDefaults(request.method);  // Eye Catching has defaults of its own for photographs
+    engine.m_nMethod = request.method;
+    engine.LoadSliderValues();
+    double* rows[6] = {&engine.m_dRow1, &engine.m_dRow2, &engine.m_dRow3,
+                       &engine.m_dRow4, &engine.m_dRow5, &engine.m_dRow6};
+    for (int i = 0; i < 6; ++i)
+        if (request.rowGiven[i])
+            *rows[i] = request.rows[i];
+    engine.m_nGammaPos = request.gammaPos;
+    engine.m_dGamma = request.gammaPos / 100.0;
+    engine.m_nFilter = request.filter;
+    engine.m_nKelvinIndex = request.kelvin;
+    engine.m_bWant16Bit = request.want16 ? 1 : 0;
+    engine.m_bClarity = request.clarity ? 1 : 0;
+    engine.m_bDehaze = request.dehaze ? 1 : 0;
+    engine.m_bNoiseReduction = request.denoise > 0.0 ? 1 : 0;
+    engine.m_dNoiseAmount = request.denoise;
+}
+
+bool SetUpMatch(const TonemapRequest& request, CToneMapEngine& engine, std::string& why)
+{
+    if (request.matchProfile.empty())
+        return true;
+    ColorMatchReference reference;
+    if (!ReadColorMatchProfileFile(request.matchProfile, reference, why))
+        return false;
+    engine.m_matchThumb.TakePixels(reference.thumb);
+    std::memcpy(engine.m_colorMatch.m_matchCdf, reference.cdf, sizeof reference.cdf);
+    engine.m_matchProfile = request.matchProfile;
+    engine.m_bMatchReference = true;
+    engine.m_bColorMatch = 1;
+    engine.m_nMatchStrengthPos = request.matchStrengthPos;
+    return true;
+}
+
