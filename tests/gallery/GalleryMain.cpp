@@ -5,6 +5,7 @@
 
 #include "GalleryDialog.h"
 #include "GalleryMainWindow.h"
+#include "GalleryPickers.h"
 #include "GalleryPreviews.h"
 #include "GalleryToneMap.h"
 
@@ -216,9 +217,11 @@ int GrabAll(const QString& folder)
     GrabChildDialog(grab);
     const int previewPages = GrabPreviewPages(folder);
     const bool toneMapPage = GrabToneMapDialog(folder);
-    std::printf("%d pictures written to %s\n", grab.Count() + std::max(previewPages, 0) + (toneMapPage ? 1 : 0),
+    const int pickerPages = GrabPickerPages(folder);
+    std::printf("%d pictures written to %s\n",
+                grab.Count() + std::max(previewPages, 0) + (toneMapPage ? 1 : 0) + std::max(pickerPages, 0),
                 qPrintable(folder));
-    return grab.Ok() && previewPages >= 0 && toneMapPage ? 0 : 1;
+    return grab.Ok() && previewPages >= 0 && toneMapPage && pickerPages >= 0 ? 0 : 1;
 }
 
 bool HasArgument(int argc, char** argv, const char* name)
