@@ -5,10 +5,12 @@
 #include "app/OpenUrl.h"
 #include "app/TonalithApp.h"
 #include "app/TonalithView.h"
-#include "app/WaitCursor.h"
+#include "create/dialog/ResizeHdrDlg.h"
+#include "create/dialog/SharpenHdrDlg.h"
 #include "platform/base/MessageBox.h"
 #include "platform/qt/Profile.h"
 #include "platform/qt/ProfileKeys.h"
+#include "platform/qt/WaitCursor.h"
 #include "res/Resource.h"
 #include "ui/TaskProgressDlg.h"
 
@@ -365,6 +367,30 @@ void CTonalithDoc::OnCheckNewVersion()
     OpenUrl(QString::fromLatin1(kVersionPageUrl));
 }
 
+void CTonalithDoc::OnResizeHdr()
+{
+    if (!m_hdr.HasData())
+        return;
+    CResizeHdrDlg dialog(m_hdr.GetWidth(), m_hdr.GetHeight());
+    if (dialog.DoModal() != IDOK)
+        return;
+    CWaitCursor wait;
+    m_hdr.Resize(dialog.m_nWidth, dialog.m_nHeight, dialog.m_nInterpolation == 1);
+    // Out of memory the image keeps its size and nothing was edited.
+    if (m_hdr.GetWidth() == dialog.m_nWidth && m_hdr.GetHeight() == dialog.m_nHeight)
+        RefreshAfterEdit();
+}
+
+void CTonalithDoc::OnSharpenHdr()
+{
+    if (!m_hdr.HasData())
+        return;
+    CSharpenHdrDlg dialog;
+    dialog.m_pHdr = &m_hdr;
+    if (dialog.DoModal() == IDOK)
+        RefreshAfterEdit();
+}
+
 bool CTonalithDoc::OnCommand(int id)
 {
     switch (id) {
@@ -381,6 +407,12 @@ bool CTonalithDoc::OnCommand(int id)
     case ID_TONEMAP_HDR:
         OnToneMapHdr();
         return true;
+    case ID_RESIZE_HDR:
+        OnResizeHdr();
+        return true;
+    case ID_SHARPEN_HDR:
+        OnSharpenHdr();
+        return true;
     default:
         return false;
     }
@@ -395,11 +427,11 @@ std::optional<bool> CTonalithDoc::IsCommandEnabled(int id) const
     case ID_CHECK_NEW_VERSION:
         return true;
     case ID_TONEMAP_HDR:
+    case ID_RESIZE_HDR:
+    case ID_SHARPEN_HDR:
         return m_hdr.HasData();
     // Their dialogs are not part of the program yet.
     case ID_CREATE_NEW_HDRI:
-    case ID_RESIZE_HDR:
-    case ID_SHARPEN_HDR:
     case ID_VIEW_BATCH:
         return false;
     default:

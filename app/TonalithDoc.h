@@ -83,6 +83,8 @@ private:
     void OnCheckNewVersion();
     // Image -> Tone Map HDR Image: the Tone Mapping dialog on the document's picture.
     void OnToneMapHdr();
+    void OnResizeHdr();
+    void OnSharpenHdr();
     void EmptyDerivedImages();
     bool ReadIntoImage(const QString& path);
     bool WritePreviewBeside(const QString& krvPath);

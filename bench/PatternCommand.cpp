@@ -5,7 +5,7 @@
 
 #include "bench/BenchCommand.h"
 #include "image/BitmapImage.h"
-#include "tonemap/engine/PenInkPattern.h"
+#include "tonemap/engine/filters/PenInkPattern.h"
 
 namespace {
 

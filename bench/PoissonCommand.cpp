@@ -16,9 +16,9 @@
 
 #include "bench/BenchCommand.h"
 #include "image/HdrImage.h"
-#include "tonemap/engine/ColorMath.h"
-#include "tonemap/engine/GradientDomainCompression.h"
-#include "tonemap/engine/PoissonSolver.h"
+#include "tonemap/engine/kernels/ColorMath.h"
+#include "tonemap/engine/kernels/GradientDomainCompression.h"
+#include "tonemap/engine/kernels/PoissonSolver.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "bench/BenchCommand.h"
 #include "bench/BenchPictures.h"
 #include "image/BitmapImage.h"
-#include "tonemap/engine/RadialMask.h"
 #include "tonemap/engine/Tiff16Writer.h"
 #include "tonemap/engine/ToneMapEngine.h"
+#include "tonemap/engine/filters/RadialMask.h"
 
 namespace {
 

@@ -4,11 +4,13 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <cstring>
+#include <memory>
 
 #include "image/ImageFilters.h"
 #include "image/PixelStore.h"
 #include "image/RgbToHls.h"
+#include "platform/base/HugePages.h"
 
 namespace {
 
@@ -65,12 +67,19 @@ bool ValidArguments(const void* pixels, int width, int height, int elementsPerPi
     return pixels && width > 0 && height > 0 && elementsPerPixel >= kChannels;
 }
 
-// Blurs the pixels in place and returns the unblurred copy.
+// Blurs the pixels in place and returns the unblurred copy. The copy of a large picture is
+// made by rows on every core into huge pages: done serially, page by page, it cost more than
+// the blur.
 template <typename T>
-std::vector<T> BlurKeepingOriginal(T* pixels, int width, int height, double size, int elementsPerPixel)
+std::unique_ptr<T[]> BlurKeepingOriginal(T* pixels, int width, int height, double size, int elementsPerPixel)
 {
-    const std::size_t count = std::size_t(width) * std::size_t(height) * std::size_t(elementsPerPixel);
-    std::vector<T> original(pixels, pixels + count);
+    const std::size_t rowElements = std::size_t(width) * std::size_t(elementsPerPixel);
+    std::unique_ptr<T[]> original(new T[rowElements * std::size_t(height)]);
+    AdviseHugePages(original.get(), rowElements * std::size_t(height) * sizeof(T));
+#pragma omp parallel for schedule(static) if (std::size_t(width) * std::size_t(height) >= kParallelPixels)
+    for (int y = 0; y < height; ++y)
+        std::memcpy(original.get() + std::size_t(y) * rowElements, pixels + std::size_t(y) * rowElements,
+                    rowElements * sizeof(T));
     GaussBlurPixels(pixels, width, height, size, elementsPerPixel);
     return original;
 }
@@ -88,7 +97,7 @@ void UnsharpMaskIntegers(T* pixels, int width, int height, double size, double a
 {
     if (!ValidArguments(pixels, width, height, elementsPerPixel))
         return;
-    const std::vector<T> original = BlurKeepingOriginal(pixels, width, height, size, elementsPerPixel);
+    const std::unique_ptr<T[]> original = BlurKeepingOriginal(pixels, width, height, size, elementsPerPixel);
     const std::size_t rowElements = std::size_t(width) * std::size_t(elementsPerPixel);
 #pragma omp parallel for schedule(dynamic, 16) if (std::size_t(width) * std::size_t(height) >= kParallelPixels)
     for (int y = 0; y < height; ++y) {
@@ -109,7 +118,7 @@ void HueWeightedSharpen(T* pixels, int width, int height, double size, double am
 {
     if (!ValidArguments(pixels, width, height, elementsPerPixel))
         return;
-    const std::vector<T> original = BlurKeepingOriginal(pixels, width, height, size, elementsPerPixel);
+    const std::unique_ptr<T[]> original = BlurKeepingOriginal(pixels, width, height, size, elementsPerPixel);
     const std::size_t rowElements = std::size_t(width) * std::size_t(elementsPerPixel);
 #pragma omp parallel for schedule(dynamic, 16) if (std::size_t(width) * std::size_t(height) >= kParallelPixels)
     for (int y = 0; y < height; ++y) {
@@ -148,7 +157,7 @@ void CImageFilters::UnsharpMaskFloat(float* pixels, int width, int height, doubl
 {
     if (!ValidArguments(pixels, width, height, elementsPerPixel))
         return;
-    const std::vector<float> original = BlurKeepingOriginal(pixels, width, height, size, elementsPerPixel);
+    const std::unique_ptr<float[]> original = BlurKeepingOriginal(pixels, width, height, size, elementsPerPixel);
     const std::size_t rowElements = std::size_t(width) * std::size_t(elementsPerPixel);
 #pragma omp parallel for schedule(dynamic, 16) if (std::size_t(width) * std::size_t(height) >= kParallelPixels)
     for (int y = 0; y < height; ++y) {

@@ -4,7 +4,7 @@
 // deletes them with the right one, and the parent hears WM_HSCROLL(SB_ENDSCROLL) when an edit
 // ends. Owners read the table (GetLut), look values up, sample the spline and store curve files.
 
-#include "tonemap/engine/CurveTable.h"
+#include "tonemap/engine/finishing/CurveTable.h"
 #include "ui/CurveCanvas.h"
 
 #include <QString>

@@ -12,6 +12,8 @@ const DialogTemplate* const kTemplates[] = {
     &kDialogToneMapping,
     &kDialogSample,
     &kDialogFinePreview,
+    &kDialogResizeHdr,
+    &kDialogSharpenHdr,
     &kDialogMatchColor,
 };
 }  // namespace

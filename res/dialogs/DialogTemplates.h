@@ -14,6 +14,8 @@ extern const DialogTemplate kDialogHelpPane;     // IDD_HELP_PANE
 extern const DialogTemplate kDialogToneMapping;  // IDD_TONEMAP
 extern const DialogTemplate kDialogSample;       // IDD_SAMPLE
 extern const DialogTemplate kDialogFinePreview;  // IDD_FINE_PREVIEW
+extern const DialogTemplate kDialogResizeHdr;    // IDD_RESIZE_HDR
+extern const DialogTemplate kDialogSharpenHdr;   // IDD_SHARPEN_HDR
 extern const DialogTemplate kDialogMatchColor;   // IDD_MATCH_PRESET
 
 // All templates, for lookups and for the layout test that checks each of them.

@@ -4,6 +4,7 @@
 // --bench-quick FILE.hdr [--grab DIR] it times the Tone Mapping dialog's Quick preview.
 
 #include "GalleryDialog.h"
+#include "GalleryEditDialogs.h"
 #include "GalleryMainWindow.h"
 #include "GalleryPickers.h"
 #include "GalleryPreviews.h"
@@ -216,12 +217,14 @@ int GrabAll(const QString& folder)
     GrabProgressDialog(grab);
     GrabChildDialog(grab);
     const int previewPages = GrabPreviewPages(folder);
+    const int editPages = GrabEditDialogPages(folder);
     const bool toneMapPage = GrabToneMapDialog(folder);
     const int pickerPages = GrabPickerPages(folder);
     std::printf("%d pictures written to %s\n",
-                grab.Count() + std::max(previewPages, 0) + (toneMapPage ? 1 : 0) + std::max(pickerPages, 0),
+                grab.Count() + std::max(previewPages, 0) + std::max(editPages, 0) + (toneMapPage ? 1 : 0) +
+                    std::max(pickerPages, 0),
                 qPrintable(folder));
-    return grab.Ok() && previewPages >= 0 && toneMapPage && pickerPages >= 0 ? 0 : 1;
+    return grab.Ok() && previewPages >= 0 && editPages >= 0 && toneMapPage && pickerPages >= 0 ? 0 : 1;
 }
 
 bool HasArgument(int argc, char** argv, const char* name)

@@ -5,7 +5,7 @@
 #include "tonemap/dialog/ToneMapDlg.h"
 
 #include "res/Resource.h"
-#include "tonemap/engine/FilterTable.h"
+#include "tonemap/engine/filters/FilterTable.h"
 #include "tonemap/engine/finishing/PickerItems.h"
 
 void CToneMapDlg::OnFilterButton()

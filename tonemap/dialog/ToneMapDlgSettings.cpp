@@ -6,8 +6,8 @@
 #include "platform/archive/ToneSettingsFile.h"
 #include "platform/qt/WinConstants.h"
 #include "res/Resource.h"
-#include "tonemap/engine/FilterTable.h"
-#include "tonemap/engine/KelvinTable.h"
+#include "tonemap/engine/filters/FilterTable.h"
+#include "tonemap/engine/finishing/KelvinTable.h"
 #include "tonemap/engine/ToneSettingsTransfer.h"
 
 #include <QFileDialog>

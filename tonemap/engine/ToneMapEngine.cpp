@@ -1,11 +1,12 @@
-#include "tonemap/engine/ToneMapEngine.h"
 #include "tonemap/engine/RenderSizes.h"
+#include "tonemap/engine/ToneMapEngine.h"
 
 #include <algorithm>
 #include <cmath>
 #include <new>
 
-#include "tonemap/engine/LargeAllocation.h"
+#include "tonemap/engine/Tiff16Writer.h"
+#include "tonemap/engine/kernels/LargeAllocation.h"
 
 namespace {
 
@@ -69,10 +70,6 @@ float CToneMapEngine::RadiusScale(int width) const
     const float k = float(width) / float(m_nPlaceholderWidth);
     return k < 1.0f ? 1.0f : k;
 }
-
-namespace {
-
-}  // namespace
 
 void CToneMapEngine::PrepareWorkingCopies(int type)
 {
@@ -255,4 +252,14 @@ void CToneMapEngine::PrepareResult16(int width, int height)
     const std::size_t values = std::size_t(width) * std::size_t(height) * 3;
     m_pResult16.reset(new std::uint16_t[values]);
     PreferHugePages(m_pResult16.get(), values * sizeof(std::uint16_t));
+}
+
+bool CToneMapEngine::WriteTiff16(const std::string& path, const std::uint16_t* pixels, int width, int height)
+{
+    // Without a picture the 16-bit request stays for the next render.
+    if (!pixels)
+        return false;
+    CWaitCursorScope wait(Host());
+    m_bWant16Bit = 0;
+    return ::WriteTiff16(path, pixels, width, height);
 }

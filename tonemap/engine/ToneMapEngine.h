@@ -3,6 +3,25 @@
 // the chosen method for a Quick, Full, 2x Fine or final render, the finishing chain every
 // operator ends with, and the preview refresh. The Tone Mapping dialog derives from it and
 // sets its members from the controls; other dialogs use a hidden engine for single operators.
+//
+// Where the members live (folders under tonemap/engine/):
+//   ToneMapEngine.cpp               construction, host, slider values, working copies, the
+//                                   dispatcher (RunToneMapping), the 16-bit result and its TIFF
+//   ToneMapEngineRefresh.cpp        RefreshPostProcessing, RefreshFinePreview
+//   operators/ToneMapEngine<Method>.cpp   one driver per method: MapEyeCatching, MapUltraContrast
+//                                   (and Natural, FromXyz), MapSmoothCompressor, MapAutoAdaptive,
+//                                   MapPhotographic, MapHumanEye, MapGradientDomain (and
+//                                   SolveGradientDomain); ToneMapEngineDisplayMapping: MapForDisplay
+//   pseudo/ToneMapEnginePseudo{Source,Drivers,EyeCatching,UltraContrast}.cpp   the pseudo-HDR
+//                                   source, its render drivers and its two operators
+//   finishing/ToneMapEngineFinishPixel.cpp      BeginFinishing, FinishPixel, StoreFinishedPixel,
+//                                   ShapeFinishedColour, ApplyVividColors
+//   finishing/ToneMapEngineColorOperations.cpp  ApplyColorOperations and its steps
+//   finishing/ToneMapEngineFinishingTail.cpp    ApplyFinishingTail, ApplyFinishing16, colour match,
+//                                   noise reduction, clarity, de-haze, Orton
+//   filters/ToneMapEngine{RadialFilter,SketchFilter,HatchWatercolor}.cpp   the picture filters
+// The kernels the members call (kernels/, and the free helpers beside each group) know nothing
+// of the engine.
 
 #include <array>
 #include <cstdint>
@@ -12,12 +31,12 @@
 
 #include "image/BitmapImage.h"
 #include "image/HdrImage.h"
-#include "tonemap/engine/ColorMatch.h"
-#include "tonemap/engine/CurveTable.h"
-#include "tonemap/engine/FilterTable.h"
-#include "tonemap/engine/KelvinTable.h"
 #include "tonemap/engine/ParameterBlocks.h"
 #include "tonemap/engine/ToneMapHost.h"
+#include "tonemap/engine/filters/FilterTable.h"
+#include "tonemap/engine/finishing/ColorMatch.h"
+#include "tonemap/engine/finishing/CurveTable.h"
+#include "tonemap/engine/finishing/KelvinTable.h"
 
 struct FloatPlane;
 class CPseudoSourceRows;

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "OperatorFixtures.h"
-#include "tonemap/engine/FinishingMath.h"
-#include "tonemap/engine/OperatorSteps.h"
 #include "tonemap/engine/ToneMapEngine.h"
 #include "tonemap/engine/ToneMapHost.h"
+#include "tonemap/engine/finishing/FinishingMath.h"
+#include "tonemap/engine/operators/OperatorSteps.h"
 
 using namespace operator_fixtures;
 

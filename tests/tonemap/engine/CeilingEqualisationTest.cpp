@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "image/FloatPlane.h"
-#include "tonemap/engine/CeilingEqualisation.h"
+#include "tonemap/engine/kernels/CeilingEqualisation.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "image/FloatPlane.h"
 #include "platform/base/Parallel.h"
-#include "tonemap/engine/Clahe.h"
+#include "tonemap/engine/kernels/Clahe.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "tonemap/engine/ColorMatch.h"
+#include "tonemap/engine/finishing/ColorMatch.h"
 
 namespace {
 std::vector<std::uint8_t> Gradient(int width, int height)

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tonemap/engine/ColorMath.h"
+#include "tonemap/engine/kernels/ColorMath.h"
 
 TEST(ColorMath, MatrixClampsNegativeOutputsToZero)
 {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "tonemap/engine/CurveTable.h"
+#include "tonemap/engine/finishing/CurveTable.h"
 
 TEST(CurveTable, DefaultCurveIsIdentity)
 {

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "tonemap/engine/DericheGaussian.h"
-#include "tonemap/engine/SketchMath.h"
+#include "tonemap/engine/filters/SketchMath.h"
+#include "tonemap/engine/kernels/DericheGaussian.h"
 
 namespace {
 

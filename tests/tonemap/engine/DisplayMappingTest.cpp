@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "OperatorFixtures.h"
-#include "tonemap/engine/OperatorSteps.h"
 #include "tonemap/engine/ToneMapEngine.h"
+#include "tonemap/engine/operators/OperatorSteps.h"
 
 using namespace operator_fixtures;
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "tonemap/engine/FinishingMath.h"
+#include "tonemap/engine/finishing/FinishingMath.h"
 
 TEST(FinishingMath, LinearVividKeepsGreysAndStretchesColours)
 {

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "OperatorFixtures.h"
-#include "tonemap/engine/FinishingSteps.h"
 #include "tonemap/engine/ToneMapEngine.h"
-#include "tonemap/engine/WaveletDenoise.h"
+#include "tonemap/engine/finishing/FinishingSteps.h"
+#include "tonemap/engine/finishing/WaveletDenoise.h"
 
 using namespace operator_fixtures;
 

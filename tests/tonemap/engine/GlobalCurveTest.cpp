@@ -7,8 +7,8 @@
 
 #include "image/FloatPlane.h"
 #include "platform/base/Parallel.h"
-#include "tonemap/engine/ColorMath.h"
-#include "tonemap/engine/GlobalCurve.h"
+#include "tonemap/engine/kernels/ColorMath.h"
+#include "tonemap/engine/kernels/GlobalCurve.h"
 
 namespace {
 

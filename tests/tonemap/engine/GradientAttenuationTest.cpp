@@ -1,4 +1,4 @@
-#include "tonemap/engine/GradientAttenuation.h"
+#include "tonemap/engine/kernels/GradientAttenuation.h"
 
 #include <algorithm>
 #include <cmath>

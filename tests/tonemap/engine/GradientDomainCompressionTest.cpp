@@ -1,4 +1,4 @@
-#include "tonemap/engine/GradientDomainCompression.h"
+#include "tonemap/engine/kernels/GradientDomainCompression.h"
 
 #include <cmath>
 #include <vector>

@@ -6,11 +6,11 @@
 #include "OperatorFixtures.h"
 #include "TempDir.h"
 #include "image/FloatPlane.h"
-#include "tonemap/engine/ColorMath.h"
-#include "tonemap/engine/FinishingMath.h"
-#include "tonemap/engine/GradientDomainCompression.h"
-#include "tonemap/engine/RadianceDecode.h"
 #include "tonemap/engine/ToneMapEngine.h"
+#include "tonemap/engine/finishing/FinishingMath.h"
+#include "tonemap/engine/kernels/ColorMath.h"
+#include "tonemap/engine/kernels/GradientDomainCompression.h"
+#include "tonemap/engine/kernels/RadianceDecode.h"
 
 using namespace operator_fixtures;
 

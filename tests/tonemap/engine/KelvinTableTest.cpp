@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tonemap/engine/KelvinTable.h"
+#include "tonemap/engine/finishing/KelvinTable.h"
 
 namespace {
 struct KelvinCase {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "tonemap/engine/OperatorSteps.h"
+#include "tonemap/engine/operators/OperatorSteps.h"
 
 TEST(LightBlend, MultipliesDarkAreasAndScreensBrightOnes)
 {

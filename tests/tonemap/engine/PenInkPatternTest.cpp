@@ -6,7 +6,7 @@
 
 #include "image/BitmapImage.h"
 #include "platform/base/DataFolder.h"
-#include "tonemap/engine/PenInkPattern.h"
+#include "tonemap/engine/filters/PenInkPattern.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "OperatorFixtures.h"
 #include "image/FloatPlane.h"
-#include "tonemap/engine/PhotographicPyramid.h"
-#include "tonemap/engine/PhotographicToneMap.h"
 #include "tonemap/engine/ToneMapEngine.h"
+#include "tonemap/engine/kernels/PhotographicPyramid.h"
+#include "tonemap/engine/kernels/PhotographicToneMap.h"
 
 using namespace operator_fixtures;
 

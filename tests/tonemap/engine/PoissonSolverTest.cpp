@@ -1,4 +1,4 @@
-#include "tonemap/engine/PoissonSolver.h"
+#include "tonemap/engine/kernels/PoissonSolver.h"
 
 #include <cmath>
 #include <numeric>

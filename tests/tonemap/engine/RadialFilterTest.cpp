@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "platform/base/Parallel.h"
-#include "tonemap/engine/FinishingMath.h"
-#include "tonemap/engine/RadialMask.h"
-#include "tonemap/engine/RadialToneCurve.h"
 #include "tonemap/engine/ToneMapEngine.h"
+#include "tonemap/engine/filters/RadialMask.h"
+#include "tonemap/engine/filters/RadialToneCurve.h"
+#include "tonemap/engine/finishing/FinishingMath.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "image/RgbToHls.h"
 #include "platform/base/DataFolder.h"
 #include "platform/base/Parallel.h"
-#include "tonemap/engine/PenInkPattern.h"
-#include "tonemap/engine/SketchMath.h"
 #include "tonemap/engine/ToneMapEngine.h"
+#include "tonemap/engine/filters/PenInkPattern.h"
+#include "tonemap/engine/filters/SketchMath.h"
 
 namespace {
 

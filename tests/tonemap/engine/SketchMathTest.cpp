@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "tonemap/engine/FinishingMath.h"
-#include "tonemap/engine/SketchMath.h"
+#include "tonemap/engine/filters/SketchMath.h"
+#include "tonemap/engine/finishing/FinishingMath.h"
 
 namespace {
 

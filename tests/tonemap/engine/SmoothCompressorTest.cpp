@@ -7,9 +7,9 @@
 
 #include "OperatorFixtures.h"
 #include "image/FloatPlane.h"
-#include "tonemap/engine/GlobalCurve.h"
-#include "tonemap/engine/OperatorSteps.h"
 #include "tonemap/engine/ToneMapEngine.h"
+#include "tonemap/engine/kernels/GlobalCurve.h"
+#include "tonemap/engine/operators/OperatorSteps.h"
 
 using namespace operator_fixtures;
 

@@ -1,4 +1,4 @@
-#include "tonemap/engine/TmLibrary.h"
+#include "tonemap/engine/kernels/TmLibrary.h"
 
 #include <cmath>
 #include <limits>

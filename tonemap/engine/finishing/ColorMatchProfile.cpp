@@ -11,7 +11,7 @@
 #include "platform/archive/ArchiveReader.h"
 #include "platform/archive/ArchiveWriter.h"
 #include "platform/base/SafeFileWriter.h"
-#include "tonemap/engine/ColorMatch.h"
+#include "tonemap/engine/finishing/ColorMatch.h"
 
 namespace fs = std::filesystem;
 

@@ -1,7 +1,7 @@
 #include "tonemap/engine/finishing/PickerItems.h"
 
-#include "tonemap/engine/FilterTable.h"
-#include "tonemap/engine/KelvinTable.h"
+#include "tonemap/engine/filters/FilterTable.h"
+#include "tonemap/engine/finishing/KelvinTable.h"
 
 std::string FilterDisplayName(int filter)
 {

@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "tonemap/engine/FilterTable.h"
-#include "tonemap/engine/FinishingMath.h"
+#include "tonemap/engine/filters/FilterTable.h"
+#include "tonemap/engine/finishing/FinishingMath.h"
 #include "tonemap/engine/finishing/ColorMatchProfile.h"
 
 namespace {

@@ -1,0 +1,73 @@
+// Method 5, "Human Eye": the global photoreceptor curve, then a soft light blend with a
+// blurred, inverted luminance mask that lifts dark areas and tones down bright ones.
+
+#include <cmath>
+
+#include "image/FloatPlane.h"
+#include "image/ImageFilters.h"
+#include "tonemap/engine/ToneMapEngine.h"
+#include "tonemap/engine/finishing/FinishingMath.h"
+#include "tonemap/engine/kernels/ByteBuffer.h"
+#include "tonemap/engine/kernels/GlobalCurve.h"
+#include "tonemap/engine/kernels/LargeAllocation.h"
+#include "tonemap/engine/operators/OperatorSteps.h"
+
+void CToneMapEngine::MapHumanEye(std::uint8_t* out, CHdrImage* source, float brightness, float mix, float vivid,
+                                 float radius, float strength, float gamma, bool curves, bool equalizer,
+                                 bool hueShift, int filter, bool colorMatch, float matchStrength, int kelvinIndex)
+{
+    if (!out || !source || !source->HasData())
+        return;
+    const int width = source->GetWidth();
+    const int height = source->GetHeight();
+    const std::size_t count = std::size_t(width) * std::size_t(height);
+    FloatPlane r, g, b, y;
+    AllocateWorkPlanes({&r, &g, &b, &y}, width, height);
+    Host().SetPreviewProgress(0);
+    CWaitCursorScope wait(Host());
+    DecodeWithLuminance(*source, r, g, b, y);
+    Host().SetPreviewProgress(100);
+    ApplyGlobalCurve(r, g, b, y, brightness, mix);
+    y.Free();
+
+    const bool blend = strength != 0.0f;
+    ByteBuffer mask;
+    if (blend) {
+        mask = ByteBuffer(count);
+#pragma omp parallel for schedule(dynamic, 16)
+        for (int row = 0; row < height; ++row) {
+            const float* rr = r.Row(row);
+            const float* gr = g.Row(row);
+            const float* br = b.Row(row);
+            std::uint8_t* mr = mask.data() + std::size_t(row) * std::size_t(width);
+            for (int x = 0; x < width; ++x)
+                mr[x] = InvertedMaskByte(255.0f * (0.299f * rr[x] + 0.587f * gr[x] + 0.114f * br[x]));
+        }
+        CImageFilters::GaussBlurPlane(mask.data(), width, height, double(RadiusScale(width) * radius));
+    }
+    const FinishingArgs args{curves, equalizer, hueShift, filter, colorMatch, matchStrength, kelvinIndex};
+    std::uint16_t* out16 = BeginFinishing(args, width, height);
+#pragma omp parallel for schedule(dynamic, 16)
+    for (int row = 0; row < height; ++row) {
+        const std::size_t rowStart = std::size_t(row) * std::size_t(width);
+        const float* rr = r.Row(row);
+        const float* gr = g.Row(row);
+        const float* br = b.Row(row);
+        for (int x = 0; x < width; ++x) {
+            float c[3] = {rr[x], gr[x], br[x]};
+            // This operator always uses the linear formula, whatever the dialog chose.
+            ShapeFinishedColour(c, vivid, false, gamma);
+            if (blend)
+                for (float& v : c)
+                    v = LightBlend(v, mask[rowStart + std::size_t(x)], strength);
+            const std::size_t index = (rowStart + std::size_t(x)) * 3;
+            StoreFinishedPixel(c[0], c[1], c[2], args, x, row, width, height, out + index,
+                               out16 ? out16 + index : nullptr);
+        }
+    }
+    for (FloatPlane* plane : {&r, &g, &b})
+        plane->Free();
+    mask.Free();
+    ApplyFinishingTail(out, width, height, args);
+    Host().SetPreviewProgress(0);
+}
