@@ -3,14 +3,15 @@
 
 #include "tonemap/dialog/ToneMapDlg.h"
 
+#include "platform/archive/ToneSettingsFile.h"
 #include "platform/base/MessageBox.h"
 #include "platform/qt/HScrollEvent.h"
 #include "platform/qt/WinConstants.h"
 #include "res/Resource.h"
+#include "tonemap/engine/ToneSettingsTransfer.h"
 #include "tonemap/engine/finishing/ColorMatchProfile.h"
 
 #include "QtTestApp.h"
-#include "StreamBytes.h"
 #include "TempDir.h"
 
 #include <QApplication>
@@ -185,16 +186,12 @@ TEST_F(ToneMapDlgPickersTest, StoringWithoutAMatchSaysSo)
 
 TEST_F(ToneMapDlgPickersTest, AStreamNamingAMissingProfileSwitchesMatchingOff)
 {
-    StreamBytes s;
-    s.Int32(2).Double(-2.5).Double(7.5).Double(4.2).Double(1.35).Double(6.5).Byte(255);
-    s.Double(1.23);
-    s.Int32(1).Int32(3).Double(0).Double(0).Double(0.25).Double(0.4).Double(1).Double(1);
-    s.Int32(0).Int32(2).Double(0).Double(0.5).Double(1).Double(0.5);
-    s.Int32(1).Int32(3).Double(0).Double(0.5).Double(0.5).Double(0.7).Double(1).Double(0.5);
-    s.Int32(1).Int32(0).Int32(0);
-    s.Byte(0).Int32(2).Byte(0).Int32(1).String("C:\\Old\\Gone.cmf").Int32(1).Float(0.5f);
-    s.Byte(0).Float(0.3f).Float(0.59f).Float(0.11f).Float(0.05f).Byte(255);
-    WriteFileBytes(m_pictures.File("in.krs"), s.Bytes());
+    ToneSettings settings = CaptureToneSettings(m_dialog);
+    settings.hasColorGroup = true;
+    settings.colorMatch = 1;
+    settings.matchProfile = "C:\\Old\\Gone.cmf";
+    settings.matchStrength = 0.5f;
+    ASSERT_TRUE(WriteToneSettingsFile(m_pictures.File("in.krs"), settings));
     m_dialog.m_imagePath = QString::fromStdString(m_pictures.File("in.krs"));
     m_dialog.OnLoadSettings();
     EXPECT_EQ(m_dialog.m_bColorMatch, 0);

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
+#include "platform/base/DataFolder.h"
 #include "tonemap/engine/ToneMapEngine.h"
+#include "tonemap/engine/finishing/PickerIcons.h"
 #include "tonemap/engine/finishing/PickerItems.h"
 
 namespace {
@@ -101,4 +104,21 @@ TEST(PickerItems, CaptionsAndIndices)
     EXPECT_EQ(KelvinItemName(35), "30000K");
 }
 
+}  // namespace
+
+namespace {
+// The shipped icons are the generator's output, 24-bit PNG whatever their extension.
+TEST(PickerIcons, ShippedFilesAreTheGeneratedIcons)
+{
+    for (int i = 0; i < kPickerIconCount; ++i) {
+        const std::string path = ProgramDataFolderPath() + "/" + kPickerIconFiles[i];
+        CBitmapImage shipped;
+        ASSERT_EQ(DetectFileType(path), IMAGE_PNG) << path;
+        ASSERT_EQ(shipped.Load(path, IMAGE_PNG), 0) << path;
+        ASSERT_EQ(shipped.GetBits(), 24);
+        ASSERT_EQ(shipped.GetWidth(), kPickerIconSide);
+        const std::vector<std::uint8_t> drawn = DrawPickerIcon(i);
+        EXPECT_TRUE(std::equal(drawn.begin(), drawn.end(), shipped.GetPixels())) << path;
+    }
+}
 }  // namespace
