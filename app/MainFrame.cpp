@@ -1,8 +1,11 @@
 #include "app/MainFrame.h"
 
+#include "app/CommandBarsCustomizer.h"
+#include "app/CustomizeSheet.h"
 #include "app/FileSettingsDlg.h"
 #include "app/FramePlacement.h"
 #include "app/HelpPaneDlg.h"
+#include "app/LockKeyPanes.h"
 #include "app/MainMenu.h"
 #include "app/PaneDialogHost.h"
 #include "app/QuickStepsDlg.h"
@@ -13,6 +16,7 @@
 #include "platform/qt/CommandAction.h"
 #include "platform/qt/Profile.h"
 #include "platform/qt/ProfileKeys.h"
+#include "platform/qt/WaitCursor.h"
 #include "res/Resource.h"
 
 #include <QAction>
@@ -23,16 +27,23 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTimer>
 #include <QToolBar>
+
+#include <algorithm>
 
 using namespace ProfileKeys;
 
 namespace {
 const char kBarState[] = "State";
 const char kStatusBarShown[] = "StatusBar";
+const char kIdleText[] = "Ready";
+const char kBarCustomization[] = "Customization";
 constexpr int kStatusBarMinimumHeight = 20;
 
 struct PaneSpec {
@@ -103,13 +114,12 @@ bool CMainFrame::OnCreate()
 {
     QStatusBar* status = statusBar();
     status->setMinimumHeight(kStatusBarMinimumHeight);
-    status->addPermanentWidget(new QLabel(QStringLiteral("CAP")));
-    status->addPermanentWidget(new QLabel(QStringLiteral("NUM")));
-    status->addPermanentWidget(new QLabel(QStringLiteral("SCRL")));
-    status->showMessage(QStringLiteral("Ready"));
+    m_pLockKeys = new CLockKeyPanes(status);
+    status->showMessage(QString::fromLatin1(kIdleText));
 
     CreateMenuBar();
     CreateToolBars();
+    CreateCustomizer();
     // Bars come back as they were left; the panes keep their first-start layout below.
     restoreState(CProfile::GetProfileBinary(kCommandBars, kBarState));
     status->setVisible(CProfile::GetProfileInt(kCommandBars, kStatusBarShown, 1) != 0);
@@ -182,6 +192,25 @@ void CMainFrame::CreateToolBars()
     }
 }
 
+void CMainFrame::CreateCustomizer()
+{
+    m_pCustomizer = new CCommandBarsCustomizer(this, int(MainMenuPopups().size()),
+                                               [this](int id) { return GetCommandAction(id); });
+    m_pCustomizer->SetDefaults(m_pCustomizer->Capture());
+    // The user's toolbars must exist before the bar state places them.
+    const auto stored = BarCustomization::FromJson(CProfile::GetProfileBinary(kCommandBars, kBarCustomization));
+    if (stored)
+        m_pCustomizer->Apply(*stored);
+}
+
+void CMainFrame::OnCustomize()
+{
+    CCustomizeSheet sheet(m_pCustomizer, MainMenuPopups(), [this](int id) { return GetCommandAction(id); }, this);
+    sheet.DoModal();
+    CProfile::WriteProfileBinary(kCommandBars, kBarCustomization, m_pCustomizer->Capture().ToJson());
+    UpdateCommandUI();
+}
+
 void CMainFrame::CreatePanes()
 {
     for (const PaneSpec& spec : kPanes) {
@@ -193,7 +222,6 @@ void CMainFrame::CreatePanes()
     }
     CreateDocumentPanes();
     CreateHelpPane();
-    GetPane(IDP_FILE_SETTINGS)->hide();
 }
 
 void CMainFrame::CreateDocumentPanes()
@@ -210,10 +238,7 @@ void CMainFrame::CreateDocumentPanes()
     };
     for (const auto& spec : panes) {
         QDockWidget* pane = GetPane(spec.id);
-        auto* host = new CPaneDialogHost(spec.dialog, spec.idTemplate, pane);
-        if (spec.id == IDP_QUICK_STEPS)
-            host->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);  // the help below takes the rest
-        pane->setWidget(host);
+        pane->setWidget(new CPaneDialogHost(spec.dialog, spec.idTemplate, pane));
         connect(pane, &QDockWidget::visibilityChanged, this, [this, id = spec.id](bool visible) {
             if (visible)
                 OnPaneNotify(id);
@@ -257,9 +282,63 @@ void CMainFrame::LoadNormalLayout()
 
 void CMainFrame::OnResetLayout()
 {
+    // Customised bars go back to how the program makes them.
+    m_pCustomizer->Reset();
+    CProfile::WriteProfileBinary(kCommandBars, kBarCustomization, QByteArray());
     const QByteArray layout = CProfile::GetProfileBinary(kDockingPaneLayouts, kLayoutDefault);
     if (!layout.isEmpty())
         restoreState(layout);
+}
+
+std::vector<QDockWidget*> CMainFrame::DockedPanes() const
+{
+    std::vector<QDockWidget*> panes;
+    for (const auto& [id, pane] : m_panes)
+        if (!pane->isHidden() && !pane->isFloating())
+            panes.push_back(pane);
+    return panes;
+}
+
+void CMainFrame::KeepPaneSizes(const std::function<void()>& change)
+{
+    std::map<QDockWidget*, int> kept;
+    for (QDockWidget* pane : DockedPanes())
+        kept[pane] = pane->height();
+    change();
+    // The window lays itself out for the bar first; then the heights are set again, and once
+    // more after a bar shown again has been polished and taken its size.
+    layout()->activate();
+    RestorePaneHeights(kept);
+    QTimer::singleShot(0, this, [this, kept] { RestorePaneHeights(kept); });
+}
+
+void CMainFrame::RestorePaneHeights(const std::map<QDockWidget*, int>& kept)
+{
+    // Every pane keeps its height but the lowest of its column, which takes what the bar gave
+    // or took, so the splitters stay where the user left them.
+    const std::vector<QDockWidget*> docked = DockedPanes();
+    QList<QDockWidget*> panes;
+    QList<int> heights;
+    for (QDockWidget* pane : docked) {
+        const auto own = kept.find(pane);
+        if (own == kept.end())
+            return;  // the panes changed meanwhile
+        int column = 0, keptAbove = 0;
+        bool lowest = true;
+        for (QDockWidget* other : docked) {
+            if (dockWidgetArea(other) != dockWidgetArea(pane))
+                continue;
+            column += other->height();
+            if (other != pane)
+                keptAbove += kept.at(other);
+            if (other != pane && other->y() > pane->y())
+                lowest = false;
+        }
+        panes.append(pane);
+        heights.append(lowest ? std::max(1, column - keptAbove) : own->second);
+    }
+    if (!panes.isEmpty())
+        resizeDocks(panes, heights, Qt::Vertical);
 }
 
 void CMainFrame::ShowPane(int id)
@@ -290,6 +369,7 @@ void CMainFrame::ShowAtStoredPlacement()
 
 void CMainFrame::SaveFrameState()
 {
+    CProfile::WriteProfileBinary(kCommandBars, kBarCustomization, m_pCustomizer->Capture().ToJson());
     CProfile::WriteProfileBinary(kCommandBars, kBarState, saveState());
     CProfile::WriteProfileInt(kCommandBars, kStatusBarShown, statusBar()->isVisible() ? 1 : 0);
     FramePlacement placement;
@@ -298,6 +378,17 @@ void CMainFrame::SaveFrameState()
     placement.normal = normalGeometry().translated(-WorkArea().topLeft());
     if (placement.normal.isValid())
         WriteFramePlacement(placement);
+}
+
+bool CMainFrame::event(QEvent* event)
+{
+    // A menu item without a tip, or none hot any more: the bar reads "Ready" again.
+    if (event->type() == QEvent::StatusTip) {
+        const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+        statusBar()->showMessage(tip.isEmpty() ? QString::fromLatin1(kIdleText) : tip);
+        return true;
+    }
+    return QMainWindow::event(event);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)
@@ -312,8 +403,27 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+void CMainFrame::SetPaneDocumentAfterPaint(CTonalithDoc* document)
+{
+    if (!m_pView->isVisible()) {
+        SetPaneDocument(document);
+        return;
+    }
+    // The view paints the new picture now; the panes render their copies once that is on the
+    // screen, under the wait cursor. A later hand-over to the panes cancels this one.
+    m_pView->viewport()->repaint();
+    const int generation = ++m_nPaneGeneration;
+    if (!m_pPaneWait)
+        m_pPaneWait = std::make_unique<CWaitCursor>();
+    QTimer::singleShot(0, this, [this, document, generation] {
+        if (generation == m_nPaneGeneration)
+            SetPaneDocument(document);
+    });
+}
+
 void CMainFrame::SetPaneDocument(CTonalithDoc* document)
 {
+    ++m_nPaneGeneration;
     if (m_pQuickSteps)
         m_pQuickSteps->SetDocument(document);
     if (m_pFileSettings)
@@ -321,6 +431,7 @@ void CMainFrame::SetPaneDocument(CTonalithDoc* document)
     if (m_pHelpPane)
         m_pHelpPane->SetDocument(document);
     m_pDocument = document;
+    m_pPaneWait.reset();
 }
 
 void CMainFrame::UpdateNavigator()
@@ -384,7 +495,7 @@ void CMainFrame::UpdateCommandUI()
 
 void CMainFrame::ExecuteCommand(int id)
 {
-    if (!m_router.IsEnabled(id))
+    if (!m_router.IsEnabled(id) || (m_pCustomizer && m_pCustomizer->IsCustomizeMode()))
         return;
     m_router.Route(id);
     UpdateCommandUI();
@@ -397,12 +508,15 @@ bool CMainFrame::OnCommand(int id)
     case ID_SHOW_QUICK_HELP: ShowPane(IDP_QUICK_HELP); return true;
     case ID_SHOW_FILE_SETTINGS: ShowPane(IDP_FILE_SETTINGS); return true;
     case ID_RESET_LAYOUT: OnResetLayout(); return true;
+    case ID_CUSTOMIZE: OnCustomize(); return true;
     case ID_VIEW_TOOLBAR: {
         QToolBar* bar = GetToolBar(IDR_MAINFRAME);
-        bar->setVisible(!bar->isVisible());
+        KeepPaneSizes([bar] { bar->setVisible(!bar->isVisible()); });
         return true;
     }
-    case ID_VIEW_STATUS_BAR: statusBar()->setVisible(!statusBar()->isVisible()); return true;
+    case ID_VIEW_STATUS_BAR:
+        KeepPaneSizes([this] { statusBar()->setVisible(!statusBar()->isVisible()); });
+        return true;
     case ID_APP_EXIT: close(); return true;
     default: return false;
     }
@@ -418,9 +532,8 @@ std::optional<bool> CMainFrame::IsCommandEnabled(int id) const
     case ID_VIEW_TOOLBAR:
     case ID_VIEW_STATUS_BAR:
     case ID_APP_EXIT:
-        return true;
     case ID_CUSTOMIZE:
-        return false;  // no customize sheet yet
+        return true;
     default:
         return std::nullopt;
     }

@@ -10,10 +10,16 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <map>
+#include <memory>
+#include <vector>
 
 class CFileSettingsDlg;
 class CHelpPaneDlg;
+class CCommandBarsCustomizer;
+class CLockKeyPanes;
+class CWaitCursor;
 class CQuickStepsDlg;
 class CTonalithDoc;
 class CTonalithView;
@@ -41,11 +47,15 @@ public:
     QToolBar* GetToolBar(int id) const;
     QDockWidget* GetPane(int id) const;
     CHelpPaneDlg* GetHelpPane() const { return m_pHelpPane; }
+    CCommandBarsCustomizer* GetCustomizer() const { return m_pCustomizer; }
     CTonalithDoc* GetPaneDocument() const { return m_pDocument; }
     CQuickStepsDlg* GetQuickStepsDlg() const;
     CFileSettingsDlg* GetFileSettingsDlg() const;
 
     void SetPaneDocument(CTonalithDoc* document);
+    // After an open: the view paints the picture first, the panes follow on the next turn of
+    // the event loop (at once when the window is not on the screen).
+    void SetPaneDocumentAfterPaint(CTonalithDoc* document);
     void UpdateNavigator();
     void RefreshTonePreview();
     void ShowHelpPage(const QString& page);
@@ -59,6 +69,7 @@ public:
     std::optional<bool> IsCommandEnabled(int id) const override;
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -73,7 +84,13 @@ private:
     void SaveDefaultLayoutOnce();
     void LoadNormalLayout();
     void OnResetLayout();
+    void CreateCustomizer();
+    void OnCustomize();
     void ShowPane(int id);
+    // Runs change (a bar shown or hidden) without moving the splitters between the panes.
+    void KeepPaneSizes(const std::function<void()>& change);
+    void RestorePaneHeights(const std::map<QDockWidget*, int>& kept);
+    std::vector<QDockWidget*> DockedPanes() const;
 
     CTonalithDoc* m_pDocument = nullptr;
     CTonalithDoc* m_pFrameDocument;
@@ -84,6 +101,10 @@ private:
     std::map<int, QToolBar*> m_toolBars;
     std::map<int, QDockWidget*> m_panes;
     CHelpPaneDlg* m_pHelpPane = nullptr;
+    CLockKeyPanes* m_pLockKeys = nullptr;
+    CCommandBarsCustomizer* m_pCustomizer = nullptr;
+    int m_nPaneGeneration = 0;
+    std::unique_ptr<CWaitCursor> m_pPaneWait;
     QPointer<CQuickStepsDlg> m_pQuickSteps;
     QPointer<CFileSettingsDlg> m_pFileSettings;
     QMenu* m_pFileMenu = nullptr;

@@ -1,8 +1,11 @@
 #pragma once
-// Notes whether anything was said to the user while it lives, so a caller can add its own
-// message only when a reader failed silently. Messages still reach the installed handler.
+// Holds back what a reader would say to the user while it lives, so the caller can say it
+// once, in its own words and naming the file.
 
 #include "platform/base/MessageBox.h"
+
+#include <string>
+#include <vector>
 
 class CMessageWatch {
 public:
@@ -11,9 +14,9 @@ public:
     CMessageWatch(const CMessageWatch&) = delete;
     CMessageWatch& operator=(const CMessageWatch&) = delete;
 
-    bool AnythingShown() const { return m_bShown; }
+    const std::vector<std::string>& Messages() const { return m_messages; }
 
 private:
     MessageBoxHandler m_previous;
-    bool m_bShown = false;
+    std::vector<std::string> m_messages;
 };

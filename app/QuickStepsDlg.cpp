@@ -20,8 +20,6 @@ bool CQuickStepsDlg::OnInitDialog()
     CSkinDialog::OnInitDialog();
     SubclassDlgItem(IDC_QS_STEP1, &m_captionStep1);
     SubclassDlgItem(IDC_QS_STEP2, &m_captionStep2);
-    // Off until the program can create HDR files from exposures.
-    EnableControl(IDC_QS_CREATE_HDR, false);
     return true;
 }
 

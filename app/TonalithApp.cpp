@@ -2,6 +2,7 @@
 
 #include "app/AboutDlg.h"
 #include "app/MainFrame.h"
+#include "app/OpenFailure.h"
 #include "app/TonalithDoc.h"
 #include "platform/base/MessageBox.h"
 #include "platform/qt/AppFolders.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -96,7 +98,8 @@ bool CTonalithApp::OpenDocumentFile(const QString& path)
         return false;
     // Refused before the save question, so a wrong file changes nothing.
     if (!CTonalithDoc::IsHdrFileName(path)) {
-        AfxMessageBox("Can't open file:\n" + path.toStdString());
+        const bool readable = QFileInfo(path).isFile() && QFileInfo(path).isReadable();
+        AfxMessageBox(OpenFailureMessage(readable ? OpenFailure::NotHdr : OpenFailure::Unreadable, path).toStdString());
         return false;
     }
     if (!m_pDocument->SaveModified())
@@ -123,7 +126,7 @@ void CTonalithApp::OnOpenRecentFile(int index)
         return;
     const QString path = files.at(index);
     if (!QFileInfo::exists(path)) {
-        AfxMessageBox("Can't open file:\n" + path.toStdString());
+        AfxMessageBox(OpenFailureMessage(OpenFailure::Unreadable, path).toStdString());
         m_recentFiles.Remove(index);
         m_recentFiles.WriteList();
         if (m_pMainFrame)
@@ -156,12 +159,32 @@ void CTonalithApp::OnFileOpenHdr()
     CProfile::WriteProfileString(kDocument, kPath, slash >= 0 ? path.left(slash) : path);
 }
 
+QString CTonalithApp::TutorialPath()
+{
+    const QString installed = ProgramDataFolder() + QStringLiteral("/Halvora.pdf");
+#ifdef HALVORA_BUILT_TUTORIAL
+    // Run from the build tree, the data folder is the sources' and the tutorial is built apart.
+    if (!QFileInfo::exists(installed) && QFileInfo::exists(QStringLiteral(HALVORA_BUILT_TUTORIAL)))
+        return QStringLiteral(HALVORA_BUILT_TUTORIAL);
+#endif
+    return installed;
+}
+
+bool CTonalithApp::OpenDocumentWithDesktop(const QString& path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
 void CTonalithApp::OnTutorial()
 {
-    const QString pdf = ProgramDataFolder() + QStringLiteral("/Halvora.pdf");
-    if (!QFileInfo::exists(pdf))
+    const QString pdf = TutorialPath();
+    // A missing tutorial is said, not passed over: the menu item must do something visible.
+    if (!QFileInfo::exists(pdf)) {
+        AfxMessageBox("No tutorial!\nThe tutorial is not installed:\n" + QDir::toNativeSeparators(pdf).toStdString(),
+                      MB_OK);
         return;
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(pdf)))
+    }
+    if (!OpenDocumentWithDesktop(pdf))
         AfxMessageBox("No application!\nThere is no application installed to open PDF file. You need Adobe reader.", MB_OK);
 }
 

@@ -30,6 +30,8 @@ public:
     void ShowHelpPage(const QString& page);
     void OnFileOpenHdr();
     void OnTutorial();
+    // Where the tutorial PDF is looked for.
+    static QString TutorialPath();
     void OnAbout();
 
     // Asks to save a modified document first; non-HDR files fail before anything changes.
@@ -49,6 +51,8 @@ public:
 protected:
     // The path chosen in the Open dialog, empty when cancelled. Tests replace the dialog.
     virtual QString RunOpenDialog(const QString& folder);
+    // Opens a file in the desktop's application for it; false when none took it. Tests replace it.
+    virtual bool OpenDocumentWithDesktop(const QString& path);
     // Message boxes go to the skinned message box; tests keep their recorder.
     virtual void InstallMessageBoxHandler();
 

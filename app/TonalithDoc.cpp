@@ -2,18 +2,24 @@
 
 #include "app/MainFrame.h"
 #include "app/MessageWatch.h"
+#include "app/OpenFailure.h"
 #include "app/OpenUrl.h"
 #include "app/TonalithApp.h"
 #include "app/TonalithView.h"
 #include "create/dialog/ResizeHdrDlg.h"
 #include "create/dialog/SharpenHdrDlg.h"
+#include "create/core/CreateWorkflow.h"
+#include "create/dialog/CreateHdrDlg.h"
+#include "create/dialog/CreateWorkflowWindows.h"
 #include "platform/base/MessageBox.h"
 #include "platform/qt/Profile.h"
 #include "platform/qt/ProfileKeys.h"
 #include "platform/qt/WaitCursor.h"
 #include "res/Resource.h"
+#include "ui/FileDialogColumns.h"
 #include "ui/TaskProgressDlg.h"
 
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -22,6 +28,7 @@
 #include <new>
 
 namespace {
+// The one place that names the maker's web site.
 const char kVersionPageUrl[] = "https://www.halvora-hdr.example/hdri/version30.htm";
 
 CMainFrame* MainFrame()
@@ -135,22 +142,36 @@ void CTonalithDoc::EmptyDerivedImages()
 bool CTonalithDoc::ReadIntoImage(const QString& path)
 {
     // The readers replace the pixels only once the whole file was read, so a bad file keeps
-    // the current picture.
-    CMessageWatch watch;
+    // the current picture. What they would say is held back and said once, naming the file.
     const std::string file = Utf8(path);
-    const int result = LastChars(path, 4) == QLatin1String(".krv") ? m_hdr.ReadKrv(file) : m_hdr.ReadRadiance(file);
+    int result = 0;
+    std::vector<std::string> said;
+    {
+        CMessageWatch watch;
+        result = LastChars(path, 4) == QLatin1String(".krv") ? m_hdr.ReadKrv(file) : m_hdr.ReadRadiance(file);
+        said = watch.Messages();
+    }
     if (result == 0 && m_hdr.GetWidth() > 0 && m_hdr.GetHeight() > 0)
         return true;
-    if (!watch.AnythingShown())
-        AfxMessageBox("Can't open file:\n" + file);
+    OpenFailure failure = OpenFailure::NotHdr;
+    if (!QFileInfo(path).isFile() || !QFileInfo(path).isReadable())
+        failure = OpenFailure::Unreadable;
+    else if (std::any_of(said.begin(), said.end(),
+                         [](const std::string& text) { return text.find("memory") != std::string::npos; }))
+        failure = OpenFailure::OutOfMemory;
+    AfxMessageBox(Utf8(OpenFailureMessage(failure, path)));
     return false;
 }
 
 bool CTonalithDoc::LoadHdrDocument(const QString& path)
 {
-    AttachToPanes();
+    // Panes that already show this document are not rebuilt from the old picture first.
+    if (CMainFrame* frame = MainFrame(); frame && frame->GetPaneDocument() != this)
+        AttachToPanes();
     if (!IsHdrFileName(path)) {
-        AfxMessageBox("Can't open file:\n" + Utf8(path));
+        AfxMessageBox(Utf8(OpenFailureMessage(QFileInfo(path).isReadable() ? OpenFailure::NotHdr
+                                                                          : OpenFailure::Unreadable,
+                                              path)));
         return false;
     }
     CWaitCursor wait;
@@ -165,9 +186,10 @@ bool CTonalithDoc::LoadHdrDocument(const QString& path)
         m_displayDib.Free();
         AfxMessageBox("Not enough memory");
     }
-    if (CMainFrame* frame = MainFrame())
-        frame->SetPaneDocument(this);
+    // The picture first; the panes' reduced copies follow once it is on the screen.
     UpdateAllViews();
+    if (CMainFrame* frame = MainFrame())
+        frame->SetPaneDocumentAfterPaint(this);
     return true;
 }
 
@@ -216,6 +238,7 @@ QString CTonalithDoc::RunSaveDialog(const SaveDialogRequest& request)
     dialog.setNameFilters(filters);
     dialog.setDefaultSuffix(request.krv ? QStringLiteral("krv") : QStringLiteral("hdr"));
     dialog.selectFile(request.fileName);
+    SizeFileDialogColumnsToContent(&dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
@@ -354,6 +377,90 @@ void CTonalithDoc::ShowHelpPage(const QString& page)
         app->ShowHelpPage(page);
 }
 
+// ---- Create New HDRI ----
+
+void CTonalithDoc::ClearForCreate()
+{
+    m_hdr.Clear();
+    EmptyDerivedImages();
+    if (CMainFrame* frame = MainFrame()) {
+        frame->SetPaneDocument(this);
+        frame->UpdateNavigator();
+    }
+    if (CTonalithView* view = GetFirstView())
+        view->ResetScrollRange();
+    UpdateAllViews();
+    // Nothing enters the recent-file list before a save.
+    SetPathName(QString(), false);
+    m_strTitle = QStringLiteral("Untitled");
+    SetModifiedFlag(false);
+}
+
+int CTonalithDoc::RunCreateDialog(CCreateHdrDlg& dialog) { return dialog.DoModal(); }
+
+void CTonalithDoc::RunPseudoHdrToneMapping(SourceExposure& /*record*/, const std::string& /*savePath*/)
+{
+    // The Tone Mapping dialog is not part of the program yet.
+    AfxMessageBox("Pseudo HDR\nThe Tone Mapping dialog is not available in this version.");
+}
+
+void CTonalithDoc::ShowCreatedImage(bool merged, const QString& firstPath)
+{
+    m_displayDib.Free();
+    RebuildDisplay(0.0f);
+    if (CMainFrame* frame = MainFrame())
+        frame->SetPaneDocument(this);
+    if (merged && m_hdr.HasData()) {
+        // An unsaved, modified document named after its first picture: Save proposes "<name>.hdr".
+        m_strTitle = QFileInfo(firstPath).completeBaseName();
+        if (m_strTitle.isEmpty())
+            m_strTitle = QStringLiteral("Untitled");
+        SetModifiedFlag(true);
+    }
+    UpdateAllViews();
+    ShowHelpPage(QStringLiteral("index.htm"));
+}
+
+void CTonalithDoc::OnCreateNewHdri()
+{
+    AttachToPanes();
+    if (m_hdr.HasData() &&
+        AfxMessageBox("Create new HDR file?\nYou will need to specify few images taken with different EV to be merged "
+                      "into new HDR file.\n\nThis operation will clear the current HDRI file.",
+                      MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        ShowHelpPage(QStringLiteral("index.htm"));
+        return;
+    }
+    ClearForCreate();
+    ShowHelpPage(QStringLiteral("create2.htm"));
+
+    const auto showHelp = [this](const QString& page) { ShowHelpPage(page); };
+    CCreateHdrDlg dialog(MainFrame());
+    dialog.m_showHelpPage = showHelp;
+    if (RunCreateDialog(dialog) != IDOK || dialog.m_nCount < 1) {
+        ShowHelpPage(QStringLiteral("index.htm"));
+        return;
+    }
+    CreateRequest request;
+    for (const QString& path : dialog.m_paths)
+        request.paths.push_back(QFile::encodeName(path).toStdString());
+    request.evs = dialog.m_evs;
+    request.align = dialog.m_bAlign && dialog.m_bAlignAvailable;
+    request.singleImage = dialog.m_bSingleImage;
+    request.weighting = CProfile::GetProfileInt(ProfileKeys::kSettings, ProfileKeys::kSharper, 0);
+    request.response = CProfile::GetProfileInt(ProfileKeys::kSettings, ProfileKeys::kResponse, 0);
+
+    CCreateWorkflowWindows windows(showHelp);
+    CCreateWorkflow workflow(windows);
+    workflow.m_pseudoHdrStep = [this](SourceExposure& record, const std::string& savePath) {
+        RunPseudoHdrToneMapping(record, savePath);
+    };
+    const CreateResult result = workflow.Run(request, m_hdr);
+    if (result.outcome == CreateOutcome::LoadFailed || result.outcome == CreateOutcome::LoadCancelled)
+        return;  // the document stays cleared
+    ShowCreatedImage(result.outcome == CreateOutcome::Merged, dialog.m_paths.value(0));
+}
+
 // ---- Commands ----
 
 void CTonalithDoc::OnReloadFile()
@@ -364,7 +471,13 @@ void CTonalithDoc::OnReloadFile()
 
 void CTonalithDoc::OnCheckNewVersion()
 {
-    OpenUrl(QString::fromLatin1(kVersionPageUrl));
+    if (OpenVersionPage(QString::fromLatin1(kVersionPageUrl)) <= 32)
+        AfxMessageBox("No web browser!\nThere is no web browser to open the page\n" + std::string(kVersionPageUrl), MB_OK);
+}
+
+unsigned CTonalithDoc::OpenVersionPage(const QString& url)
+{
+    return OpenUrl(url);
 }
 
 void CTonalithDoc::OnResizeHdr()
@@ -413,6 +526,9 @@ bool CTonalithDoc::OnCommand(int id)
     case ID_SHARPEN_HDR:
         OnSharpenHdr();
         return true;
+    case ID_CREATE_NEW_HDRI:
+        OnCreateNewHdri();
+        return true;
     default:
         return false;
     }
@@ -421,17 +537,18 @@ bool CTonalithDoc::OnCommand(int id)
 std::optional<bool> CTonalithDoc::IsCommandEnabled(int id) const
 {
     switch (id) {
-    case ID_RELOAD_FILE:
+    // With no file there is nothing to reload: greyed, so the item never does nothing.
+    case ID_RELOAD_FILE: return !m_strPathName.isEmpty();
     case ID_FILE_SAVE:
     case ID_FILE_SAVE_AS:
     case ID_CHECK_NEW_VERSION:
+    case ID_CREATE_NEW_HDRI:
         return true;
     case ID_TONEMAP_HDR:
     case ID_RESIZE_HDR:
     case ID_SHARPEN_HDR:
         return m_hdr.HasData();
     // Their dialogs are not part of the program yet.
-    case ID_CREATE_NEW_HDRI:
     case ID_VIEW_BATCH:
         return false;
     default:

@@ -12,9 +12,12 @@
 #include <QString>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+class CCreateHdrDlg;
 class CTonalithView;
+struct SourceExposure;
 
 class CTonalithDoc : public CCmdTarget {
 public:
@@ -53,6 +56,9 @@ public:
     void AttachToPanes();
     void ShowHelpPage(const QString& page);
 
+    // Create New HDRI: the create dialog, loading, the route and the merge into this document.
+    void OnCreateNewHdri();
+
     bool OnCommand(int id) override;
     std::optional<bool> IsCommandEnabled(int id) const override;
 
@@ -77,6 +83,13 @@ protected:
     };
     // The chosen path, empty when cancelled. Tests replace the dialog.
     virtual QString RunSaveDialog(const SaveDialogRequest& request);
+    // The create dialog's modal run; tests fill it instead.
+    virtual int RunCreateDialog(CCreateHdrDlg& dialog);
+    // The pseudo-HDR route: the one picture in the Tone Mapping dialog, whose save names start
+    // from savePath. The picture's pixels stay the record's.
+    virtual void RunPseudoHdrToneMapping(SourceExposure& record, const std::string& savePath);
+    // OpenUrl of the version page: above 32 when a browser took it. Tests replace it.
+    virtual unsigned OpenVersionPage(const QString& url);
 
 private:
     void OnReloadFile();
@@ -89,6 +102,8 @@ private:
     bool ReadIntoImage(const QString& path);
     bool WritePreviewBeside(const QString& krvPath);
     void NotifyFrame();
+    void ClearForCreate();
+    void ShowCreatedImage(bool merged, const QString& firstPath);
 
     QString m_strPathName;
     QString m_strTitle;

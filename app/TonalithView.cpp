@@ -49,6 +49,14 @@ void CTonalithView::OnInitialUpdate()
 
 void CTonalithView::OnUpdate()
 {
+    // A new picture is centred at once, and the navigator learns its visible part now rather
+    // than at the next scroll.
+    const bool valid = m_pDocument && m_pDocument->m_displayDib.IsValid();
+    const QSize size = valid ? QSize(m_pDocument->m_displayDib.GetWidth(), m_pDocument->m_displayDib.GetHeight())
+                             : QSize(0, 0);
+    if (size != m_sizeImage)
+        ResetScrollRange();
+    ReportVisibleRect();
     viewport()->update();
 }
 

@@ -156,6 +156,22 @@ void DrawPicture(QPainter& p, int commandId)
 
 std::span<const ToolbarColorMapping> ToolbarColorMap() { return kColorMap; }
 
+bool HasToolbarPicture(int commandId)
+{
+    switch (commandId) {
+    case ID_FILE_OPEN:
+    case ID_FILE_SAVE:
+    case ID_TONEMAP_HDR:
+    case ID_CREATE_NEW_HDRI:
+    case ID_EDIT_PASTE:
+    case ID_APP_ABOUT:
+    case ID_RESIZE_HDR:
+    case ID_SHARPEN_HDR:
+    case ID_VIEW_BATCH: return true;
+    default: return false;
+    }
+}
+
 void RecolorToolbarImage(QImage& image, QRgb transparentColor)
 {
     if (image.format() != QImage::Format_ARGB32 && image.format() != QImage::Format_RGB32)

@@ -20,5 +20,7 @@ std::span<const ToolbarColorMapping> ToolbarColorMap();
 // transparent colour, and fully transparent pixels, are left as they are.
 void RecolorToolbarImage(QImage& image, QRgb transparentColor);
 
+// Whether the command has a picture of its own (the toolbars' commands do).
+bool HasToolbarPicture(int commandId);
 // The recoloured picture of a command; a plain square for commands without one of their own.
 QIcon ToolbarIcon(int commandId);

@@ -7,33 +7,11 @@
 
 #include "bench/BenchCommand.h"
 #include "bench/BenchSources.h"
+#include "bench/ConsoleAlignHost.h"
 #include "create/core/AlignEngine.h"
 #include "platform/base/MessageBox.h"
 
 namespace {
-
-// The view size of the Align Files work area the search compares.
-constexpr int kViewWidth = 640;
-constexpr int kViewHeight = 480;
-
-// Stands in for the dialog: no windows, the save dialog answers with the -o path.
-class ConsoleAlignHost : public IAlignHost {
-public:
-    explicit ConsoleAlignHost(std::string output) : m_output(std::move(output)) {}
-    void SetStatus(const std::string&) override {}
-    void SetRange(int, int) override {}
-    void SetPos(int) override {}
-    bool CheckCancel() override { return false; }
-    void PumpMessages() override {}
-    void BeginWaitCursor() override {}
-    void EndWaitCursor() override {}
-    void OpenProgressWindow(const std::string&) override {}
-    void CloseProgressWindow() override {}
-    std::string AskSaveFileName(const SaveFileRequest&) override { return m_output; }
-
-private:
-    std::string m_output;
-};
 
 int RunAlign(const BenchArgs& args)
 {
@@ -68,7 +46,7 @@ int RunAlign(const BenchArgs& args)
     CAlignEngine engine(host);
     if (!engine.SetSources(&sources))
         return BenchFail("align", "the pictures cannot be aligned");
-    engine.SetViewSize(kViewWidth, kViewHeight);
+    engine.SetViewSize(kAlignViewWidth, kAlignViewHeight);
     engine.m_bRotation = rotation;
     engine.OnTimer(1);
     const double found = BenchSeconds();

@@ -18,5 +18,15 @@ struct BenchCommandRegistrar {
 
 // Prints "halvora-bench: <what>: <why>" to standard error and returns 1.
 int BenchFail(const std::string& what, const std::string& why);
+// A finite number that is the whole text; false for "nan", "inf", trailing characters or nothing.
+bool BenchParseNumber(const std::string& text, double& value);
+// A whole decimal int; false for anything else.
+bool BenchParseInt(const std::string& text, int& value);
+// A kit error code as a reason: "the file is damaged or truncated (kit error 6)".
+std::string BenchKitReason(int error);
 // Lower-case extension without the dot ("" when there is none).
 std::string BenchExtension(const std::string& path);
+// "0", "1" or "2" as a choice; false for anything else.
+bool BenchParseChoice(const std::string& text, int& choice);
+// "E1,E2,..." as numbers; false when any item is not a number or the list is empty.
+bool BenchParseNumbers(const std::string& text, std::vector<float>& numbers);

@@ -1,10 +1,17 @@
 #include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <sstream>
 #include <string>
 
 #include "bench/BenchCommand.h"
+#include "platform/kit/KitError.h"
 
 namespace {
 struct Command {
@@ -40,6 +47,33 @@ int BenchFail(const std::string& what, const std::string& why)
     return 1;
 }
 
+bool BenchParseNumber(const std::string& text, double& value)
+{
+    char* end = nullptr;
+    errno = 0;
+    const double parsed = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || errno == ERANGE || !std::isfinite(parsed))
+        return false;
+    value = parsed;
+    return true;
+}
+
+bool BenchParseInt(const std::string& text, int& value)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long parsed = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno == ERANGE || parsed < INT_MIN || parsed > INT_MAX)
+        return false;
+    value = int(parsed);
+    return true;
+}
+
+std::string BenchKitReason(int error)
+{
+    return std::string(KitErrorText(error)) + " (kit error " + std::to_string(error) + ")";
+}
+
 std::string BenchExtension(const std::string& path)
 {
     const auto slash = path.find_last_of('/');
@@ -50,6 +84,27 @@ std::string BenchExtension(const std::string& path)
     for (char& c : ext)
         c = char(std::tolower(static_cast<unsigned char>(c)));
     return ext;
+}
+
+bool BenchParseChoice(const std::string& text, int& choice)
+{
+    if (text != "0" && text != "1" && text != "2")
+        return false;
+    choice = text[0] - '0';
+    return true;
+}
+
+bool BenchParseNumbers(const std::string& text, std::vector<float>& numbers)
+{
+    std::stringstream stream(text);
+    std::string item;
+    while (std::getline(stream, item, ',')) {
+        double value = 0.0;
+        if (!BenchParseNumber(item, value))
+            return false;
+        numbers.push_back(float(value));
+    }
+    return !numbers.empty();
 }
 
 int main(int argc, char** argv)

@@ -15,7 +15,7 @@ bool BenchReadHdr(const std::string& path, CHdrImage& image, std::string& why)
     const std::string ext = BenchExtension(path);
     if (ext == "krv") {
         if (const int error = image.ReadKrv(path)) {
-            why = "cannot read .krv file, kit error " + std::to_string(error);
+            why = "cannot read .krv file: " + BenchKitReason(error);
             return false;
         }
         return true;
@@ -45,13 +45,13 @@ bool BenchWriteHdr(const std::string& path, const CHdrImage& image, std::string&
 bool BenchReadRgb24(const std::string& path, CBitmapImage& picture, std::string& why)
 {
     if (const int error = picture.Load(path)) {
-        why = "cannot read the picture, kit error " + std::to_string(error);
+        why = "cannot read the picture: " + BenchKitReason(error);
         return false;
     }
     if (picture.GetBits() != 24) {
         CBitmapImage expanded;
         if (const int error = picture.ExpandTo24(expanded)) {
-            why = "cannot expand to 24 bits, kit error " + std::to_string(error);
+            why = "cannot expand to 24 bits: " + BenchKitReason(error);
             return false;
         }
         picture.TakePixels(expanded);

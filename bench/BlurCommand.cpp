@@ -14,10 +14,9 @@ int RunBlur(const BenchArgs& args)
 {
     if (args.size() != 3)
         return BenchFail("blur", "expected IN OUT SIZE");
-    char* end = nullptr;
-    const double size = std::strtod(args[2].c_str(), &end);
-    if (end == args[2].c_str() || *end != '\0' || !(size >= 0.0))
-        return BenchFail("blur", "SIZE must be a number of 0 or more");
+    double size = 0.0;
+    if (!BenchParseNumber(args[2], size) || size < 0.0)
+        return BenchFail("blur", "SIZE must be a finite number of 0 or more");
     CBitmapImage picture;
     std::string why;
     if (!BenchReadRgb24(args[0], picture, why))
@@ -26,7 +25,7 @@ int RunBlur(const BenchArgs& args)
     CImageFilters::GaussBlur8(picture.GetPixels(), picture.GetWidth(), picture.GetHeight(), size, 3);
     std::printf("blur %dx%d size %g: %.2f ms\n", picture.GetWidth(), picture.GetHeight(), size, timer.Milliseconds());
     if (const int error = picture.Save(args[1]))
-        return BenchFail(args[1], "cannot write the picture, kit error " + std::to_string(error));
+        return BenchFail(args[1], "cannot write the picture: " + BenchKitReason(error));
     return 0;
 }
 

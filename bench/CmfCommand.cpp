@@ -51,7 +51,7 @@ int RunMake(const BenchArgs& args)
         return BenchFail("cmf", "expected make PICTURE OUT.cmf");
     CBitmapImage loaded;
     if (const int code = loaded.Load(args[1]); code != 0 || !loaded.HasPixels())
-        return BenchFail(args[1], "cannot load the picture, kit error " + std::to_string(code));
+        return BenchFail(args[1], "cannot load the picture: " + BenchKitReason(code));
     ColorMatchReference reference;
     if (!MakeColorMatchReference(loaded, reference))
         return BenchFail(args[1], "cannot take the histograms and thumbnail");

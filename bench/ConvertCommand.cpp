@@ -19,11 +19,11 @@ int RunConvert(const BenchArgs& args)
     CBitmapImage picture;
     const BenchTimer loadTimer;
     if (const int error = picture.Load(in, IMAGE_AUTO))
-        return BenchFail(in, "cannot load the picture, kit error " + std::to_string(error));
+        return BenchFail(in, "cannot load the picture: " + BenchKitReason(error));
     const double loadMs = loadTimer.Milliseconds();
     const BenchTimer saveTimer;
     if (const int error = picture.Save(out, IMAGE_AUTO))
-        return BenchFail(out, "cannot save the picture, kit error " + std::to_string(error));
+        return BenchFail(out, "cannot save the picture: " + BenchKitReason(error));
     std::printf("convert %dx%d type %d: load %.2f ms, save %.2f ms\n", picture.GetWidth(), picture.GetHeight(),
                 picture.GetFileType(), loadMs, saveTimer.Milliseconds());
     return 0;

@@ -51,7 +51,7 @@ int RunDisplay(const BenchArgs& args)
     if (picture.CreateFromRgb24(rgb.data(), width, height) != 0)
         return BenchFail(args[1], "out of memory");
     if (const int error = picture.Save(args[1]))
-        return BenchFail(args[1], "cannot write the picture, kit error " + std::to_string(error));
+        return BenchFail(args[1], "cannot write the picture: " + BenchKitReason(error));
     return 0;
 }
 

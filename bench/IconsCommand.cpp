@@ -19,7 +19,7 @@ int RunIcons(const BenchArgs& args)
         if (image.CreateFromRgb24(DrawPickerIcon(i).data(), kPickerIconSide, kPickerIconSide) != 0)
             return BenchFail("icons", "out of memory");
         if (const int code = image.Save(path, IMAGE_PNG))
-            return BenchFail(path, "cannot write the icon, kit error " + std::to_string(code));
+            return BenchFail(path, "cannot write the icon: " + BenchKitReason(code));
     }
     return 0;
 }

@@ -2,9 +2,9 @@
 // pictures as the creation workflow does, gives each the exposure factor 2^EV, merges them
 // and writes OUT as a Radiance file.
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,28 +15,6 @@
 
 namespace {
 
-bool ParseChoice(const std::string& text, int& choice)
-{
-    if (text != "0" && text != "1" && text != "2")
-        return false;
-    choice = text[0] - '0';
-    return true;
-}
-
-bool ParseEvs(const std::string& text, std::vector<float>& evs)
-{
-    std::stringstream stream(text);
-    std::string item;
-    while (std::getline(stream, item, ',')) {
-        char* end = nullptr;
-        const float ev = std::strtof(item.c_str(), &end);
-        if (item.empty() || *end != '\0')
-            return false;
-        evs.push_back(ev);
-    }
-    return !evs.empty();
-}
-
 int RunMerge(const BenchArgs& args)
 {
     int weighting = 0, response = 0;
@@ -46,14 +24,14 @@ int RunMerge(const BenchArgs& args)
         const std::string& arg = args[i];
         const bool hasValue = i + 1 < args.size();
         if (arg == "--weighting" && hasValue) {
-            if (!ParseChoice(args[++i], weighting))
+            if (!BenchParseChoice(args[++i], weighting))
                 return BenchFail("merge", "--weighting takes 0, 1 or 2");
         } else if (arg == "--response" && hasValue) {
-            if (!ParseChoice(args[++i], response))
+            if (!BenchParseChoice(args[++i], response))
                 return BenchFail("merge", "--response takes 0, 1 or 2");
         } else if (arg == "--ev" && hasValue) {
-            if (!ParseEvs(args[++i], evs))
-                return BenchFail("merge", "--ev takes a comma-separated list of numbers");
+            if (!BenchParseNumbers(args[++i], evs))
+                return BenchFail("merge", "--ev takes a comma-separated list of finite numbers");
         } else {
             paths.push_back(arg);
         }

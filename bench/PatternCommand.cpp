@@ -18,7 +18,7 @@ int RunPattern(const BenchArgs& args)
     if (image.CreateFromRgb24(pattern.rgb.data(), pattern.width, pattern.height) != 0)
         return BenchFail("pattern", "out of memory");
     if (const int code = image.Save(args[0], IMAGE_BMP))
-        return BenchFail(args[0], "cannot write the texture, kit error " + std::to_string(code));
+        return BenchFail(args[0], "cannot write the texture: " + BenchKitReason(code));
     return 0;
 }
 

@@ -75,7 +75,7 @@ int RunPickers(const BenchArgs& args)
             thumbMs += Milliseconds(itemStart);
             const std::string path = ItemPath(request.out, kelvin ? "kelvin" : "filter", i);
             if (const int code = work.Save(path, IMAGE_PNG))
-                return BenchFail(path, "cannot write the thumbnail, kit error " + std::to_string(code));
+                return BenchFail(path, "cannot write the thumbnail: " + BenchKitReason(code));
             std::printf("%s %02d %s\n", kelvin ? "kelvin" : "filter", i,
                         (kelvin ? KelvinCaptionText(i) : FilterCaptionText(i)).c_str());
         }

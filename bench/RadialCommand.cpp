@@ -28,17 +28,6 @@ struct RadialRequest {
     int repeat = 3;
 };
 
-bool ParseInt(const std::string& text, int& value)
-{
-    try {
-        std::size_t used = 0;
-        value = std::stoi(text, &used);
-        return used == text.size();
-    } catch (...) {
-        return false;
-    }
-}
-
 bool ParseRadialRequest(const BenchArgs& args, RadialRequest& request, std::string& why)
 {
     std::vector<std::string> positional;
@@ -46,7 +35,7 @@ bool ParseRadialRequest(const BenchArgs& args, RadialRequest& request, std::stri
         if (args[i] == "--16") {
             request.want16 = true;
         } else if (args[i] == "--repeat") {
-            if (i + 1 >= args.size() || !ParseInt(args[++i], request.repeat) || request.repeat < 0) {
+            if (i + 1 >= args.size() || !BenchParseInt(args[++i], request.repeat) || request.repeat < 0) {
                 why = "--repeat needs a count of 0 or more";
                 return false;
             }
@@ -60,7 +49,7 @@ bool ParseRadialRequest(const BenchArgs& args, RadialRequest& request, std::stri
     }
     request.in = positional[0];
     request.out = positional[1];
-    if (!ParseInt(positional[2], request.filter) || !IsRadialFilter(request.filter)) {
+    if (!BenchParseInt(positional[2], request.filter) || !IsRadialFilter(request.filter)) {
         why = "FILTER must be 12..19";
         return false;
     }
@@ -114,7 +103,7 @@ int RunRadial(const BenchArgs& args)
         if (!WriteTiff16(request.out, wide.data(), width, height))
             return BenchFail(request.out, "cannot write the 16-bit TIFF");
     } else if (const int error = picture.Save(request.out)) {
-        return BenchFail(request.out, "cannot write the picture, kit error " + std::to_string(error));
+        return BenchFail(request.out, "cannot write the picture: " + BenchKitReason(error));
     }
     return 0;
 }

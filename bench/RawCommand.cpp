@@ -30,7 +30,7 @@ int RunRaw(const BenchArgs& args)
         if (picture.CreateFromRgb24(rgb.get(), width, height) != 0)
             return BenchFail(out, "out of memory");
         if (const int error = picture.Save(out, IMAGE_TIFF))
-            return BenchFail(out, "cannot write the TIFF, kit error " + std::to_string(error));
+            return BenchFail(out, "cannot write the TIFF: " + BenchKitReason(error));
         std::printf("raw 8-bit %dx%d: decode %.2f ms\n", width, height, decodeMs);
         return 0;
     }

@@ -49,7 +49,7 @@ int ResizeRgb(const std::string& in, const std::string& out, int width, int heig
     if (resized.CreateFromRgb24(result.data(), width, height) != 0)
         return BenchFail(out, "out of memory");
     if (const int error = resized.Save(out))
-        return BenchFail(out, "cannot write the picture, kit error " + std::to_string(error));
+        return BenchFail(out, "cannot write the picture: " + BenchKitReason(error));
     return 0;
 }
 

@@ -40,7 +40,7 @@ int RunRgbe(const BenchArgs& args)
             return BenchFail(in, reason("not a readable Radiance file"));
     } else if (inExt == "krv") {
         if (const int error = image.ReadKrv(in))
-            return BenchFail(in, reason("cannot read .krv file, kit error " + std::to_string(error)));
+            return BenchFail(in, reason("cannot read .krv file: " + BenchKitReason(error)));
     } else {
         return BenchFail(in, "unknown HDR extension (expected .hdr, .hdri or .krv)");
     }

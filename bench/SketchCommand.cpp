@@ -37,7 +37,7 @@ int RunSketch(const BenchArgs& args)
         return BenchFail("sketch", "FILTER must be 22..25");
     CBitmapImage picture;
     if (const int code = picture.Load(positional[0]))
-        return BenchFail(positional[0], "cannot read the picture, kit error " + std::to_string(code));
+        return BenchFail(positional[0], "cannot read the picture: " + BenchKitReason(code));
     if (picture.GetBits() != 24)
         return BenchFail(positional[0], "not a 24-bit picture");
 
@@ -54,7 +54,7 @@ int RunSketch(const BenchArgs& args)
     }
     std::copy(work.begin(), work.end(), picture.GetPixels());
     if (const int code = picture.Save(positional[1]))
-        return BenchFail(positional[1], "cannot write the picture, kit error " + std::to_string(code));
+        return BenchFail(positional[1], "cannot write the picture: " + BenchKitReason(code));
     std::fprintf(stderr, "sketch %d on %dx%d: best of %d %.0f ms\n", filter, width, height, repeat, best);
     return 0;
 }

@@ -82,7 +82,7 @@ int RunTonemap(const BenchArgs& args)
         picture.m_nJpegQuality = 92;  // as Process saves
         picture.m_bFullChroma = true;
         if (const int code = picture.Save(request.out))
-            return BenchFail(request.out, "cannot write the picture, kit error " + std::to_string(code));
+            return BenchFail(request.out, "cannot write the picture: " + BenchKitReason(code));
     }
     const double writeMs = Milliseconds(start);
     std::fprintf(stderr, "read %.0f ms, render %.0f ms, write %.0f ms\n", readMs, renderMs, writeMs);

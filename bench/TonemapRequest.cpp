@@ -9,7 +9,8 @@
 #include "bench/BenchTiff16.h"
 #include "tonemap/engine/finishing/ColorMatchProfile.h"
 
-using OptionHandler = std::function<void(TonemapRequest&, const std::string&)>;
+// Each handler parses its value; false when it is not a finite number of the right kind.
+using OptionHandler = std::function<bool(TonemapRequest&, const std::string&)>;
 
 // Options that take a value; later work adds its own rows here.
 namespace {
@@ -17,18 +18,20 @@ const std::map<std::string, OptionHandler>& ValueOptions()
 {
     static const std::map<std::string, OptionHandler> options = [] {
         std::map<std::string, OptionHandler> o;
-        o["--method"] = [](TonemapRequest& r, const std::string& v) { r.method = std::stoi(v); };
-        o["--type"] = [](TonemapRequest& r, const std::string& v) { r.type = std::stoi(v); };
-        o["--gamma"] = [](TonemapRequest& r, const std::string& v) { r.gammaPos = std::stoi(v); };
-        o["--filter"] = [](TonemapRequest& r, const std::string& v) { r.filter = std::stoi(v); };
-        o["--kelvin"] = [](TonemapRequest& r, const std::string& v) { r.kelvin = std::stoi(v); };
-        o["--denoise"] = [](TonemapRequest& r, const std::string& v) { r.denoise = std::stod(v); };
-        o["--match"] = [](TonemapRequest& r, const std::string& v) { r.matchProfile = v; };
-        o["--match-strength"] = [](TonemapRequest& r, const std::string& v) { r.matchStrengthPos = std::stoi(v); };
+        o["--method"] = [](TonemapRequest& r, const std::string& v) { return BenchParseInt(v, r.method); };
+        o["--type"] = [](TonemapRequest& r, const std::string& v) { return BenchParseInt(v, r.type); };
+        o["--gamma"] = [](TonemapRequest& r, const std::string& v) { return BenchParseInt(v, r.gammaPos); };
+        o["--filter"] = [](TonemapRequest& r, const std::string& v) { return BenchParseInt(v, r.filter); };
+        o["--kelvin"] = [](TonemapRequest& r, const std::string& v) { return BenchParseInt(v, r.kelvin); };
+        o["--denoise"] = [](TonemapRequest& r, const std::string& v) { return BenchParseNumber(v, r.denoise); };
+        o["--match"] = [](TonemapRequest& r, const std::string& v) {
+            r.matchProfile = v;
+            return true;
+        };
+        o["--match-strength"] = [](TonemapRequest& r, const std::string& v) { return BenchParseInt(v, r.matchStrengthPos); };
         for (int i = 0; i < 6; ++i)
             o["--s" + std::to_string(i + 1)] = [i](TonemapRequest& r, const std::string& v) {
-                r.rows[i] = std::stod(v);
-                r.rowGiven[i] = true;
+                return r.rowGiven[i] = BenchParseNumber(v, r.rows[i]);
             };
         return o;
     }();
@@ -63,9 +66,7 @@ bool ParseRequest(const BenchArgs& args, TonemapRequest& request, std::string& e
             error = arg + " needs a value";
             return false;
         }
-        try {
-            option->second(request, args[++i]);
-        } catch (const std::exception&) {
+        if (!option->second(request, args[++i])) {
             error = "bad value for " + arg + ": " + args[i];
             return false;
         }
@@ -107,7 +108,7 @@ bool LoadPseudoSource(const std::string& path, CToneMapEngine& engine, std::stri
             return engine.SetPseudoSource16(rgb.data(), width, height);
         }
     }
-    const std::unique_ptr<SourceExposure> picture = LoadBenchSource(path, 0.0f, why);
+    const std::unique_ptr<SourceExposure> picture = LoadSourceExposure(path, 0.0f, why);
     if (!picture)
         return false;
     why = "not enough memory";

@@ -15,6 +15,7 @@
 #include "platform/kit/KitExif.h"
 #include "platform/kit/KitJpeg.h"
 #include "platform/kit/KitMagick.h"
+#include "platform/kit/KitTga.h"
 #include "platform/kit/KitPng.h"
 #include "platform/kit/KitPsd.h"
 #include "platform/kit/KitQuantize.h"
@@ -136,7 +137,7 @@ int ReadTypedPixels(KitSource& source, int type, int page, KitPixelBlock& block,
     case IMAGE_PCX:
         return KitReadMagick(source, KIT_FORMAT_PCX, 24, block);
     case IMAGE_TGA:
-        return KitReadMagick(source, KIT_FORMAT_TGA, 24, block);
+        return KitReadTGA(source, 24, block);
     case IMAGE_PNG:
         return KitReadPNG(source, 24, block);
     case IMAGE_PSD:
@@ -146,7 +147,7 @@ int ReadTypedPixels(KitSource& source, int type, int page, KitPixelBlock& block,
     case IMAGE_PCX_8:
         return KitReadMagick(source, KIT_FORMAT_PCX, 8, block, &palette);
     case IMAGE_TGA_8:
-        return KitReadMagick(source, KIT_FORMAT_TGA, 8, block, &palette);
+        return KitReadTGA(source, 8, block, &palette);
     case IMAGE_PNG_8: {
         const int error = KitReadPNG(source, 8, block, &palette);
         return error == KIT_ERR_UNSUPPORTED ? ReadQuantised(source, type, page, block, palette) : error;
@@ -240,7 +241,7 @@ int CBitmapImage::Load(const std::string& path, int type, int tiffPage)
         return KIT_ERR_FILE_OPEN;
     }
     if (type == IMAGE_AUTO && (type = DetectFileType(path)) == IMAGE_AUTO)
-        return KIT_ERR_BAD_PARAM;
+        return KitGetLastError() == KIT_ERR_FILE_OPEN ? KIT_ERR_FILE_OPEN : KIT_ERR_BAD_PARAM;
     // Decoded into a fresh image, so a failure leaves this one as it was.
     CBitmapImage loaded;
     loaded.SetDecodeSize(m_nDecodeWidth, m_nDecodeHeight);
@@ -564,13 +565,13 @@ int CBitmapImage::WriteFile(KitDestination& destination, int type, const CBitmap
         return error;
     }
     case IMAGE_BMP:
-    case IMAGE_PCX:
-    case IMAGE_TGA: {
+    case IMAGE_PCX: {
         KitMagickWriteOptions options;
         options.resolution = type == IMAGE_BMP ? &resolution : nullptr;
-        const int format = type == IMAGE_BMP ? KIT_FORMAT_BMP : (type == IMAGE_PCX ? KIT_FORMAT_PCX : KIT_FORMAT_TGA);
-        return KitWriteMagick(destination, format, pixels, width, height, options);
+        return KitWriteMagick(destination, type == IMAGE_BMP ? KIT_FORMAT_BMP : KIT_FORMAT_PCX, pixels, width, height, options);
     }
+    case IMAGE_TGA:
+        return KitWriteTGA(destination, pixels, width, height, KitTgaWriteOptions());
     case IMAGE_PNG: {
         KitClearPngText();
         KitPngWriteOptions options;

@@ -10,6 +10,7 @@
 #include "image/HdrImage.h"
 #include "image/RadianceCodec.h"
 #include "platform/base/MessageBox.h"
+#include "platform/base/RegularFile.h"
 #include "platform/base/SafeFileWriter.h"
 #include "platform/base/SizeLimits.h"
 #include "platform/kit/KitError.h"
@@ -18,15 +19,20 @@
 
 namespace {
 
-// Header lines are read whole up to this length; longer lines continue as the next piece.
-constexpr std::size_t kMaxHeaderLine = 64 * 1024;
+// Header lines are read whole, however long; the header as a whole stays below this size.
+constexpr std::size_t kMaxHeaderBytes = 4u << 20;
 constexpr int kRowsPerWriteBlock = 256;
 
-bool ReadHeaderLine(std::FILE* file, std::string& line)
+// One whole line with its newline (the last may end at the end of the file). False at the end
+// of the file, or when the line would take the header past its budget.
+bool ReadHeaderLine(std::FILE* file, std::string& line, std::size_t& budget)
 {
     line.clear();
     int ch;
-    while (line.size() < kMaxHeaderLine && (ch = std::fgetc(file)) != EOF) {
+    while ((ch = getc_unlocked(file)) != EOF) {
+        if (budget == 0)
+            return false;
+        --budget;
         line.push_back(char(ch));
         if (ch == '\n')
             break;
@@ -126,17 +132,18 @@ int CHdrImage::ReadRadianceHeader(RadianceHeader& header, std::FILE* file)
 {
     header = RadianceHeader();
     std::string line;
-    if (!ReadHeaderLine(file, line))
+    std::size_t budget = kMaxHeaderBytes;
+    if (!ReadHeaderLine(file, line, budget))
         return -1;
     if (!StartsWith(line, "#?")) {
-        if (!ReadHeaderLine(file, line))
+        if (!ReadHeaderLine(file, line, budget))
             return -1;
         if (!StartsWith(line, "#?RADIANCE"))
             return -2;
     }
     std::string last = line;
     for (;;) {
-        if (!ReadHeaderLine(file, line)) {
+        if (!ReadHeaderLine(file, line, budget)) {
             std::printf("\"%s\"\n", EscapeForPrint(last).c_str());
             return -3;
         }
@@ -150,7 +157,7 @@ int CHdrImage::ReadRadianceHeader(RadianceHeader& header, std::FILE* file)
         else if (ParsePositiveSetting(line, "EXPOSURE=", header.exposure))
             header.flags |= RADIANCE_EXPOSURE_GIVEN;
     }
-    if (!ReadHeaderLine(file, line))
+    if (!ReadHeaderLine(file, line, budget))
         return -4;
     if (!ParseResolution(line, header.width, header.height))
         return -5;
@@ -168,7 +175,7 @@ int CHdrImage::ReadRadiancePixels(std::FILE* file, std::uint8_t* destination, in
 
 int CHdrImage::ReadRadiance(const std::string& path)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = OpenRegularFile(path);
     if (!file) {
         AfxMessageBox("Can't open file:\n" + path);
         return -1;

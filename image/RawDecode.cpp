@@ -17,6 +17,7 @@
 
 #include "image/RawExposureBias.h"
 #include "platform/base/HugePages.h"
+#include "platform/base/RegularFile.h"
 #include "platform/base/SafeFileWriter.h"
 #include "platform/base/SizeLimits.h"
 
@@ -64,12 +65,11 @@ RawHandle OpenRaw(const std::string& path)
     if (!raw)
         return nullptr;
     SetDecodeOptions(*raw);
-    std::FILE* probe = std::fopen(path.c_str(), "rb");
-    if (!probe) {
+    // LibRaw opens the path itself and would wait forever on a FIFO.
+    if (!IsReadableRegularFile(path)) {
         std::fprintf(stderr, "%s: %s\n", path.c_str(), std::strerror(errno));
         return nullptr;
     }
-    std::fclose(probe);
     if (raw->open_file(path.c_str()) != LIBRAW_SUCCESS)
         return nullptr;
     const libraw_image_sizes_t& s = raw->imgdata.sizes;
@@ -218,19 +218,33 @@ std::unique_ptr<std::uint8_t[]> RawDecode8(const std::string& path, int& width, 
     return rgb;
 }
 
-float RawReadInfo(const std::string& path, char* make, char* model)
+float RawReadInfo(const std::string& path, char* make, char* model, bool* found)
 {
+    if (found)
+        *found = false;
     RawHandle raw = OpenRaw(path);
     if (!raw)
         return 0.0f;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = OpenRegularFile(path);
     if (!file)
         return 0.0f;
-    const float bias = ReadRawExposureBias(file, raw->imgdata.idata.make);
+    const float bias = ReadRawExposureBias(file, raw->imgdata.idata.make, found);
     std::fclose(file);
     std::snprintf(make, 64, "%s", raw->imgdata.idata.make);
     std::snprintf(model, 64, "%s", raw->imgdata.idata.model);
     return bias;
+}
+
+std::vector<std::uint8_t> RawThumbnailJpeg(const std::string& path)
+{
+    RawHandle raw = OpenRaw(path);
+    if (!raw || raw->unpack_thumb() != LIBRAW_SUCCESS)
+        return {};
+    int error = 0;
+    MemImage thumb(raw->dcraw_make_mem_thumb(&error));
+    if (!thumb || thumb->type != LIBRAW_IMAGE_JPEG)
+        return {};
+    return std::vector<std::uint8_t>(thumb->data, thumb->data + thumb->data_size);
 }
 
 int RawExtractThumb(const std::string& path, const std::string& outputPath)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 // 16-bit linear RGB, or null when the file cannot be opened or is not a supported RAW file.
 std::unique_ptr<std::uint16_t[]> RawDecode16(const std::string& path, int& width, int& height);
@@ -14,10 +15,14 @@ std::unique_ptr<std::uint16_t[]> RawDecode16(const std::string& path, int& width
 // file as "<name without extension>.thumb.<jpg|ppm>" unless such a file exists already.
 std::unique_ptr<std::uint8_t[]> RawDecode8(const std::string& path, int& width, int& height);
 // The exposure bias in EV, 0 on failure; make and model (64-byte buffers) are filled only on success.
-float RawReadInfo(const std::string& path, char* make, char* model);
+// found, when given, tells whether the file recorded a bias at all.
+float RawReadInfo(const std::string& path, char* make, char* model, bool* found = nullptr);
 // 1 when a JPEG thumbnail was written to outputPath, 3 when the thumbnail is of another
 // kind (nothing written), 0 without a thumbnail or on failure.
 int RawExtractThumb(const std::string& path, const std::string& outputPath);
+
+// The embedded JPEG thumbnail's bytes, empty without one (or with a thumbnail of another kind).
+std::vector<std::uint8_t> RawThumbnailJpeg(const std::string& path);
 
 // The 8-bit value of each 16-bit linear value: v >> 6 below 16384, 255 above.
 void RawCopyRgb8(const std::uint16_t* source, std::size_t count, std::uint8_t* destination);

@@ -39,6 +39,7 @@ struct Parser {
     bool canon;
     bool bigEndian = false;
     float bias = 0.0f;
+    bool found = false;  // a recorded 0 is a real bias
     int directories = 0;
     std::set<std::uint64_t> visited;
 
@@ -63,7 +64,7 @@ struct Parser {
         std::uint32_t numerator = 0, denominator = 0;
         const std::uint64_t at = base + Value(entry + 8, 4);
         if (ReadValue(at, 4, numerator) && ReadValue(at + 4, 4, denominator) && std::int32_t(denominator) != 0)
-            bias = float(double(std::int32_t(numerator)) / double(std::int32_t(denominator)));
+            bias = float(double(std::int32_t(numerator)) / double(std::int32_t(denominator))), found = true;
     }
 
     // Canon maker note: an IFD whose offsets count from the TIFF base.
@@ -82,7 +83,7 @@ struct Parser {
             std::uint32_t word = 0;
             const std::uint64_t record = base + Value(entry + 8, 4);
             if (ReadValue(record + 17 * 2, 2, word) && bias == 0.0f && word != 0)
-                bias = float(std::int16_t(std::uint16_t(word))) / 32.0f;
+                bias = float(std::int16_t(std::uint16_t(word))) / 32.0f, found = true;
         }
     }
 
@@ -164,6 +165,7 @@ struct Parser {
                 float value = 0;
                 std::memcpy(&value, &size, 4);  // the value sits in the record itself
                 bias = value;
+                found = true;
             } else if ((type >> 8) == 0x28 || (type >> 8) == 0x30) {
                 if (std::uint64_t(at) + size <= length)
                     CiffHeap(offset + at, size, depth + 1);
@@ -196,11 +198,13 @@ bool IsCanon(const std::string& make)
 
 }  // namespace
 
-float ReadRawExposureBias(std::FILE* file, const std::string& make)
+float ReadRawExposureBias(std::FILE* file, const std::string& make, bool* found)
 {
     const FileReader reader(file);
     Parser parser(reader, IsCanon(make));
     if (!parser.Ciff())
         parser.Tiff(0);
+    if (found)
+        *found = parser.found;
     return parser.bias;
 }

@@ -7,5 +7,6 @@
 #include <cstdio>
 #include <string>
 
-// EV; 0 when the file carries none. make decides whether the Canon maker note is read.
-float ReadRawExposureBias(std::FILE* file, const std::string& make);
+// EV; 0 when the file carries none (found tells a recorded 0 from none). make decides whether
+// the Canon maker note is read.
+float ReadRawExposureBias(std::FILE* file, const std::string& make, bool* found = nullptr);

@@ -3,8 +3,8 @@
 #include "image/HdrImage.h"
 #include "image/RadianceCodec.h"
 #include "image/RawDecode.h"
+#include "platform/base/RegularFile.h"
 #include "platform/base/SizeLimits.h"
-#include "platform/base/TempFolder.h"
 #include "platform/kit/KitError.h"
 #include "platform/kit/KitJpeg.h"
 #include "platform/kit/KitPng.h"
@@ -18,8 +18,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <new>
-
-#include <unistd.h>
 
 namespace {
 
@@ -90,17 +88,6 @@ bool ProbeRasterSize(const std::string& path, int type, int& width, int& height)
     return true;
 }
 
-// A unique, empty file in the private temporary folder; empty when none can be made.
-std::string MakeUniqueTempFile()
-{
-    std::string name = GetTempFolder() + "thumbnail-XXXXXX";
-    const int fd = mkstemp(name.data());
-    if (fd < 0)
-        return {};
-    close(fd);
-    return name;
-}
-
 }  // namespace
 
 CThumbnailLoader::Outcome CThumbnailLoader::Load(const std::string& path, int clientWidth, int clientHeight,
@@ -161,7 +148,7 @@ bool CThumbnailLoader::LoadHdr(const std::string& path, int clientWidth, CBitmap
 {
     // Read here rather than through CHdrImage::ReadRadiance: a preview reports nothing on
     // screen, and the header decides whether the pixels are worth decoding at all.
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = OpenRegularFile(path);
     if (!file)
         return false;
     RadianceHeader header;
@@ -213,14 +200,13 @@ bool CThumbnailLoader::RenderHdrPreview(const CHdrImage& hdr, int clientWidth, C
 bool CThumbnailLoader::LoadRawThumbnail(const std::string& path, int clientWidth, int clientHeight,
                                         CBitmapImage& out)
 {
-    // The embedded JPEG goes through a file of our own in the private folder, removed at once.
-    const std::string thumbnail = MakeUniqueTempFile();
-    if (thumbnail.empty())
+    // The embedded JPEG decodes where it lies in memory: nothing is written anywhere.
+    const std::vector<std::uint8_t> jpeg = RawThumbnailJpeg(path);
+    if (jpeg.empty())
         return false;
-    const bool loaded = RawExtractThumb(path, thumbnail) == 1 &&
-                        LoadRaster(thumbnail, IMAGE_JPEG, clientWidth, clientHeight, out);
-    std::remove(thumbnail.c_str());
-    return loaded;
+    const auto source = KitSource::FromMemory(jpeg.data(), jpeg.size());
+    out.SetDecodeSize(clientWidth, clientHeight);
+    return source && out.ReadFromSource(*source, IMAGE_JPEG, 0) == KIT_OK && out.HasPixels();
 }
 
 bool CThumbnailLoader::LoadRaster(const std::string& path, int type, int clientWidth, int clientHeight,

@@ -16,6 +16,8 @@
 #define IDD_HELP_PANE 132
 #define IDD_RESIZE_HDR 190
 #define IDD_SHARPEN_HDR 199
+#define IDD_CREATE_HDR 184
+#define IDD_SINGLE_IMAGE 197
 
 // Open-file dialog with preview.
 #define IDC_PREVIEW_CHECK 1000
@@ -53,6 +55,30 @@
 #define IDC_FS_CURVE 1053
 #define IDC_FS_INFO_CAPTION 1035
 #define IDC_FS_INFO 1001
+
+// Create new HDRI image.
+#define IDC_CH_EV_SLIDER 1000
+#define IDC_CH_EV_EDIT 1001
+#define IDC_CH_ALIGN 1006
+#define IDC_CH_AUTO_UPDATE 1007
+#define IDC_CH_SIM_EYE_CATCHING 1040
+#define IDC_CH_SIM_AUTO_ADAPTIVE 1041
+#define IDC_CH_LIST 1055
+#define IDC_CH_ADD_IMAGES 1056
+#define IDC_CH_SELECTED 1057
+#define IDC_CH_SELECTED_CAPTION 1058
+#define IDC_CH_REMOVE_IMAGE 1059
+#define IDC_CH_GUESS_EV 1060
+#define IDC_CH_SIM_CAPTION 1061
+#define IDC_CH_SIMULATOR 1062
+#define IDC_CH_RECALC 1138
+
+// You have loaded only one image.
+#define IDC_SI_FULL_HDR 1040
+#define IDC_SI_PSEUDO_HDR 1041
+#define IDC_SI_FULL_PREVIEW 1062
+#define IDC_SI_PSEUDO_PREVIEW 1063
+#define IDC_SI_CAPTION 1139
 
 // Quick Help pane: the help view over the whole pane.
 #define IDC_HELP_VIEW 102

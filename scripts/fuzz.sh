@@ -1,6 +1,12 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang and runs one of them for a while:
-#   scripts/fuzz.sh radiance 300     (target name without "fuzz_", seconds)
+# Builds the fuzz targets with clang (AddressSanitizer, UndefinedBehaviorSanitizer and
+# libFuzzer) and runs one of them for a while:
+#   scripts/fuzz.sh radiance 300     (target name without "fuzz_", seconds; 60 by default)
+# Targets: bitmap_load, emf, krv, psd, radiance. Before a release each runs for an hour:
+#   for t in bitmap_load emf krv psd radiance; do scripts/fuzz.sh "$t" 3600; done
+# A run fails on any sanitizer report, on an input that takes over 25 s (a hang) and on any
+# single allocation over 256 MB; what it finds lands in fuzz-corpus-<target>/ and crash-* files.
+# The seeds in fuzz/corpus/<target>/ hold one file for each kind of hostile input met so far.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 target=${1:?target, e.g. radiance or krv}
@@ -10,4 +16,5 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DHALVORA_FUZZ=ON -DCMAKE_B
 cmake --build "$build" --target "fuzz_$target"
 corpus=fuzz-corpus-$target
 mkdir -p "$corpus"
-"$build/fuzz/fuzz_$target" -max_total_time="$seconds" -rss_limit_mb=2048 "$corpus" "fuzz/corpus/$target"
+"$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=25 -malloc_limit_mb=256 -rss_limit_mb=2048 \
+  "$corpus" "fuzz/corpus/$target"

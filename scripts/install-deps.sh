@@ -12,8 +12,10 @@ packages=(
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libtiff-dev libraw-dev libexiv2-dev
   libgraphicsmagick1-dev libfreetype-dev libfontconfig-dev
   # user interface
-  qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation
+  qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev fonts-liberation
   xvfb xauth
+  # interoperability checks of the picture formats
+  imagemagick
 )
 
 sudo_cmd=()

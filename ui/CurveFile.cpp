@@ -1,5 +1,6 @@
 #include "ui/CurveFile.h"
 
+#include "platform/base/RegularFile.h"
 #include "platform/base/SafeFileWriter.h"
 
 #include <cmath>
@@ -17,7 +18,7 @@ constexpr std::size_t kPointBytes = 16;
 bool ReadSmallFile(const std::string& path, std::vector<std::uint8_t>& bytes)
 {
     constexpr long kMaxBytes = long(kCountBytes + kPointBytes * kMaxCurveFilePoints);
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = OpenRegularFile(path);
     if (!file)
         return false;
     bytes.resize(std::size_t(kMaxBytes) + 1);

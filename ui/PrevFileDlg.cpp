@@ -3,6 +3,7 @@
 #include "platform/qt/WinConstants.h"
 #include "res/Resource.h"
 #include "res/dialogs/DialogTemplates.h"
+#include "ui/FileDialogColumns.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -45,6 +46,7 @@ CPrevFileDlg::CPrevFileDlg(bool openFileDialog, const QString& defaultExtension,
     if (!fileName.isEmpty())
         selectFile(fileName);
     AttachPanel();
+    SizeFileDialogColumnsToContent(this);
     connect(this, &QFileDialog::currentChanged, this, &CPrevFileDlg::OnFileNameChange);
     connect(this, &QFileDialog::directoryEntered, this, &CPrevFileDlg::OnFolderChange);
 }

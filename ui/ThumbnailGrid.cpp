@@ -314,11 +314,14 @@ void CThumbnailGrid::Paint(CDC& dc, const CRect& client)
         dc.FrameRect(client, kStripFrame);
 }
 
-QString CThumbnailGrid::Caption(const QString& name) const
+QString CThumbnailGrid::GetItemCaption(int index) const
 {
+    if (!IsItem(index))
+        return {};
+    QString caption = m_items[std::size_t(index)]->name;
+    caption.replace(QStringLiteral("&&"), QStringLiteral("&"));
     if (!m_bShortNames)
-        return name;
-    QString caption = name;
+        return caption;
     const qsizetype dot = caption.lastIndexOf(u'.');
     if (dot >= 0)
         caption.truncate(dot);
@@ -343,7 +346,7 @@ void CThumbnailGrid::PaintCell(CDC& dc, int index, const CRect& cell)
     const ThumbnailGridItem& item = *m_items[std::size_t(index)];
     CRect caption(cell.left, cell.bottom - kCaptionRows, cell.right, cell.bottom);
     dc.SetTextColor(text);
-    dc.DrawText(Caption(item.name), &caption, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    dc.DrawText(GetItemCaption(index), &caption, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     if (!item.rendered.isNull()) {
         const int x = cell.left + (cell.Width() - item.rendered.width()) / 2;
         const int y = cell.top - (item.rendered.height() + cell.top - (cell.bottom - 10)) / 2 + 1;

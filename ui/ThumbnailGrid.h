@@ -44,6 +44,9 @@ public:
     int GetCount() const { return int(m_items.size()); }
     // Empty for an index out of range.
     QString GetItemName(int index) const;
+    // The text shown under item index's picture: short names as set, "&&" shown as one "&"
+    // and a single "&" as itself, as the buttons show them. Empty for an index out of range.
+    QString GetItemCaption(int index) const;
     // The picture area of a cell; 10 x 10 without a window.
     QSize GetThumbnailSize() const;
     void SelectItem(int index);
@@ -90,7 +93,6 @@ private:
     bool InCells(int x) const { return x < m_nColumns * CellWidth(); }
     bool IsItem(int index) const { return index >= 0 && index < GetCount(); }
     void UpdateCursor();
-    QString Caption(const QString& name) const;
     void PaintCell(CDC& dc, int index, const CRect& cell);
     void PaintStrip(CDC& dc, const CRect& client);
     void StartSpringBackIfNeeded(int clientBottom);

@@ -19,7 +19,9 @@ public:
     virtual void EndWaitCursor() = 0;
 };
 
-class NullProgressHost : public IProgressHost {
+// Every progress call does nothing; Host is IProgressHost or an interface derived from it.
+template <class Host>
+class NullProgress : public Host {
 public:
     void SetStatus(const std::string&) override {}
     void SetRange(int, int) override {}
@@ -29,6 +31,8 @@ public:
     void BeginWaitCursor() override {}
     void EndWaitCursor() override {}
 };
+
+class NullProgressHost : public NullProgress<IProgressHost> {};
 
 // Shows the wait cursor for the lifetime of the object.
 class CWaitCursorScope {

@@ -1,17 +1,47 @@
 #include "platform/base/SafeFileWriter.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+constexpr char kTemporaryPrefix[] = ".halvora-save-";
+constexpr std::size_t kTemporarySuffixLength = 6;  // mkstemp's XXXXXX
+constexpr int kMaxLinkHops = 32;
+constexpr time_t kStaleSeconds = 60;
+
 std::string FolderOf(const std::string& path)
 {
     const auto slash = path.find_last_of('/');
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The file a save to path really replaces: symbolic links followed to their end (which may
+// not exist yet). Empty when the chain is too long or unreadable.
+std::string ResolveLinks(std::string path)
+{
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path;
+        char buffer[PATH_MAX];
+        const ssize_t length = ::readlink(path.c_str(), buffer, sizeof buffer - 1);
+        if (length <= 0)
+            return {};
+        const std::string link(buffer, std::size_t(length));
+        path = link[0] == '/' ? link : FolderOf(path) + "/" + link;
+    }
+    return {};
 }
 
 // Permissions the target would get from a plain create, or the ones it already has.
@@ -24,6 +54,37 @@ mode_t TargetMode(const std::string& target)
     ::umask(mask);
     return 0666 & ~mask;
 }
+
+bool IsOurTemporaryName(const char* name)
+{
+    const std::size_t prefix = sizeof kTemporaryPrefix - 1;
+    return std::strncmp(name, kTemporaryPrefix, prefix) == 0 && std::strlen(name) == prefix + kTemporarySuffixLength;
+}
+
+// Removes temporaries of our naming that a killed save left: only regular files of this user,
+// untouched for a minute, and not locked by a save still writing them.
+void RemoveStaleTemporaries(const std::string& folder)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    const time_t now = std::time(nullptr);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!IsOurTemporaryName(entry->d_name))
+            continue;
+        const int fd = ::openat(::dirfd(dir), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        const bool stale = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+                           now - st.st_mtime > kStaleSeconds && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (stale)
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
 }  // namespace
 
 CSafeFileWriter::~CSafeFileWriter()
@@ -36,20 +97,27 @@ bool CSafeFileWriter::Open(const std::string& path)
     Abandon();
     if (path.empty())
         return false;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    const std::string target = ResolveLinks(path);
+    if (target.empty())
         return false;
-    std::string pattern = FolderOf(path) + "/.halvora-save-XXXXXX";
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return false;
+    const std::string folder = FolderOf(target);
+    RemoveStaleTemporaries(folder);
+    std::string pattern = folder + "/" + kTemporaryPrefix + std::string(kTemporarySuffixLength, 'X');
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0)
         return false;
+    // The lock tells another save's clean-up that this temporary is still being written.
+    ::flock(fd, LOCK_EX | LOCK_NB);
     m_file = ::fdopen(fd, "wb");
     if (!m_file) {
         ::close(fd);
         ::unlink(pattern.c_str());
         return false;
     }
-    m_target = path;
+    m_target = target;
     m_temporary = pattern;
     return true;
 }
@@ -63,8 +131,11 @@ bool CSafeFileWriter::Commit()
 {
     if (!m_file)
         return false;
+    const int fd = ::fileno(m_file);
     bool ok = std::fflush(m_file) == 0 && !std::ferror(m_file);
-    ok = ::fchmod(::fileno(m_file), TargetMode(m_target)) == 0 && ok;
+    ok = ::fchmod(fd, TargetMode(m_target)) == 0 && ok;
+    // On disk before the rename, so a crash leaves the old file or the whole new one.
+    ok = ok && ::fsync(fd) == 0;
     ok = std::fclose(m_file) == 0 && ok;
     m_file = nullptr;
     if (ok)

@@ -45,8 +45,6 @@ constexpr int kMaxSavedStates = 1024;
 // Extended (EMF+) records ride in comments; their header says whether GDI records follow too.
 constexpr std::uint32_t kEmfPlusIdentifier = 0x2B464D45;  // "EMF+"
 constexpr std::uint32_t kEmfPlusHeader = 0x4001;
-// A rendered metafile is sized by its own frame, which a tiny file can make enormous.
-constexpr std::size_t kMaxRenderPixels = std::size_t(1) << 25;
 
 // Fields of one record, each read only when it lies inside the record.
 class Record {
@@ -821,7 +819,7 @@ int KitRenderEmfRecords(const std::uint8_t* data, std::size_t size, int scaleX, 
     if (width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide)
         return width < 1 || height < 1 ? KIT_ERR_CORRUPT : KIT_ERR_TOO_LARGE;
     const auto pixels = CheckedPixelCount(std::int64_t(width), std::int64_t(height));
-    if (!pixels || *pixels > kMaxRenderPixels)
+    if (!pixels || *pixels > kKitMaxMetafilePixels)
         return KIT_ERR_TOO_LARGE;
     KitPixelBlock picture;
     if (!picture.Allocate(int(width), int(height), 24))

@@ -12,6 +12,10 @@
 
 #include "platform/kit/KitPixelBlock.h"
 
+// A metafile (or Photo CD) picture is sized by its own header, which a tiny file can make
+// enormous: none is rendered larger than this.
+inline constexpr std::size_t kKitMaxMetafilePixels = std::size_t(1) << 25;
+
 // What the header record says about the picture.
 struct KitEmfHeader {
     double frameLeft = 0, frameTop = 0;      // picture frame in reference-device pixels

@@ -19,3 +19,19 @@ int KitFail(int error)
     t_lastError = error;
     return error;
 }
+
+const char* KitErrorText(int error)
+{
+    switch (error) {
+    case KIT_OK: return "no error";
+    case KIT_ERR_MEMORY: return "not enough memory";
+    case KIT_ERR_FILE_OPEN: return "can't open file";
+    case KIT_ERR_READ:
+    case KIT_ERR_CORRUPT: return "the file is damaged or truncated";
+    case KIT_ERR_WRITE: return "can't save the file";
+    case KIT_ERR_BAD_PARAM: return "unknown file type or bad argument";
+    case KIT_ERR_TOO_LARGE: return "the picture is larger than the program's limits";
+    case KIT_ERR_UNSUPPORTED: return "the file uses a feature that cannot be read";
+    default: return "unknown error";
+    }
+}

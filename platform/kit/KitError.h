@@ -16,5 +16,8 @@ enum KitErrorCode : int {
 
 int KitGetLastError();
 void KitSetLastError(int error);
+// A short reason for a code, for messages: KIT_ERR_CORRUPT and KIT_ERR_READ give
+// "the file is damaged or truncated".
+const char* KitErrorText(int error);
 // Sets the last error and returns it: the tail of every kit call.
 int KitFail(int error);

@@ -10,14 +10,18 @@
 
 #include "platform/base/SizeLimits.h"
 #include "platform/kit/KitError.h"
+#include "platform/kit/KitJpegScan.h"
 
 namespace {
 
 constexpr std::size_t kIoBufferSize = 64 * 1024;
-// Every 8x8 block of entropy-coded Huffman data costs at least two bits per component, so a
-// file cannot describe more than 256 pixels per byte. A header promising far more than that
-// is hostile or truncated beyond use: refuse before allocating the picture.
-constexpr std::uint64_t kMaxPixelsPerByte = 2048;
+// Every 8x8 block of Huffman-coded data costs at least two bits per component in a baseline
+// scan and one in a progressive file's first scan, so a file cannot describe more than 512
+// pixels per byte of entropy-coded data (marker padding describes none). A header promising
+// more than twice that is hostile or truncated beyond use: refuse before allocating.
+constexpr std::uint64_t kMaxPixelsPerByte = 1024;
+// libjpeg's whole-image buffers (progressive and multi-scan files) stay below this.
+constexpr long kMaxDecoderMemory = 1L << 30;
 
 thread_local int t_readScale = 1;
 thread_local std::vector<KitJpegMarker> t_readMarkers;
@@ -37,6 +41,17 @@ void ErrorExit(j_common_ptr cinfo)
 }
 
 void SilentOutput(j_common_ptr) {}
+
+// A file that ends early or whose scan stops short is damaged: decoding on would give a
+// picture partly made up by the decoder.
+void EmitMessage(j_common_ptr cinfo, int level)
+{
+    const int code = cinfo->err->msg_code;
+    if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER))
+        ErrorExit(cinfo);
+    if (level < 0)
+        ++cinfo->err->num_warnings;
+}
 
 void InitErrorManager(ErrorManager& manager)
 {
@@ -59,7 +74,7 @@ boolean FillInputBuffer(j_decompress_ptr cinfo)
     auto* manager = reinterpret_cast<SourceManager*>(cinfo->src);
     std::size_t got = manager->source->Read(manager->buffer, kIoBufferSize);
     if (got == 0) {
-        // Truncated file: end it with a fake EOI so the decoder finishes what it has.
+        // The file ended early: the warning is an error here (see EmitMessage).
         WARNMS(cinfo, JWRN_JPEG_EOF);
         manager->buffer[0] = 0xFF;
         manager->buffer[1] = JPEG_EOI;
@@ -160,6 +175,7 @@ struct ReadState {
     bool headerOnly;
     KitImageInfo* info;
     KitPixelBlock* block;
+    std::uint64_t entropyBytes;
     int error;
 };
 
@@ -214,7 +230,7 @@ void DecodeJpeg(ReadState& state)
     }
     KeepMarkers(cinfo);  // saved markers live in the image pool, which finishing frees
     const std::uint64_t pixels = std::uint64_t(cinfo.image_width) * cinfo.image_height;
-    if (pixels > state.source->Size() * kMaxPixelsPerByte) {
+    if (state.entropyBytes == 0 || pixels > state.entropyBytes * kMaxPixelsPerByte) {
         state.error = KIT_ERR_CORRUPT;
         return;
     }
@@ -255,12 +271,15 @@ int RunDecode(KitSource& source, int bitsPerPixel, KitImageInfo* info, KitPixelB
     jpeg_decompress_struct cinfo{};
     ErrorManager errors{};
     InitErrorManager(errors);
+    errors.pub.emit_message = EmitMessage;
     cinfo.err = &errors.pub;
     jpeg_create_decompress(&cinfo);
+    cinfo.mem->max_memory_to_use = kMaxDecoderMemory;
     SourceManager sourceManager{};
     std::vector<JOCTET> ioBuffer(kIoBufferSize);
+    const std::uint64_t entropyBytes = info ? 0 : KitJpegEntropyCodedBytes(source);
     ReadState state{&cinfo, &errors, &sourceManager, ioBuffer.data(), &source, bitsPerPixel,
-                    t_readScale, info != nullptr, info, block, KIT_OK};
+                    t_readScale, info != nullptr, info, block, entropyBytes, KIT_OK};
     if (!state.headerOnly)
         t_readMarkers.clear();
     DecodeJpeg(state);

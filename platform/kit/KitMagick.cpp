@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/base/SizeLimits.h"
+#include "platform/kit/KitEmfRenderer.h"
 #include "platform/kit/KitError.h"
 #include "platform/kit/KitQuantize.h"
 
@@ -37,7 +38,6 @@ const char* MagickName(int format)
     switch (format) {
     case KIT_FORMAT_BMP: return "BMP";
     case KIT_FORMAT_PCX: return "PCX";
-    case KIT_FORMAT_TGA: return "TGA";
     case KIT_FORMAT_WBMP: return "WBMP";
     case KIT_FORMAT_PCD: return "PCD";
     case KIT_FORMAT_WMF: return "WMF";
@@ -100,6 +100,8 @@ int DecodeSource(KitSource& source, const char* magick, ImageHandle& image)
         return KIT_ERR_TOO_LARGE;
     if (sizedByData && *pixels > bytes.size() * kMaxPixelsPerByte)
         return KIT_ERR_CORRUPT;
+    if (!sizedByData && *pixels > kKitMaxMetafilePixels)
+        return KIT_ERR_TOO_LARGE;
     header.reset();
     image.reset(BlobToImage(info.get(), bytes.data(), bytes.size(), &exception));
     if (!image)

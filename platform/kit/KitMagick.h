@@ -1,5 +1,5 @@
 #pragma once
-// BMP, PCX, TGA, WBMP, Kodak Photo CD and Windows metafiles through GraphicsMagick, with its
+// BMP, PCX, WBMP, Kodak Photo CD and Windows metafiles through GraphicsMagick, with its
 // resource limits set to the program's picture limits. Readers return the error code (also
 // the last error) and leave the block empty on failure.
 
@@ -10,7 +10,7 @@
 #include "platform/kit/KitPixelBlock.h"
 #include "platform/kit/KitSource.h"
 
-// Reads a file of the given KitFormat (BMP, PCX, TGA, WBMP, PCD or WMF) at 24 bits (R, G, B),
+// Reads a file of the given KitFormat (BMP, PCX, WBMP, PCD or WMF) at 24 bits (R, G, B),
 // 8 bits (indices; palette files keep their palette, others are reduced to 256 colours) or
 // 1 bit (two-colour files, packed, bit = palette index). Photo CD gives its 768 x 512 base
 // image; a metafile is rendered at its natural size.
@@ -23,6 +23,6 @@ struct KitMagickWriteOptions {
     const KitResolution* resolution = nullptr; // BMP only: per metre (unit 1)
 };
 
-// Writes BMP, PCX, TGA or WBMP (WBMP: pixels that are not black become white).
+// Writes BMP, PCX or WBMP (WBMP: pixels that are not black become white).
 int KitWriteMagick(KitDestination& destination, int format, const std::uint8_t* pixels, int width, int height,
                    const KitMagickWriteOptions& options);

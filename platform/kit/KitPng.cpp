@@ -1,13 +1,16 @@
 #include "platform/kit/KitPng.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstring>
 #include <vector>
 
 #include "platform/base/SizeLimits.h"
 #include "platform/kit/KitError.h"
+#include "platform/kit/KitPngDeflate.h"
 
 namespace {
 
@@ -22,6 +25,39 @@ thread_local std::vector<PngTextEntry> t_pendingText;
 // Deflate cannot expand data by more than about 1032:1, so a stream smaller than this
 // fraction of the raw rows cannot hold them: reject before allocating.
 constexpr std::uint64_t kMaxDeflateRatio = 1100;
+// No ancillary chunk may make libpng allocate more than this.
+constexpr png_alloc_size_t kMaxChunkAllocation = 64u << 20;
+// Picture data is written in chunks of this size.
+constexpr std::size_t kIdatChunkBytes = 1u << 20;
+// Chunks the reader has no use for: skipped unread, whatever size they claim.
+constexpr png_byte kIgnoredChunks[] = {'t', 'E', 'X', 't', '\0', 'z', 'T', 'X', 't', '\0', 'i', 'T', 'X', 't', '\0'};
+
+std::uint32_t BigEndian32(const std::uint8_t* p)
+{
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+
+// Walks the chunk list before libpng sees it: every chunk's length must fit in the bytes
+// that follow it, so no claimed length can make libpng allocate or read for nothing. The
+// source is left where it was.
+bool ChunkLengthsFit(KitSource& source)
+{
+    const std::uint64_t start = source.Position();
+    std::uint64_t position = start + 8;  // the signature
+    bool fits = true;
+    std::uint8_t header[8];
+    while (source.Seek(position) && source.Read(header, 8) == 8) {
+        const std::uint64_t length = BigEndian32(header);
+        if (length > 0x7FFFFFFFu || source.Size() - position - 8 < length + 4) {
+            fits = false;
+            break;
+        }
+        if (std::memcmp(header + 4, "IEND", 4) == 0)
+            break;
+        position += 12 + length;
+    }
+    return source.Seek(start) && fits;
+}
 
 void ReadFromSource(png_structp png, png_bytep data, png_size_t length)
 {
@@ -134,6 +170,8 @@ void ReadPngRows(png_structp png, png_infop info, ReadState& state)
     }
     png_set_read_fn(png, state.source, ReadFromSource);
     png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
+    png_set_chunk_malloc_max(png, kMaxChunkAllocation);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kIgnoredChunks, 3);
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
@@ -183,6 +221,10 @@ int RunRead(KitSource& source, int bitsPerPixel, KitPixelBlock* block, KitPalett
         png_destroy_read_struct(&png, nullptr, nullptr);
         return KIT_ERR_MEMORY;
     }
+    if (!ChunkLengthsFit(source)) {
+        png_destroy_read_struct(&png, &pngInfo, nullptr);
+        return KIT_ERR_CORRUPT;
+    }
     std::vector<png_bytep> rows;
     KitPalette scratch;
     ReadState state{&source, bitsPerPixel, block, palette ? palette : &scratch, info, &rows, KIT_OK};
@@ -198,6 +240,7 @@ struct WriteState {
     const std::vector<png_color>* palette;
     const KitResolution* resolution;
     int width, height, depth, colorType;
+    bool dataWrittenByCaller;  // stop after the header chunks
 };
 
 bool WritePngRows(png_structp png, png_infop info, const WriteState& state)
@@ -217,9 +260,43 @@ bool WritePngRows(png_structp png, png_infop info, const WriteState& state)
     if (!state.texts->empty())
         png_set_text(png, info, const_cast<png_textp>(state.texts->data()), int(state.texts->size()));
     png_write_info(png, info);
+    if (state.dataWrittenByCaller)
+        return true;
     png_write_image(png, const_cast<png_bytepp>(state.rows->data()));
     png_write_end(png, info);
     return true;
+}
+
+// One chunk straight to the destination: length, type, data and CRC.
+bool WriteChunk(KitDestination& destination, const char* type, const std::uint8_t* data, std::size_t size)
+{
+    const std::uint8_t length[4] = {std::uint8_t(size >> 24), std::uint8_t(size >> 16), std::uint8_t(size >> 8),
+                                    std::uint8_t(size)};
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
+    if (size)
+        crc = crc32(crc, data, uInt(size));
+    const std::uint8_t check[4] = {std::uint8_t(crc >> 24), std::uint8_t(crc >> 16), std::uint8_t(crc >> 8),
+                                   std::uint8_t(crc)};
+    return destination.Write(length, 4) && destination.Write(type, 4) && (size == 0 || destination.Write(data, size)) &&
+           destination.Write(check, 4);
+}
+
+// The picture data deflated on all cores, in IDAT chunks, then the end chunk.
+bool WriteParallelData(KitDestination& destination, const std::uint8_t* pixels, int width, int height,
+                       std::size_t stride, int bytesPerPixel)
+{
+    std::vector<std::uint8_t> pending;
+    const auto flush = [&] {
+        const bool ok = pending.empty() || WriteChunk(destination, "IDAT", pending.data(), pending.size());
+        pending.clear();
+        return ok;
+    };
+    const bool ok = KitDeflatePngRows(pixels, width, height, stride, bytesPerPixel,
+                                      [&](const std::uint8_t* data, std::size_t size) {
+                                          pending.insert(pending.end(), data, data + size);
+                                          return pending.size() < kIdatChunkBytes || flush();
+                                      });
+    return ok && flush() && WriteChunk(destination, "IEND", nullptr, 0);
 }
 
 std::vector<png_text> PendingTextChunks()
@@ -300,10 +377,14 @@ int KitWritePNG(KitDestination& destination, const std::uint8_t* pixels, int wid
             palette.push_back({e.red, e.green, e.blue});
         }
     }
+    // True-colour rows are deflated on all cores; libpng writes the chunks around them.
+    const bool parallel = bits >= 24;
     const WriteState state{&destination, &rows, &texts, &palette, options.resolution,
-                           width, height, bits >= 24 ? 8 : bits, colorType};
-    const bool ok = WritePngRows(png, info, state);
+                           width, height, bits >= 24 ? 8 : bits, colorType, parallel};
+    bool ok = WritePngRows(png, info, state);
     png_destroy_write_struct(&png, &info);
+    if (ok && parallel)
+        ok = WriteParallelData(destination, pixels, width, height, stride, bits / 8);
     return KitFail(ok ? KIT_OK : KIT_ERR_WRITE);
 }
 

@@ -3,13 +3,14 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/base/RegularFile.h"
 #include "platform/kit/KitError.h"
 
 std::unique_ptr<KitSource> KitSource::FromFile(const std::string& path)
 {
     if (path.empty())
         return nullptr;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = OpenRegularFile(path);
     if (!file)
         return nullptr;
     std::unique_ptr<KitSource> source(new KitSource);

@@ -13,10 +13,11 @@
 
 namespace {
 
-// Largest output a file may expand to, per byte of file: generous for LZW and Deflate,
-// wider for fax coding, which squeezes blank bilevel pages to almost nothing.
+// Largest output a file may expand to, per byte of file: generous for LZW and Deflate.
 constexpr std::uint64_t kMaxExpansion = 4096;
-constexpr std::uint64_t kMaxFaxExpansion = 65536;
+// Fax coding squeezes a blank row to one bit, so its bound is in pixels per byte of file: a
+// blank A4 page at fine resolution (1728 x 2292 in about 500 bytes) needs some 8000.
+constexpr std::uint64_t kMaxFaxPixelsPerByte = 16384;
 constexpr std::size_t kBandBytesTarget = 16u << 20;
 
 int SilentHandler(TIFF*, void*, const char*, const char*, va_list)
@@ -139,9 +140,10 @@ int CheckSize(const PageLayout& layout, int bitsPerPixel, std::uint64_t fileSize
 {
     if (!CheckedPixelCount(layout.width, layout.height))
         return KIT_ERR_TOO_LARGE;
+    if (IsFax(layout.compression))
+        return std::uint64_t(layout.width) * layout.height > fileSize * kMaxFaxPixelsPerByte ? KIT_ERR_CORRUPT : KIT_OK;
     const std::uint64_t outBytes = (std::uint64_t(layout.width) * bitsPerPixel + 7) / 8 * layout.height;
-    const std::uint64_t limit = fileSize * (IsFax(layout.compression) ? kMaxFaxExpansion : kMaxExpansion);
-    return outBytes > limit ? KIT_ERR_CORRUPT : KIT_OK;
+    return outBytes > fileSize * kMaxExpansion ? KIT_ERR_CORRUPT : KIT_OK;
 }
 
 void FillInfo(TIFF* tif, const PageLayout& layout, KitImageInfo& info)

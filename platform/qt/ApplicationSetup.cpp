@@ -1,5 +1,6 @@
 #include "platform/qt/ApplicationSetup.h"
 
+#include "platform/qt/ProgramIcon.h"
 #include "platform/qt/Profile.h"
 
 #include <QApplication>
@@ -15,4 +16,5 @@ void SetupApplication(QApplication& app)
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(11);
     app.setFont(font);
+    QApplication::setWindowIcon(ProgramIcon());
 }

@@ -2,6 +2,7 @@
 
 #include "platform/qt/ControlProperties.h"
 #include "platform/qt/HScrollEvent.h"
+#include "platform/qt/ProgramIcon.h"
 #include "platform/qt/WinConstants.h"
 #include "platform/qt/WindowText.h"
 
@@ -18,6 +19,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+
+#include <string_view>
 
 #include <algorithm>
 
@@ -47,9 +50,13 @@ QWidget* CreateStatic(const DialogControlRow& row, QWidget* parent)
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     if ((row.style & SS_TYPEMASK) == SS_ICON) {
-        const QIcon icon = QApplication::windowIcon();
+        // Icon 128 is the program's own, drawn at the template's place: 32 x 32 as the system
+        // draws icons, smaller when the place is.
+        const QIcon icon = row.text && std::string_view(row.text) == "128" ? ProgramIcon() : QApplication::windowIcon();
+        const int side = std::min({32, DluToPixelsX(row.w), DluToPixelsY(row.h)});
         if (!icon.isNull())
-            label->setPixmap(icon.pixmap(32, 32));
+            label->setPixmap(icon.pixmap(side, side));
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         return label;
     }
     Qt::Alignment align = Qt::AlignTop;

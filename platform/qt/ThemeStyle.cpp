@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -139,8 +140,20 @@ QPalette CThemeStyle::BarPalette(const QWidget* widget) const
         SetRole(palette, QPalette::Button, kBarFace.first);
         SetRole(palette, QPalette::ButtonText, text);
     } else if (qobject_cast<const QStatusBar*>(widget)) {
+        // Light text on the dark bar; a greyed pane (a lock whose state is unknown) is dimmer.
         SetRole(palette, QPalette::Window, kStatusBar);
-        SetRole(palette, QPalette::WindowText, m_commandBars.GetColor(kButtonText));
+        SetRole(palette, QPalette::WindowText, text);
+        palette.setColor(QPalette::Disabled, QPalette::WindowText,
+                         ColorFromColorRef(m_commandBars.GetColor(kBarGrayText)));
+    } else if (qobject_cast<const QScrollBar*>(widget)) {
+        // Scroll bars inside the panes: the bar face on the dark dock colour.
+        SetRole(palette, QPalette::Window, kDockBar.first);
+        SetRole(palette, QPalette::Base, kDockBar.first);
+        SetRole(palette, QPalette::Button, kBarFace.first);
+        SetRole(palette, QPalette::Light, kBarFace.first);
+        SetRole(palette, QPalette::Dark, m_commandBars.GetColor(kFrame));
+        SetRole(palette, QPalette::Shadow, m_commandBars.GetColor(kFrame));
+        SetRole(palette, QPalette::ButtonText, text);
     } else if (qobject_cast<const QMainWindow*>(widget)) {
         SetRole(palette, QPalette::Window, kDockBar.first);
     }
@@ -148,9 +161,19 @@ QPalette CThemeStyle::BarPalette(const QWidget* widget) const
 }
 
 namespace {
+bool IsPaneScrollBar(const QWidget* widget)
+{
+    if (!qobject_cast<const QScrollBar*>(widget))
+        return false;
+    for (const QWidget* parent = widget->parentWidget(); parent; parent = parent->parentWidget())
+        if (qobject_cast<const QDockWidget*>(parent))
+            return true;
+    return false;
+}
+
 bool TakesBarPalette(const QWidget* widget)
 {
-    return qobject_cast<const QMenu*>(widget) || qobject_cast<const QMenuBar*>(widget) ||
+    return IsPaneScrollBar(widget) || qobject_cast<const QMenu*>(widget) || qobject_cast<const QMenuBar*>(widget) ||
            qobject_cast<const QToolBar*>(widget) || qobject_cast<const QStatusBar*>(widget) ||
            qobject_cast<const QMainWindow*>(widget);
 }

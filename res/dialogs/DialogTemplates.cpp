@@ -12,8 +12,11 @@ const DialogTemplate* const kTemplates[] = {
     &kDialogToneMapping,
     &kDialogSample,
     &kDialogFinePreview,
+    &kDialogAbout,
     &kDialogResizeHdr,
     &kDialogSharpenHdr,
+    &kDialogCreateHdr,
+    &kDialogSingleImage,
     &kDialogMatchColor,
 };
 }  // namespace

@@ -14,8 +14,11 @@ extern const DialogTemplate kDialogHelpPane;     // IDD_HELP_PANE
 extern const DialogTemplate kDialogToneMapping;  // IDD_TONEMAP
 extern const DialogTemplate kDialogSample;       // IDD_SAMPLE
 extern const DialogTemplate kDialogFinePreview;  // IDD_FINE_PREVIEW
+extern const DialogTemplate kDialogAbout;        // IDD_ABOUTBOX
 extern const DialogTemplate kDialogResizeHdr;    // IDD_RESIZE_HDR
 extern const DialogTemplate kDialogSharpenHdr;   // IDD_SHARPEN_HDR
+extern const DialogTemplate kDialogCreateHdr;    // IDD_CREATE_HDR
+extern const DialogTemplate kDialogSingleImage;  // IDD_SINGLE_IMAGE
 extern const DialogTemplate kDialogMatchColor;   // IDD_MATCH_PRESET
 
 // All templates, for lookups and for the layout test that checks each of them.

@@ -97,7 +97,9 @@ TEST_F(AppTest, DroppedFilesGoThroughOpen)
     const auto pixels = PixelsOf(Doc()->m_hdr);
 
     Drop(Q(m_dir.File("notes.txt")));
-    EXPECT_EQ(m_messages, std::vector<std::string>{"Can't open file:\n" + m_dir.File("notes.txt")});
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].rfind("Not an HDR image\n", 0), 0u) << m_messages[0];
+    EXPECT_NE(m_messages[0].find(m_dir.File("notes.txt")), std::string::npos) << m_messages[0];
     EXPECT_EQ(Frame()->windowTitle(), QStringLiteral("a.hdr - Halvora HDR"));
     EXPECT_EQ(PixelsOf(Doc()->m_hdr), pixels);
 
@@ -133,11 +135,11 @@ TEST_F(AppTest, CommandsAreEnabledOnlyWhereTheyWork)
         int id;
         bool enabled;
     } cases[] = {
-        {ID_FILE_OPEN, true},         {ID_FILE_SAVE, true},       {ID_RELOAD_FILE, true},
+        {ID_FILE_OPEN, true},         {ID_FILE_SAVE, true},       {ID_RELOAD_FILE, false},
         {ID_SHOW_QUICK_HELP, true},   {ID_RESET_LAYOUT, true},    {ID_APP_ABOUT, true},
         {ID_EDIT_COPY, true},         {ID_TONEMAP_HDR, false},    {ID_RESIZE_HDR, false},
-        {ID_SHARPEN_HDR, false},      {ID_VIEW_BATCH, false},     {ID_CREATE_NEW_HDRI, false},
-        {ID_CUSTOMIZE, false},
+        {ID_SHARPEN_HDR, false},      {ID_VIEW_BATCH, false},     {ID_CREATE_NEW_HDRI, true},
+        {ID_CUSTOMIZE, true},
     };
     for (const auto& c : cases) {
         QAction* action = Frame()->GetCommandAction(c.id);
@@ -146,6 +148,10 @@ TEST_F(AppTest, CommandsAreEnabledOnlyWhereTheyWork)
     }
     EXPECT_EQ(Frame()->GetCommandAction(ID_FILE_OPEN)->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
     EXPECT_EQ(Frame()->GetCommandAction(ID_FILE_OPEN)->text(), QStringLiteral("&Open HDR..."));
+    // Reload waits for a file to reload.
+    WriteTestHdr(m_dir.File("a.hdr"), 30, 20, 1);
+    ASSERT_TRUE(m_app->OpenDocumentFile(Q(m_dir.File("a.hdr"))));
+    EXPECT_TRUE(Frame()->GetCommandAction(ID_RELOAD_FILE)->isEnabled());
     Stop();
 }
 

@@ -55,19 +55,22 @@ TEST_F(DocumentTest, ExtensionTestIsCaseInsensitiveAndTakesHdri)
         EXPECT_FALSE(CTonalithDoc::IsHdrFileName(QString::fromLatin1(name))) << name;
 }
 
-// Every failed open says why exactly once and leaves the picture and its bitmap alone.
+// Every failed open says why exactly once, naming the file, and leaves the picture and its
+// bitmap alone: a file that cannot be read is "Can't open file", one that reads but is no HDR
+// image says so.
 TEST_F(DocumentTest, FailedOpenKeepsThePictureAndSaysWhyOnce)
 {
     LoadFirstPicture();
     WriteFileText(m_dir.File("notes.txt"), "not a picture");
+    WriteFileText(m_dir.File("broken.hdr"), "just some text\nin a file named like a picture\n");
     WriteFileText(m_dir.File("bad.hdr"), "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 10 +X 10\n\x02\x02");
     WriteFileText(m_dir.File("bad.krv"), "not a png");
     const struct {
         const char* name;
-        bool genericMessage;  // the reader said nothing, so the document does
+        bool readable;
     } cases[] = {
-        {"notes.txt", true},   {"missing.hdr", true}, {"missing.krv", true},
-        {"bad.krv", true},     {"bad.hdr", false},
+        {"notes.txt", true},    {"broken.hdr", true}, {"bad.hdr", true},
+        {"bad.krv", true},      {"missing.hdr", false}, {"missing.krv", false},
     };
     for (const auto& c : cases) {
         m_messages.clear();
@@ -76,7 +79,10 @@ TEST_F(DocumentTest, FailedOpenKeepsThePictureAndSaysWhyOnce)
         EXPECT_EQ(PixelsOf(m_doc.m_hdr), m_pixels) << c.name;
         EXPECT_TRUE(m_doc.m_displayDib.IsValid()) << c.name;
         ASSERT_EQ(m_messages.size(), 1u) << c.name;
-        if (c.genericMessage) {
+        if (c.readable) {
+            EXPECT_EQ(m_messages[0].rfind("Not an HDR image\n", 0), 0u) << m_messages[0];
+            EXPECT_NE(m_messages[0].find(path), std::string::npos) << m_messages[0];
+        } else {
             EXPECT_EQ(m_messages[0], "Can't open file:\n" + path) << c.name;
         }
     }

@@ -47,14 +47,17 @@ protected:
 TEST_F(PanesAppTest, FilePropertiesIsBuiltAtItsFirstShow)
 {
     WriteTestHdr(m_dir.File("a.hdr"), 300, 200, 1);
-    Start(m_dir.File("a.hdr"));
-    EXPECT_TRUE(Frame()->GetQuickStepsDlg()->IsWindowCreated());
-    EXPECT_EQ(Frame()->GetQuickStepsDlg()->GetDocument(), Doc());
+    m_app = std::make_unique<App>();
+    ASSERT_TRUE(m_app->InitInstance({QStringLiteral("halvora-hdr"), QString::fromStdString(m_dir.File("a.hdr"))}));
+    // Before the window shows, the panes only hold the document.
     ASSERT_FALSE(Settings()->IsWindowCreated());
     EXPECT_EQ(Settings()->GetDocument(), Doc());
     EXPECT_FALSE(Doc()->m_toneCopy.HasData());
 
-    Frame()->ExecuteCommand(ID_SHOW_FILE_SETTINGS);
+    Frame()->resize(1000, 800);
+    Frame()->show();
+    EXPECT_TRUE(Frame()->GetQuickStepsDlg()->IsWindowCreated());
+    EXPECT_EQ(Frame()->GetQuickStepsDlg()->GetDocument(), Doc());
     ASSERT_TRUE(Settings()->IsWindowCreated());
     EXPECT_TRUE(Settings()->isVisible());
     EXPECT_TRUE(Settings()->m_tonePreview.m_image.HasPixels());
@@ -67,7 +70,6 @@ TEST_F(PanesAppTest, NavigatorPansTheViewAndFollowsIt)
 {
     WriteTestHdr(m_dir.File("big.hdr"), 1600, 1000, 2);
     Start(m_dir.File("big.hdr"));
-    Frame()->ExecuteCommand(ID_SHOW_FILE_SETTINGS);
     CTonalithView* view = Frame()->GetView();
     CImagePreviewStatic& preview = Settings()->m_slicePreview;
     ASSERT_GT(view->MarginX(), 0);

@@ -38,10 +38,10 @@ TEST_F(QuickStepsDlgTest, ToneMapGoesToThePanesDocumentOnly)
     EXPECT_EQ(doc.commands, std::vector<int>{ID_TONEMAP_HDR});
 }
 
-TEST_F(QuickStepsDlgTest, CreateStaysOffAndOpenIsHidden)
+TEST_F(QuickStepsDlgTest, CreateIsOnAndOpenIsHidden)
 {
     ASSERT_TRUE(m_dlg.Create(IDD_QUICK_STEPS, nullptr));
-    EXPECT_FALSE(Button(IDC_QS_CREATE_HDR)->isEnabled());
+    EXPECT_TRUE(Button(IDC_QS_CREATE_HDR)->isEnabled());
     EXPECT_TRUE(Button(IDC_QS_TONEMAP_HDR)->isEnabled());
     EXPECT_TRUE(Button(IDC_QS_OPEN_HDR)->isHidden());
     EXPECT_EQ(Button(IDC_QS_TONEMAP_HDR)->text(), QStringLiteral("Tone Map HDR file"));

@@ -1,8 +1,12 @@
 // The skin gallery: every toolkit control in every state, for reviewers. Without arguments it
 // shows the gallery dialog; with --grab DIR it writes one PNG per control state into DIR; with
 // --grab-main DIR [PICTURE] it writes screen pictures of the themed main window into DIR; with
-// --bench-quick FILE.hdr [--grab DIR] it times the Tone Mapping dialog's Quick preview.
+// --bench-open FILE.hdr it times opening FILE in the main window; with --grab-create DIR FILE...
+// it writes the create dialog fed with the files; with --bench-quick FILE.hdr [--grab DIR] it
+// times the Tone Mapping dialog's Quick preview.
 
+#include "GalleryBenchOpen.h"
+#include "GalleryCreatePage.h"
 #include "GalleryDialog.h"
 #include "GalleryEditDialogs.h"
 #include "GalleryMainWindow.h"
@@ -10,6 +14,7 @@
 #include "GalleryPreviews.h"
 #include "GalleryToneMap.h"
 
+#include "app/AboutDlg.h"
 #include "platform/qt/ApplicationSetup.h"
 #include "platform/qt/MessageBeep.h"
 #include "platform/qt/WinConstants.h"
@@ -24,8 +29,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <functional>
+#include <string_view>
 
 namespace {
 class Grabber {
@@ -215,6 +220,9 @@ int GrabAll(const QString& folder)
     GrabMessageBox(grab, QStringLiteral("dialog-messagebox-noheading"),
                    QStringLiteral("A message without a heading line."), MB_OKCANCEL);
     GrabProgressDialog(grab);
+    CAboutDlg about;
+    about.Create(nullptr);
+    grab.Save(&about, QStringLiteral("dialog-about"));
     GrabChildDialog(grab);
     const int previewPages = GrabPreviewPages(folder);
     const int editPages = GrabEditDialogPages(folder);
@@ -226,48 +234,55 @@ int GrabAll(const QString& folder)
                 qPrintable(folder));
     return grab.Ok() && previewPages >= 0 && editPages >= 0 && toneMapPage && pickerPages >= 0 ? 0 : 1;
 }
-
-bool HasArgument(int argc, char** argv, const char* name)
-{
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], name) == 0)
-            return true;
-    return false;
-}
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    // The timings never need a screen.
-    if (HasArgument(argc, argv, "--bench-quick"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The benchmarks need no screen.
+    for (int i = 1; i < argc; ++i)
+        if ((std::string_view(argv[i]) == "--bench-open" || std::string_view(argv[i]) == "--bench-quick") &&
+            qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     SetupApplication(app);
     const QStringList args = QApplication::arguments();
-    const qsizetype quickAt = args.indexOf(QStringLiteral("--bench-quick"));
-    if (quickAt >= 0) {
-        if (quickAt + 1 >= args.size()) {
-            std::fprintf(stderr, "usage: halvora-gallery --bench-quick FILE.hdr [--grab DIR]\n");
+    // Each option takes a value; the first one given runs.
+    const struct {
+        const char* option;
+        const char* usage;
+        std::function<int(const QString& value)> run;
+    } options[] = {
+        {"--grab-main", "--grab-main DIR [PICTURE]",
+         [&args](const QString& dir) {
+             return GrabMainWindowScenes(dir, args.value(args.indexOf(QStringLiteral("--grab-main")) + 2));
+         }},
+        {"--bench-open", "--bench-open FILE.hdr", BenchOpen},
+        // Before --grab, which it may carry as the folder for its picture.
+        {"--bench-quick", "--bench-quick FILE.hdr [--grab DIR]",
+         [&args](const QString& file) {
+             const qsizetype grabAt = args.indexOf(QStringLiteral("--grab"));
+             return BenchQuickPreview(file, grabAt >= 0 ? args.value(grabAt + 1) : QString());
+         }},
+        {"--grab-create", "--grab-create DIR FILE...",
+         [&args](const QString& dir) {
+             const QStringList files = args.mid(args.indexOf(QStringLiteral("--grab-create")) + 2);
+             if (files.isEmpty()) {
+                 std::fprintf(stderr, "usage: halvora-gallery --grab-create DIR FILE...\n");
+                 return 2;
+             }
+             return GrabCreatePage(dir, files);
+         }},
+        {"--grab", "[--grab DIR]", GrabAll},
+    };
+    for (const auto& option : options) {
+        const qsizetype at = args.indexOf(QString::fromLatin1(option.option));
+        if (at < 0)
+            continue;
+        if (at + 1 >= args.size()) {
+            std::fprintf(stderr, "usage: halvora-gallery %s\n", option.usage);
             return 2;
         }
-        const qsizetype grabFolderAt = args.indexOf(QStringLiteral("--grab"));
-        return BenchQuickPreview(args[quickAt + 1], grabFolderAt >= 0 ? args.value(grabFolderAt + 1) : QString());
-    }
-    const qsizetype mainAt = args.indexOf(QStringLiteral("--grab-main"));
-    if (mainAt >= 0) {
-        if (mainAt + 1 >= args.size()) {
-            std::fprintf(stderr, "usage: halvora-gallery --grab-main DIR [PICTURE]\n");
-            return 2;
-        }
-        return GrabMainWindowScenes(args[mainAt + 1], args.value(mainAt + 2));
-    }
-    const qsizetype grabAt = args.indexOf(QStringLiteral("--grab"));
-    if (grabAt >= 0) {
-        if (grabAt + 1 >= args.size()) {
-            std::fprintf(stderr, "usage: halvora-gallery [--grab DIR]\n");
-            return 2;
-        }
-        return GrabAll(args[grabAt + 1]);
+        return option.run(args[at + 1]);
     }
     CGalleryDialog dialog;
     dialog.DoModal();

@@ -95,19 +95,17 @@ bool RunProgram(const std::vector<std::string>& args)
     return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-bool ImageMagickInstalled()
+// ImageMagick's converter by a name no other package claims (GraphicsMagick's compatibility
+// package also installs a "convert"); empty when ImageMagick is not installed.
+const std::string& ImageMagick()
 {
-    static const bool installed = RunProgram({"convert", "-version"});
-    return installed;
-}
-
-// The converter that checks one format: ImageMagick, except for TGA, whose bottom-left origin
-// this ImageMagick (6.9.11) gets upside down both ways; GraphicsMagick reads it by the book.
-std::vector<std::string> PeerFor(const std::string& ext)
-{
-    if (ext == "tga")
-        return {"gm", "convert"};
-    return {"convert"};
+    static const std::string program = [] {
+        for (const char* name : {"convert-im6.q16", "magick"})
+            if (RunProgram({name, "-version"}))
+                return std::string(name);
+        return std::string();
+    }();
+    return program;
 }
 
 class BitmapImageFiles : public ::testing::Test {
@@ -296,8 +294,8 @@ TEST_F(BitmapImageFiles, FailuresReturnCodesAndKeepWhatWasHeld)
 
 TEST_F(BitmapImageFiles, ImageMagickReadsWhatWeWriteAndWeReadWhatItWrites)
 {
-    if (!ImageMagickInstalled())
-        GTEST_SKIP() << "ImageMagick's convert is not installed";
+    if (ImageMagick().empty())
+        GTEST_SKIP() << "ImageMagick is not installed (scripts/install-deps.sh installs it)";
     const auto rgb = Gradient(19, 11);
     CBitmapImage image;
     ASSERT_EQ(image.CreateFromRgb24(rgb.data(), 19, 11), 0);
@@ -306,17 +304,16 @@ TEST_F(BitmapImageFiles, ImageMagickReadsWhatWeWriteAndWeReadWhatItWrites)
         const std::string ours = dir.File("ours." + ext);
         ASSERT_EQ(image.Save(ours), 0) << ext;
         const std::string raw = dir.File(ext + ".rgb");
-        std::vector<std::string> toRaw = PeerFor(ext);
-        toRaw.insert(toRaw.end(), {ours, "-depth", "8", "rgb:" + raw});
-        ASSERT_TRUE(RunProgram(toRaw)) << ext;
+        // ImageMagick 6 keeps a TGA's origin as an orientation tag: -auto-orient applies it,
+        // and -orient TopLeft makes its writer store the origin bit that matches its rows.
+        ASSERT_TRUE(RunProgram({ImageMagick(), ours, "-auto-orient", "-depth", "8", "rgb:" + raw})) << ext;
         const auto pixels = ReadFileBytes(raw);
         ASSERT_EQ(pixels.size(), rgb.size()) << ext;
         EXPECT_LE(MaxDifference(pixels.data(), rgb.data(), rgb.size()), tolerance) << ext;
 
         const std::string theirs = dir.File("theirs." + ext);
-        std::vector<std::string> fromRaw = PeerFor(ext);
-        fromRaw.insert(fromRaw.end(), {"-size", "19x11", "-depth", "8", "rgb:" + raw, theirs});
-        ASSERT_TRUE(RunProgram(fromRaw)) << ext;
+        ASSERT_TRUE(RunProgram({ImageMagick(), "-size", "19x11", "-depth", "8", "rgb:" + raw, "-orient", "TopLeft", theirs}))
+            << ext;
         CBitmapImage loaded;
         ASSERT_EQ(loaded.Load(theirs), 0) << ext;
         ASSERT_EQ(loaded.GetWidth(), 19) << ext;

@@ -6,6 +6,7 @@
 
 #include "TempDir.h"
 #include "image/HdrImage.h"
+#include "platform/base/Parallel.h"
 #include "platform/kit/KitError.h"
 
 namespace {
@@ -120,4 +121,35 @@ TEST(KrvFile, FailedWriteKeepsThePreviousFile)
     const Bytes kept = ReadFileBytes(dir.File("old.krv"));
     EXPECT_EQ("previous contents", std::string(kept.begin(), kept.end()));
     EXPECT_EQ(1, dir.EntryCount());
+}
+
+TEST(KrvFile, ParallelDeflateGivesTheSameValidFileForAnyThreadCount)
+{
+    TempDir dir;
+    CHdrImage image;
+    // Smooth rows with noise: every filter wins somewhere, and 3000 rows make many pieces
+    // and more than one IDAT chunk.
+    const int width = 400, height = 3000;
+    std::mt19937 rng(7);
+    std::unique_ptr<std::uint8_t[]> pixels(new std::uint8_t[std::size_t(width) * height * 4]);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < 4; ++c)
+                pixels[(std::size_t(y) * width + x) * 4 + c] = std::uint8_t(x / 3 + y / 5 + c * 40 + rng() % 16);
+    image.AdoptPixels(std::move(pixels), width, height);
+    SetWorkerThreadCount(1);
+    ASSERT_TRUE(image.WriteKrv(dir.File("one.krv")));
+    SetWorkerThreadCount(5);
+    ASSERT_TRUE(image.WriteKrv(dir.File("five.krv")));
+    SetWorkerThreadCount(0);
+    const Bytes file = ReadFileBytes(dir.File("five.krv"));
+    EXPECT_EQ(ReadFileBytes(dir.File("one.krv")), file);
+    int idatChunks = 0;
+    for (const Chunk& chunk : PngChunks(file))
+        idatChunks += chunk.type == "IDAT";
+    EXPECT_GT(idatChunks, 1);
+    EXPECT_EQ(PngChunks(file).back().type, "IEND");
+    CHdrImage back;
+    ASSERT_EQ(0, back.ReadKrv(dir.File("five.krv")));
+    EXPECT_EQ(ImageBytes(image), ImageBytes(back));
 }

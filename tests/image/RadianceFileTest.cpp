@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "MessageRecorder.h"
 #include "TempDir.h"
 #include "image/HdrImage.h"
 #include "image/RadianceCodec.h"
@@ -14,23 +15,6 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-// Records message boxes instead of printing them.
-class MessageRecorder {
-public:
-    MessageRecorder()
-        : m_previous(SetMessageBoxHandler([this](const std::string& text, unsigned) {
-              messages.push_back(text);
-              return int(IDOK);
-          }))
-    {
-    }
-    ~MessageRecorder() { SetMessageBoxHandler(m_previous); }
-    std::vector<std::string> messages;
-
-private:
-    MessageBoxHandler m_previous;
-};
 
 Bytes RandomPixels(int width, int height, unsigned seed, int runChance = 0)
 {
@@ -168,6 +152,10 @@ TEST(RadianceFile, HeaderVariants)
         {"bad values ignored", Header(3, 2, "GAMMA=0\nEXPOSURE=-1\nGAMMA=nan\n"), 0, 1.0f, 2.2f},
         {"long line", Header(3, 2, "# " + std::string(300, 'x') + "\n"), 0, 1.0f, 2.2f},
         {"127-character line", Header(3, 2, std::string(127, 'y') + "\n"), 0, 1.0f, 2.2f},
+        {"comment of exactly 64 KiB", Header(3, 2, "#" + std::string(65534, 'c') + "\n"), 0, 1.0f, 2.2f},
+        {"comment of 128 KiB", Header(3, 2, "#" + std::string(131070, 'c') + "\n"), 0, 1.0f, 2.2f},
+        {"setting inside a long comment", Header(3, 2, "#" + std::string(65535, 'c') + "EXPOSURE=5\n"), 0, 1.0f, 2.2f},
+        {"header beyond its budget", Header(3, 2, "#" + std::string(5u << 20, 'c') + "\n"), -3, 1.0f, 2.2f},
         {"no empty line", "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n", -3, 1.0f, 2.2f},
         {"nothing after empty line", "#?RADIANCE\n\n", -4, 1.0f, 2.2f},
         {"other orientation", "#?RADIANCE\n\n+Y 2 +X 3\n", -5, 1.0f, 2.2f},

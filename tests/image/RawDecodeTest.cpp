@@ -16,12 +16,12 @@ namespace {
 using B = RawTiffBuilder;
 constexpr int kThumbWidth = 160, kThumbHeight = 120;
 
-float BiasOf(const std::vector<std::uint8_t>& bytes, const std::string& make)
+float BiasOf(const std::vector<std::uint8_t>& bytes, const std::string& make, bool* found = nullptr)
 {
     std::FILE* file = std::tmpfile();
     if (!bytes.empty())
         std::fwrite(bytes.data(), 1, bytes.size(), file);
-    const float bias = ReadRawExposureBias(file, make);
+    const float bias = ReadRawExposureBias(file, make, found);
     std::fclose(file);
     return bias;
 }
@@ -154,6 +154,30 @@ TEST_F(RawDecodeTest, InfoGivesMakeModelAndBias)
     EXPECT_STREQ(model, "Test Camera");
     EXPECT_FLOAT_EQ(RawReadInfo(dir.File("missing.dng"), make, model), 0.0f);
     EXPECT_STREQ(make, "Canon");
+    // Whether a bias was recorded at all: a recorded 0 is a value, none is not.
+    bool found = false;
+    RawReadInfo(dir.File("shot.dng"), make, model, &found);
+    EXPECT_TRUE(found);
+    RawReadInfo(dir.File("missing.dng"), make, model, &found);
+    EXPECT_FALSE(found);
+    EXPECT_FLOAT_EQ(BiasOf(CiffWithExposure(0.0f), "Canon", &found), 0.0f);
+    EXPECT_TRUE(found);
+    BiasOf(ExifWithMakerNote(false, 65472), "Nikon", &found);
+    EXPECT_FALSE(found);
+}
+
+TEST_F(RawDecodeTest, TheEmbeddedThumbnailIsHandedOverInMemory)
+{
+    WriteFileBytes(dir.File("IMG_1.CR2"), MakeTestDng(32, 32, 1, SmallJpeg(dir)));
+    WriteFileBytes(dir.File("IMG_2.CR2"), MakeTestDng(32, 32, 1));
+    const int before = dir.EntryCount();
+    const std::vector<std::uint8_t> jpeg = RawThumbnailJpeg(dir.File("IMG_1.CR2"));
+    ASSERT_GT(jpeg.size(), 4u);
+    EXPECT_EQ(jpeg[0], 0xFF);
+    EXPECT_EQ(jpeg[1], 0xD8);
+    EXPECT_TRUE(RawThumbnailJpeg(dir.File("IMG_2.CR2")).empty());
+    EXPECT_TRUE(RawThumbnailJpeg(dir.File("missing.CR2")).empty());
+    EXPECT_EQ(dir.EntryCount(), before);
 }
 
 TEST_F(RawDecodeTest, ThumbnailIsWrittenBesideButNeverOverAnExistingFile)

@@ -7,7 +7,9 @@
 #include <QAbstractButton>
 #include <QDeadlineTimer>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QListView>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -116,4 +118,26 @@ TEST_F(PrevFileDlgTest, SelectingAFileInTheListShowsItsThumbnail)
     }
     EXPECT_TRUE(dialog.m_preview.m_image.HasPixels());
     EXPECT_EQ(dialog.GetPathName(), File("photo.jpg"));
+}
+
+// The list's columns fit what they show once the folder is read: no size or date cut short.
+TEST_F(PrevFileDlgTest, ColumnsAreSizedToTheirContent)
+{
+    CPrevFileDlg dialog(true, QString(), QString(), 0, QStringLiteral("All Files|*.*||"), nullptr);
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(view, nullptr);
+    QHeaderView* header = view->header();
+    // Whatever widths an earlier dialog left behind, they are cut short here.
+    for (int column = 0; column < header->count(); ++column)
+        header->resizeSection(column, 12);
+    dialog.setDirectory(QString::fromStdString(dir.Path()));
+    dialog.show();
+    const QAbstractItemView* items = view;  // the content's width per column is public here
+    const QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired() &&
+           (view->model()->rowCount(view->rootIndex()) < 6 || header->sectionSize(3) < items->sizeHintForColumn(3)))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_GE(view->model()->rowCount(view->rootIndex()), 6);
+    for (int column = 1; column < header->count(); ++column)
+        EXPECT_GE(header->sectionSize(column), items->sizeHintForColumn(column)) << column;
 }

@@ -192,3 +192,26 @@ TEST_F(ThumbnailGridTest, AThousandItemsPaintOnlyTheRowsInView)
     Click(&grid, {75, 10});
     EXPECT_EQ(Notified(), std::vector<int>{4 * ((5000 + 10) / kRow) + 1});
 }
+
+// Captions show an ampersand as the buttons do: "&&" once, a lone "&" as itself, never as an
+// underline of the next letter; short names still drop folder, extension and underscores.
+TEST_F(ThumbnailGridTest, CaptionsShowAmpersands)
+{
+    Create(0);
+    const struct {
+        const char* name;
+        bool shortNames;
+        const char* shown;
+    } cases[] = {
+        {"B&W", false, "B&W"},
+        {"Pen && Ink", false, "Pen & Ink"},
+        {"/presets/Rock_&&_Roll.krs", true, "Rock & Roll"},
+    };
+    for (const auto& c : cases) {
+        grid.RemoveAll();
+        grid.m_bShortNames = c.shortNames;
+        grid.AddItem(nullptr, QString::fromUtf8(c.name), false);
+        EXPECT_EQ(grid.GetItemCaption(0), QString::fromUtf8(c.shown)) << c.name;
+    }
+    EXPECT_EQ(grid.GetItemCaption(1), QString());
+}

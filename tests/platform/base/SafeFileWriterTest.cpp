@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 #include "TempDir.h"
 #include "platform/base/SafeFileWriter.h"
@@ -53,6 +55,49 @@ TEST(SafeFileWriter, CannotOpenInAMissingFolder)
     EXPECT_FALSE(writer.Open(dir.File("missing/out.txt")));
     EXPECT_FALSE(writer.Open(""));
     EXPECT_FALSE(writer.Commit());
+}
+
+TEST(SafeFileWriter, OpeningRemovesOnlyOurOwnStaleTemporaries)
+{
+    TempDir dir;
+    const auto make = [&dir](const std::string& name, long ageSeconds) {
+        WriteFileText(dir.File(name), "x");
+        struct timeval times[2] {};
+        ::gettimeofday(&times[0], nullptr);
+        times[0].tv_sec -= ageSeconds;
+        times[1] = times[0];
+        ::utimes(dir.File(name).c_str(), times);
+    };
+    make(".halvora-save-a1B2c3", 3600);   // left by a killed save: removed
+    make(".halvora-save-d4E5f6", 5);      // a save that may still be running: kept
+    make(".halvora-save-long-name", 3600);  // not our naming: kept
+    make("holiday.hdr", 3600);
+    ::mkdir(dir.File(".halvora-save-g7H8i9").c_str(), 0700);  // not a file: kept
+    CSafeFileWriter writer;
+    ASSERT_TRUE(writer.Open(dir.File("out.txt")));
+    writer.Abandon();
+    EXPECT_NE(::access(dir.File(".halvora-save-a1B2c3").c_str(), F_OK), 0);
+    EXPECT_EQ(::access(dir.File(".halvora-save-d4E5f6").c_str(), F_OK), 0);
+    EXPECT_EQ(::access(dir.File(".halvora-save-long-name").c_str(), F_OK), 0);
+    EXPECT_EQ(::access(dir.File("holiday.hdr").c_str(), F_OK), 0);
+    EXPECT_EQ(::access(dir.File(".halvora-save-g7H8i9").c_str(), F_OK), 0);
+}
+
+TEST(SafeFileWriter, AChainOfSymlinksIsFollowedToItsEndEvenWhenThatIsMissing)
+{
+    TempDir dir;
+    ::symlink("second", dir.File("first").c_str());
+    ::symlink("missing.txt", dir.File("second").c_str());
+    CSafeFileWriter writer;
+    ASSERT_TRUE(writer.Open(dir.File("first")));
+    ASSERT_TRUE(writer.Write("new", 3));
+    ASSERT_TRUE(writer.Commit());
+    EXPECT_EQ("new", Text(dir.File("missing.txt")));
+    struct stat st {};
+    ASSERT_EQ(0, ::lstat(dir.File("first").c_str(), &st));
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ::symlink("loop", dir.File("loop").c_str());
+    EXPECT_FALSE(writer.Open(dir.File("loop")));
 }
 
 TEST(SizeLimits, RejectsEmptyAndOversizedPictures)

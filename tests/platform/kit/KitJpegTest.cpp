@@ -142,3 +142,76 @@ TEST_F(KitJpegTest, HostileAndBrokenFilesGiveErrors)
     EXPECT_NE(KitReadJPEG(*OpenOrDie(dir.File("junk.jpg")), 24, block), KIT_OK);
     EXPECT_NE(KitGetLastError(), KIT_OK);
 }
+
+namespace {
+
+// Offset just past the SOS segment (where the entropy-coded data starts).
+std::size_t ScanDataStart(const std::vector<std::uint8_t>& file)
+{
+    for (std::size_t i = 2; i + 4 < file.size();) {
+        const std::size_t length = (file[i + 2] << 8) | file[i + 3];
+        if (file[i + 1] == 0xDA)
+            return i + 2 + length;
+        i += 2 + length;
+    }
+    return 0;
+}
+
+// The headers of file with a 23170 x 23170 frame of the given SOF code, four comments of
+// 64 KiB before the scan header, and nothing after it but the end marker.
+std::vector<std::uint8_t> HugeFrameWithoutData(const std::vector<std::uint8_t>& file, int sof)
+{
+    std::vector<std::uint8_t> out(file.begin(), file.begin() + 2);
+    std::size_t i = 2;
+    while (i + 4 < file.size()) {
+        const std::size_t length = (file[i + 2] << 8) | file[i + 3];
+        std::vector<std::uint8_t> segment(file.begin() + i, file.begin() + i + 2 + length);
+        if (segment[1] == 0xC0) {
+            segment[1] = std::uint8_t(sof);
+            segment[5] = 0x5A, segment[6] = 0x82, segment[7] = 0x5A, segment[8] = 0x82;
+        }
+        if (segment[1] == 0xDA) {
+            for (int c = 0; c < 4; ++c) {
+                out.insert(out.end(), {0xFF, 0xFE, 0xFF, 0xFF});
+                out.resize(out.size() + 0xFFFD, ' ');
+            }
+            out.insert(out.end(), segment.begin(), segment.end());
+            break;
+        }
+        out.insert(out.end(), segment.begin(), segment.end());
+        i += 2 + length;
+    }
+    out.insert(out.end(), {0xFF, 0xD9});
+    return out;
+}
+
+}  // namespace
+
+TEST_F(KitJpegTest, FramesWithoutScanDataAndTruncatedFilesAreDamaged)
+{
+    ASSERT_EQ(WriteJpeg(dir.File("ok.jpg"), GradientRgb(40, 24), 40, 24, 24), KIT_OK);
+    const std::vector<std::uint8_t> valid = ReadFileBytes(dir.File("ok.jpg"));
+    const std::size_t dataStart = ScanDataStart(valid);
+    ASSERT_GT(dataStart, 0u);
+    struct Hostile {
+        std::string name;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::vector<Hostile> cases = {
+        {"baseline 23170^2, padding, no data", HugeFrameWithoutData(valid, 0xC0)},
+        {"progressive 23170^2, padding, no data", HugeFrameWithoutData(valid, 0xC2)},
+        {"scan header then end", std::vector<std::uint8_t>(valid.begin(), valid.begin() + dataStart)},
+    };
+    cases.back().bytes.insert(cases.back().bytes.end(), {0xFF, 0xD9});
+    for (std::size_t length = dataStart - 20; length < valid.size(); ++length)
+        cases.push_back({"cut at " + std::to_string(length), std::vector<std::uint8_t>(valid.begin(), valid.begin() + length)});
+    for (const Hostile& c : cases) {
+        auto source = KitSource::FromMemory(c.bytes.data(), c.bytes.size());
+        KitPixelBlock block;
+        EXPECT_EQ(KitReadJPEG(*source, 24, block), KIT_ERR_CORRUPT) << c.name;
+        EXPECT_TRUE(block.Empty()) << c.name;
+    }
+    auto source = KitSource::FromMemory(valid.data(), valid.size());
+    KitPixelBlock block;
+    EXPECT_EQ(KitReadJPEG(*source, 24, block), KIT_OK);
+}

@@ -3,11 +3,13 @@
 #include <magick/api.h>
 
 #include <cstring>
+#include <tuple>
 
 #include "KitCodecTestUtil.h"
 #include "TempDir.h"
 #include "platform/kit/KitMagick.h"
 #include "platform/kit/KitRasterHeader.h"
+#include "platform/kit/KitWmfWriter.h"
 
 namespace {
 
@@ -76,13 +78,23 @@ TEST(KitMagick, PhotoCdGivesItsBaseImage)
 TEST(KitMagick, HeadersPromisingMoreThanTheFileHoldsAreRefused)
 {
     TempDir dir;
-    // Run-length TGA header: 20000 x 20000 true-colour pixels, then a few bytes.
-    std::vector<std::uint8_t> tga = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x20, 0x4E, 0x20, 0x4E, 24, 0x20};
-    tga.resize(64, 0xFF);
-    WriteFileBytes(dir.File("huge.tga"), tga);
     KitPixelBlock block;
-    EXPECT_NE(KitReadMagick(*OpenOrDie(dir.File("huge.tga")), KIT_FORMAT_TGA, 24, block), KIT_OK);
-    EXPECT_TRUE(block.Empty());
     WriteFileBytes(dir.File("junk.pcx"), {0x0A, 5, 1, 8, 1, 2});
     EXPECT_NE(KitReadMagick(*OpenOrDie(dir.File("junk.pcx")), KIT_FORMAT_PCX, 24, block), KIT_OK);
+    // A placeable metafile of ours whose frame says 65472 x 8160 or 9600 x 9600 pixels.
+    const std::vector<std::uint8_t> rgb = {10, 20, 30, 40, 50, 60};
+    ASSERT_EQ(WriteWith(dir.File("small.wmf"), [&](KitDestination& d) { return KitWriteWMF(d, rgb.data(), 2, 1, 6, 24, 1); }),
+              KIT_OK);
+    for (const auto& [right, bottom, unitsPerInch] : {std::tuple{32736, 4080, 48}, std::tuple{9600, 9600, 96}}) {
+        std::vector<std::uint8_t> wmf = ReadFileBytes(dir.File("small.wmf"));
+        const auto put16 = [&wmf](std::size_t at, int v) { wmf[at] = std::uint8_t(v), wmf[at + 1] = std::uint8_t(v >> 8); };
+        put16(10, right), put16(12, bottom), put16(14, unitsPerInch);
+        std::uint16_t checksum = 0;
+        for (std::size_t i = 0; i < 20; i += 2)
+            checksum ^= std::uint16_t(wmf[i] | wmf[i + 1] << 8);
+        put16(20, checksum);
+        WriteFileBytes(dir.File("huge.wmf"), wmf);
+        EXPECT_EQ(KitReadMagick(*OpenOrDie(dir.File("huge.wmf")), KIT_FORMAT_WMF, 24, block), KIT_ERR_TOO_LARGE) << right;
+        EXPECT_TRUE(block.Empty());
+    }
 }

@@ -87,3 +87,67 @@ TEST(KitPng, ColourFileCannotBeReadAsIndicesAndJunkIsAnError)
     WriteFileBytes(dir.File("j.png"), {0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0});
     EXPECT_NE(KitReadPNG(*OpenOrDie(dir.File("j.png")), 24, block), KIT_OK);
 }
+
+namespace {
+
+void PutBe32(std::vector<std::uint8_t>& out, std::uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(std::uint8_t(v >> shift));
+}
+
+// The signature and IHDR of a valid file, then a chunk that claims length bytes.
+std::vector<std::uint8_t> WithClaimedChunk(const std::vector<std::uint8_t>& valid, const char* type, std::uint32_t length)
+{
+    std::vector<std::uint8_t> out(valid.begin(), valid.begin() + 33);
+    PutBe32(out, length);
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 'x', 'x', 'x', 'x', 'x'});
+    return out;
+}
+
+}  // namespace
+
+TEST(KitPng, ChunksClaimingMoreThanTheFileHoldsAndTruncationsAreRefused)
+{
+    TempDir dir;
+    const auto rgb = GradientRgb(8, 6);
+    ASSERT_EQ(WriteWith(dir.File("ok.png"), [&](KitDestination& d) { return KitWritePNG(d, rgb.data(), 8, 6, 0, 24); }),
+              KIT_OK);
+    const std::vector<std::uint8_t> valid = ReadFileBytes(dir.File("ok.png"));
+    struct Hostile {
+        std::string name;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::vector<Hostile> cases = {
+        {"tEXt of 0x7FFFFFF0 bytes", WithClaimedChunk(valid, "tEXt", 0x7FFFFFF0)},
+        {"zTXt of 0x7FFFFFF0 bytes", WithClaimedChunk(valid, "zTXt", 0x7FFFFFF0)},
+        {"iCCP of 0x7FFFFFF0 bytes", WithClaimedChunk(valid, "iCCP", 0x7FFFFFF0)},
+        {"IDAT of 1 MB", WithClaimedChunk(valid, "IDAT", 1u << 20)},
+        {"length over 2^31", WithClaimedChunk(valid, "tEXt", 0x80000010)},
+    };
+    EXPECT_EQ(cases[0].bytes.size(), 54u);
+    for (std::size_t length = 8; length < valid.size(); ++length)
+        cases.push_back({"cut at " + std::to_string(length), std::vector<std::uint8_t>(valid.begin(), valid.begin() + length)});
+    for (const Hostile& c : cases) {
+        auto source = KitSource::FromMemory(c.bytes.data(), c.bytes.size());
+        KitPixelBlock block;
+        EXPECT_NE(KitReadPNG(*source, 24, block), KIT_OK) << c.name;
+        EXPECT_TRUE(block.Empty()) << c.name;
+    }
+}
+
+TEST(KitPng, LargeTextChunksAreSkippedAndThePictureStillReads)
+{
+    TempDir dir;
+    const auto rgb = GradientRgb(8, 6);
+    KitClearPngText();
+    KitAddPngText(std::string(3u << 20, 'a'), "Comment", KIT_PNG_TEXT_NONE);
+    KitAddPngText(std::string(3u << 20, 'b'), "Comment", KIT_PNG_TEXT_ZLIB);
+    ASSERT_EQ(WriteWith(dir.File("text.png"), [&](KitDestination& d) { return KitWritePNG(d, rgb.data(), 8, 6, 0, 24); }),
+              KIT_OK);
+    KitClearPngText();
+    KitPixelBlock block;
+    ASSERT_EQ(KitReadPNG(*OpenOrDie(dir.File("text.png")), 24, block), KIT_OK);
+    EXPECT_EQ(std::memcmp(block.pixels.get(), rgb.data(), rgb.size()), 0);
+}

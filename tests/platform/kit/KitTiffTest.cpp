@@ -128,3 +128,50 @@ TEST(KitTiff, BadRequestsAndHostileSizesGiveErrors)
     EXPECT_NE(KitReadTIFF(*OpenOrDie(dir.File("huge.tif")), 0, 24, block), KIT_OK);
     EXPECT_TRUE(block.Empty());
 }
+
+namespace {
+
+// A blank bilevel page in one G4-coded strip, written with libtiff directly.
+void WriteBlankFaxPage(const std::string& path, std::uint32_t width, std::uint32_t height)
+{
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 1);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, height);
+    std::vector<std::uint8_t> row((width + 7) / 8, 0);
+    for (std::uint32_t y = 0; y < height; ++y)
+        TIFFWriteScanline(tif, row.data(), y, 0);
+    TIFFClose(tif);
+}
+
+}  // namespace
+
+TEST(KitTiff, FaxPagesAreBoundedByWhatABlankPageNeeds)
+{
+    TempDir dir;
+    struct FaxCase {
+        const char* name;
+        std::uint32_t width, height;
+        bool reads;
+    };
+    const FaxCase cases[] = {
+        {"blank A4 at fine resolution", 1728, 2292, true},
+        {"blank A4 at superfine resolution", 1728, 4584, true},
+        {"65535 x 8192 in about a kilobyte", 65535, 8192, false},
+        {"20000 x 20000", 20000, 20000, false},
+    };
+    for (const FaxCase& c : cases) {
+        const std::string path = dir.File("fax.tif");
+        WriteBlankFaxPage(path, c.width, c.height);
+        for (const int bits : {1, 24}) {
+            KitPixelBlock block;
+            const int error = KitReadTIFF(*OpenOrDie(path), 0, bits, block);
+            EXPECT_EQ(error == KIT_OK, c.reads) << c.name << " " << ReadFileBytes(path).size() << " bytes";
+            EXPECT_EQ(block.Empty(), !c.reads) << c.name;
+        }
+    }
+}

@@ -1,0 +1,18 @@
+#include "app/OpenFailure.h"
+
+#include <QDir>
+
+QString OpenFailureMessage(OpenFailure failure, const QString& path)
+{
+    const QString file = QDir::toNativeSeparators(path);
+    switch (failure) {
+    case OpenFailure::Unreadable: return QStringLiteral("Can't open file:\n") + file;
+    case OpenFailure::OutOfMemory:
+        return QStringLiteral("Not enough memory\nThere is not enough memory to open\n") + file;
+    case OpenFailure::NotHdr:
+    default:
+        return QStringLiteral("Not an HDR image\nThis file is not a Radiance HDR (.hdr) or KORVA Compressed "
+                              "(.krv) image, or it is damaged:\n") +
+               file;
+    }
+}

@@ -1,0 +1,212 @@
+// create [--ev auto|E1,E2,...] [--weighting 0|1|2] [--response 0|1|2] [--align [--rotation]]
+// OUT.hdr IN1 [IN2 ...]: the Create New HDRI workflow without windows. EVs come from the
+// pictures' metadata (Guess EV fills them when more than one is missing) or from --ev; --align
+// runs the Align Files dialog's OK without changes. Prints one line per source, the alignment
+// found, and the merge.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bench/BenchCommand.h"
+#include "bench/BenchSources.h"
+#include "bench/ConsoleAlignHost.h"
+#include "create/core/AlignEngine.h"
+#include "create/core/CreateWorkflow.h"
+#include "create/core/ExposureMetadata.h"
+#include "create/core/GuessEv.h"
+#include "create/core/SimulatorRecords.h"
+#include "image/BitmapImage.h"
+#include "image/HdrImage.h"
+#include "image/ThumbnailLoader.h"
+#include "platform/base/MessageBox.h"
+
+namespace {
+
+struct CreateOptions {
+    std::vector<float> evs;  // empty: auto
+    int weighting = 0;
+    int response = 0;
+    bool align = false;
+    bool rotation = false;
+    std::string output;
+    std::vector<std::string> paths;
+};
+
+struct SourceEv {
+    GuessEvEntry entry;
+    const char* how = "unset";
+};
+
+class ConsoleWorkflowHost : public ICreateWorkflowHost {
+public:
+    IProgressHost& OpenProgressWindow(const std::string&) override { return m_progress; }
+    void CloseProgressWindow() override {}
+    void ShowHelpPage(const std::string&) override {}
+
+private:
+    NullProgressHost m_progress;
+};
+
+bool ParseCreateArgs(const BenchArgs& args, CreateOptions& options, std::string& why)
+{
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (arg == "--weighting" && hasValue) {
+            if (!BenchParseChoice(args[++i], options.weighting))
+                return why = "--weighting takes 0, 1 or 2", false;
+        } else if (arg == "--response" && hasValue) {
+            if (!BenchParseChoice(args[++i], options.response))
+                return why = "--response takes 0, 1 or 2", false;
+        } else if (arg == "--ev" && hasValue) {
+            const std::string value = args[++i];
+            options.evs.clear();
+            if (value != "auto" && !BenchParseNumbers(value, options.evs))
+                return why = "--ev takes auto or a comma-separated list of numbers", false;
+        } else if (arg == "--align") {
+            options.align = true;
+        } else if (arg == "--rotation") {
+            options.rotation = true;
+        } else {
+            options.paths.push_back(arg);
+        }
+    }
+    if (options.paths.size() < 2)
+        return why = "expected OUT.hdr and at least one picture", false;
+    options.output = options.paths.front();
+    options.paths.erase(options.paths.begin());
+    if (!options.evs.empty() && options.evs.size() != options.paths.size())
+        return why = "--ev needs one value per picture", false;
+    for (float ev : options.evs)
+        if (!IsUsableEv(ev))
+            return why = "EVs lie within -20..20", false;
+    return true;
+}
+
+// As the create dialog's Guess EV after its RAW question: RAW files are measured on their
+// thumbnail at the selected-image preview's size (decoded whole when they have none), other
+// files on the whole picture.
+int MeasureForGuess(const std::string& path)
+{
+    if (!CBitmapImage::IsRawExtension(path))
+        return MeasureQuick(path, nullptr);
+    CBitmapImage thumbnail;
+    CThumbnailLoader loader;
+    if (loader.Load(path, kSelectedPreviewWidth, kSelectedPreviewHeight, thumbnail) == CThumbnailLoader::THUMB_PICTURE)
+        return MeasureQuick(path, &thumbnail);
+    return MeasureThorough(path, kSelectedPreviewWidth, kSelectedPreviewHeight, thumbnail);
+}
+
+void GuessMissingEvs(const std::vector<std::string>& paths, std::vector<SourceEv>& evs)
+{
+    std::vector<GuessEvEntry> entries;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        GuessEvEntry entry = evs[i].entry;
+        entry.brightness = std::max(0, MeasureForGuess(paths[i]));
+        entries.push_back(entry);
+    }
+    GuessEvs(entries);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (!evs[i].entry.evSet)
+            evs[i].how = "guessed";
+        evs[i].entry = entries[i];
+    }
+}
+
+std::vector<SourceEv> ChooseEvs(const CreateOptions& options)
+{
+    std::vector<SourceEv> evs(options.paths.size());
+    int unset = 0;
+    for (std::size_t i = 0; i < evs.size(); ++i) {
+        if (!options.evs.empty()) {
+            evs[i] = {{options.evs[i], true, 0}, "given"};
+            continue;
+        }
+        const std::string ext = LowerExtension(options.paths[i]);
+        if (const auto ev = ReadExposureFromMetadata(options.paths[i]))
+            evs[i] = {{*ev, true, 0}, ext == "jpg" || ext == "jpeg" ? "exif" : "raw"};
+        else
+            ++unset;
+    }
+    if (unset > 1)
+        GuessMissingEvs(options.paths, evs);
+    return evs;
+}
+
+// The Align Files dialog's OK without changes: the initial alignment of every pair, then apply.
+bool AlignAsDialogOk(AlignStepContext& context, bool rotation)
+{
+    ConsoleAlignHost host;
+    CAlignEngine engine(host);
+    if (!engine.SetSources(&context.sources))
+        return false;
+    engine.SetViewSize(kAlignViewWidth, kAlignViewHeight);
+    engine.m_bRotation = rotation;
+    engine.OnTimer(1);
+    for (std::size_t i = 0; i < context.sources.size(); ++i) {
+        const SourceExposure& record = *context.sources[i];
+        if (&record == engine.m_pReference)
+            std::printf("reference %zu\n", i + 1);
+    }
+    for (std::size_t i = 0; i < context.sources.size(); ++i) {
+        const SourceExposure& record = *context.sources[i];
+        if (&record != engine.m_pReference)
+            std::printf("aligned %zu %d %d %.2f\n", i + 1, record.offsetX, record.offsetY, double(record.angle));
+    }
+    return engine.ApplyAll();
+}
+
+int RunCreate(const BenchArgs& args)
+{
+    CreateOptions options;
+    std::string why;
+    if (!ParseCreateArgs(args, options, why))
+        return BenchFail("create", why);
+
+    std::string message;
+    SetMessageBoxHandler([&message](const std::string& text, unsigned) {
+        message = text;
+        return int(IDNO);
+    });
+    const std::vector<SourceEv> evs = ChooseEvs(options);
+    CreateRequest request;
+    request.paths = options.paths;
+    for (const SourceEv& ev : evs)
+        request.evs.push_back(float(ev.entry.ev));
+    request.align = options.align;
+    request.weighting = options.weighting;
+    request.response = options.response;
+
+    ConsoleWorkflowHost host;
+    CCreateWorkflow workflow(host);
+    workflow.m_onLoaded = [&evs](const SourceExposureList& sources) {
+        for (std::size_t i = 0; i < sources.size(); ++i)
+            std::printf("source %zu %+.2f %s %dx%d %d\n", i + 1, evs[i].entry.ev, evs[i].how, sources[i]->width,
+                        sources[i]->height, sources[i]->is16Bit ? 16 : 8);
+    };
+    workflow.m_alignStep = [&options](AlignStepContext& context) { return AlignAsDialogOk(context, options.rotation); };
+    CHdrImage image;
+    const CreateResult result = workflow.Run(request, image);
+    if (result.outcome == CreateOutcome::LoadFailed) {
+        const auto newline = message.find('\n');
+        const std::string file = newline == std::string::npos ? std::string() : message.substr(newline + 1);
+        return BenchFail(file, message.substr(0, newline));
+    }
+    if (result.outcome != CreateOutcome::Merged)
+        return BenchFail("create", message.empty() ? "nothing merged" : message);
+    std::printf("merged %dx%d weighting %d response %d route %s\n", image.GetWidth(), image.GetHeight(),
+                result.weighting, result.response, result.route == CreateRoute::Align ? "align" : "direct");
+    if (image.WriteRadiance(options.output) != 0)
+        return BenchFail(options.output, message.empty() ? "cannot write the file" : message);
+    return 0;
+}
+
+}  // namespace
+
+HALVORA_BENCH_COMMAND(create,
+                      "[--ev auto|E1,E2,...] [--weighting 0|1|2] [--response 0|1|2] [--align [--rotation]] OUT.hdr "
+                      "IN1 [IN2 ...]",
+                      "the Create New HDRI workflow without windows: EVs, optional alignment, merge", RunCreate);

@@ -1,0 +1,103 @@
+#pragma once
+// "Create new HDRI image": the list of source pictures with their exposure values (typed, from
+// the files' metadata or guessed from their brightness), a preview of the selected picture and
+// the HDR simulator. OK hands over the paths and EVs; with one picture it first asks whether it
+// becomes a full HDR or a pseudo-HDR.
+
+#include "image/BitmapImage.h"
+#include "ui/SkinDialog.h"
+#include "ui/SkinListBox.h"
+#include "ui/ThumbnailStatic.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CSingleImageDlg;
+
+// One picture of the list.
+struct ExposureEntry {
+    QString path;
+    double ev = 0.0;
+    bool evSet = false;  // 0.0 is a real EV
+    int brightness = 0;
+    CBitmapImage thumbnail;    // 24 bits, empty until first needed
+    bool noThumbnail = false;  // the thumbnail is the "No Thumbnail" pattern
+};
+
+class CCreateHdrDlg : public CSkinDialog {
+    Q_OBJECT
+
+public:
+    explicit CCreateHdrDlg(QWidget* parent = nullptr);
+    ~CCreateHdrDlg() override;
+
+    // The EV metadata, the list line and the drop filter, by path.
+    static bool IsDroppableImage(const QString& path);
+    static QString ListLine(const ExposureEntry& entry);
+
+    // Appends entries with the EV their metadata records, then refreshes as Add Images does.
+    void AddImages(const QStringList& paths);
+    void OnAddImages();
+    void OnRemoveImage();
+    void OnSelChangeImageList();
+    void OnChangeEv();
+    void OnGuessEv();
+    void OnRecalcSimulator();
+    void OnSimulatorMethod();
+    void OnAutoUpdate();
+    void FillImageList();
+    // 0 when the user cancelled the single-image choice, else 1.
+    int CheckSingleImage();
+    // Makes the entry's thumbnail through the selected-image preview when it has none.
+    void EnsureThumbnail(ExposureEntry& entry);
+
+    // Outputs of OK.
+    int m_nCount = 0;
+    std::vector<float> m_factors;
+    std::vector<float> m_evs;
+    QStringList m_paths;
+    bool m_bSingleImage = false;
+
+    double m_dEvEdit = 0.0;
+    bool m_bAlign = true;
+    bool m_bAlignAvailable = false;  // the align route exists
+    bool m_bAutoUpdate = true;
+    int m_nSimulatorMethod = 0;
+    std::vector<std::unique_ptr<ExposureEntry>> m_entries;
+    ExposureEntry* m_pSelected = nullptr;
+    CThumbnailStatic m_selectedPreview;
+    CThumbnailStatic m_simulatorPreview;
+    CSkinListBox m_list;
+    // Help pages go to the main window's help pane.
+    std::function<void(const QString& page)> m_showHelpPage;
+
+protected:
+    bool OnInitDialog() override;
+    void OnOK() override;
+    bool OnCommand(int id) override;
+    void OnTimer(int id) override;
+    void OnDestroy() override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+    // The file dialog of Add Images: the chosen paths, empty on Cancel. Tests replace it.
+    virtual QStringList RunAddImagesDialog();
+    // Shows the single-image choice; IDOK or IDCANCEL. The gallery replaces it.
+    virtual int RunSingleImageDialog(CSingleImageDlg& dialog);
+
+private:
+    void ShowHelpPage(const char* page);
+    void ExchangeControls();
+    void SelectFirstLine();
+    void AfterListChange();
+    void SetEvEdit(double ev);
+    void GuessThorough(std::vector<int>& brightness);
+    void GuessQuick(std::vector<int>& brightness);
+    void RefreshSimulatorIfAuto();
+
+    bool m_bSettingEdit = false;
+};

@@ -1,0 +1,105 @@
+#include "AppTestSupport.h"
+#include "app/TonalithDoc.h"
+#include "create/dialog/CreateHdrDlg.h"
+#include "image/SourceExposure.h"
+#include "res/Resource.h"
+
+namespace {
+
+// The create dialog "closes with OK" on the given pictures; the pseudo-HDR step is recorded.
+class CreatingDoc : public CTonalithDoc {
+public:
+    QStringList m_paths;
+    std::vector<float> m_evs;
+    bool m_singleImage = false;
+    int m_dialogResult = IDOK;
+    int m_pseudoRuns = 0;
+    std::string m_pseudoSavePath;
+
+protected:
+    int RunCreateDialog(CCreateHdrDlg& dialog) override
+    {
+        dialog.m_nCount = int(m_paths.size());
+        dialog.m_paths = m_paths;
+        dialog.m_evs = m_evs;
+        dialog.m_bSingleImage = m_singleImage;
+        return m_dialogResult;
+    }
+    void RunPseudoHdrToneMapping(SourceExposure& record, const std::string& savePath) override
+    {
+        ++m_pseudoRuns;
+        m_pseudoSavePath = savePath;
+        EXPECT_FALSE(record.pixels8.empty());
+    }
+};
+
+class CreateNewHdriTest : public AppTestBase {
+protected:
+    QString Picture(const std::string& name, std::uint8_t level)
+    {
+        CBitmapImage picture;
+        picture.Create(24, 16, 24);
+        std::fill(picture.GetPixels(), picture.GetPixels() + 24 * 16 * 3, level);
+        picture.GetPixels()[0] = 255;
+        EXPECT_EQ(picture.Save(m_dir.File(name)), 0);
+        return QString::fromStdString(m_dir.File(name));
+    }
+
+    CreatingDoc m_doc;
+};
+
+TEST_F(CreateNewHdriTest, TheMergeIsAModifiedUnsavedDocumentNamedAfterTheFirstPicture)
+{
+    m_doc.m_paths = {Picture("IMG_0042.jpg", 40), Picture("IMG_0043.jpg", 160)};
+    m_doc.m_evs = {-2.0f, 0.0f};
+    m_doc.OnCommand(ID_CREATE_NEW_HDRI);
+    ASSERT_TRUE(m_doc.m_hdr.HasData());
+    EXPECT_EQ(m_doc.m_hdr.GetWidth(), 24);
+    EXPECT_TRUE(m_doc.m_displayDib.IsValid());
+    EXPECT_EQ(m_doc.GetTitle(), QStringLiteral("IMG_0042"));
+    EXPECT_TRUE(m_doc.GetPathName().isEmpty());
+    EXPECT_TRUE(m_doc.IsModified());
+    EXPECT_EQ(CTonalithDoc::ProposedSaveName(m_doc.GetTitle()), QStringLiteral("IMG_0042.hdr"));
+    EXPECT_TRUE(m_messages.empty());
+}
+
+TEST_F(CreateNewHdriTest, NoToTheQuestionKeepsTheImageAndTheOtherExitsLeaveItEmptyAndUnmodified)
+{
+    m_doc.m_paths = {Picture("a.jpg", 40), Picture("b.jpg", 160)};
+    m_doc.m_evs = {-2.0f, 0.0f};
+    m_doc.OnCreateNewHdri();
+    const auto merged = PixelsOf(m_doc.m_hdr);
+
+    m_answer = IDNO;
+    m_doc.OnCreateNewHdri();
+    EXPECT_EQ(PixelsOf(m_doc.m_hdr), merged);
+    EXPECT_EQ(m_messages.size(), 1u);
+
+    m_answer = IDYES;
+    m_doc.m_dialogResult = IDCANCEL;
+    m_doc.OnCreateNewHdri();
+    EXPECT_FALSE(m_doc.m_hdr.HasData());
+    EXPECT_FALSE(m_doc.IsModified());
+
+    m_doc.m_dialogResult = IDOK;
+    m_doc.m_paths = {Picture("single.jpg", 90)};
+    m_doc.m_evs = {0.0f};
+    m_doc.m_singleImage = true;
+    m_doc.OnCreateNewHdri();
+    EXPECT_EQ(m_doc.m_pseudoRuns, 1);
+    EXPECT_EQ(m_doc.m_pseudoSavePath, m_dir.File("single_fhdr"));
+    EXPECT_FALSE(m_doc.m_hdr.HasData());
+    EXPECT_FALSE(m_doc.IsModified());
+    EXPECT_EQ(m_doc.GetTitle(), QStringLiteral("Untitled"));
+
+    m_doc.m_singleImage = false;
+    m_doc.m_paths = {Picture("c.jpg", 90), QString::fromStdString(m_dir.File("gone.jpg"))};
+    m_doc.m_evs = {0.0f, 1.0f};
+    m_messages.clear();
+    m_doc.OnCreateNewHdri();
+    EXPECT_EQ(m_messages, std::vector<std::string>{"Cannot read file!\n" + m_dir.File("gone.jpg")});
+    EXPECT_FALSE(m_doc.m_hdr.HasData());
+    EXPECT_FALSE(m_doc.IsModified());
+}
+
+}  // namespace

@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include "BracketFixtures.h"
+#include "QtTestApp.h"
+#include "TempDir.h"
+#include "create/core/SimulatorRecords.h"
+#include "create/dialog/CreateHdrDlg.h"
+#include "create/dialog/SingleImageDlg.h"
+#include "platform/base/MessageBox.h"
+#include "platform/qt/ControlProperties.h"
+#include "platform/qt/Profile.h"
+#include "res/Resource.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QSettings>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+
+// The dialog with its two modal questions answered by the test.
+class ScriptedCreateDlg : public CCreateHdrDlg {
+public:
+    using CCreateHdrDlg::OnOK;
+    using CCreateHdrDlg::OnTimer;
+    using CCreateHdrDlg::dropEvent;
+    QStringList RunAddImagesDialog() override { return chosen; }
+    int RunSingleImageDialog(CSingleImageDlg& dialog) override
+    {
+        preselected = dialog.m_nChoice;
+        hadPictures = dialog.m_fullPreview.m_image.HasPixels() && dialog.m_pseudoPreview.m_image.HasPixels();
+        return singleAnswer;
+    }
+    QStringList chosen;
+    int singleAnswer = IDOK;
+    int preselected = -1;
+    bool hadPictures = false;
+};
+
+class CreateHdrDlgTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // A private profile: the folder of the last pictures added is written there.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(m_settings.Path()));
+        m_previous = SetMessageBoxHandler([this](const std::string& text, unsigned) {
+            messages.push_back(text);
+            return answer;
+        });
+        ASSERT_TRUE(m_dlg.Create(IDD_CREATE_HDR, nullptr));
+    }
+    void TearDown() override
+    {
+        m_dlg.DestroyWindow();
+        SetMessageBoxHandler(m_previous);
+    }
+    QString File(const std::string& name) const { return QString::fromStdString(dir.File(name)); }
+    void WriteBracket(bool tagged)
+    {
+        for (int ev : {-2, 0, 2}) {
+            const auto bias = tagged ? std::optional(std::pair{ev * 3, 3}) : std::nullopt;
+            ASSERT_TRUE(bracket::WriteCameraJpeg(dir.File("b" + std::to_string(ev + 2) + ".jpg"), 240, 160, ev, bias));
+        }
+    }
+    QStringList Lines() const
+    {
+        QStringList lines;
+        for (int i = 0; i < m_dlg.m_list.GetCount(); ++i)
+            lines << m_dlg.m_list.GetText(i);
+        return lines;
+    }
+    void TypeEv(const QString& text)
+    {
+        qobject_cast<QLineEdit*>(m_dlg.GetSkinControl(IDC_CH_EV_EDIT))->setText(text);
+        m_dlg.OnTimer(1);
+    }
+
+    QApplication& m_app = TestApplication();  // before the dialog
+    TempDir m_settings;
+    TempDir dir;
+    ScriptedCreateDlg m_dlg;
+    std::vector<std::string> messages;
+    int answer = IDOK;
+    MessageBoxHandler m_previous;
+};
+
+TEST_F(CreateHdrDlgTest, AddImagesFirstAndFocusedOkCancelLastAlignOffForNow)
+{
+    const std::vector<QWidget*> items = m_dlg.DialogItems();
+    EXPECT_EQ(GetDlgCtrlID(items.front()), IDC_CH_ADD_IMAGES);
+    EXPECT_EQ(GetDlgCtrlID(items[items.size() - 2]), IDOK);
+    EXPECT_EQ(GetDlgCtrlID(items.back()), IDCANCEL);
+    EXPECT_EQ(m_dlg.focusWidget(), m_dlg.GetSkinControl(IDC_CH_ADD_IMAGES));
+    auto* align = qobject_cast<QAbstractButton*>(m_dlg.GetSkinControl(IDC_CH_ALIGN));
+    EXPECT_FALSE(align->isEnabled());
+    EXPECT_FALSE(align->isChecked());
+    // Guess EV and the bench fit thumbnails into the same preview.
+    EXPECT_EQ(m_dlg.m_selectedPreview.size(), QSize(kSelectedPreviewWidth, kSelectedPreviewHeight));
+}
+
+TEST_F(CreateHdrDlgTest, TaggedBracketShowsItsEvsAndOkHandsThemOver)
+{
+    WriteBracket(true);
+    m_dlg.chosen = {File("b0.jpg"), File("b2.jpg"), File("b4.jpg")};
+    m_dlg.OnAddImages();
+    EXPECT_EQ(Lines(), (QStringList{"b0.jpg ... -2.00 EV", "b2.jpg ... +0.00 EV", "b4.jpg ... +2.00 EV"}));
+    EXPECT_EQ(m_dlg.m_list.GetCurSel(), 0);
+    EXPECT_TRUE(m_dlg.m_simulatorPreview.m_image.HasPixels());  // Auto Update is on by default
+    EXPECT_EQ(CProfile::GetProfileString("Settings", "AddImg"), QString::fromStdString(dir.Path()));
+    m_dlg.OnOK();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(m_dlg.m_nCount, 3);
+    EXPECT_EQ(m_dlg.m_evs, (std::vector<float>{-2.0f, 0.0f, 2.0f}));
+    EXPECT_EQ(m_dlg.m_factors, (std::vector<float>{0.25f, 1.0f, 4.0f}));
+    EXPECT_FALSE(m_dlg.m_bAlign);
+}
+
+TEST_F(CreateHdrDlgTest, TypedEvsAreAcceptedOnlyWhenNumericAndWithinRange)
+{
+    WriteBracket(false);
+    m_dlg.chosen = {File("b0.jpg"), File("b2.jpg")};
+    m_dlg.OnAddImages();
+    const struct {
+        const char* text;
+        const char* line;
+        bool set;
+    } cases[] = {
+        {"abc", "b0.jpg ... +0.00 EV", false},
+        {"1.5", "b0.jpg ... +1.50 EV", true},
+        {"25", "b0.jpg ... +1.50 EV", true},  // outside +-20: refused, the previous value stays
+        {"nan", "b0.jpg ... +1.50 EV", true},
+        {" -0.7 ", "b0.jpg ... -0.70 EV", true},
+    };
+    for (const auto& c : cases) {
+        TypeEv(QString::fromLatin1(c.text));
+        EXPECT_EQ(m_dlg.m_list.GetText(0), QString::fromLatin1(c.line)) << c.text;
+        EXPECT_EQ(m_dlg.m_entries[0]->evSet, c.set) << c.text;
+    }
+}
+
+TEST_F(CreateHdrDlgTest, OkRefusesTwoUnsetEvsAndYesGuessesThem)
+{
+    WriteBracket(false);
+    m_dlg.chosen = {File("b0.jpg"), File("b2.jpg"), File("b4.jpg")};
+    m_dlg.OnAddImages();
+    answer = IDYES;
+    m_dlg.OnOK();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("Not all Exposures were set!", 0), 0u);
+    EXPECT_EQ(m_dlg.m_nCount, 0);  // still open
+    // Two stops apart through the camera curve: the guesses keep the order and the spacing.
+    const QStringList lines = Lines();
+    EXPECT_TRUE(lines[1].endsWith("+0.00 EV")) << lines[1].toStdString();
+    EXPECT_LT(m_dlg.m_entries[0]->ev, -1.0);
+    EXPECT_GT(m_dlg.m_entries[2]->ev, 1.0);
+    m_dlg.OnOK();
+    EXPECT_EQ(m_dlg.m_nCount, 3);
+}
+
+TEST_F(CreateHdrDlgTest, OneUnsetEvIsAcceptedAndAnEmptyListIsNot)
+{
+    m_dlg.OnOK();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("You didn't load any image.", 0), 0u);
+    WriteBracket(false);
+    m_dlg.chosen = {File("b0.jpg"), File("b2.jpg")};
+    m_dlg.OnAddImages();
+    TypeEv(QStringLiteral("0"));  // a typed 0 is set
+    m_dlg.OnOK();
+    EXPECT_EQ(m_dlg.m_nCount, 2);
+}
+
+TEST_F(CreateHdrDlgTest, SingleImageChoiceIsPreselectedAndSetsTheFlag)
+{
+    WriteBracket(false);
+    m_dlg.chosen = {File("b2.jpg")};
+    m_dlg.OnAddImages();
+    m_dlg.singleAnswer = IDCANCEL;
+    m_dlg.OnOK();
+    EXPECT_EQ(m_dlg.m_nCount, 0);
+    EXPECT_EQ(m_dlg.preselected, int(CSingleImageDlg::PSEUDO_HDR));
+    EXPECT_TRUE(m_dlg.hadPictures);
+    m_dlg.singleAnswer = IDOK;
+    m_dlg.OnOK();
+    EXPECT_EQ(m_dlg.m_nCount, 1);
+    EXPECT_TRUE(m_dlg.m_bSingleImage);
+}
+
+TEST_F(CreateHdrDlgTest, DropsAddOnlyPictureFilesAndRemoveKeepsTheLine)
+{
+    WriteBracket(true);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(File("b0.jpg")), QUrl::fromLocalFile(File("notes.txt")),
+                  QUrl::fromLocalFile(File("b4.jpg"))});
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    m_dlg.dropEvent(&drop);
+    EXPECT_EQ(Lines(), (QStringList{"b0.jpg ... -2.00 EV", "b4.jpg ... +2.00 EV"}));
+    m_dlg.m_list.SetCurSel(1);
+    m_dlg.OnRemoveImage();
+    EXPECT_EQ(Lines(), QStringList{"b0.jpg ... -2.00 EV"});
+    EXPECT_EQ(m_dlg.m_list.GetCurSel(), 0);
+    m_dlg.OnRemoveImage();
+    EXPECT_TRUE(Lines().isEmpty());
+    EXPECT_FALSE(m_dlg.m_simulatorPreview.m_image.HasPixels());
+}
+
+TEST_F(CreateHdrDlgTest, AnUnreadableFileNeverShowsAnEarlierPicture)
+{
+    WriteBracket(true);
+    WriteFileText(dir.File("broken.jpg"), "not a picture");
+    m_dlg.chosen = {File("b0.jpg"), File("broken.jpg")};
+    m_dlg.OnAddImages();
+    m_dlg.m_list.SetCurSel(1);
+    EXPECT_FALSE(m_dlg.m_entries[1]->thumbnail.HasPixels() && !m_dlg.m_entries[1]->noThumbnail);
+    EXPECT_FALSE(m_dlg.m_selectedPreview.m_image.HasPixels() && !m_dlg.m_selectedPreview.m_bNoThumbnail);
+}
+
+}  // namespace

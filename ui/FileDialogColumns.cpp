@@ -1,0 +1,62 @@
+#include "ui/FileDialogColumns.h"
+
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QTreeView>
+
+#include <algorithm>
+
+namespace {
+// A very long file name must not push the other columns out of sight.
+constexpr double kNameShareLimit = 0.6;
+const char kWidened[] = "halvoraColumnsWidened";
+
+void SizeColumns(QTreeView* view)
+{
+    QHeaderView* header = view->header();
+    for (int column = 0; column < header->count(); ++column)
+        view->resizeColumnToContents(column);
+    const int nameLimit = int(view->viewport()->width() * kNameShareLimit);
+    if (nameLimit > 0 && header->sectionSize(0) > nameLimit)
+        header->resizeSection(0, nameLimit);
+}
+
+// Once, at the first folder: the dialog grows (within its screen) so that every column shows.
+void WidenToFit(QFileDialog* dialog, QTreeView* view)
+{
+    if (dialog->property(kWidened).toBool())
+        return;
+    dialog->setProperty(kWidened, true);
+    const int overflow = view->header()->length() - view->viewport()->width();
+    const QScreen* screen = dialog->screen();
+    if (overflow <= 0 || !screen)
+        return;
+    const int width = std::min(dialog->width() + overflow + view->frameWidth() * 2, screen->availableGeometry().width());
+    dialog->resize(width, dialog->height());
+}
+}  // namespace
+
+void SizeFileDialogColumnsToContent(QFileDialog* dialog)
+{
+    auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    auto* model = dialog->findChild<QFileSystemModel*>();
+    if (!view || !model)
+        return;
+    QPointer<QTreeView> guarded(view);
+    QPointer<QFileDialog> owner(dialog);
+    // The list fills in the background: size once the folder is read, after the view took it.
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, view, [guarded, owner] {
+        QTimer::singleShot(0, guarded, [guarded, owner] {
+            if (!guarded || !owner)
+                return;
+            SizeColumns(guarded);
+            if (owner->isVisible())
+                WidenToFit(owner, guarded);
+        });
+    });
+    SizeColumns(view);
+}
