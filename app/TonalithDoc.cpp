@@ -398,12 +398,6 @@ void CTonalithDoc::ClearForCreate()
 
 int CTonalithDoc::RunCreateDialog(CCreateHdrDlg& dialog) { return dialog.DoModal(); }
 
-void CTonalithDoc::RunPseudoHdrToneMapping(SourceExposure& /*record*/, const std::string& /*savePath*/)
-{
-    // The Tone Mapping dialog is not part of the program yet.
-    AfxMessageBox("Pseudo HDR\nThe Tone Mapping dialog is not available in this version.");
-}
-
 void CTonalithDoc::ShowCreatedImage(bool merged, const QString& firstPath)
 {
     m_displayDib.Free();

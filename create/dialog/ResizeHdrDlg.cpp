@@ -55,8 +55,11 @@ bool CResizeHdrDlg::OnInitDialog()
     ShowModel();
     if (CSkinButton* ratio = Button(this, IDC_RESIZE_PRESERVE_RATIO))
         ratio->SetCheck(m_bPreserveRatio ? BST_CHECKED : BST_UNCHECKED);
+    if (!m_bBicubicAllowed)
+        m_nInterpolation = 0;
     if (CSkinButton* choice = Button(this, m_nInterpolation == 1 ? IDC_RESIZE_BICUBIC : IDC_RESIZE_SMOOTH))
         choice->SetCheck(BST_CHECKED);
+    EnableControl(IDC_RESIZE_BICUBIC, m_bBicubicAllowed);
     SetSliderRange(IDC_RESIZE_SLIDER, kSliderMin, kSliderMax, kSliderMax);
     // The width field is the first control that takes the focus.
     if (QWidget* width = GetDlgItem(IDC_RESIZE_WIDTH)) {

@@ -23,6 +23,8 @@ public:
 
     CCaptionStatic m_captionInterpolation;
     bool m_bUpdating = false;
+    // Off for pictures that only the smooth resampler takes: "Bi-Cubic" is greyed.
+    bool m_bBicubicAllowed = true;
 
 protected:
     bool OnInitDialog() override;

@@ -36,7 +36,7 @@ constexpr int kStrengthMaxPos = 255;
 
 // Controls whose features arrive with later work; they stay disabled until then.
 constexpr int kLaterControls[] = {IDOK,          IDC_TM_OPEN_SAVED,   IDC_TM_PANO360,   IDC_TM_MEMORY_BAR,
-                                  IDC_TM_RESIZE, IDC_TM_LIGHT_TUNER,  IDC_TM_BW_MIXER,  IDC_TM_NR,
+                                  IDC_TM_LIGHT_TUNER,  IDC_TM_BW_MIXER,  IDC_TM_NR,
                                   IDC_TM_NR_OPTIONS, IDC_TM_ADD_TO_BATCH, IDC_TM_VIEW_BATCH};
 
 bool IsLaterControl(int id)
@@ -229,6 +229,7 @@ bool CToneMapDlg::OnCommand(int id)
     case IDC_TM_QUICK: OnQuick(); return true;
     case IDC_TM_FINE: OnFine2x(); return true;
     case IDC_TM_FULL: OnFull(); return true;
+    case IDC_TM_RESIZE: OnResize(); return true;
     case IDC_TM_CURVES:
     case IDC_TM_EQUALIZER:
     case IDC_TM_HUE_SHIFT: OnCurveCheck(id); return true;

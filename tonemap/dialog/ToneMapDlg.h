@@ -60,6 +60,8 @@ public:
     void CloseBwMixer();
     void CloseFloatingPanels();
 
+    // "Resize..." of the source: the document's HDR image or the pseudo-HDR photograph.
+    void OnResize();
     // Settings files ("S" and "L").
     void OnSaveSettings();
     void OnLoadSettings();
@@ -155,6 +157,8 @@ private:
     // After a settings stream was applied: the strength slider, the inset, and one message for
     // a named profile that could not be read.
     void ShowStreamMatch(const ToneSettings& settings);
+    bool ResizeHdrSource();
+    bool ResizePicture();
     void CreateEditors();
     void SetUpGamma();
     void DisableLaterControls();

@@ -78,6 +78,9 @@ public:
     bool SetPseudoSource8(const std::uint8_t* rgb, int width, int height);
     bool SetPseudoSource16(const std::uint16_t* rgb, int width, int height);
     void ClearPseudoSource();
+    // Resizes the pseudo-HDR picture to at least 10 x 10: "2 Pass Smooth", or bicubic for an
+    // 8-bit picture. False, with the picture unchanged, when there is none or memory runs out.
+    bool ResizePseudoSource(int width, int height, bool bicubic);
 
     // Pseudo-HDR render drivers (methods 0 and 1 on one ordinary photograph).
     bool RunPseudoEyeCatching(int type);

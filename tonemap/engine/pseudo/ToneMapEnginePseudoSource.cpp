@@ -1,3 +1,6 @@
+#include "image/BitmapImage.h"
+#include "image/SmoothResampler.h"
+#include "image/SmoothResampler16.h"
 #include "platform/base/SizeLimits.h"
 #include "tonemap/engine/ToneMapEngine.h"
 
@@ -5,6 +8,59 @@
 #include <new>
 
 namespace {
+// A resized picture is never smaller than this a side.
+constexpr int kMinResizedSide = 10;
+
+template <typename T>
+std::unique_ptr<T[]> NewPicture(int width, int height)
+{
+    const auto count = CheckedPixelCount(width, height);
+    if (!count)
+        return nullptr;
+    return std::unique_ptr<T[]>(new (std::nothrow) T[*count * 3]);
+}
+
+// "2 Pass Smooth": along rows into a temporary of the new width, then down columns.
+std::unique_ptr<std::uint8_t[]> ResampleSmooth8(const std::uint8_t* rgb, int width, int height, int newWidth,
+                                                int newHeight)
+{
+    auto temporary = NewPicture<std::uint8_t>(newWidth, height);
+    auto result = NewPicture<std::uint8_t>(newWidth, newHeight);
+    if (!temporary || !result)
+        return nullptr;
+    CSmoothResampler::ResampleRows(rgb, width, height, temporary.get(), newWidth, height);
+    CSmoothResampler::ResampleColumns(temporary.get(), newWidth, height, result.get(), newWidth, newHeight);
+    return result;
+}
+
+std::unique_ptr<std::uint16_t[]> ResampleSmooth16(const std::uint16_t* rgb, int width, int height, int newWidth,
+                                                  int newHeight)
+{
+    auto temporary = NewPicture<std::uint16_t>(newWidth, height);
+    auto result = NewPicture<std::uint16_t>(newWidth, newHeight);
+    if (!temporary || !result)
+        return nullptr;
+    CSmoothResampler16::ResampleRows(rgb, width, height, temporary.get(), newWidth);
+    CSmoothResampler16::ResampleColumns(temporary.get(), newWidth, height, result.get(), newWidth, newHeight);
+    return result;
+}
+
+std::unique_ptr<std::uint8_t[]> ResampleBicubic8(const std::uint8_t* rgb, int width, int height, int newWidth,
+                                                 int newHeight)
+{
+    CBitmapImage picture;
+    if (picture.CreateFromRgb24(rgb, width, height) != 0 || picture.Resize(newWidth, newHeight, 1) != 0)
+        return nullptr;
+    auto result = NewPicture<std::uint8_t>(newWidth, newHeight);
+    if (!result)
+        return nullptr;
+    const std::size_t rowBytes = std::size_t(newWidth) * 3;
+    for (int y = 0; y < newHeight; ++y)
+        std::copy_n(picture.GetPixels() + std::size_t(y) * picture.GetRowBytes(), rowBytes,
+                    result.get() + std::size_t(y) * rowBytes);
+    return result;
+}
+
 template <typename T>
 bool CopyPicture(const T* rgb, int width, int height, std::unique_ptr<T[]>& copy)
 {
@@ -55,4 +111,31 @@ void CToneMapEngine::ClearPseudoSource()
     m_pPseudoSource16 = nullptr;
     m_nPseudoWidth = 0;
     m_nPseudoHeight = 0;
+}
+
+bool CToneMapEngine::ResizePseudoSource(int width, int height, bool bicubic)
+{
+    width = std::max(width, kMinResizedSide);
+    height = std::max(height, kMinResizedSide);
+    if (m_pPseudoSource16) {
+        auto resized = ResampleSmooth16(m_pPseudoSource16, m_nPseudoWidth, m_nPseudoHeight, width, height);
+        if (!resized)
+            return false;
+        ClearPseudoSource();
+        m_pseudoCopy16 = std::move(resized);
+        m_pPseudoSource16 = m_pseudoCopy16.get();
+    } else if (m_pPseudoSource8) {
+        auto resized = bicubic ? ResampleBicubic8(m_pPseudoSource8, m_nPseudoWidth, m_nPseudoHeight, width, height)
+                               : ResampleSmooth8(m_pPseudoSource8, m_nPseudoWidth, m_nPseudoHeight, width, height);
+        if (!resized)
+            return false;
+        ClearPseudoSource();
+        m_pseudoCopy8 = std::move(resized);
+        m_pPseudoSource8 = m_pseudoCopy8.get();
+    } else {
+        return false;
+    }
+    m_nPseudoWidth = width;
+    m_nPseudoHeight = height;
+    return true;
 }

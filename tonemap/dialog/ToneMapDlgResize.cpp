@@ -1,0 +1,55 @@
+// "Resize...": changes the size of what the dialog tone-maps, the document's HDR image in
+// normal mode or the one photograph in pseudo-HDR mode, then renders a new Quick preview.
+
+#include "create/dialog/ResizeHdrDlg.h"
+#include "image/HdrImage.h"
+#include "platform/qt/WaitCursor.h"
+#include "platform/qt/WinConstants.h"
+#include "tonemap/dialog/ToneMapDlg.h"
+
+#include <new>
+
+void CToneMapDlg::OnResize()
+{
+    if (IsNoImage())
+        return;
+    const bool resized = (m_bPseudoHdr || !m_pSourceHdr) ? ResizePicture() : ResizeHdrSource();
+    if (!resized)
+        return;
+    m_bSourceResized = 1;
+    m_hdrPreview.Clear();
+    m_hdrFine.Clear();
+    m_preview.m_image.Free();
+    OnQuick();
+}
+
+bool CToneMapDlg::ResizeHdrSource()
+{
+    CResizeHdrDlg dialog(m_pSourceHdr->GetWidth(), m_pSourceHdr->GetHeight(), this);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    try {
+        CWaitCursor wait;
+        m_pSourceHdr->Resize(dialog.m_nWidth, dialog.m_nHeight, dialog.m_nInterpolation == 1);
+    } catch (const std::bad_alloc&) {
+        MessageBox("Memory allocation error!", MB_OK | MB_ICONERROR);
+        return false;
+    }
+    return true;
+}
+
+bool CToneMapDlg::ResizePicture()
+{
+    if (!m_pPseudoSource8 && !m_pPseudoSource16)
+        return false;
+    CResizeHdrDlg dialog(m_nPseudoWidth, m_nPseudoHeight, this);
+    dialog.m_bBicubicAllowed = !m_pPseudoSource16;  // 16-bit pictures have only the smooth resampler
+    if (dialog.DoModal() != IDOK)
+        return false;
+    CWaitCursor wait;
+    if (!ResizePseudoSource(dialog.m_nWidth, dialog.m_nHeight, dialog.m_nInterpolation == 1)) {
+        MessageBox("Memory allocation error!", MB_OK | MB_ICONERROR);
+        return false;
+    }
+    return true;
+}
