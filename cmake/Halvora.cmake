@@ -6,12 +6,6 @@ if(NOT OpenMP_CXX_FOUND)
   add_compile_options(-Wno-unknown-pragmas)
 endif()
 
-function(halvora_add_subdirectory_if_present dir)
-  if(EXISTS ${PROJECT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-    add_subdirectory(${dir})
-  endif()
-endfunction()
-
 # halvora_add_library(<target> [SUBDIRS <folders...>] [LIBS <libs...>] [PRIVATE_LIBS <libs...>])
 # SUBDIRS are folders of the same library (files grouped by role, not separate targets).
 function(halvora_add_library name)

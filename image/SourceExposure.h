@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "create/core/PinList.h"
+#include "image/PinList.h"
 
 struct SourceExposure {
     int width = 0;

@@ -11,7 +11,7 @@
 namespace {
 
 // The data folder may not exist; its path still names the source tree.
-QString SourceRoot() { return QDir::cleanPath(QStringLiteral(HALVORA_TEST_DATA_DIR "/../..")); }
+QString SourceRoot() { return QStringLiteral(HALVORA_SOURCE_DIR); }
 QString HelpFolder() { return SourceRoot() + QStringLiteral("/res/help"); }
 
 QString ReadText(const QString& path)

@@ -1,6 +1,6 @@
 #include "image/ThumbnailLoader.h"
 
-#include "tests/ui/PreviewFixtures.h"
+#include "PreviewFixtures.h"
 
 #include <gtest/gtest.h>
 

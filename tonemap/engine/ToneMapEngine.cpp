@@ -11,6 +11,7 @@
 namespace {
 
 constexpr std::uint32_t kEmptyResultColor = 0x202020;  // dark grey until the operator writes
+constexpr int kProgressHidden = 0;                     // the preview strip's value that hides it
 
 // Row values that come from settings files and memory slots are kept to the slider's range.
 float ClampToRow(double value, const RowRange& range)
@@ -137,38 +138,30 @@ bool CToneMapEngine::RunOperator(CHdrImage& source, float gamma, const Finishing
     std::uint8_t* pixels = m_result.GetPixels();
     switch (m_nMethod) {
     case METHOD_GRADIENT_DOMAIN:
-        MapGradientDomain(pixels, source, std::max(s1, 0.001f), 0.8f, s2, gamma, args.curves, args.equalizer,
-                          args.hueShift, args.filter, args.colorMatch, args.matchStrength);
+        MapGradientDomain(pixels, source, std::max(s1, 0.001f), 0.8f, s2, gamma, args);
         return true;
     case METHOD_PHOTOGRAPHIC:
-        MapPhotographic(pixels, source, s1, s3, 8, 1, 43, true, gamma, s2, s5, args.curves, args.equalizer,
-                        args.hueShift, args.filter, args.colorMatch, args.matchStrength, args.kelvinIndex);
+        MapPhotographic(pixels, source, s1, s3, 8, 1, 43, true, gamma, s2, s5, args);
         return true;
     case METHOD_EYE_CATCHING: {
         const float radius = m_bNoiseSimulation ? 1.0f : s3;
-        MapEyeCatching(pixels, &source, s1 - 20.0f, s2, s5, radius, s4, s6, gamma, args.curves, args.equalizer,
-                       args.hueShift, args.filter, args.colorMatch, args.matchStrength, args.kelvinIndex);
+        MapEyeCatching(pixels, &source, s1 - 20.0f, s2, s5, radius, s4, s6, gamma, args);
         return true;
     }
     case METHOD_ULTRA_CONTRAST:
-        MapUltraContrast(pixels, &source, gamma, s5, s2, s3, s4, s6, args.curves, args.equalizer, args.hueShift,
-                         args.filter, args.colorMatch, args.matchStrength, args.kelvinIndex);
+        MapUltraContrast(pixels, &source, gamma, s5, s2, s3, s4, s6, args);
         return true;
     case METHOD_SMOOTH_COMPRESSOR: {
         // Light comes from the Burn row (S5), dark from the Dodge row (S2).
         const float middle = s1;
-        MapSmoothCompressor(pixels, &source, middle, middle - s5, middle + s2, s3, s4, gamma, args.curves,
-                            args.equalizer, args.hueShift, args.filter, args.colorMatch, args.matchStrength,
-                            args.kelvinIndex);
+        MapSmoothCompressor(pixels, &source, middle, middle - s5, middle + s2, s3, s4, gamma, args);
         return true;
     }
     case METHOD_AUTO_ADAPTIVE:
-        MapAutoAdaptive(pixels, &source, s5, s3, s4, gamma, args.curves, args.equalizer, args.hueShift, args.filter,
-                        args.colorMatch, args.matchStrength, args.kelvinIndex);
+        MapAutoAdaptive(pixels, &source, s5, s3, s4, gamma, args);
         return true;
     case METHOD_HUMAN_EYE:
-        MapHumanEye(pixels, &source, s1 - 20.0f, s2, s5, s3, s4, gamma, args.curves, args.equalizer, args.hueShift,
-                    args.filter, args.colorMatch, args.matchStrength, args.kelvinIndex);
+        MapHumanEye(pixels, &source, s1 - 20.0f, s2, s5, s3, s4, gamma, args);
         return true;
     default:
         return false;
@@ -193,7 +186,7 @@ bool CToneMapEngine::RunToneMapping(int type)
         // No half result: the render is dropped and the user told.
         m_result.Free();
         m_pResult16.reset();
-        Host().SetPreviewProgress(0);
+        Host().SetPreviewProgress(kProgressHidden);
         Host().MessageBox("Not enough memory", MB_OK | MB_ICONERROR);
         return false;
     }

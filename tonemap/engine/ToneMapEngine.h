@@ -14,8 +14,9 @@
 //                                   SolveGradientDomain); ToneMapEngineDisplayMapping: MapForDisplay
 //   pseudo/ToneMapEnginePseudo{Source,Drivers,EyeCatching,UltraContrast}.cpp   the pseudo-HDR
 //                                   source, its render drivers and its two operators
-//   finishing/ToneMapEngineFinishPixel.cpp      BeginFinishing, FinishPixel, StoreFinishedPixel,
-//                                   ShapeFinishedColour, ApplyVividColors
+//   finishing/FinishedOutput.h                  WriteFinishedOutput, the operators' output loop
+//   finishing/ToneMapEngineFinishPixel.cpp      BeginFinishing, ShapeFinishedRow, StoreFinishedRow,
+//                                   StoreFinishedPixel, ShapeFinishedColour, ApplyVividColors
 //   finishing/ToneMapEngineColorOperations.cpp  ApplyColorOperations and its steps
 //   finishing/ToneMapEngineFinishingTail.cpp    ApplyFinishingTail, ApplyFinishing16, colour match,
 //                                   noise reduction, clarity, de-haze, Orton
@@ -138,6 +139,26 @@ public:
     void MapGradientDomain(std::uint8_t* out, const CHdrImage& source, float alphaFactor, float beta,
                            float saturation, float gamma, bool curves, bool equalizer, bool hueShift, int filter,
                            bool colorMatch, float matchStrength);
+    // The operators above with the finishing arguments packed, as the dispatcher calls them;
+    // the forms above are thin wrappers around these.
+    void MapEyeCatching(std::uint8_t* out, CHdrImage* source, float brightness, float mix, float vivid, float radius,
+                        float strength, float smoothness, float gamma, const FinishingArgs& args);
+    void MapUltraContrast(std::uint8_t* out, CHdrImage* source, float gamma, float vivid, float mix, float radius,
+                          float strength, float smoothness, const FinishingArgs& args);
+    void MapUltraContrastNatural(std::uint8_t* out, CHdrImage* source, float gamma, float vivid, float mix,
+                                 float radius, float strength, float smoothness, const FinishingArgs& args);
+    void MapSmoothCompressor(std::uint8_t* out, CHdrImage* source, float middle, float light, float dark,
+                             float saturation, float radius, float gamma, const FinishingArgs& args);
+    void MapAutoAdaptive(std::uint8_t* out, CHdrImage* source, float vivid, float radius, float strength, float gamma,
+                         const FinishingArgs& args);
+    void MapHumanEye(std::uint8_t* out, CHdrImage* source, float brightness, float mix, float vivid, float radius,
+                     float strength, float gamma, const FinishingArgs& args);
+    void MapPhotographic(std::uint8_t* out, const CHdrImage& source, float key, float phi, int scales, int lowScale,
+                         int highScale, bool localScales, float gamma, float saturation, float vivid,
+                         const FinishingArgs& args);
+    // The Kelvin choice of args is ignored.
+    void MapGradientDomain(std::uint8_t* out, const CHdrImage& source, float alphaFactor, float beta,
+                           float saturation, float gamma, const FinishingArgs& args);
     // Its luminance step, with progress on the preview strip: compressed luminance, about 0..1.
     void SolveGradientDomain(const FloatPlane& luminance, FloatPlane& out, float alphaFactor, float beta);
     // Writes the 16-bit result as a TIFF and uses up the 16-bit request; false when nothing
@@ -304,12 +325,27 @@ protected:
     std::uint16_t* BeginFinishing(const FinishingArgs& args, int width, int height);
     // Makes the colour operations safe to run from several threads (builds lazy tables).
     void PrepareColorOperations(const FinishingArgs& args);
-    // Per-pixel finishing of one colour on 0..1 after the operator: vivid, gamma, x 255,
-    // colour operations, 16-bit and 8-bit stores.
-    void FinishPixel(float r, float g, float b, float vivid, float gamma, const FinishingArgs& args, int x, int y,
-                     int width, int height, std::uint8_t* out8, std::uint16_t* out16);
-    // The end of the per-pixel finishing for a colour already on 0..255: colour operations,
-    // 16-bit and 8-bit stores. For operators with their own steps after the x 255.
+    // The output loop every operator ends with: the finishing preparation, the rows in
+    // parallel (rowColours(row, rgb) fills the row's colours, packed, on 0..255), each stored
+    // through the colour operations, then releaseWork() (the operator's planes go before the
+    // tail needs memory) and the finishing tail. Defined in finishing/FinishedOutput.h.
+    template <typename RowColours, typename ReleaseWork>
+    void WriteFinishedOutput(std::uint8_t* out, int width, int height, const FinishingArgs& args,
+                             RowColours&& rowColours, ReleaseWork&& releaseWork);
+    // The same for the local-contrast operators: colour planes r, g, b (on 0..1) times the gain
+    // of the equalised over the normalised luminance (limited by mask, which may be null), then
+    // vivid and gamma.
+    template <typename ReleaseWork>
+    void WriteGainedOutput(std::uint8_t* out, const FinishingArgs& args, const FloatPlane& r, const FloatPlane& g,
+                           const FloatPlane& b, const FloatPlane& equalised, const FloatPlane& normalised,
+                           const std::uint8_t* mask, float vivid, float gamma, ReleaseWork&& releaseWork);
+    // The start of the per-pixel finishing on a row of colours on 0..1, in place: vivid (the
+    // dialog's formula), gamma, x 255.
+    void ShapeFinishedRow(float* rgb, int width, float vivid, float gamma) const;
+    // The end of the per-pixel finishing for a row of colours on 0..255: colour operations,
+    // 16-bit and 8-bit stores.
+    void StoreFinishedRow(const float* rgb, const FinishingArgs& args, int row, int width, int height,
+                          std::uint8_t* out8, std::uint16_t* out16);
     void StoreFinishedPixel(float r, float g, float b, const FinishingArgs& args, int x, int y, int width, int height,
                             std::uint8_t* out8, std::uint16_t* out16);
     // Whether any colour operation of the arguments changes a pixel.

@@ -23,15 +23,8 @@ public:
 };
 
 // No window: progress, previews and repaints do nothing; messages go to AfxMessageBox.
-class NullToneMapHost : public IToneMapHost {
+class NullToneMapHost : public NullProgress<IToneMapHost> {
 public:
-    void SetStatus(const std::string&) override {}
-    void SetRange(int, int) override {}
-    void SetPos(int) override {}
-    bool CheckCancel() override { return false; }
-    void PumpMessages() override {}
-    void BeginWaitCursor() override {}
-    void EndWaitCursor() override {}
     void SetPreviewProgress(int) override {}
     void RepaintPreview(bool) override {}
     void OpenFullPreview() override {}

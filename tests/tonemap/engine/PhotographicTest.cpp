@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <string>
@@ -50,7 +51,81 @@ public:
     std::vector<std::string> messages;
 };
 
+// The pyramid as a plain square of the longest side at every level, built the slow and
+// obvious way: what the stored footprint must reproduce bit for bit.
+class SquarePyramid {
+public:
+    SquarePyramid(const std::vector<double>& lum, int width, int height)
+    {
+        const int longest = std::max(width, height);
+        const int levels = int(std::floor(std::log(double(longest) - 0.5) / std::log(2.0))) + 1;
+        m_side0 = 1 << (levels - 1);
+        for (int level = 0; level < levels; ++level) {
+            const int side = m_side0 >> level;
+            std::vector<double> values(std::size_t(side) * side);
+            for (int i = 0; i < side; ++i)
+                for (int j = 0; j < side; ++j) {
+                    double sum = 0.0;
+                    for (int b = 0; b < 5; ++b)
+                        for (int a = 0; a < 5; ++a) {
+                            const int x = 2 * j - 2 + a, y = 2 * i - 2 + b;
+                            double v = 0.0;
+                            if (level == 0 && x >= 0 && y >= 0 && x < width && y < height)
+                                v = lum[std::size_t(y) * width + x];
+                            else if (level > 0 && x >= 0 && y >= 0 && x < 2 * side && y < 2 * side)
+                                v = m_levels.back()[std::size_t(y) * 2 * side + x];
+                            sum += kTaps[a] * kTaps[b] * v;
+                        }
+                    values[std::size_t(i) * side + j] = sum;
+                }
+            m_levels.push_back(std::move(values));
+        }
+    }
+
+    double Sample(int x, int y, int scale) const
+    {
+        const int side = m_side0 >> (scale - 1);
+        const int spacing = 1 << scale;
+        const auto cell = [&](int c) { return std::min(c / spacing, side - 1); };
+        const int cx = cell(x), cy = cell(y);
+        const int nx = cx + 1 < side ? cx + 1 : cx, ny = cy + 1 < side ? cy + 1 : cy;
+        const double fx = double(x - spacing * cx) / spacing, fy = double(y - spacing * cy) / spacing;
+        const std::vector<double>& v = m_levels[std::size_t(scale) - 1];
+        const auto at = [&](int c, int r) { return v[std::size_t(r) * side + c]; };
+        return ((1.0 - fx) * at(cx, cy) + fx * at(nx, cy)) * (1.0 - fy) + fy * ((1.0 - fx) * at(cx, ny) + fx * at(nx, ny));
+    }
+
+private:
+    static constexpr double kTaps[5] = {0.05, 0.25, 0.4, 0.25, 0.05};
+    int m_side0 = 0;
+    std::vector<std::vector<double>> m_levels;
+};
+
 }  // namespace
+
+// Thin and odd pictures: every sample at every scale equals the square pyramid's, while the
+// stored values stay in proportion to the picture rather than to its longest side squared.
+TEST(PhotographicPyramid, StoredFootprintSamplesLikeTheWholeSquare)
+{
+    struct Case {
+        int width, height;
+    };
+    for (const Case c : {Case{1001, 3}, Case{3, 601}, Case{37, 23}, Case{64, 64}, Case{65, 1}, Case{2, 1}}) {
+        std::vector<double> lum(std::size_t(c.width) * c.height);
+        for (std::size_t i = 0; i < lum.size(); ++i)
+            lum[i] = 0.01 + double((i * 7919) % 1000) / 37.0;
+        const CPhotographicPyramid pyramid(lum.data(), c.width, c.height);
+        const SquarePyramid square(lum, c.width, c.height);
+        int mismatches = 0;
+        for (int scale = 1; scale <= pyramid.Levels(); ++scale)
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x)
+                    mismatches += pyramid.Sample(x, y, scale) != square.Sample(x, y, scale);
+        EXPECT_EQ(mismatches, 0) << c.width << "x" << c.height;
+        EXPECT_LE(pyramid.StoredValues(), 2 * lum.size() + 64 * std::size_t(pyramid.Levels()))
+            << c.width << "x" << c.height;
+    }
+}
 
 TEST(PhotographicPyramid, LevelCountFollowsTheLongerSide)
 {

@@ -1,5 +1,5 @@
 // CToneMapEngine's per-pixel finishing after an operator: vivid colours, gamma, x 255, then
-// the colour operations and the 16-bit and 8-bit stores.
+// the colour operations and the 16-bit and 8-bit stores, a row at a time.
 
 #include <cmath>
 
@@ -50,12 +50,20 @@ void CToneMapEngine::ShapeFinishedColour(float* c, float vivid, bool hyperbolic,
     }
 }
 
-void CToneMapEngine::FinishPixel(float r, float g, float b, float vivid, float gamma, const FinishingArgs& args, int x,
-                                 int y, int width, int height, std::uint8_t* out8, std::uint16_t* out16)
+void CToneMapEngine::ShapeFinishedRow(float* rgb, int width, float vivid, float gamma) const
 {
-    float c[3] = {r, g, b};
-    ShapeFinishedColour(c, vivid, m_bHyperVivid == 1, gamma);
-    StoreFinishedPixel(c[0], c[1], c[2], args, x, y, width, height, out8, out16);
+    const bool hyperbolic = m_bHyperVivid == 1;
+    for (int x = 0; x < width; ++x)
+        ShapeFinishedColour(rgb + 3 * x, vivid, hyperbolic, gamma);
+}
+
+void CToneMapEngine::StoreFinishedRow(const float* rgb, const FinishingArgs& args, int row, int width, int height,
+                                      std::uint8_t* out8, std::uint16_t* out16)
+{
+    for (int x = 0; x < width; ++x) {
+        const float* c = rgb + 3 * x;
+        StoreFinishedPixel(c[0], c[1], c[2], args, x, row, width, height, out8 + 3 * x, out16 ? out16 + 3 * x : nullptr);
+    }
 }
 
 void CToneMapEngine::StoreFinishedPixel(float r, float g, float b, const FinishingArgs& args, int x, int y, int width,

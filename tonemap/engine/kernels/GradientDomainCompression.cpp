@@ -14,6 +14,17 @@ namespace {
 constexpr float kLogOffset = 0.0001f;
 constexpr int kSmallestPyramidSide = 32;
 
+// Checkpoints reported through the progress callback.
+enum Progress : int {
+    kLogLuminance = 10,
+    kGradients = 20,
+    kPyramidDone = 30,
+    kAttenuation = 40,
+    kDivergence = 50,
+    kSolverStarted = 60,
+    kSolved = 90,
+};
+
 void Report(const std::function<void(int)>& progress, int percent)
 {
     if (progress)
@@ -107,7 +118,7 @@ void AttenuatedDivergence(const FloatPlane& luminance, FloatPlane& divergence, f
     const int height = luminance.height;
     FloatPlane h;
     LogLuminance(luminance, h);
-    Report(progress, 10);
+    Report(progress, kLogLuminance);
 
     // The pyramid of h level by level, as BuildPlanePyramid makes it, keeping only the level
     // in hand: each level is needed for its gradients and the next level only.
@@ -125,16 +136,16 @@ void AttenuatedDivergence(const FloatPlane& luminance, FloatPlane& divergence, f
     }
     level.Free();
     next.Free();
-    Report(progress, 20);
-    Report(progress, 30);
+    Report(progress, kGradients);
+    Report(progress, kPyramidDone);
 
     FloatPlane attenuation;
     BuildAttenuationMap(attenuation, width, height, gradients, averages, alphaFactor, beta);
     gradients.clear();
-    Report(progress, 40);
+    Report(progress, kAttenuation);
 
     DivergenceOfAttenuatedGradients(h, attenuation, divergence);
-    Report(progress, 50);
+    Report(progress, kDivergence);
 }
 
 void LuminanceFromLogSolution(FloatPlane& u)
@@ -152,9 +163,9 @@ void CompressGradientDomain(const FloatPlane& luminance, FloatPlane& out, float 
 {
     FloatPlane divergence;
     AttenuatedDivergence(luminance, divergence, alphaFactor, beta, progress);
-    Report(progress, 60);
+    Report(progress, kSolverStarted);
     SolvePoissonMultigrid(divergence, out);
     divergence.Free();
-    Report(progress, 90);
+    Report(progress, kSolved);
     LuminanceFromLogSolution(out);
 }

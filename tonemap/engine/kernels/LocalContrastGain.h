@@ -21,27 +21,22 @@ inline float LocalContrastGain(float equalised, float normalised, const std::uin
     return gain;
 }
 
-// Applies the gain to the colour planes r, g, b (on 0..1) and hands every pixel to
-// finish(r, g, b, x, y, index) with index the pixel's number, row by row. mask (a byte a
-// pixel) may be null. finish must only write its own pixel: rows run in parallel.
-template <typename Finish>
-void ForEachGainedPixel(const FloatPlane& r, const FloatPlane& g, const FloatPlane& b, const FloatPlane& equalised,
-                        const FloatPlane& normalised, const std::uint8_t* mask, Finish&& finish)
+// One row of the colour planes r, g, b (on 0..1) with the gain applied, packed into rgb.
+// mask (a byte a pixel of the whole picture) may be null.
+inline void GainedRow(const FloatPlane& r, const FloatPlane& g, const FloatPlane& b, const FloatPlane& equalised,
+                      const FloatPlane& normalised, const std::uint8_t* mask, int row, float* rgb)
 {
     const int width = r.width;
-    const int height = r.height;
-#pragma omp parallel for schedule(dynamic, 16)
-    for (int row = 0; row < height; ++row) {
-        const float* rr = r.Row(row);
-        const float* gr = g.Row(row);
-        const float* br = b.Row(row);
-        const float* eq = equalised.Row(row);
-        const float* norm = normalised.Row(row);
-        const std::size_t rowStart = std::size_t(row) * std::size_t(width);
-        for (int x = 0; x < width; ++x) {
-            const std::size_t index = rowStart + std::size_t(x);
-            const float gain = LocalContrastGain(eq[x], norm[x], mask ? mask + index : nullptr);
-            finish(gain * rr[x], gain * gr[x], gain * br[x], x, row, index);
-        }
+    const float* rr = r.Row(row);
+    const float* gr = g.Row(row);
+    const float* br = b.Row(row);
+    const float* eq = equalised.Row(row);
+    const float* norm = normalised.Row(row);
+    const std::size_t rowStart = std::size_t(row) * std::size_t(width);
+    for (int x = 0; x < width; ++x) {
+        const float gain = LocalContrastGain(eq[x], norm[x], mask ? mask + rowStart + std::size_t(x) : nullptr);
+        rgb[3 * x] = gain * rr[x];
+        rgb[3 * x + 1] = gain * gr[x];
+        rgb[3 * x + 2] = gain * br[x];
     }
 }

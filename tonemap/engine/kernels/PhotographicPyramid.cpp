@@ -23,12 +23,33 @@ CPhotographicPyramid::CPhotographicPyramid(const double* luminance, int width, i
     m_side0 = 1 << f;
     m_levels.resize(std::size_t(f) + 1);
     for (int level = 0; level <= f; ++level) {
-        const std::size_t side = std::size_t(m_side0 >> level);
+        Level& stored = m_levels[std::size_t(level)];
+        stored.width = StoredExtent(level, level == 0 ? width : m_levels[std::size_t(level) - 1].width, width);
+        stored.height = StoredExtent(level, level == 0 ? height : m_levels[std::size_t(level) - 1].height, height);
+        const std::size_t count = std::size_t(stored.width) * std::size_t(stored.height);
         // Not initialised: BuildLevel writes every value.
-        m_levels[std::size_t(level)].reset(new double[side * side]);
-        PreferHugePages(m_levels[std::size_t(level)].get(), side * side * sizeof(double));
+        stored.values.reset(new double[count]);
+        PreferHugePages(stored.values.get(), count * sizeof(double));
         BuildLevel(level);
     }
+}
+
+int CPhotographicPyramid::StoredExtent(int level, int previousStored, int extent) const
+{
+    const int side = m_side0 >> level;
+    // Cell i reads cells 2i - 2 .. 2i + 2 of the level before, which is 0 from previousStored on.
+    const int reach = (previousStored + 1) / 2 + 1;
+    // A look-up at scale level + 1 reads cell (extent - 1) / spacing and the one after it.
+    const int lookedUp = ((extent - 1) >> (level + 1)) + 2;
+    return std::min(side, std::max(reach, lookedUp));
+}
+
+std::size_t CPhotographicPyramid::StoredValues() const
+{
+    std::size_t count = 0;
+    for (const Level& level : m_levels)
+        count += std::size_t(level.width) * std::size_t(level.height);
+    return count;
 }
 
 // Level 0 reads the luminance; level k the level before. 0 outside either.
@@ -41,28 +62,26 @@ double CPhotographicPyramid::SourceValue(int column, int row, int level) const
             return 0.0;
         return m_luminance[std::size_t(row) * std::size_t(m_width) + std::size_t(column)];
     }
-    const int side = m_side0 >> (level - 1);
-    if (column >= side || row >= side)
+    const Level& before = m_levels[std::size_t(level) - 1];
+    if (column >= before.width || row >= before.height)
         return 0.0;
-    return m_levels[std::size_t(level) - 1][std::size_t(row) * std::size_t(side) + std::size_t(column)];
+    return before.values[std::size_t(row) * std::size_t(before.width) + std::size_t(column)];
 }
 
 void CPhotographicPyramid::BuildLevel(int level)
 {
-    const int side = m_side0 >> level;
-    double* values = m_levels[std::size_t(level)].get();
+    Level& stored = m_levels[std::size_t(level)];
     // The source as a plain array, so that taps wholly inside it skip the bounds tests.
-    const double* source = level == 0 ? m_luminance : m_levels[std::size_t(level) - 1].get();
-    const int sourceWidth = level == 0 ? m_width : side * 2;
-    const int sourceHeight = level == 0 ? m_height : side * 2;
+    const double* source = level == 0 ? m_luminance : m_levels[std::size_t(level) - 1].values.get();
+    const int sourceWidth = level == 0 ? m_width : m_levels[std::size_t(level) - 1].width;
+    const int sourceHeight = level == 0 ? m_height : m_levels[std::size_t(level) - 1].height;
 #pragma omp parallel for schedule(dynamic, 16)
-    for (int i = 0; i < side; ++i) {
-        double* out = values + std::size_t(i) * std::size_t(side);
+    for (int i = 0; i < stored.height; ++i) {
+        double* out = stored.values.get() + std::size_t(i) * std::size_t(stored.width);
         const int top = 2 * i - 2;
-        for (int j = 0; j < side; ++j) {
+        for (int j = 0; j < stored.width; ++j) {
             const int left = 2 * j - 2;
-            // Level 0 is square and usually larger than the picture: a window wholly outside
-            // reads only zeros.
+            // Cells kept for the look-up may lie wholly outside the source: only zeros there.
             if (left >= sourceWidth || top >= sourceHeight) {
                 out[j] = 0.0;
                 continue;

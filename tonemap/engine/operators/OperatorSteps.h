@@ -57,6 +57,13 @@ inline float LightBlend(float c, int n, float strength)
     return float(strength * blended + (1.0f - strength) * c);
 }
 
+// LightBlend on the three channels of one colour.
+inline void BlendWithMask(float* c, int n, float strength)
+{
+    for (int i = 0; i < 3; ++i)
+        c[i] = LightBlend(c[i], n, strength);
+}
+
 // Inverted luminance on 0..255 as a mask byte, kept to 0..255 (NaN gives 255).
 inline std::uint8_t InvertedMaskByte(float luminance255)
 {

@@ -5,6 +5,7 @@
 
 #include "image/ImageFilters.h"
 #include "tonemap/engine/ToneMapEngine.h"
+#include "tonemap/engine/finishing/FinishedOutput.h"
 #include "tonemap/engine/finishing/FinishingMath.h"
 #include "tonemap/engine/kernels/ByteBuffer.h"
 #include "tonemap/engine/kernels/LargeAllocation.h"
@@ -13,20 +14,34 @@
 
 namespace {
 
-// The progress shown once each step of the library's sequence is done; 0 for none.
+// Checkpoints of the preview strip.
+enum Progress : int {
+    kNone = 0,
+    kStarted = 0,
+    kLibraryStarted = 30,
+    kLibraryCreated = 40,
+    kColorsConverted = 50,
+    kHistogramAdded = 60,
+    kMappingComputed = 70,
+    kMaskRead = 80,
+    kMaskBlurred = 90,
+    kDone = 100,
+};
+
+// The progress shown once each step of the library's sequence is done; kNone for none.
 int ProgressAfter(TmStep step)
 {
     switch (step) {
     case TmStep::Created:
-        return 40;
+        return kLibraryCreated;
     case TmStep::ColorsConverted:
-        return 50;
+        return kColorsConverted;
     case TmStep::HistogramAdded:
-        return 60;
+        return kHistogramAdded;
     case TmStep::MappingComputed:
-        return 70;
+        return kMappingComputed;
     default:
-        return 0;
+        return kNone;
     }
 }
 
@@ -36,14 +51,21 @@ void CToneMapEngine::MapAutoAdaptive(std::uint8_t* out, CHdrImage* source, float
                                      float gamma, bool curves, bool equalizer, bool hueShift, int filter,
                                      bool colorMatch, float matchStrength, int kelvinIndex)
 {
+    MapAutoAdaptive(out, source, vivid, radius, strength, gamma,
+                    {curves, equalizer, hueShift, filter, colorMatch, matchStrength, kelvinIndex});
+}
+
+void CToneMapEngine::MapAutoAdaptive(std::uint8_t* out, CHdrImage* source, float vivid, float radius, float strength,
+                                     float gamma, const FinishingArgs& args)
+{
     if (!out || !source || !source->HasData())
         return;
     const int width = source->GetWidth();
     const int height = source->GetHeight();
     const std::size_t count = std::size_t(width) * std::size_t(height);
-    Host().SetPreviewProgress(0);
+    Host().SetPreviewProgress(kStarted);
     CWaitCursorScope wait(Host());
-    Host().SetPreviewProgress(30);
+    Host().SetPreviewProgress(kLibraryStarted);
     std::unique_ptr<std::uint8_t[]> library = LibraryRendering(*source, 179.0f, [this](TmStep step) {
         if (const int percent = ProgressAfter(step))
             Host().SetPreviewProgress(percent);
@@ -62,31 +84,26 @@ void CToneMapEngine::MapAutoAdaptive(std::uint8_t* out, CHdrImage* source, float
                     InvertedMaskByte(0.299f * lib[3 * x] + 0.587f * lib[3 * x + 1] + 0.114f * lib[3 * x + 2]);
         }
     }
-    Host().SetPreviewProgress(80);
+    Host().SetPreviewProgress(kMaskRead);
     if (blend)
         CImageFilters::GaussBlurPlane(mask.data(), width, height, double(RadiusScale(width) * radius));
-    Host().SetPreviewProgress(90);
-    const FinishingArgs args{curves, equalizer, hueShift, filter, colorMatch, matchStrength, kelvinIndex};
-    std::uint16_t* out16 = BeginFinishing(args, width, height);
-    const bool hyperbolic = m_bHyperVivid == 1;
+    Host().SetPreviewProgress(kMaskBlurred);
     const float raisedGamma = gamma + 0.4f;
-#pragma omp parallel for schedule(dynamic, 16)
-    for (int row = 0; row < height; ++row) {
-        const std::size_t rowStart = std::size_t(row) * std::size_t(width);
-        const std::uint8_t* lib = library.get() + rowStart * 3;
-        for (int x = 0; x < width; ++x) {
-            float c[3] = {lib[3 * x] / 255.0f, lib[3 * x + 1] / 255.0f, lib[3 * x + 2] / 255.0f};
-            ShapeFinishedColour(c, vivid, hyperbolic, raisedGamma);
+    WriteFinishedOutput(
+        out, width, height, args,
+        [&](int row, float* rgb) {
+            const std::size_t rowStart = std::size_t(row) * std::size_t(width);
+            const std::uint8_t* lib = library.get() + rowStart * 3;
+            for (int i = 0; i < 3 * width; ++i)
+                rgb[i] = lib[i] / 255.0f;
+            ShapeFinishedRow(rgb, width, vivid, raisedGamma);
             if (blend)
-                for (float& v : c)
-                    v = LightBlend(v, mask[rowStart + std::size_t(x)], strength);
-            const std::size_t index = (rowStart + std::size_t(x)) * 3;
-            StoreFinishedPixel(c[0], c[1], c[2], args, x, row, width, height, out + index,
-                               out16 ? out16 + index : nullptr);
-        }
-    }
-    library.reset();
-    mask.Free();
-    ApplyFinishingTail(out, width, height, args);
-    Host().SetPreviewProgress(100);
+                for (int x = 0; x < width; ++x)
+                    BlendWithMask(rgb + 3 * x, mask[rowStart + std::size_t(x)], strength);
+        },
+        [&] {
+            library.reset();
+            mask.Free();
+        });
+    Host().SetPreviewProgress(kDone);
 }

@@ -8,6 +8,7 @@
 
 #include "image/FloatPlane.h"
 #include "tonemap/engine/ToneMapEngine.h"
+#include "tonemap/engine/finishing/FinishedOutput.h"
 #include "tonemap/engine/kernels/Clahe.h"
 #include "tonemap/engine/kernels/ColorMath.h"
 #include "tonemap/engine/kernels/GlobalCurve.h"
@@ -17,25 +18,48 @@
 #include "tonemap/engine/kernels/RadianceDecode.h"
 #include "tonemap/engine/operators/OperatorSteps.h"
 
+namespace {
+
+// Checkpoints of the preview strip.
+enum Progress : int {
+    kStarted = 0,
+    kPlanesReady = 10,
+    kDecoded = 20,
+    kCurved = 30,
+    kLuminanceRead = 40,
+    kMaskBlurred = 50,
+    kEqualised = 90,
+    kDone = 100,
+};
+
+}  // namespace
+
 void CToneMapEngine::MapEyeCatching(std::uint8_t* out, CHdrImage* source, float brightness, float mix, float vivid,
                                     float radius, float strength, float smoothness, float gamma, bool curves,
                                     bool equalizer, bool hueShift, int filter, bool colorMatch, float matchStrength,
                                     int kelvinIndex)
 {
+    MapEyeCatching(out, source, brightness, mix, vivid, radius, strength, smoothness, gamma,
+                   {curves, equalizer, hueShift, filter, colorMatch, matchStrength, kelvinIndex});
+}
+
+void CToneMapEngine::MapEyeCatching(std::uint8_t* out, CHdrImage* source, float brightness, float mix, float vivid,
+                                    float radius, float strength, float smoothness, float gamma, const FinishingArgs& args)
+{
     if (!out || !source || !source->HasData())
         return;
     const int width = source->GetWidth();
     const int height = source->GetHeight();
-    Host().SetPreviewProgress(0);
+    Host().SetPreviewProgress(kStarted);
     FloatPlane r, g, b, y, lum;
     AllocateWorkPlanes({&r, &g, &b, &y, &lum}, width, height);
-    Host().SetPreviewProgress(10);
+    Host().SetPreviewProgress(kPlanesReady);
     CWaitCursorScope wait(Host());
 
     DecodeWithLuminance(*source, r, g, b, y);
-    Host().SetPreviewProgress(20);
+    Host().SetPreviewProgress(kDecoded);
     ApplyGlobalCurve(r, g, b, y, brightness, mix);
-    Host().SetPreviewProgress(30);
+    Host().SetPreviewProgress(kCurved);
 
     const bool useMask = m_bLightMask && m_pLightMaskLut;
     std::vector<std::uint8_t> mask;
@@ -59,25 +83,18 @@ void CToneMapEngine::MapEyeCatching(std::uint8_t* out, CHdrImage* source, float 
             }
         }
     }
-    Host().SetPreviewProgress(40);
+    Host().SetPreviewProgress(kLuminanceRead);
     if (useMask)
         BlurLightMask(mask.data(), width, height, m_fLightMaskBlur, RadiusScale(width));
 
-    Host().SetPreviewProgress(50);
+    Host().SetPreviewProgress(kMaskBlurred);
     ApplyClahe(lum, y, std::max(radius, 1.0f), strength, smoothness);
-    Host().SetPreviewProgress(90);
-    const FinishingArgs args{curves, equalizer, hueShift, filter, colorMatch, matchStrength, kelvinIndex};
-    std::uint16_t* out16 = BeginFinishing(args, width, height);
-    ForEachGainedPixel(r, g, b, y, lum, useMask ? mask.data() : nullptr,
-                       [&](float cr, float cg, float cb, int x, int row, std::size_t pixel) {
-                           FinishPixel(cr, cg, cb, vivid, gamma, args, x, row, width, height, out + 3 * pixel,
-                                       out16 ? out16 + 3 * pixel : nullptr);
-                       });
-    for (FloatPlane* plane : {&r, &g, &b, &y, &lum})
-        plane->Free();
-    mask.clear();
-    mask.shrink_to_fit();
-
-    ApplyFinishingTail(out, width, height, args);
-    Host().SetPreviewProgress(100);
+    Host().SetPreviewProgress(kEqualised);
+    WriteGainedOutput(out, args, r, g, b, y, lum, useMask ? mask.data() : nullptr, vivid, gamma, [&] {
+        for (FloatPlane* plane : {&r, &g, &b, &y, &lum})
+            plane->Free();
+        mask.clear();
+        mask.shrink_to_fit();
+    });
+    Host().SetPreviewProgress(kDone);
 }

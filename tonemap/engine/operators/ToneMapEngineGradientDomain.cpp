@@ -6,6 +6,7 @@
 
 #include "image/FloatPlane.h"
 #include "tonemap/engine/ToneMapEngine.h"
+#include "tonemap/engine/finishing/FinishedOutput.h"
 #include "tonemap/engine/kernels/ColorMath.h"
 #include "tonemap/engine/kernels/GradientDomainCompression.h"
 #include "tonemap/engine/kernels/LargeAllocation.h"
@@ -24,6 +25,17 @@ float SaturatedRatio(float channel, float luminance, float saturation)
 
 }  // namespace
 
+namespace {
+
+// Checkpoints of the preview strip; the solver reports the ones between.
+enum Progress : int {
+    kStarted = 0,
+    kSolved = 99,
+    kDone = 100,
+};
+
+}  // namespace
+
 void CToneMapEngine::SolveGradientDomain(const FloatPlane& luminance, FloatPlane& out, float alphaFactor, float beta)
 {
     IToneMapHost& host = Host();
@@ -34,23 +46,30 @@ void CToneMapEngine::MapGradientDomain(std::uint8_t* out, const CHdrImage& sourc
                                        float saturation, float gamma, bool curves, bool equalizer, bool hueShift,
                                        int filter, bool colorMatch, float matchStrength)
 {
+    MapGradientDomain(out, source, alphaFactor, beta, saturation, gamma,
+                      {curves, equalizer, hueShift, filter, colorMatch, matchStrength, 0});
+}
+
+void CToneMapEngine::MapGradientDomain(std::uint8_t* out, const CHdrImage& source, float alphaFactor, float beta,
+                                       float saturation, float gamma, const FinishingArgs& args)
+{
     if (!out || !source.HasData())
         return;
     const int width = source.GetWidth();
     const int height = source.GetHeight();
     FloatPlane x, y, z, compressed;
     AllocateWorkPlanes({&x, &y, &z}, width, height);
-    Host().SetPreviewProgress(0);
+    Host().SetPreviewProgress(kStarted);
     CWaitCursorScope wait(Host());
     DecodeToXyz(source, x, y, z, 1.0f);
 
     AllocateWorkPlanes({&compressed}, width, height);
     SolveGradientDomain(y, compressed, alphaFactor, beta);
-    Host().SetPreviewProgress(99);
-    const FinishingArgs args{curves, equalizer, hueShift, filter, colorMatch, matchStrength, 0};
-    std::uint16_t* out16 = BeginFinishing(args, width, height);
-#pragma omp parallel for schedule(dynamic, 16)
-    for (int row = 0; row < height; ++row) {
+    Host().SetPreviewProgress(kSolved);
+    // The Kelvin choice does not apply to this operator.
+    FinishingArgs withoutKelvin = args;
+    withoutKelvin.kelvinIndex = 0;
+    const auto rowColours = [&](int row, float* rgb) {
         const float* xr = x.Row(row);
         const float* yr = y.Row(row);
         const float* zr = z.Row(row);
@@ -63,14 +82,15 @@ void CToneMapEngine::MapGradientDomain(std::uint8_t* out, const CHdrImage& sourc
                 ApplyColorMatrix(SaturatedRatio(xr[i], yr[i], saturation) * lout, lout,
                                  SaturatedRatio(zr[i], yr[i], saturation) * lout, &r, &g, &b, kXyzToRgb);
             }
-            const std::size_t index = (std::size_t(row) * std::size_t(width) + std::size_t(i)) * 3;
-            FinishPixel(r, g, b, 0.0f, gamma, args, i, row, width, height, out + index,
-                        out16 ? out16 + index : nullptr);
+            rgb[3 * i] = r;
+            rgb[3 * i + 1] = g;
+            rgb[3 * i + 2] = b;
         }
-    }
-    for (FloatPlane* plane : {&x, &y, &z, &compressed})
-        plane->Free();
-
-    ApplyFinishingTail(out, width, height, args);
-    Host().SetPreviewProgress(100);
+        ShapeFinishedRow(rgb, width, 0.0f, gamma);
+    };
+    WriteFinishedOutput(out, width, height, withoutKelvin, rowColours, [&] {
+        for (FloatPlane* plane : {&x, &y, &z, &compressed})
+            plane->Free();
+    });
+    Host().SetPreviewProgress(kDone);
 }

@@ -6,15 +6,34 @@
 #include "image/FloatPlane.h"
 #include "image/ImageFilters.h"
 #include "tonemap/engine/ToneMapEngine.h"
+#include "tonemap/engine/finishing/FinishedOutput.h"
 #include "tonemap/engine/finishing/FinishingMath.h"
 #include "tonemap/engine/kernels/ByteBuffer.h"
 #include "tonemap/engine/kernels/GlobalCurve.h"
 #include "tonemap/engine/kernels/LargeAllocation.h"
 #include "tonemap/engine/operators/OperatorSteps.h"
 
+namespace {
+
+// Checkpoints of the preview strip: the decode shows full, the output hides it.
+enum Progress : int {
+    kStarted = 0,
+    kDecoded = 100,
+    kHidden = 0,
+};
+
+}  // namespace
+
 void CToneMapEngine::MapHumanEye(std::uint8_t* out, CHdrImage* source, float brightness, float mix, float vivid,
                                  float radius, float strength, float gamma, bool curves, bool equalizer,
                                  bool hueShift, int filter, bool colorMatch, float matchStrength, int kelvinIndex)
+{
+    MapHumanEye(out, source, brightness, mix, vivid, radius, strength, gamma,
+                {curves, equalizer, hueShift, filter, colorMatch, matchStrength, kelvinIndex});
+}
+
+void CToneMapEngine::MapHumanEye(std::uint8_t* out, CHdrImage* source, float brightness, float mix, float vivid,
+                                 float radius, float strength, float gamma, const FinishingArgs& args)
 {
     if (!out || !source || !source->HasData())
         return;
@@ -23,10 +42,10 @@ void CToneMapEngine::MapHumanEye(std::uint8_t* out, CHdrImage* source, float bri
     const std::size_t count = std::size_t(width) * std::size_t(height);
     FloatPlane r, g, b, y;
     AllocateWorkPlanes({&r, &g, &b, &y}, width, height);
-    Host().SetPreviewProgress(0);
+    Host().SetPreviewProgress(kStarted);
     CWaitCursorScope wait(Host());
     DecodeWithLuminance(*source, r, g, b, y);
-    Host().SetPreviewProgress(100);
+    Host().SetPreviewProgress(kDecoded);
     ApplyGlobalCurve(r, g, b, y, brightness, mix);
     y.Free();
 
@@ -45,29 +64,28 @@ void CToneMapEngine::MapHumanEye(std::uint8_t* out, CHdrImage* source, float bri
         }
         CImageFilters::GaussBlurPlane(mask.data(), width, height, double(RadiusScale(width) * radius));
     }
-    const FinishingArgs args{curves, equalizer, hueShift, filter, colorMatch, matchStrength, kelvinIndex};
-    std::uint16_t* out16 = BeginFinishing(args, width, height);
-#pragma omp parallel for schedule(dynamic, 16)
-    for (int row = 0; row < height; ++row) {
-        const std::size_t rowStart = std::size_t(row) * std::size_t(width);
-        const float* rr = r.Row(row);
-        const float* gr = g.Row(row);
-        const float* br = b.Row(row);
-        for (int x = 0; x < width; ++x) {
-            float c[3] = {rr[x], gr[x], br[x]};
-            // This operator always uses the linear formula, whatever the dialog chose.
-            ShapeFinishedColour(c, vivid, false, gamma);
-            if (blend)
-                for (float& v : c)
-                    v = LightBlend(v, mask[rowStart + std::size_t(x)], strength);
-            const std::size_t index = (rowStart + std::size_t(x)) * 3;
-            StoreFinishedPixel(c[0], c[1], c[2], args, x, row, width, height, out + index,
-                               out16 ? out16 + index : nullptr);
-        }
-    }
-    for (FloatPlane* plane : {&r, &g, &b})
-        plane->Free();
-    mask.Free();
-    ApplyFinishingTail(out, width, height, args);
-    Host().SetPreviewProgress(0);
+    WriteFinishedOutput(
+        out, width, height, args,
+        [&](int row, float* rgb) {
+            const std::uint8_t* maskRow = blend ? mask.data() + std::size_t(row) * std::size_t(width) : nullptr;
+            const float* rr = r.Row(row);
+            const float* gr = g.Row(row);
+            const float* br = b.Row(row);
+            for (int x = 0; x < width; ++x) {
+                float* c = rgb + 3 * x;
+                c[0] = rr[x];
+                c[1] = gr[x];
+                c[2] = br[x];
+                // This operator always uses the linear formula, whatever the dialog chose.
+                ShapeFinishedColour(c, vivid, false, gamma);
+                if (maskRow)
+                    BlendWithMask(c, maskRow[x], strength);
+            }
+        },
+        [&] {
+            for (FloatPlane* plane : {&r, &g, &b})
+                plane->Free();
+            mask.Free();
+        });
+    Host().SetPreviewProgress(kHidden);
 }

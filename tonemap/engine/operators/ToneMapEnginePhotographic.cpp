@@ -8,6 +8,7 @@
 #include "image/FloatPlane.h"
 #include "image/RgbToHls.h"
 #include "tonemap/engine/ToneMapEngine.h"
+#include "tonemap/engine/finishing/FinishedOutput.h"
 #include "tonemap/engine/finishing/FinishingMath.h"
 #include "tonemap/engine/kernels/ColorMath.h"
 #include "tonemap/engine/kernels/LargeAllocation.h"
@@ -24,6 +25,16 @@ void ScaleSaturation(float saturation, float* r, float* g, float* b)
     HlsToRgb(hls.hue, hls.lightness, hls.saturation, r, g, b);
 }
 
+// Checkpoints of the preview strip.
+enum Progress : int {
+    kStarted = 0,
+    kPlanesReady = 10,
+    kDecoded = 30,
+    kToneMapStarted = 40,
+    kToneMapped = 70,
+    kMapped = 100,
+};
+
 }  // namespace
 
 void CToneMapEngine::MapPhotographic(std::uint8_t* out, const CHdrImage& source, float key, float phi, int scales,
@@ -31,27 +42,32 @@ void CToneMapEngine::MapPhotographic(std::uint8_t* out, const CHdrImage& source,
                                      float vivid, bool curves, bool equalizer, bool hueShift, int filter,
                                      bool colorMatch, float matchStrength, int kelvinIndex)
 {
+    MapPhotographic(out, source, key, phi, scales, lowScale, highScale, localScales, gamma, saturation, vivid,
+                    {curves, equalizer, hueShift, filter, colorMatch, matchStrength, kelvinIndex});
+}
+
+void CToneMapEngine::MapPhotographic(std::uint8_t* out, const CHdrImage& source, float key, float phi, int scales,
+                                     int lowScale, int highScale, bool localScales, float gamma, float saturation,
+                                     float vivid, const FinishingArgs& args)
+{
     if (!out || !source.HasData())
         return;
     const int width = source.GetWidth();
     const int height = source.GetHeight();
-    Host().SetPreviewProgress(0);
+    Host().SetPreviewProgress(kStarted);
     FloatPlane x, y, z, compressed;
     AllocateWorkPlanes({&x, &y, &z}, width, height);
-    Host().SetPreviewProgress(10);
+    Host().SetPreviewProgress(kPlanesReady);
     CWaitCursorScope wait(Host());
     DecodeToXyz(source, x, y, z, 1.0f);
-    Host().SetPreviewProgress(30);
+    Host().SetPreviewProgress(kDecoded);
 
-    Host().SetPreviewProgress(40);
+    Host().SetPreviewProgress(kToneMapStarted);
     PhotographicToneMap(y, compressed, {key, phi, scales, lowScale, highScale, localScales});
-    Host().SetPreviewProgress(70);
+    Host().SetPreviewProgress(kToneMapped);
 
     const float effectiveGamma = source.GetGamma() + gamma - 1.0f;
-    const FinishingArgs args{curves, equalizer, hueShift, filter, colorMatch, matchStrength, kelvinIndex};
-    std::uint16_t* out16 = BeginFinishing(args, width, height);
-#pragma omp parallel for schedule(dynamic, 16)
-    for (int row = 0; row < height; ++row) {
+    const auto rowColours = [&](int row, float* rgb) {
         const float* xr = x.Row(row);
         const float* yr = y.Row(row);
         const float* zr = z.Row(row);
@@ -74,13 +90,14 @@ void CToneMapEngine::MapPhotographic(std::uint8_t* out, const CHdrImage& source,
             b *= 255.0f;
             if (saturation != 1.0f)
                 ScaleSaturation(saturation, &r, &g, &b);
-            const std::size_t index = (std::size_t(row) * std::size_t(width) + std::size_t(i)) * 3;
-            StoreFinishedPixel(r, g, b, args, i, row, width, height, out + index, out16 ? out16 + index : nullptr);
+            rgb[3 * i] = r;
+            rgb[3 * i + 1] = g;
+            rgb[3 * i + 2] = b;
         }
-    }
-    Host().SetPreviewProgress(100);
-    for (FloatPlane* plane : {&x, &y, &z, &compressed})
-        plane->Free();
-
-    ApplyFinishingTail(out, width, height, args);
+    };
+    WriteFinishedOutput(out, width, height, args, rowColours, [&] {
+        Host().SetPreviewProgress(kMapped);
+        for (FloatPlane* plane : {&x, &y, &z, &compressed})
+            plane->Free();
+    });
 }

@@ -9,6 +9,7 @@
 #include "image/FloatPlane.h"
 #include "image/ImageFilters.h"
 #include "tonemap/engine/ToneMapEngine.h"
+#include "tonemap/engine/finishing/FinishedOutput.h"
 #include "tonemap/engine/finishing/FinishingMath.h"
 #include "tonemap/engine/kernels/ByteBuffer.h"
 #include "tonemap/engine/kernels/GlobalCurve.h"
@@ -108,6 +109,25 @@ CFloatHistogram CountBlendedLuminance(const FloatPlane& y)
 
 }  // namespace
 
+namespace {
+
+// Checkpoints of the preview strip.
+enum Progress : int {
+    kStarted = 0,
+    kPlanesReady = 10,
+    kDecoded = 20,
+    kMiddleRendered = 30,
+    kLightRendered = 40,
+    kDarkRendered = 50,
+    kLightMaskBlurred = 60,
+    kDarkMaskBlurred = 70,
+    kHistogramCounted = 80,
+    kBlended = 90,
+    kDone = 100,
+};
+
+}  // namespace
+
 // The dispatcher computes light from the "Darken Highlights (Burn)" row and dark from the
 // "Bighten Shadows (Dodge)" row; the parameter blocks store those rows under the opposite
 // names ("Light" is the Dodge row, "Dark" the Burn row). Both namings are kept as they are.
@@ -116,12 +136,19 @@ void CToneMapEngine::MapSmoothCompressor(std::uint8_t* out, CHdrImage* source, f
                                          bool hueShift, int filter, bool colorMatch, float matchStrength,
                                          int kelvinIndex)
 {
+    MapSmoothCompressor(out, source, middle, light, dark, saturation, radius, gamma,
+                        {curves, equalizer, hueShift, filter, colorMatch, matchStrength, kelvinIndex});
+}
+
+void CToneMapEngine::MapSmoothCompressor(std::uint8_t* out, CHdrImage* source, float middle, float light, float dark,
+                                         float saturation, float radius, float gamma, const FinishingArgs& args)
+{
     if (!out || !source || !source->HasData())
         return;
     const int width = source->GetWidth();
     const int height = source->GetHeight();
     const std::size_t count = std::size_t(width) * std::size_t(height);
-    Host().SetPreviewProgress(0);
+    Host().SetPreviewProgress(kStarted);
     CurvedPlanes planes;
     FloatPlane y;
     AllocateWorkPlanes({&planes.r, &planes.g, &planes.b, &y}, width, height);
@@ -135,23 +162,23 @@ void CToneMapEngine::MapSmoothCompressor(std::uint8_t* out, CHdrImage* source, f
     const float q = m_nPlaceholderWidth > 0 ? 0.2f * float(width) / float(m_nPlaceholderWidth) : 1.0f;
     const float maskRadius = (q < 1.0f ? 1.0f : q) * radius;
 
-    Host().SetPreviewProgress(10);
+    Host().SetPreviewProgress(kPlanesReady);
     CWaitCursorScope wait(Host());
     DecodeWithLuminance(*source, planes.r, planes.g, planes.b, y);
     const LuminanceStats stats = MeasureLuminance(y);
     const float average = std::exp(stats.logSum / float(count));
     const float logMax = std::log(stats.maximum);
     const float logMin = std::log(stats.minimum);
-    Host().SetPreviewProgress(20);
+    Host().SetPreviewProgress(kDecoded);
 
     const struct {
         float level;
         std::uint8_t* bytes;
         std::uint8_t* mask;
         int progress;
-    } renderings[3] = {{middle, middleBytes.data(), nullptr, 30},
-                       {light, lightBytes.data(), lightMask.data(), 40},
-                       {dark, darkBytes.data(), nullptr, 50}};
+    } renderings[3] = {{middle, middleBytes.data(), nullptr, kMiddleRendered},
+                       {light, lightBytes.data(), lightMask.data(), kLightRendered},
+                       {dark, darkBytes.data(), nullptr, kDarkRendered}};
     for (const auto& rendering : renderings) {
         DecodeRadiance(*source, planes.r, planes.g, planes.b);
         ApplyZoneCurve(planes.r, planes.g, planes.b, y, rendering.level, saturation, logMax, logMin, average);
@@ -163,9 +190,9 @@ void CToneMapEngine::MapSmoothCompressor(std::uint8_t* out, CHdrImage* source, f
     const ByteRange lightRange = RangeOf(lightMask.data(), count);
     const ByteRange darkRange = RangeOf(darkMask.data(), count);
     CImageFilters::GaussBlurPlane(lightMask.data(), width, height, double(maskRadius));
-    Host().SetPreviewProgress(60);
+    Host().SetPreviewProgress(kLightMaskBlurred);
     CImageFilters::GaussBlurPlane(darkMask.data(), width, height, double(maskRadius));
-    Host().SetPreviewProgress(70);
+    Host().SetPreviewProgress(kDarkMaskBlurred);
 
     // Blend: the light rendering takes over where it is bright itself, the dark one where it
     // is dark itself. R, G, B get the blend on 0..255 and Y its luminance.
@@ -191,18 +218,14 @@ void CToneMapEngine::MapSmoothCompressor(std::uint8_t* out, CHdrImage* source, f
         buffer->Free();
 
     const CFloatHistogram histogram = CountBlendedLuminance(y);
-    Host().SetPreviewProgress(80);
+    Host().SetPreviewProgress(kHistogramCounted);
     const float lo = histogram.LowerPercentile(0.001f);
     const float hi = histogram.UpperPercentile(0.0005f);
     // Equal percentiles (a flat picture) leave the blended luminance unstretched.
     const bool stretch = hi > lo;
     const float stretchScale = stretch ? 255.0f / (hi - lo) : 1.0f;
-    const FinishingArgs args{curves, equalizer, hueShift, filter, colorMatch, matchStrength, kelvinIndex};
-    std::uint16_t* out16 = BeginFinishing(args, width, height);
     const float exponent = 1.0f / gamma;
-#pragma omp parallel for schedule(dynamic, 16)
-    for (int row = 0; row < height; ++row) {
-        const std::size_t rowStart = std::size_t(row) * std::size_t(width);
+    const auto rowColours = [&](int row, float* rgb) {
         const float* rr = planes.r.Row(row);
         const float* gr = planes.g.Row(row);
         const float* br = planes.b.Row(row);
@@ -216,20 +239,21 @@ void CToneMapEngine::MapSmoothCompressor(std::uint8_t* out, CHdrImage* source, f
             const float v = 0.299f * rr[x] + 0.587f * gr[x] + 0.114f * br[x];
             // A blended luminance of 0 has no scale factor (0 / 0): the pixel is black.
             const float s = v != 0.0f ? target / v : 0.0f;
-            float c[3] = {std::min(s * rr[x], 255.0f), std::min(s * gr[x], 255.0f), std::min(s * br[x], 255.0f)};
+            float* c = rgb + 3 * x;
+            c[0] = std::min(s * rr[x], 255.0f);
+            c[1] = std::min(s * gr[x], 255.0f);
+            c[2] = std::min(s * br[x], 255.0f);
             if (extra > 0.0f)
                 ApplyLinearVivid(extra, &c[0], &c[1], &c[2]);  // the formula does not depend on the scale
             if (gamma != 1.0f)
-                for (float& channel : c)
-                    channel = 255.0f * std::pow(channel / 255.0f, exponent);
-            const std::size_t index = (rowStart + std::size_t(x)) * 3;
-            StoreFinishedPixel(c[0], c[1], c[2], args, x, row, width, height, out + index,
-                               out16 ? out16 + index : nullptr);
+                for (int i = 0; i < 3; ++i)
+                    c[i] = 255.0f * std::pow(c[i] / 255.0f, exponent);
         }
-    }
-    Host().SetPreviewProgress(90);
-    for (FloatPlane* plane : {&planes.r, &planes.g, &planes.b, &y})
-        plane->Free();
-    ApplyFinishingTail(out, width, height, args);
-    Host().SetPreviewProgress(100);
+    };
+    WriteFinishedOutput(out, width, height, args, rowColours, [&] {
+        Host().SetPreviewProgress(kBlended);
+        for (FloatPlane* plane : {&planes.r, &planes.g, &planes.b, &y})
+            plane->Free();
+    });
+    Host().SetPreviewProgress(kDone);
 }

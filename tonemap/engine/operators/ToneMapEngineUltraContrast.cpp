@@ -7,6 +7,7 @@
 
 #include "image/FloatPlane.h"
 #include "tonemap/engine/ToneMapEngine.h"
+#include "tonemap/engine/finishing/FinishedOutput.h"
 #include "tonemap/engine/kernels/CeilingEqualisation.h"
 #include "tonemap/engine/kernels/Clahe.h"
 #include "tonemap/engine/kernels/ColorMath.h"
@@ -16,33 +17,54 @@
 #include "tonemap/engine/operators/OperatorSteps.h"
 #include "tonemap/engine/operators/UltraContrastMix.h"
 
+namespace {
+
+// Checkpoints of the preview strip.
+enum Progress : int {
+    kStarted = 0,
+    kLibraryRendered = 10,
+    kPlanesReady = 15,
+    kDecoded = 20,
+    kCeilingEqualised = 45,
+    kColoursMixed = 50,
+    kEqualised = 90,
+    kDone = 100,
+};
+
+}  // namespace
+
 void CToneMapEngine::MapUltraContrast(std::uint8_t* out, CHdrImage* source, float gamma, float vivid, float mix,
                                       float radius, float strength, float smoothness, bool curves, bool equalizer,
                                       bool hueShift, int filter, bool colorMatch, float matchStrength, int kelvinIndex)
 {
+    MapUltraContrast(out, source, gamma, vivid, mix, radius, strength, smoothness,
+                     {curves, equalizer, hueShift, filter, colorMatch, matchStrength, kelvinIndex});
+}
+
+void CToneMapEngine::MapUltraContrast(std::uint8_t* out, CHdrImage* source, float gamma, float vivid, float mix,
+                                      float radius, float strength, float smoothness, const FinishingArgs& args)
+{
     if (mix == 0.0f) {
-        MapUltraContrastNatural(out, source, gamma, vivid, mix, radius, strength, smoothness, curves, equalizer,
-                                hueShift, filter, colorMatch, matchStrength, kelvinIndex);
+        MapUltraContrastNatural(out, source, gamma, vivid, mix, radius, strength, smoothness, args);
         return;
     }
     if (!out || !source || !source->HasData())
         return;
     const int width = source->GetWidth();
     const int height = source->GetHeight();
-    Host().SetPreviewProgress(0);
+    Host().SetPreviewProgress(kStarted);
     // The library's rendering is mixed in below 1 only; it reads the source without the 179.
     std::unique_ptr<std::uint8_t[]> library;
     if (mix < 1.0f)
         library = LibraryRendering(*source, 1.0f);
-    Host().SetPreviewProgress(10);
+    Host().SetPreviewProgress(kLibraryRendered);
     FloatPlane xPlane, yPlane, zPlane, gPlane, lum;
     AllocateWorkPlanes({&xPlane, &yPlane, &zPlane, &gPlane, &lum}, width, height);
-    Host().SetPreviewProgress(15);
+    Host().SetPreviewProgress(kPlanesReady);
     CWaitCursorScope wait(Host());
 
     DecodeToXyz(*source, xPlane, yPlane, zPlane, 179.0f);
-    Host().SetPreviewProgress(20);
-    const FinishingArgs args{curves, equalizer, hueShift, filter, colorMatch, matchStrength, kelvinIndex};
+    Host().SetPreviewProgress(kDecoded);
     MapUltraContrastFromXyz(out, xPlane, yPlane, zPlane, gPlane, lum, std::move(library), gamma, vivid, mix, radius,
                             strength, smoothness, args);
 }
@@ -53,44 +75,45 @@ void CToneMapEngine::MapUltraContrastFromXyz(std::uint8_t* out, FloatPlane& xPla
                                              float mix, float radius, float strength, float smoothness,
                                              const FinishingArgs& args)
 {
-    const int width = yPlane.width;
-    const int height = yPlane.height;
     const CCeilingEqualisation equalisation(yPlane);
-    Host().SetPreviewProgress(45);
+    Host().SetPreviewProgress(kCeilingEqualised);
 
     // From here X, G and Z hold red, green and blue; Y keeps the scene luminance.
     MixEqualisedColours(equalisation, xPlane, yPlane, zPlane, gPlane, lum, library.get(), mix);
     library.reset();
-    Host().SetPreviewProgress(50);
+    Host().SetPreviewProgress(kColoursMixed);
     ApplyClahe(lum, yPlane, std::max(radius, 1.0f), strength, smoothness);
-    Host().SetPreviewProgress(90);
-    std::uint16_t* out16 = BeginFinishing(args, width, height);
-    ForEachGainedPixel(xPlane, gPlane, zPlane, yPlane, lum, nullptr,
-                       [&](float r, float g, float b, int x, int row, std::size_t pixel) {
-                           FinishPixel(r, g, b, vivid, gamma, args, x, row, width, height, out + 3 * pixel,
-                                       out16 ? out16 + 3 * pixel : nullptr);
-                       });
-    for (FloatPlane* plane : {&xPlane, &yPlane, &zPlane, &gPlane, &lum})
-        plane->Free();
-    ApplyFinishingTail(out, width, height, args);
-    Host().SetPreviewProgress(100);
+    Host().SetPreviewProgress(kEqualised);
+    WriteGainedOutput(out, args, xPlane, gPlane, zPlane, yPlane, lum, nullptr, vivid, gamma, [&] {
+        for (FloatPlane* plane : {&xPlane, &yPlane, &zPlane, &gPlane, &lum})
+            plane->Free();
+    });
+    Host().SetPreviewProgress(kDone);
+}
+
+void CToneMapEngine::MapUltraContrastNatural(std::uint8_t* out, CHdrImage* source, float gamma, float vivid,
+                                             float mix, float radius, float strength, float smoothness,
+                                             bool curves, bool equalizer, bool hueShift, int filter, bool colorMatch,
+                                             float matchStrength, int kelvinIndex)
+{
+    MapUltraContrastNatural(out, source, gamma, vivid, mix, radius, strength, smoothness,
+                            {curves, equalizer, hueShift, filter, colorMatch, matchStrength, kelvinIndex});
 }
 
 void CToneMapEngine::MapUltraContrastNatural(std::uint8_t* out, CHdrImage* source, float gamma, float vivid,
                                              float /*mix*/, float radius, float strength, float smoothness,
-                                             bool curves, bool equalizer, bool hueShift, int filter, bool colorMatch,
-                                             float matchStrength, int kelvinIndex)
+                                             const FinishingArgs& args)
 {
     if (!out || !source || !source->HasData())
         return;
     const int width = source->GetWidth();
     const int height = source->GetHeight();
-    Host().SetPreviewProgress(0);
+    Host().SetPreviewProgress(kStarted);
     CWaitCursorScope wait(Host());
     std::unique_ptr<std::uint8_t[]> library = LibraryRendering(*source, 1.0f);
     FloatPlane lum, equalised;
     AllocateWorkPlanes({&lum, &equalised}, width, height);
-    Host().SetPreviewProgress(45);
+    Host().SetPreviewProgress(kCeilingEqualised);
 #pragma omp parallel for schedule(dynamic, 16)
     for (int row = 0; row < height; ++row) {
         const std::uint8_t* lib = library.get() + std::size_t(row) * std::size_t(width) * 3;
@@ -98,29 +121,25 @@ void CToneMapEngine::MapUltraContrastNatural(std::uint8_t* out, CHdrImage* sourc
         for (int x = 0; x < width; ++x)
             lr[x] = 0.299f * lib[3 * x] + 0.587f * lib[3 * x + 1] + 0.114f * lib[3 * x + 2];
     }
-    Host().SetPreviewProgress(50);
+    Host().SetPreviewProgress(kColoursMixed);
     ApplyClahe(lum, equalised, std::max(radius, 1.0f), strength, smoothness);
-    Host().SetPreviewProgress(90);
-    const FinishingArgs args{curves, equalizer, hueShift, filter, colorMatch, matchStrength, kelvinIndex};
-    std::uint16_t* out16 = BeginFinishing(args, width, height);
-#pragma omp parallel for schedule(dynamic, 16)
-    for (int row = 0; row < height; ++row) {
-        const std::size_t rowStart = std::size_t(row) * std::size_t(width);
-        const std::uint8_t* lib = library.get() + rowStart * 3;
+    Host().SetPreviewProgress(kEqualised);
+    const auto rowColours = [&](int row, float* rgb) {
+        const std::uint8_t* lib = library.get() + std::size_t(row) * std::size_t(width) * 3;
         const float* normalised = lum.Row(row);
         const float* eq = equalised.Row(row);
         for (int x = 0; x < width; ++x) {
             // A normalised luminance of 0 has no defined gain (0 / 0): the pixel is black.
             const float gain = normalised[x] != 0.0f ? eq[x] / normalised[x] : 0.0f;
-            const std::size_t index = (rowStart + std::size_t(x)) * 3;
-            FinishPixel(gain * float(lib[3 * x]) / 255.0f, gain * float(lib[3 * x + 1]) / 255.0f,
-                        gain * float(lib[3 * x + 2]) / 255.0f, vivid, gamma, args, x, row, width, height, out + index,
-                        out16 ? out16 + index : nullptr);
+            for (int i = 0; i < 3; ++i)
+                rgb[3 * x + i] = gain * float(lib[3 * x + i]) / 255.0f;
         }
-    }
-    library.reset();
-    lum.Free();
-    equalised.Free();
-    ApplyFinishingTail(out, width, height, args);
-    Host().SetPreviewProgress(100);
+        ShapeFinishedRow(rgb, width, vivid, gamma);
+    };
+    WriteFinishedOutput(out, width, height, args, rowColours, [&] {
+        library.reset();
+        lum.Free();
+        equalised.Free();
+    });
+    Host().SetPreviewProgress(kDone);
 }

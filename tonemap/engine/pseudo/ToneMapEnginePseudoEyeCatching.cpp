@@ -9,6 +9,7 @@
 #include "image/FloatPlane.h"
 #include "platform/base/SizeLimits.h"
 #include "tonemap/engine/ToneMapEngine.h"
+#include "tonemap/engine/finishing/FinishedOutput.h"
 #include "tonemap/engine/finishing/FinishingMath.h"
 #include "tonemap/engine/kernels/Clahe.h"
 #include "tonemap/engine/kernels/LargeAllocation.h"
@@ -70,6 +71,16 @@ void ShapePixel(float* c, const PseudoLook& look)
     }
 }
 
+// Checkpoints of the preview strip.
+enum Progress : int {
+    kStarted = 0,
+    kPlanesReady = 20,
+    kLuminanceRead = 40,
+    kMaskBlurred = 50,
+    kEqualised = 90,
+    kDone = 100,
+};
+
 // The number of tiles per side: the radius truncated, at least 1.
 float TileCount(float radius)
 {
@@ -110,10 +121,10 @@ void CToneMapEngine::MapPseudoEyeCatchingRows(std::uint8_t* out, const CPseudoSo
 {
     const int width = source.Width();
     const int height = source.Height();
-    Host().SetPreviewProgress(0);
+    Host().SetPreviewProgress(kStarted);
     FloatPlane y, equalised;
     AllocateWorkPlanes({&y, &equalised}, width, height);
-    Host().SetPreviewProgress(20);
+    Host().SetPreviewProgress(kPlanesReady);
     const bool useMask = m_bLightMask && m_pLightMaskLut;
     std::vector<std::uint8_t> mask;
     if (useMask) {
@@ -121,42 +132,33 @@ void CToneMapEngine::MapPseudoEyeCatchingRows(std::uint8_t* out, const CPseudoSo
         PreferHugePages(mask.data(), mask.size());
     }
     ReadLuminanceAndMask(source, y, useMask ? mask.data() : nullptr, m_pLightMaskLut.get(), m_nLightMaskChannel);
-    Host().SetPreviewProgress(40);
+    Host().SetPreviewProgress(kLuminanceRead);
     if (useMask)
         BlurLightMask(mask.data(), width, height, m_fLightMaskBlur, RadiusScale(width));
-    Host().SetPreviewProgress(50);
+    Host().SetPreviewProgress(kMaskBlurred);
     ApplyClahe(y, equalised, TileCount(radius), strength, smoothness);
-    Host().SetPreviewProgress(90);
-    std::uint16_t* out16 = BeginFinishing(args, width, height);
+    Host().SetPreviewProgress(kEqualised);
     const std::uint8_t* maskBytes = useMask ? mask.data() : nullptr;
     const PseudoLook look{vivid, m_bHyperVivid == 1, gamma, brightness, saturation};
-#pragma omp parallel
-    {
-        std::vector<float> colours(std::size_t(width) * 3);
-        float* r = colours.data();
-        float* g = r + width;
-        float* b = g + width;
-#pragma omp for schedule(dynamic, 16)
-        for (int row = 0; row < height; ++row) {
-            source.ColourRow(row, r, g, b);
-            const float* eq = equalised.Row(row);
-            const float* normalised = y.Row(row);
-            const std::size_t rowStart = std::size_t(row) * std::size_t(width);
-            for (int x = 0; x < width; ++x) {
-                const std::size_t pixel = rowStart + std::size_t(x);
-                const float gain = LocalContrastGain(eq[x], normalised[x], maskBytes ? maskBytes + pixel : nullptr);
-                float c[3] = {r[x] * gain, g[x] * gain, b[x] * gain};
-                ShapePixel(c, look);
-                StoreFinishedPixel(c[0], c[1], c[2], args, x, row, width, height, out + 3 * pixel,
-                                   out16 ? out16 + 3 * pixel : nullptr);
-            }
+    const auto rowColours = [&](int row, float* rgb) {
+        source.PackedColourRow(row, rgb);
+        const float* eq = equalised.Row(row);
+        const float* normalised = y.Row(row);
+        const std::size_t rowStart = std::size_t(row) * std::size_t(width);
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t* maskByte = maskBytes ? maskBytes + rowStart + std::size_t(x) : nullptr;
+            const float gain = LocalContrastGain(eq[x], normalised[x], maskByte);
+            float* c = rgb + 3 * x;
+            for (int i = 0; i < 3; ++i)
+                c[i] *= gain;
+            ShapePixel(c, look);
         }
-    }
-    y.Free();
-    equalised.Free();
-    mask.clear();
-    mask.shrink_to_fit();
-
-    ApplyFinishingTail(out, width, height, args);
-    Host().SetPreviewProgress(100);
+    };
+    WriteFinishedOutput(out, width, height, args, rowColours, [&] {
+        y.Free();
+        equalised.Free();
+        mask.clear();
+        mask.shrink_to_fit();
+    });
+    Host().SetPreviewProgress(kDone);
 }

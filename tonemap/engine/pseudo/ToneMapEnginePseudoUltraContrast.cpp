@@ -36,6 +36,14 @@ void ReadXyz(const CPseudoSourceRows& source, FloatPlane& x, FloatPlane& y, Floa
                   [&source](int row, float* r, float* g, float* b) { source.ColourRow(row, r, g, b); });
 }
 
+// Checkpoints of the preview strip until Ultra-Contrast's shared steps take over.
+enum Progress : int {
+    kStarted = 0,
+    kLibraryRendered = 10,
+    kPlanesReady = 15,
+    kRead = 20,
+};
+
 }  // namespace
 
 void CToneMapEngine::MapPseudoUltraContrast8(std::uint8_t* rgb, int width, int height, float gamma, float vivid,
@@ -69,19 +77,19 @@ void CToneMapEngine::MapPseudoUltraContrastRows(std::uint8_t* out, const CPseudo
 {
     const int width = source.Width();
     const int height = source.Height();
-    Host().SetPreviewProgress(0);
+    Host().SetPreviewProgress(kStarted);
     // At "Natural" 1 or more the library's rendering would not be mixed in at all.
     std::unique_ptr<std::uint8_t[]> library;
     if (natural < 1.0f)
         library = PictureLibraryRendering(source);
-    Host().SetPreviewProgress(10);
+    Host().SetPreviewProgress(kLibraryRendered);
     FloatPlane xPlane, yPlane, zPlane, gPlane, lum;
     AllocateWorkPlanes({&xPlane, &yPlane, &zPlane, &gPlane, &lum}, width, height);
-    Host().SetPreviewProgress(15);
+    Host().SetPreviewProgress(kPlanesReady);
     CWaitCursorScope wait(Host());
 
     ReadXyz(source, xPlane, yPlane, zPlane);
-    Host().SetPreviewProgress(20);
+    Host().SetPreviewProgress(kRead);
     MapUltraContrastFromXyz(out, xPlane, yPlane, zPlane, gPlane, lum, std::move(library), gamma, vivid, natural, radius,
                             strength, smoothness, args);
 }

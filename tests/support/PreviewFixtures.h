@@ -6,7 +6,7 @@
 #include "image/HdrImage.h"
 
 #include "TempDir.h"
-#include "tests/image/RawTiffBuilder.h"
+#include "RawTiffBuilder.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "create/core/PinList.h"
+#include "image/PinList.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "create/core/PinList.h"
+#include "image/PinList.h"
 
 TEST(PinList, OnePinGivesItsShiftEverywhere)
 {
