@@ -35,9 +35,8 @@ constexpr int kGammaDefaultPos = 100;
 constexpr int kStrengthMaxPos = 255;
 
 // Controls whose features arrive with later work; they stay disabled until then.
-constexpr int kLaterControls[] = {IDOK,          IDC_TM_OPEN_SAVED,   IDC_TM_PANO360,   IDC_TM_MEMORY_BAR,
-                                  IDC_TM_LIGHT_TUNER,  IDC_TM_BW_MIXER,  IDC_TM_NR,
-                                  IDC_TM_NR_OPTIONS, IDC_TM_ADD_TO_BATCH, IDC_TM_VIEW_BATCH};
+constexpr int kLaterControls[] = {IDC_TM_LIGHT_TUNER, IDC_TM_BW_MIXER, IDC_TM_NR, IDC_TM_NR_OPTIONS,
+                                  IDC_TM_ADD_TO_BATCH, IDC_TM_VIEW_BATCH};
 
 bool IsLaterControl(int id)
 {
@@ -69,6 +68,7 @@ CToneMapDlg::~CToneMapDlg()
 {
     qApp->removeEventFilter(this);
     SetHost(nullptr);
+    RestoreDocumentImage();
     if (!m_batchSetFile.isEmpty() || m_bSourceResized)
         RefreshDocument();
 }
@@ -111,6 +111,7 @@ bool CToneMapDlg::OnInitDialog()
     m_hueShiftEditor.SetEditable(m_bHueShift);
     ShowControl(IDC_TM_OPEN_SAVED, SW_HIDE);
     ShowItem(IDC_TM_MEMORY_BAR, false);
+    CreateMemoryBar();
     m_bWant16Bit = 0;
     UpdateVividCaption();
     UpdateEyeCatchingCaption();
@@ -229,6 +230,8 @@ bool CToneMapDlg::OnCommand(int id)
     case IDC_TM_QUICK: OnQuick(); return true;
     case IDC_TM_FINE: OnFine2x(); return true;
     case IDC_TM_FULL: OnFull(); return true;
+    case IDC_TM_OPEN_SAVED: OnOpenSavedImage(); return true;
+    case IDC_TM_PANO360: OnPano360(); return true;
     case IDC_TM_RESIZE: OnResize(); return true;
     case IDC_TM_CURVES:
     case IDC_TM_EQUALIZER:
@@ -253,9 +256,11 @@ bool CToneMapDlg::OnCommand(int id)
     }
 }
 
-void CToneMapDlg::OnOK()
+void CToneMapDlg::OnDestroy()
 {
-    // "Process" saves the result; the dialog stays open. It arrives with the saving work.
+    SaveMemoryFile();
+    RestoreDocumentImage();
+    CSkinDialog::OnDestroy();
 }
 
 void CToneMapDlg::OnCancel()
@@ -287,6 +292,11 @@ bool CToneMapDlg::eventFilter(QObject* watched, QEvent* event)
 
 void CToneMapDlg::OnHScroll(int code, unsigned pos, QWidget* sender)
 {
+    if (sender == &m_memoryBar) {
+        if (code == CMemoryBar::kNotifyCode)
+            OnMemoryBar(pos);
+        return;
+    }
     if (sender == &m_preview) {
         // A click on the preview takes a sample; samples arrive with the memory work.
         return;

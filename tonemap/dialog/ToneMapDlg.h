@@ -9,6 +9,7 @@
 // "L" and the captions loading refreshes; ...Curves.cpp gamma, curves and menus;
 // ...Exchange.cpp data exchange; ...Host.cpp the engine's host.
 
+#include "tonemap/dialog/MemoryBar.h"
 #include "tonemap/engine/ToneMapEngine.h"
 #include "ui/CaptionStatic.h"
 #include "ui/CurveWnd.h"
@@ -60,8 +61,28 @@ public:
     void CloseBwMixer();
     void CloseFloatingPanels();
 
+    // "Process" and the saves it shares with "Full" and the batch run (ToneMapDlgProcess.cpp).
+    // SaveResult writes the last final render and returns the writer's result; a failure has
+    // been reported to the user.
+    bool SaveResult(const QString& path);
+    // Seconds since the previous call.
+    double LapTime();
+    void OnOpenSavedImage();
+
+    // "360 Pano" (ToneMapDlgPano.cpp). The widen functions work on the engine's pseudo-HDR
+    // copy; a negative count undoes a widening. False when there is no such picture or no memory.
+    void OnPano360();
+    bool WidenPano8(int columns);
+    bool WidenPano16(int columns);
+    void UndoPanoWiden();
+
+    // The memory bar's store and recall clicks (ToneMapDlgMemory.cpp).
+    void StoreMemorySlot();
+    void LoadMemorySlot();
+
     // "Resize..." of the source: the document's HDR image or the pseudo-HDR photograph.
     void OnResize();
+
     // Settings files ("S" and "L").
     void OnSaveSettings();
     void OnLoadSettings();
@@ -95,7 +116,10 @@ public:
     QString m_strLastSaved;
     int m_nPrevMethod = -2;
     int m_bPano360 = 0;
+    int m_nPanoExtension = 0;  // columns the source is widened by; 0 = not widened
+    double m_dLapStart = 0;
     CImagePreviewStatic m_preview;
+    CMemoryBar m_memoryBar;
     CCurveWnd m_curvesEditor;
     CCurveWnd m_equalizerEditor;
     CCurveWnd m_hueShiftEditor;
@@ -121,10 +145,13 @@ protected:
     void OnTimer(int id) override;
     void OnCancel() override;
     void OnOK() override;
+    void OnDestroy() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // Where "S" writes and "L" reads; empty when the user cancelled. Tests replace it.
     virtual QString AskSettingsPath(bool save);
+    // Where "Process" writes (the extension completed); empty when the user cancelled.
+    virtual QString AskOutputPath();
     // Hands a saved file to the desktop's viewer; false when nothing could open it.
     virtual bool OpenWithDesktop(const QString& path);
     // "Load Image" and "Store As Preset" ask through these; tests replace them.
@@ -182,7 +209,17 @@ private:
     void Refresh();
     void OnFine2x();
     void OnFull();
-    bool SaveFullPreview(const std::string& path);
+    bool BlendAndSave16(const std::string& path);
+    bool BlendAndSave8(const std::string& path);
+    void RepaintEditors();
+    void CreateMemoryBar();
+    bool WidenSource();
+    template <typename T>
+    bool WidenPseudoPicture(const T* picture, int columns, bool (CToneMapEngine::*adopt)(const T*, int, int));
+    void RestoreDocumentImage();
+    void RestartFromSource();
+    void SaveMemoryFile();
+    void OnMemoryBar(unsigned position);
 
     void OnCurveCheck(int checkId);
     void OnResetCurve(int resetId);

@@ -11,10 +11,6 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-namespace {
-constexpr int kFullPreviewQuality = 92;
-}  // namespace
-
 void CToneMapDlg::OnQuick()
 {
     ShowControl(IDC_TM_OPEN_SAVED, SW_HIDE);
@@ -109,20 +105,11 @@ void CToneMapDlg::ShowFinePreview()
 
 void CToneMapDlg::OpenFullPreview()
 {
-    const std::string path = GetTempFolder() + "temp.jpg";
-    if (!SaveFullPreview(path)) {
-        MessageBox("Can't save the file", MB_OK | MB_ICONERROR);
+    const QString path = QString::fromStdString(GetTempFolder() + "temp.jpg");
+    if (!SaveResult(path))
         return;
-    }
-    if (!OpenWithDesktop(QString::fromStdString(path)))
+    if (!OpenWithDesktop(path))
         MessageBox("No application!\nThere is no application associated with this type of saved image.", MB_OK);
-}
-
-bool CToneMapDlg::SaveFullPreview(const std::string& path)
-{
-    m_result.m_nJpegQuality = kFullPreviewQuality;
-    m_result.m_bFullChroma = true;
-    return m_result.Save(path, IMAGE_JPEG) == 0;
 }
 
 bool CToneMapDlg::OpenWithDesktop(const QString& path)

@@ -1,0 +1,228 @@
+#include "platform/archive/IniStore.h"
+
+#include "platform/base/SafeFileWriter.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+namespace {
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+std::string_view TrimLeft(std::string_view s)
+{
+    while (!s.empty() && IsBlank(s.front()))
+        s.remove_prefix(1);
+    return s;
+}
+
+std::string_view TrimRight(std::string_view s)
+{
+    while (!s.empty() && IsBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+// The number part of a value the way atoi / atof see it: leading blanks and one '+' skipped.
+std::string_view NumberStart(std::string_view text)
+{
+    text = TrimLeft(text);
+    if (!text.empty() && text.front() == '+' && text.size() > 1 && text[1] != '-')
+        text.remove_prefix(1);
+    return text;
+}
+}  // namespace
+
+bool CIniStore::ReadFile(const std::string& path, std::string* reason)
+{
+    std::ifstream in(path, std::ios::binary);
+    auto fail = [reason](const char* why) {
+        if (reason)
+            *reason = why;
+        return false;
+    };
+    if (!in)
+        return fail("cannot open the file");
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0)
+        return fail("cannot read the file");
+    if (std::size_t(size) > kMaxFile)
+        return fail("the file is larger than 1 MiB");
+    in.seekg(0);
+    std::string text(std::size_t(size), '\0');
+    if (!in.read(text.data(), size))
+        return fail("cannot read the file");
+    ReadText(text);
+    return true;
+}
+
+void CIniStore::ReadText(std::string_view text)
+{
+    std::string section;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (line.size() > kMaxLine)
+            continue;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        ReadLine(line, section);
+    }
+}
+
+void CIniStore::ReadLine(std::string_view line, std::string& section)
+{
+    line = TrimLeft(line);
+    if (line.empty() || line.front() == ';')
+        return;
+    if (line.front() == '[' && line.back() == ']') {
+        while (!line.empty() && line.front() == '[')
+            line.remove_prefix(1);
+        while (!line.empty() && line.back() == ']')
+            line.remove_suffix(1);
+        section.assign(line);
+        return;
+    }
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) {
+        SetValue(section, std::string(), std::string(line), true);
+        return;
+    }
+    SetValue(section, std::string(TrimRight(line.substr(0, equals))),
+             std::string(TrimRight(TrimLeft(line.substr(equals + 1)))), true);
+}
+
+std::string CIniStore::Text() const
+{
+    std::string text;
+    for (const Section& section : m_sections) {
+        if (section.entries.empty())
+            continue;
+        text += "[" + section.name + "]\r\n";
+        for (const Entry& entry : section.entries)
+            text += entry.key + "=" + entry.value + "\r\n";
+        text += "\r\n";
+    }
+    return text;
+}
+
+bool CIniStore::WriteFile(const std::string& path) const
+{
+    const std::string text = Text();
+    CSafeFileWriter writer;
+    return writer.Open(path) && writer.Write(text.data(), text.size()) && writer.Commit();
+}
+
+bool CIniStore::SetValue(const std::string& section, const std::string& key, const std::string& value, bool create)
+{
+    int s = FindSection(section);
+    if (s < 0) {
+        if (!create)
+            return false;
+        m_sections.push_back({section, {}});
+        s = int(m_sections.size()) - 1;
+    }
+    std::vector<Entry>& entries = m_sections[std::size_t(s)].entries;
+    const int k = FindKey(s, key);
+    if (k >= 0) {
+        entries[std::size_t(k)].value = value;
+        return true;
+    }
+    if (!create)
+        return false;
+    entries.push_back({key, value});
+    return true;
+}
+
+const std::string* CIniStore::FindValue(const std::string& section, const std::string& key) const
+{
+    const int s = FindSection(section);
+    const int k = FindKey(s, key);
+    return k < 0 ? nullptr : &m_sections[std::size_t(s)].entries[std::size_t(k)].value;
+}
+
+bool CIniStore::DeleteSection(const std::string& section)
+{
+    const int s = FindSection(section);
+    if (s < 0)
+        return false;
+    m_sections.erase(m_sections.begin() + s);
+    return true;
+}
+
+int CIniStore::FindSection(const std::string& name) const
+{
+    for (std::size_t i = 0; i < m_sections.size(); ++i)
+        if (m_sections[i].name == name)
+            return int(i);
+    return -1;
+}
+
+int CIniStore::FindKey(int section, const std::string& key) const
+{
+    if (section < 0 || std::size_t(section) >= m_sections.size())
+        return -1;
+    const std::vector<Entry>& entries = m_sections[std::size_t(section)].entries;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].key == key)
+            return int(i);
+    return -1;
+}
+
+void CIniSection::SetValueInt(const char* key, int value)
+{
+    m_store.SetValue(m_name, key, IniIntText(value), true);
+}
+
+void CIniSection::SetValueFloat(const char* key, double value)
+{
+    m_store.SetValue(m_name, key, IniRealText(value), true);
+}
+
+int CIniSection::GetValueInt(const char* key, int defaultValue) const
+{
+    const std::string* value = m_store.FindValue(m_name, key);
+    return value && !value->empty() ? IniParseInt(*value) : defaultValue;
+}
+
+double CIniSection::GetValueFloat(const char* key, double defaultValue) const
+{
+    const std::string* value = m_store.FindValue(m_name, key);
+    return value && !value->empty() ? IniParseReal(*value) : defaultValue;
+}
+
+std::string IniIntText(int value)
+{
+    return std::to_string(value);
+}
+
+std::string IniRealText(double value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 6);
+    return std::string(buffer, result.ptr);
+}
+
+int IniParseInt(std::string_view text)
+{
+    text = NumberStart(text);
+    int value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    return result.ec == std::errc() ? value : 0;
+}
+
+// A partly numeric text reads as far as it is a number; out-of-range and non-finite texts
+// read as 0, so no slot brings an infinity into the dialog.
+double IniParseReal(std::string_view text)
+{
+    text = NumberStart(text);
+    double value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    return result.ec == std::errc() && std::isfinite(value) ? value : 0.0;
+}

@@ -1,0 +1,112 @@
+#include "platform/archive/IniStore.h"
+
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+// The store as "section|key=value" strings in store order.
+std::vector<std::string> Flatten(const CIniStore& store)
+{
+    std::vector<std::string> lines;
+    for (const CIniStore::Section& section : store.Sections())
+        for (const CIniStore::Entry& entry : section.entries)
+            lines.push_back(section.name + "|" + entry.key + "=" + entry.value);
+    return lines;
+}
+
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+}  // namespace
+
+TEST(IniStoreTest, ReadsHandEditedFilesByTheRules)
+{
+    const struct {
+        const char* text;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"[Memory 0]\r\nCreated=1\r\nMethod=2\r\n\r\n", {"Memory 0|Created=1", "Memory 0|Method=2"}},
+        {"  ; comment\n\n  [A]\n  key  =  value with = inside  \n", {"A|key=value with = inside"}},
+        {"before=1\n[A]\nx=2\n", {"|before=1", "A|x=2"}},
+        {"[[x]]\nk=v\n", {"x|k=v"}},
+        {"[A]\nk=1\nk=2\n", {"A|k=2"}},
+        {"[A]\nK=1\nk=2\n", {"A|K=1", "A|k=2"}},
+        {"[A]\nno equals sign\n", {"A|=no equals sign"}},
+        {"[A]\na=1\n[B]\nb=2\n[A]\nc=3", {"A|a=1", "A|c=3", "B|b=2"}},
+        {"[Empty]\n[A]\na=1\n", {"A|a=1"}},
+    };
+    for (const auto& c : cases) {
+        CIniStore store;
+        store.ReadText(c.text);
+        EXPECT_EQ(Flatten(store), c.expected) << c.text;
+    }
+}
+
+TEST(IniStoreTest, AnOverLongLineIsSkippedWholeAndAHugeFileIsRefused)
+{
+    TempDir folder;
+    const std::string longLine = "[A]\nfirst=1\n" + std::string(100 * 1024, 'k') + "=v\nlast=2\n";
+    WriteFile(folder.File("long.ini"), longLine);
+    CIniStore store;
+    ASSERT_TRUE(store.ReadFile(folder.File("long.ini")));
+    EXPECT_EQ(Flatten(store), (std::vector<std::string>{"A|first=1", "A|last=2"}));
+
+    WriteFile(folder.File("huge.ini"), "[A]\nk=v\n" + std::string(2 * 1024 * 1024, ';'));
+    CIniStore huge;
+    std::string reason;
+    EXPECT_FALSE(huge.ReadFile(folder.File("huge.ini"), &reason));
+    EXPECT_FALSE(reason.empty());
+    EXPECT_TRUE(huge.Sections().empty());
+    EXPECT_FALSE(huge.ReadFile(folder.File("missing.ini")));
+}
+
+TEST(IniStoreTest, WritesCrLfBlocksOfNonEmptySectionsAndReadsThemBack)
+{
+    CIniStore store;
+    store.ReadText("[Memory 0]\nCreated=1\n[Memory 3]\nCreated=1\nRange=1.700000e+01\n");
+    EXPECT_TRUE(store.DeleteSection("Memory 0"));
+    EXPECT_FALSE(store.DeleteSection("Memory 0"));
+    store.SetValue("Memory 5", "Created", "1", true);
+    EXPECT_EQ(store.Text(), "[Memory 3]\r\nCreated=1\r\nRange=1.700000e+01\r\n\r\n[Memory 5]\r\nCreated=1\r\n\r\n");
+
+    TempDir folder;
+    ASSERT_TRUE(store.WriteFile(folder.File("memory.ini")));
+    CIniStore again;
+    ASSERT_TRUE(again.ReadFile(folder.File("memory.ini")));
+    EXPECT_EQ(again.Text(), store.Text());
+    EXPECT_FALSE(store.WriteFile(folder.File("no/such/folder/memory.ini")));
+}
+
+// Storing method 0 into a slot that held method 2 keeps the other method's keys; a missing
+// key is only created when asked.
+TEST(IniStoreTest, SlotsKeepOldKeysAndValuesReadLikeAtoiAndAtof)
+{
+    CIniStore store;
+    CIniSection slot(store, "Memory 1");
+    slot.SetValueInt("Method", 2);
+    slot.SetValueFloat("Strength", 17.0);
+    slot.SetValueInt("Method", 0);
+    slot.SetValueFloat("Brighness", -0.5);
+    EXPECT_EQ(Flatten(store), (std::vector<std::string>{"Memory 1|Method=0", "Memory 1|Strength=1.700000e+01",
+                                                        "Memory 1|Brighness=-5.000000e-01"}));
+    EXPECT_FALSE(store.SetValue("Memory 1", "Absent", "1", false));
+    EXPECT_FALSE(store.SetValue("Memory 9", "Method", "1", false));
+
+    const struct {
+        const char* text;
+        int asInt;
+        double asReal;
+    } numbers[] = {{"1.7e+001", 1, 17.0}, {"1.7e+01", 1, 17.0}, {" +42", 42, 42.0}, {"-3x", -3, -3.0},
+                   {"abc", 0, 0.0},       {"1e999", 1, 0.0},    {"nan", 0, 0.0},    {"2,5", 2, 2.0}};
+    for (const auto& n : numbers) {
+        EXPECT_EQ(IniParseInt(n.text), n.asInt) << n.text;
+        EXPECT_EQ(IniParseReal(n.text), n.asReal) << n.text;
+    }
+    store.SetValue("Memory 1", "Empty", "", true);
+    EXPECT_EQ(slot.GetValueInt("Empty", 7), 7);
+    EXPECT_EQ(slot.GetValueFloat("Missing", 2.5), 2.5);
+}

@@ -1,0 +1,215 @@
+#include "tonemap/dialog/ToneMapDlg.h"
+
+#include "image/BitmapImage.h"
+#include "platform/base/MessageBox.h"
+#include "res/Resource.h"
+#include "ui/SkinButton.h"
+
+#include "QtTestApp.h"
+#include "TempDir.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+// "Process" with the save dialog and the desktop's viewer replaced.
+class ProcessingDlg : public CToneMapDlg {
+public:
+    QString m_nextOutput;
+    std::vector<QString> m_opened;
+    bool m_openResult = true;
+
+protected:
+    QString AskOutputPath() override { return m_nextOutput; }
+    bool OpenWithDesktop(const QString& path) override
+    {
+        m_opened.push_back(path);
+        return m_openResult;
+    }
+};
+
+class ToneMapDlgProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_previousHandler = SetMessageBoxHandler([this](const std::string& text, unsigned) {
+            m_messages.push_back(text);
+            return m_answer;
+        });
+        std::vector<std::uint16_t> rgb(120 * 80 * 3);
+        for (std::size_t i = 0; i < rgb.size(); ++i)
+            rgb[i] = std::uint16_t(500 + (i * 37) % 60000);
+        m_source.FromRgb48(rgb.data(), 120, 80);
+        m_dialog.m_pSourceHdr = &m_source;
+        ASSERT_TRUE(m_dialog.Create(IDD_TONEMAP, nullptr));
+        m_dialog.KillTimer(0);
+        m_dialog.OnQuick();
+    }
+    void TearDown() override
+    {
+        if (m_dialog.IsWindowCreated())
+            m_dialog.DestroyWindow();
+        SetMessageBoxHandler(m_previousHandler);
+    }
+    void Process(const std::string& name)
+    {
+        m_dialog.m_nextOutput = name.empty() ? QString() : QString::fromStdString(m_folder.File(name));
+        qobject_cast<CSkinButton*>(m_dialog.FindSkinControl(IDOK))->click();
+    }
+    bool OpenSavedShown() { return !m_dialog.GetSkinControl(IDC_TM_OPEN_SAVED)->isHidden(); }
+
+    bool m_appReady = (TestApplication(), true);
+    CHdrImage m_source;
+    ProcessingDlg m_dialog;
+    TempDir m_folder;
+    std::vector<std::string> m_messages;
+    int m_answer = IDOK;
+    MessageBoxHandler m_previousHandler;
+};
+}  // namespace
+
+TEST_F(ToneMapDlgProcessTest, ProcessSavesAJpegAtTheSourcesSizeAndOffersToOpenIt)
+{
+    Process("out.jpg");
+    CBitmapImage saved;
+    ASSERT_EQ(saved.Load(m_folder.File("out.jpg")), 0);
+    EXPECT_EQ(saved.GetWidth(), 120);
+    EXPECT_EQ(saved.GetHeight(), 80);
+    EXPECT_EQ(m_dialog.m_strLastSaved.toStdString(), m_folder.File("out.jpg"));
+    EXPECT_TRUE(OpenSavedShown());
+    EXPECT_TRUE(m_messages.empty());
+
+    qobject_cast<CSkinButton*>(m_dialog.FindSkinControl(IDC_TM_OPEN_SAVED))->click();
+    ASSERT_EQ(m_dialog.m_opened.size(), 1u);
+    EXPECT_EQ(m_dialog.m_opened[0], m_dialog.m_strLastSaved);
+    EXPECT_FALSE(OpenSavedShown());
+}
+
+TEST_F(ToneMapDlgProcessTest, TiffWithTwoFsIsWrittenAt16BitsAndNothingElse)
+{
+    Process("out.TIFF");
+    const QFileInfo tiff(QString::fromStdString(m_folder.File("out.TIFF")));
+    ASSERT_TRUE(tiff.exists());
+    // Six bytes a pixel: an 8-bit picture written over it would be half that.
+    EXPECT_GE(tiff.size(), 120 * 80 * 6);
+    EXPECT_EQ(m_dialog.m_bWant16Bit, 0);
+    EXPECT_TRUE(m_messages.empty());
+
+    Process("out.tif");
+    EXPECT_LT(QFileInfo(QString::fromStdString(m_folder.File("out.tif"))).size(), 120 * 80 * 6);
+}
+
+TEST_F(ToneMapDlgProcessTest, AFailedSaveSaysSoAndChangesNothing)
+{
+    Process("first.jpg");
+    const QString first = m_dialog.m_strLastSaved;
+    m_dialog.ShowOpenSavedButton(0);
+
+    Process("missing-folder/out.jpg");
+    EXPECT_EQ(m_messages, std::vector<std::string>{"Can't save the file"});
+    EXPECT_EQ(m_dialog.m_strLastSaved, first);
+    EXPECT_FALSE(OpenSavedShown());
+
+    m_messages.clear();
+    const std::string locked = m_folder.File("locked.jpg");
+    {
+        QFile file(QString::fromStdString(locked));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("old");
+    }
+    QFile::setPermissions(QString::fromStdString(locked), QFileDevice::ReadOwner);
+    Process("locked.jpg");
+    EXPECT_EQ(m_messages,
+              std::vector<std::string>{"Read-Only file\nThe existing file is read only and it can't be overwritten."});
+    EXPECT_EQ(QFileInfo(QString::fromStdString(locked)).size(), 3);
+    EXPECT_EQ(m_dialog.m_strLastSaved, first);
+}
+
+TEST_F(ToneMapDlgProcessTest, CancellingTheSaveDialogWritesNothing)
+{
+    Process("");
+    EXPECT_TRUE(m_dialog.m_strLastSaved.isEmpty());
+    EXPECT_FALSE(OpenSavedShown());
+}
+
+TEST_F(ToneMapDlgProcessTest, PanoramaBlendSavesTheNarrowerPictureAndLeavesTheRenderAlone)
+{
+    m_dialog.Render(RENDER_FINAL, true);
+    m_dialog.m_bPano360 = 1;
+    m_dialog.m_nPanoExtension = 30;
+    const std::string path = m_folder.File("pano.png");
+    ASSERT_TRUE(m_dialog.SaveResult(QString::fromStdString(path)));
+    CBitmapImage saved;
+    ASSERT_EQ(saved.Load(path), 0);
+    EXPECT_EQ(saved.GetWidth(), 90);
+    EXPECT_EQ(m_dialog.m_result.GetWidth(), 120);
+    // Column 0 is the rendering of the wrapped copy: the render's column 90.
+    const std::uint8_t* savedRow = saved.GetPixels();
+    const std::uint8_t* renderRow = m_dialog.m_result.GetPixels();
+    EXPECT_EQ(savedRow[0], renderRow[90 * 3]);
+    EXPECT_EQ(savedRow[40 * 3], renderRow[40 * 3]);
+}
+
+TEST_F(ToneMapDlgProcessTest, OpenSavedImageWithoutAnApplicationSaysSo)
+{
+    Process("out.psd");
+    m_dialog.m_openResult = false;
+    qobject_cast<CSkinButton*>(m_dialog.FindSkinControl(IDC_TM_OPEN_SAVED))->click();
+    EXPECT_EQ(m_messages,
+              std::vector<std::string>{"No application!\nThere is no application associated with this type of saved image."});
+    EXPECT_FALSE(OpenSavedShown());
+}
+
+TEST_F(ToneMapDlgProcessTest, PanoWidensTheSourceSavesItsOwnWidthAndGivesTheImageBackAtTheEnd)
+{
+    auto* pano = qobject_cast<CSkinButton*>(m_dialog.FindSkinControl(IDC_TM_PANO360));
+    ASSERT_TRUE(pano && pano->isEnabled());
+    m_answer = IDNO;
+    pano->click();
+    EXPECT_EQ(m_source.GetWidth(), 120);
+
+    pano->click();  // off again, answered No: nothing to undo
+    m_answer = IDYES;
+    pano->click();
+    ASSERT_EQ(m_dialog.m_bPano360, 1);
+    EXPECT_EQ(m_source.GetWidth(), 150);
+    EXPECT_EQ(m_dialog.m_nPanoExtension, 30);
+
+    Process("pano.jpg");
+    CBitmapImage saved;
+    ASSERT_EQ(saved.Load(m_folder.File("pano.jpg")), 0);
+    EXPECT_EQ(saved.GetWidth(), 120);
+
+    m_dialog.DestroyWindow();
+    EXPECT_EQ(m_source.GetWidth(), 120);
+    EXPECT_EQ(m_dialog.m_nPanoExtension, 0);
+}
+
+TEST_F(ToneMapDlgProcessTest, PanoOffUndoesTheWidening)
+{
+    m_answer = IDYES;
+    auto* pano = qobject_cast<CSkinButton*>(m_dialog.FindSkinControl(IDC_TM_PANO360));
+    pano->click();
+    ASSERT_EQ(m_source.GetWidth(), 150);
+    pano->click();
+    EXPECT_EQ(m_source.GetWidth(), 120);
+    EXPECT_EQ(m_dialog.m_nPanoExtension, 0);
+}
+
+TEST_F(ToneMapDlgProcessTest, PseudoHdrPicturesWidenAndNarrowBack)
+{
+    std::vector<std::uint8_t> picture(8 * 2 * 3);
+    for (std::size_t i = 0; i < picture.size(); ++i)
+        picture[i] = std::uint8_t(i);
+    ASSERT_TRUE(m_dialog.SetPseudoSource8(picture.data(), 8, 2));
+    ASSERT_TRUE(m_dialog.WidenPano8(2));
+    EXPECT_EQ(m_dialog.m_nPseudoWidth, 10);
+    EXPECT_EQ(m_dialog.m_pPseudoSource8[10 * 3 + 8 * 3], picture[8 * 3]);  // row 1 continues with its column 0
+    ASSERT_TRUE(m_dialog.WidenPano8(-2));
+    EXPECT_EQ(std::vector<std::uint8_t>(m_dialog.m_pPseudoSource8, m_dialog.m_pPseudoSource8 + picture.size()), picture);
+    EXPECT_FALSE(m_dialog.WidenPano16(2));
+}
