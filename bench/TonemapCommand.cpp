@@ -20,6 +20,8 @@
 #include "platform/base/MessageBox.h"
 #include "tonemap/engine/Tiff16Writer.h"
 #include "tonemap/engine/ToneMapEngine.h"
+#include "tonemap/engine/kernels/LightMaskCurve.h"
+#include "platform/archive/CurveFile.h"
 
 namespace {
 
@@ -49,6 +51,11 @@ int RunTonemap(const BenchArgs& args)
 
     auto start = std::chrono::steady_clock::now();
     CToneMapEngine engine;
+    if (!request.lightMask.empty()) {
+        std::string why;
+        if (!SetUpLightMask(request, engine, why))
+            return BenchFail(request.lightMask, why);
+    }
     CHdrImage source;
     if (request.pseudo) {
         std::string why;
@@ -94,6 +101,6 @@ int RunTonemap(const BenchArgs& args)
 HALVORA_BENCH_COMMAND(tonemap,
                       "IN OUT [--method N] [--type 0|1|2|3] [--s1 V .. --s6 V] [--gamma POS] [--filter N] "
                       "[--kelvin N] [--clarity] [--dehaze] [--denoise AMOUNT] [--16] [--pseudo] [--match FILE.cmf] "
-                      "[--match-strength POS]",
+                      "[--match-strength POS] [--light-mask CURVE [--mask-channel N] [--mask-blur B]]",
                       "tone-map an HDR image (--pseudo: an ordinary photograph) with the engine and write the result "
                       "by OUT's extension", RunTonemap);

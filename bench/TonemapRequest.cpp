@@ -7,7 +7,9 @@
 
 #include "bench/BenchSources.h"
 #include "bench/BenchTiff16.h"
+#include "platform/archive/CurveFile.h"
 #include "tonemap/engine/finishing/ColorMatchProfile.h"
+#include "tonemap/engine/kernels/LightMaskCurve.h"
 
 // Each handler parses its value; false when it is not a finite number of the right kind.
 using OptionHandler = std::function<bool(TonemapRequest&, const std::string&)>;
@@ -24,6 +26,12 @@ const std::map<std::string, OptionHandler>& ValueOptions()
         o["--filter"] = [](TonemapRequest& r, const std::string& v) { return BenchParseInt(v, r.filter); };
         o["--kelvin"] = [](TonemapRequest& r, const std::string& v) { return BenchParseInt(v, r.kelvin); };
         o["--denoise"] = [](TonemapRequest& r, const std::string& v) { return BenchParseNumber(v, r.denoise); };
+        o["--light-mask"] = [](TonemapRequest& r, const std::string& v) {
+            r.lightMask = v;
+            return !v.empty();
+        };
+        o["--mask-channel"] = [](TonemapRequest& r, const std::string& v) { return BenchParseInt(v, r.maskChannel); };
+        o["--mask-blur"] = [](TonemapRequest& r, const std::string& v) { return BenchParseNumber(v, r.maskBlur); };
         o["--match"] = [](TonemapRequest& r, const std::string& v) {
             r.matchProfile = v;
             return true;
@@ -156,3 +164,26 @@ bool SetUpMatch(const TonemapRequest& request, CToneMapEngine& engine, std::stri
     return true;
 }
 
+bool SetUpLightMask(const TonemapRequest& request, CToneMapEngine& engine, std::string& why)
+{
+    if (request.maskChannel < 0 || request.maskChannel > 3 || !(request.maskBlur >= 0.0 && request.maskBlur <= 20.0)) {
+        why = "--mask-channel takes 0..3 and --mask-blur 0..20";
+        return false;
+    }
+    std::vector<CurvePoint> points;
+    if (!ReadCurveFile(request.lightMask, points)) {
+        why = "not a readable curve file";
+        return false;
+    }
+    CCurveTable curve;
+    curve.ClearPoints();
+    for (const CurvePoint& p : points)
+        curve.AddPoint(p.x, p.y);
+    engine.m_pLightMaskLut = std::make_unique<float[]>(kLightMaskTableSize + 1);
+    SampleLightMaskTable(curve, engine.m_pLightMaskLut.get());
+    PackLightMaskSlots(curve.GetPoints(), engine.m_fLightMaskX, engine.m_fLightMaskY);
+    engine.m_bLightMask = 1;
+    engine.m_nLightMaskChannel = request.maskChannel;
+    engine.m_fLightMaskBlur = float(request.maskBlur);
+    return true;
+}

@@ -23,8 +23,13 @@ struct TonemapRequest {
     bool dehaze = false;
     double denoise = 0.0;
     bool pseudo = false;
-    std::string matchProfile;  // --match: a profile to match to, as after picking it
+    std::string matchProfile;  // --light-mask: the mask table from the curve file, sampled as the Light Mask dialog's OK does.
+bool SetUpLightMask(const TonemapRequest& request, CToneMapEngine& engine, std::string& why);
+// --match: a profile to match to, as after picking it
     int matchStrengthPos = 255;
+    std::string lightMask;  // curve file; empty: no mask
+    int maskChannel = 0;
+    double maskBlur = 0.0;
 };
 
 
@@ -35,5 +40,7 @@ int ReadHdr(const std::string& path, CHdrImage& image);
 // The photograph of a pseudo-HDR render, copied into the engine; false with the reason.
 bool LoadPseudoSource(const std::string& path, CToneMapEngine& engine, std::string& why);
 void SetUpEngine(const TonemapRequest& request, CToneMapEngine& engine);
+// --light-mask: the mask table from the curve file, sampled as the Light Mask dialog's OK does.
+bool SetUpLightMask(const TonemapRequest& request, CToneMapEngine& engine, std::string& why);
 // --match: the profile read as the dialog reads a picked one; false with the reader's reason.
 bool SetUpMatch(const TonemapRequest& request, CToneMapEngine& engine, std::string& why);

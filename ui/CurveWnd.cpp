@@ -3,7 +3,7 @@
 #include "platform/qt/HScrollEvent.h"
 #include "platform/qt/OffscreenDC.h"
 #include "platform/qt/WinConstants.h"
-#include "ui/CurveFile.h"
+#include "platform/archive/CurveFile.h"
 #include "ui/PlaceholderControl.h"
 
 #include <QFile>

@@ -19,3 +19,5 @@ void PostHScroll(QWidget* sender, int code, int value)
         return;
     QCoreApplication::postEvent(sender->parentWidget(), new CHScrollEvent(sender, code, value));
 }
+
+void PostScrollToParent(QWidget* sender, int code) { PostHScroll(sender, code, 0); }

@@ -26,3 +26,5 @@ private:
 
 // Posts the notification to the sender's parent widget; nothing when it has none.
 void PostHScroll(QWidget* sender, int code, int value);
+// The same with value 0, for controls whose parent reads the state from the control itself.
+void PostScrollToParent(QWidget* sender, int code);

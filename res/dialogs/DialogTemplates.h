@@ -14,6 +14,10 @@ extern const DialogTemplate kDialogHelpPane;     // IDD_HELP_PANE
 extern const DialogTemplate kDialogToneMapping;  // IDD_TONEMAP
 extern const DialogTemplate kDialogSample;       // IDD_SAMPLE
 extern const DialogTemplate kDialogFinePreview;  // IDD_FINE_PREVIEW
+extern const DialogTemplate kDialogNoiseReduction;  // IDD_NOISE_REDUCTION
+extern const DialogTemplate kDialogLightMask;  // IDD_LIGHT_MASK
+extern const DialogTemplate kDialogLightTuner;  // IDD_LIGHT_TUNER
+extern const DialogTemplate kDialogBwMixer;  // IDD_BW_MIXER
 extern const DialogTemplate kDialogAbout;        // IDD_ABOUTBOX
 extern const DialogTemplate kDialogResizeHdr;    // IDD_RESIZE_HDR
 extern const DialogTemplate kDialogSharpenHdr;   // IDD_SHARPEN_HDR

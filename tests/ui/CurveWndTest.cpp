@@ -1,5 +1,5 @@
 #include "platform/qt/WinConstants.h"
-#include "ui/CurveFile.h"
+#include "platform/archive/CurveFile.h"
 #include "ui/CurveWnd.h"
 
 #include "PlaceholderHost.h"

@@ -35,8 +35,7 @@ constexpr int kGammaDefaultPos = 100;
 constexpr int kStrengthMaxPos = 255;
 
 // Controls whose features arrive with later work; they stay disabled until then.
-constexpr int kLaterControls[] = {IDC_TM_LIGHT_TUNER, IDC_TM_BW_MIXER, IDC_TM_NR, IDC_TM_NR_OPTIONS,
-                                  IDC_TM_ADD_TO_BATCH, IDC_TM_VIEW_BATCH};
+constexpr int kLaterControls[] = {IDC_TM_ADD_TO_BATCH, IDC_TM_VIEW_BATCH};
 
 bool IsLaterControl(int id)
 {
@@ -100,6 +99,7 @@ bool CToneMapDlg::OnInitDialog()
         mixer->m_bAccent = mixer->m_bHighlighted = true;
     DisableLaterControls();
     SetUpProfileFolder();
+    EnableControl(IDC_TM_NR_OPTIONS, false);
     qApp->installEventFilter(this);
 
     BeginWaitCursor();
@@ -246,6 +246,10 @@ bool CToneMapDlg::OnCommand(int id)
     case IDC_TM_CLARITY:
     case IDC_TM_DEHAZE: OnSwitchAndRender(id); return true;
     case IDC_TM_LIGHT_MASK_MENU: OnLightMaskMenu(); return true;
+    case IDC_TM_LIGHT_TUNER: OnLightTuner(); return true;
+    case IDC_TM_BW_MIXER: OnBwMixerButton(); return true;
+    case IDC_TM_NR: OnNoiseReduction(); return true;
+    case IDC_TM_NR_OPTIONS: OnNoiseOptions(); return true;
     case IDC_TM_VIVID_MENU: OnVividMenu(); return true;
     case IDC_TM_SAVE_SETTINGS: OnSaveSettings(); return true;
     case IDC_TM_LOAD_SETTINGS: OnLoadSettings(); return true;

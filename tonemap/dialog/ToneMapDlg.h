@@ -23,6 +23,10 @@
 #include <utility>
 #include <vector>
 
+class CBwMixerDlg;
+class CLightMaskDlg;
+class CLightTunerDlg;
+class CNoiseReductionDlg;
 class CSkinButton;
 class IToneMapDocument;
 class QLineEdit;
@@ -56,10 +60,20 @@ public:
     // Result windows (the engine calls these after a Full or 2x Fine render).
     void ShowFinePreview() override;
     void OpenFullPreview() override;
-    // The floating panels of later parts; nothing is open yet.
+    // The floating panels over the preview (ToneMapDlgPanels.cpp). Closing one through its
+    // own button or the opener takes its values; CloseFloatingPanels discards them.
+    void OnLightTuner();
     void CloseLightTuner();
+    void OnBwMixer();
+    void OnBwMixerButton();
     void CloseBwMixer();
     void CloseFloatingPanels();
+    CLightTunerDlg* m_pLightTuner = nullptr;
+    CBwMixerDlg* m_pBwMixer = nullptr;
+    // "Light Mask Settings...", the "NR" check and its ">" button.
+    void OnLightMaskSettings();
+    void OnNoiseReduction();
+    void OnNoiseOptions();
 
     // "Process" and the saves it shares with "Full" and the batch run (ToneMapDlgProcess.cpp).
     // SaveResult writes the last final render and returns the writer's result; a failure has
@@ -157,6 +171,9 @@ protected:
     // "Load Image" and "Store As Preset" ask through these; tests replace them.
     virtual QString AskMatchImagePath();
     virtual bool AskPresetName(QString& name);
+    // The modal helpers' runs; tests replace them.
+    virtual int RunLightMaskDialog(CLightMaskDlg& dialog);
+    virtual int RunNoiseReductionDialog(CNoiseReductionDlg& dialog);
     // The message boxes of the dialog.
     int MessageBox(const std::string& text, unsigned type) override;
 
@@ -206,6 +223,11 @@ private:
     void SetRowShown(int row, bool shown);
 
     void RenderNow(int type, bool updateData);
+    // Closes an open panel, taking its values (which renders Quick); true when one was open.
+    bool ClosePanelsBeforeRender();
+    // The panels' base picture: a Quick render of the current settings, the preview left as it was.
+    void RenderPanelBase(CBitmapImage& base);
+    bool m_bLightMaskTableNew = false;
     void Refresh();
     void OnFine2x();
     void OnFull();

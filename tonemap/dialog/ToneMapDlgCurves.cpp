@@ -144,17 +144,18 @@ void CToneMapDlg::OnLightMaskMenu()
 {
     if (m_nMethod != METHOD_EYE_CATCHING)
         return;
-    // "Light Mask Settings..." opens the Light Mask dialog, which arrives with its own work.
     const int chosen = TrackMenuAt(IDC_TM_LIGHT_MASK_MENU,
                                    {{ID_LIGHT_MASK_ENABLE, QStringLiteral("Enable Light Mask")},
                                     {0, QString()},
                                     {ID_LIGHT_MASK_SETTINGS, QStringLiteral("Light Mask Settings...")}},
                                    m_bLightMask ? ID_LIGHT_MASK_ENABLE : 0,
-                                   m_pLightMaskLut ? std::vector<int>{ID_LIGHT_MASK_SETTINGS}
-                                                   : std::vector<int>{ID_LIGHT_MASK_ENABLE, ID_LIGHT_MASK_SETTINGS});
+                                   m_pLightMaskLut ? std::vector<int>{} : std::vector<int>{ID_LIGHT_MASK_ENABLE});
     if (chosen == ID_LIGHT_MASK_ENABLE && m_pLightMaskLut) {
         m_bLightMask = m_bLightMask ? 0 : 1;
         OnQuick();
+    } else if (chosen == ID_LIGHT_MASK_SETTINGS) {
+        OnLightMaskSettings();
+        return;
     }
     UpdateEyeCatchingCaption();
 }

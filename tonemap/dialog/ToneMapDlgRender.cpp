@@ -63,9 +63,16 @@ void CToneMapDlg::RenderNow(int type, bool updateData)
 {
     if (IsNoImage())
         return;
-    CloseLightTuner();
-    CloseBwMixer();
     DestroyPickers();
+    if (ClosePanelsBeforeRender()) {
+        // Closing rendered Quick (queued behind this request): run it now, in order.
+        if (m_pendingType >= 0) {
+            m_pendingType = -1;
+            RenderNow(RENDER_QUICK, true);
+        }
+        if (type == RENDER_QUICK)
+            return;
+    }
     m_bSameAsLastSample = 0;
     PrepareWorkingCopies(type);
     if (updateData)
@@ -117,14 +124,3 @@ bool CToneMapDlg::OpenWithDesktop(const QString& path)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-// The Light Tuner and the B/W mixer panels arrive with their own work; nothing floats yet.
-void CToneMapDlg::CloseLightTuner() {}
-
-void CToneMapDlg::CloseBwMixer() {}
-
-void CToneMapDlg::CloseFloatingPanels()
-{
-    DestroyPickers();
-    if (m_preview.IsWindowCreated())
-        m_preview.show();
-}

@@ -200,6 +200,9 @@ public:
     // The current result fitted into 120 x 76, and a working copy of its size; false (both
     // empty) without a result.
     bool MakePickerReference(CBitmapImage& reference, CBitmapImage& work) const;
+    // Whole-picture steps the panels and dialogs also run on their own previews.
+    void WaveletDenoise(std::uint8_t* rgb, int width, int height, double amount);
+    void ApplyOrton(std::uint8_t* rgb, int width, int height, int filter);
 
     // Re-applies gamma, colour operations, colour match and filters to the last Quick or
     // 2x Fine result, into the preview image.
@@ -243,6 +246,9 @@ public:
     int m_nPseudoWidth = 0;
     int m_nPseudoHeight = 0;
     int m_bNoiseSimulation = 0;
+    // Top-left of the noise-reduction dialog's crop in the source; -1 until it is first placed.
+    int m_nCropX = -1;
+    int m_nCropY = -1;
 
     int m_bHyperVivid = 0;
     int m_bLightMask = 0;
@@ -301,10 +307,8 @@ protected:
     // loop; colour matching takes its strength from the slider, not from args.
     void ApplyFinishingTail(std::uint8_t* rgb, int width, int height, const FinishingArgs& args);
     // Whole-picture finishing steps on the 8-bit result.
-    void WaveletDenoise(std::uint8_t* rgb, int width, int height, double amount);
     void ApplyClarity8(std::uint8_t* rgb, int width, int height);
     void ApplyDehaze8(std::uint8_t* rgb, int width, int height);
-    void ApplyOrton(std::uint8_t* rgb, int width, int height, int filter);
     // The same whole-picture steps on the 16-bit result (noise reduction, clarity, de-haze,
     // Orton). The tail runs it; a 16-bit save must not run it again.
     void ApplyFinishing16(std::uint16_t* rgb, int width, int height, int filter);

@@ -1,4 +1,4 @@
-#include "ui/CurveFile.h"
+#include "platform/archive/CurveFile.h"
 
 #include "platform/base/RegularFile.h"
 #include "platform/base/SafeFileWriter.h"

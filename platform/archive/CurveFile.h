@@ -2,7 +2,7 @@
 // Curve files (".wpr", "last.abp", "last.wp", "last.cp"): a little-endian int32 point count,
 // then x and y of every point as IEEE doubles, no header.
 
-#include "tonemap/engine/finishing/CurveTable.h"
+#include "platform/archive/CurvePoints.h"
 
 #include <string>
 #include <vector>

@@ -1,0 +1,45 @@
+#include "ui/MixerShading.h"
+#include "ui/MixerTriangle.h"
+
+#include "QtTestApp.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(MixerShadingTest, BlendCornersSharesByDistanceInFloatingPoint)
+{
+    const std::vector<MixerCorner> corners = {{0, 255, 0x0000FF}, {255, 255, 0xFF0000}, {127, 0, 0x00FF00}};
+    EXPECT_EQ(BlendCorners({}, 10, 10, 0x141110), 0x141110u);
+    // On the red corner: distances 0, 255 and 284, shares 284/539 red and 29/539 blue.
+    EXPECT_EQ(BlendCorners(corners, 0, 255, 0), 0x0D0086u);
+    // A single corner under the point: every distance 0, the sum 0, the base colour.
+    EXPECT_EQ(BlendCorners({{5, 5, 0xFFFFFF}}, 5, 5, 0x010203), 0x010203u);
+    // Two corners: the nearer one's share is (max - d) / sum, not rounded to 0 or 1.
+    const std::uint32_t mixed = BlendCorners({{0, 0, 0x0000FF}, {100, 0, 0x00FF00}}, 25, 0, 0);
+    EXPECT_EQ(mixed & 0xFF, std::uint32_t(0.5 * 255));
+    EXPECT_EQ(mixed >> 8 & 0xFF, 0u);
+}
+
+TEST(MixerShadingTest, FrameAndMarkerUseThePaletteColours)
+{
+    TestApplication();
+    CMixerTriangle picker;
+    picker.resize(120, 120);
+    picker.m_bSphere = false;
+    picker.AddCorner(0, 255, 0x0000FF);
+    picker.AddCorner(255, 255, 0xFF0000);
+    picker.AddCorner(127, 0, 0x00FF00);
+    picker.SetMarker(128, 128);
+    const QImage image = picker.Grab();
+    EXPECT_EQ(image.pixel(0, 0) & 0xFFFFFF, 0x000000u);
+    EXPECT_EQ(image.pixel(1, 1) & 0xFFFFFF, 0x848996u);   // RGB(132, 137, 150)
+    EXPECT_EQ(image.pixel(3, 3) & 0xFFFFFF, 0x787E88u);   // RGB(120, 126, 136)
+    EXPECT_EQ(image.pixel(4, 4) & 0xFFFFFF, 0x5C6169u);   // RGB(92, 97, 105)
+    const int mx = int(110 * (128 / 255.0f) + 5), my = mx;
+    EXPECT_EQ(image.pixel(mx, my) & 0xFFFFFF, 0xD67070u);  // RGB(214, 112, 112)
+    EXPECT_EQ(image.pixel(mx - 4, my) & 0xFFFFFF, 0x000000u);
+    EXPECT_EQ(image.pixel(mx, 10) & 0xFFFFFF, 0x882323u);  // RGB(136, 35, 35)
+}
+
+}  // namespace
