@@ -351,3 +351,8 @@
 #define ID_SHARPEN_HDR 32810
 #define ID_VIEW_BATCH 32816
 #define ID_CUSTOMIZE 35001
+
+// "Match Color" 147: the name of a new colour-match profile.
+#define IDD_MATCH_PRESET 147
+#define IDC_MP_NAME 1001
+#define IDC_MP_PREVIEW 1142

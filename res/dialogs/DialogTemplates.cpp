@@ -23,6 +23,7 @@ const DialogTemplate* const kTemplates[] = {
     &kDialogSingleImage,
     &kDialogAlign,
     &kDialogHdrOptions,
+    &kDialogMatchColor,
 };
 }  // namespace
 

@@ -25,6 +25,7 @@ extern const DialogTemplate kDialogCreateHdr;    // IDD_CREATE_HDR
 extern const DialogTemplate kDialogSingleImage;  // IDD_SINGLE_IMAGE
 extern const DialogTemplate kDialogAlign;        // IDD_ALIGN
 extern const DialogTemplate kDialogHdrOptions;   // IDD_HDR_OPTIONS
+extern const DialogTemplate kDialogMatchColor;   // IDD_MATCH_PRESET
 
 // All templates, for lookups and for the layout test that checks each of them.
 std::span<const DialogTemplate* const> AllDialogTemplates();

@@ -12,6 +12,7 @@
 #include "GalleryDialog.h"
 #include "GalleryEditDialogs.h"
 #include "GalleryMainWindow.h"
+#include "GalleryPickers.h"
 #include "GalleryPreviews.h"
 #include "GalleryToneMap.h"
 
@@ -229,10 +230,12 @@ int GrabAll(const QString& folder)
     const int previewPages = GrabPreviewPages(folder);
     const int editPages = GrabEditDialogPages(folder);
     const bool toneMapPage = GrabToneMapDialog(folder);
+    const int pickerPages = GrabPickerPages(folder);
     std::printf("%d pictures written to %s\n",
-                grab.Count() + std::max(previewPages, 0) + std::max(editPages, 0) + (toneMapPage ? 1 : 0),
+                grab.Count() + std::max(previewPages, 0) + std::max(editPages, 0) + (toneMapPage ? 1 : 0) +
+                    std::max(pickerPages, 0),
                 qPrintable(folder));
-    return grab.Ok() && previewPages >= 0 && editPages >= 0 && toneMapPage ? 0 : 1;
+    return grab.Ok() && previewPages >= 0 && editPages >= 0 && toneMapPage && pickerPages >= 0 ? 0 : 1;
 }
 }  // namespace
 
