@@ -9,6 +9,7 @@
 #include "create/dialog/ResizeHdrDlg.h"
 #include "create/dialog/SharpenHdrDlg.h"
 #include "create/core/CreateWorkflow.h"
+#include "create/dialog/AlignDlg.h"
 #include "create/dialog/CreateHdrDlg.h"
 #include "create/dialog/CreateWorkflowWindows.h"
 #include "platform/base/MessageBox.h"
@@ -398,6 +399,22 @@ void CTonalithDoc::ClearForCreate()
 
 int CTonalithDoc::RunCreateDialog(CCreateHdrDlg& dialog) { return dialog.DoModal(); }
 
+bool CTonalithDoc::RunAlignFiles(AlignStepContext& context)
+{
+    CAlignDlg dialog(MainFrame());
+    dialog.m_nWeighting = context.weighting;
+    dialog.m_nResponse = context.response;
+    dialog.m_pWeightingTable = &context.weightingTable;
+    dialog.m_pResponseTable = &context.responseTable;
+    dialog.m_showHelpPage = [this](const QString& page) { ShowHelpPage(page); };
+    if (!dialog.SetSources(&context.sources) || dialog.DoModal() != IDOK)
+        return false;
+    // HDR Options may have changed the choices; the merge takes them from the dialog.
+    context.weighting = dialog.m_nWeighting;
+    context.response = dialog.m_nResponse;
+    return true;
+}
+
 void CTonalithDoc::ShowCreatedImage(bool merged, const QString& firstPath)
 {
     m_displayDib.Free();
@@ -439,7 +456,7 @@ void CTonalithDoc::OnCreateNewHdri()
     for (const QString& path : dialog.m_paths)
         request.paths.push_back(QFile::encodeName(path).toStdString());
     request.evs = dialog.m_evs;
-    request.align = dialog.m_bAlign && dialog.m_bAlignAvailable;
+    request.align = dialog.m_bAlign;
     request.singleImage = dialog.m_bSingleImage;
     request.weighting = CProfile::GetProfileInt(ProfileKeys::kSettings, ProfileKeys::kSharper, 0);
     request.response = CProfile::GetProfileInt(ProfileKeys::kSettings, ProfileKeys::kResponse, 0);
@@ -449,6 +466,7 @@ void CTonalithDoc::OnCreateNewHdri()
     workflow.m_pseudoHdrStep = [this](SourceExposure& record, const std::string& savePath) {
         RunPseudoHdrToneMapping(record, savePath);
     };
+    workflow.m_alignStep = [this](AlignStepContext& context) { return RunAlignFiles(context); };
     const CreateResult result = workflow.Run(request, m_hdr);
     if (result.outcome == CreateOutcome::LoadFailed || result.outcome == CreateOutcome::LoadCancelled)
         return;  // the document stays cleared

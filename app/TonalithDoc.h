@@ -16,6 +16,7 @@
 #include <vector>
 
 class CCreateHdrDlg;
+struct AlignStepContext;
 class CTonalithView;
 struct SourceExposure;
 
@@ -90,6 +91,9 @@ protected:
     virtual void RunPseudoHdrToneMapping(SourceExposure& record, const std::string& savePath);
     // OpenUrl of the version page: above 32 when a browser took it. Tests replace it.
     virtual unsigned OpenVersionPage(const QString& url);
+    // The align route: the Align Files dialog on the loaded pictures; false when cancelled.
+    // It may pick other merge choices and fill the custom curve tables.
+    virtual bool RunAlignFiles(AlignStepContext& context);
 
 private:
     void OnReloadFile();

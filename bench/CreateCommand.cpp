@@ -1,8 +1,9 @@
-// create [--ev auto|E1,E2,...] [--weighting 0|1|2] [--response 0|1|2] [--align [--rotation]]
-// OUT.hdr IN1 [IN2 ...]: the Create New HDRI workflow without windows. EVs come from the
-// pictures' metadata (Guess EV fills them when more than one is missing) or from --ev; --align
-// runs the Align Files dialog's OK without changes. Prints one line per source, the alignment
-// found, and the merge.
+// create [--ev auto|E1,E2,...] [--weighting 0|1|2] [--response 0|1|2] [--weighting-curve FILE]
+// [--response-curve FILE] [--align [--rotation]] OUT.hdr IN1 [IN2 ...]: the Create New HDRI
+// workflow without windows. EVs come from the pictures' metadata (Guess EV fills them when more
+// than one is missing) or from --ev; --align runs the Align Files dialog's OK without changes,
+// with custom curves (choice 2) sampled from the curve files or the defaults as HDR Options does.
+// Prints one line per source, the alignment found, and the merge.
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,8 @@
 #include "image/HdrImage.h"
 #include "image/ThumbnailLoader.h"
 #include "platform/base/MessageBox.h"
+#include "platform/archive/CurveFile.h"
+#include "tonemap/engine/finishing/MergeCurveTable.h"
 
 namespace {
 
@@ -31,6 +34,8 @@ struct CreateOptions {
     int response = 0;
     bool align = false;
     bool rotation = false;
+    std::string weightingCurve;  // curve files for the custom choices
+    std::string responseCurve;
     std::string output;
     std::vector<std::string> paths;
 };
@@ -66,6 +71,10 @@ bool ParseCreateArgs(const BenchArgs& args, CreateOptions& options, std::string&
             options.evs.clear();
             if (value != "auto" && !BenchParseNumbers(value, options.evs))
                 return why = "--ev takes auto or a comma-separated list of numbers", false;
+        } else if (arg == "--weighting-curve" && hasValue) {
+            options.weightingCurve = args[++i];
+        } else if (arg == "--response-curve" && hasValue) {
+            options.responseCurve = args[++i];
         } else if (arg == "--align") {
             options.align = true;
         } else if (arg == "--rotation") {
@@ -136,8 +145,36 @@ std::vector<SourceEv> ChooseEvs(const CreateOptions& options)
     return evs;
 }
 
+// The custom curves HDR Options would sample: the defaults, or the given files read through
+// the dialog's validated reader.
+struct CustomCurves {
+    std::vector<CurvePoint> weighting = DefaultWeightingCurve();
+    std::vector<CurvePoint> response = DefaultResponseCurve();
+};
+
+// The empty string, or the curve file that failed.
+std::string ReadCustomCurves(const CreateOptions& options, CustomCurves& curves)
+{
+    if (!options.weightingCurve.empty() && !ReadCurveFile(options.weightingCurve, curves.weighting))
+        return options.weightingCurve;
+    if (!options.responseCurve.empty() && !ReadCurveFile(options.responseCurve, curves.response))
+        return options.responseCurve;
+    return std::string();
+}
+
+// A custom choice's table as the HDR Options dialog's OK fills it: 65,536 levels with any 16-bit source.
+void SampleCustomCurves(const CustomCurves& curves, AlignStepContext& context)
+{
+    const bool sixteenBit = std::any_of(context.sources.begin(), context.sources.end(),
+                                        [](const auto& record) { return record && record->is16Bit; });
+    if (context.weighting == 2)
+        SampleMergeCurve(curves.weighting, context.weightingTable, sixteenBit);
+    if (context.response == 2)
+        SampleMergeCurve(curves.response, context.responseTable, sixteenBit);
+}
+
 // The Align Files dialog's OK without changes: the initial alignment of every pair, then apply.
-bool AlignAsDialogOk(AlignStepContext& context, bool rotation)
+bool AlignAsDialogOk(AlignStepContext& context, bool rotation, double& alignSeconds)
 {
     ConsoleAlignHost host;
     CAlignEngine engine(host);
@@ -145,7 +182,9 @@ bool AlignAsDialogOk(AlignStepContext& context, bool rotation)
         return false;
     engine.SetViewSize(kAlignViewWidth, kAlignViewHeight);
     engine.m_bRotation = rotation;
+    const double start = BenchSeconds();
     engine.OnTimer(1);
+    alignSeconds = BenchSeconds() - start;
     for (std::size_t i = 0; i < context.sources.size(); ++i) {
         const SourceExposure& record = *context.sources[i];
         if (&record == engine.m_pReference)
@@ -165,6 +204,11 @@ int RunCreate(const BenchArgs& args)
     std::string why;
     if (!ParseCreateArgs(args, options, why))
         return BenchFail("create", why);
+
+    CustomCurves curves;
+    const std::string badCurve = ReadCustomCurves(options, curves);
+    if (!badCurve.empty())
+        return BenchFail(badCurve, "not a valid curve file");
 
     std::string message;
     SetMessageBoxHandler([&message](const std::string& text, unsigned) {
@@ -187,7 +231,11 @@ int RunCreate(const BenchArgs& args)
             std::printf("source %zu %+.2f %s %dx%d %d\n", i + 1, evs[i].entry.ev, evs[i].how, sources[i]->width,
                         sources[i]->height, sources[i]->is16Bit ? 16 : 8);
     };
-    workflow.m_alignStep = [&options](AlignStepContext& context) { return AlignAsDialogOk(context, options.rotation); };
+    double alignSeconds = -1.0;
+    workflow.m_alignStep = [&options, &curves, &alignSeconds](AlignStepContext& context) {
+        SampleCustomCurves(curves, context);
+        return AlignAsDialogOk(context, options.rotation, alignSeconds);
+    };
     CHdrImage image;
     const CreateResult result = workflow.Run(request, image);
     if (result.outcome == CreateOutcome::LoadFailed) {
@@ -201,12 +249,14 @@ int RunCreate(const BenchArgs& args)
                 result.weighting, result.response, result.route == CreateRoute::Align ? "align" : "direct");
     if (image.WriteRadiance(options.output) != 0)
         return BenchFail(options.output, message.empty() ? "cannot write the file" : message);
+    if (alignSeconds >= 0.0)
+        std::fprintf(stderr, "initial alignment %.3f s\n", alignSeconds);
     return 0;
 }
 
 }  // namespace
 
 HALVORA_BENCH_COMMAND(create,
-                      "[--ev auto|E1,E2,...] [--weighting 0|1|2] [--response 0|1|2] [--align [--rotation]] OUT.hdr "
-                      "IN1 [IN2 ...]",
+                      "[--ev auto|E1,E2,...] [--weighting 0|1|2] [--response 0|1|2] [--weighting-curve FILE] "
+                      "[--response-curve FILE] [--align [--rotation]] OUT.hdr IN1 [IN2 ...]",
                       "the Create New HDRI workflow without windows: EVs, optional alignment, merge", RunCreate);

@@ -286,8 +286,11 @@ int CAlignEngine::MakeQuickCopies(SourceExposureList& copies, int width, int hei
         copies.push_back(std::move(copy));
         const int done = record->is16Bit ? QuickProcess16(m_pReference, record.get(), target)
                                          : QuickProcess8(m_pReference, record.get(), target);
-        if (!done)
+        if (!done) {
+            // A half-written copy must never reach a merge.
+            copies.pop_back();
             return 0;
+        }
     }
     return 1;
 }

@@ -220,6 +220,11 @@ bool CAlignEngine::IsPinInView() const
            m_pCurrent->pins.FindNear(ViewCentreX(), ViewCentreY(), m_nViewWidth / 2, m_nViewHeight / 2) >= 0;
 }
 
+bool CAlignEngine::CanEditOffsets() const
+{
+    return m_pCurrent && (m_pCurrent->pins.GetCount() == 0 || IsPinInView());
+}
+
 void CAlignEngine::UpdatePinInView()
 {
     if (!m_pCurrent)

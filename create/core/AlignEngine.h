@@ -31,7 +31,7 @@ public:
     void SetViewSize(int width, int height);
 
     // Stores the settings of the pair being left, then makes the record current and crops it.
-    void SelectPair(SourceExposure* record);
+    virtual void SelectPair(SourceExposure* record);
     // Moves the view and crops both pictures again.
     void MoveView(int x, int y);
     void StorePairSettings();
@@ -57,6 +57,8 @@ public:
     int WarpedOffsetY(int offset) const;
     bool IsPinInView() const;
     void UpdatePinInView();
+    // The offsets may be edited by hand: a current record without pins, or with a pin in view.
+    bool CanEditOffsets() const;
     // Adds a pin at the view centre with the current offsets, unless one is already in view.
     virtual void OnAddPin();
 
@@ -72,7 +74,8 @@ public:
     std::string AskExportPath16(const std::string& sourcePath);
     bool SaveAligned8(std::vector<std::uint8_t> rgb, int width, int height, const std::string& path);
 
-    // Reduced aligned copies of every record around the view, for the merge previews.
+    // Reduced aligned copies of every record around the view, for the merge previews. 0 when
+    // aborted: the copies made so far stay for the caller to free, the interrupted one is gone.
     int MakeQuickCopies(SourceExposureList& copies, int width, int height);
     int QuickProcess8(const SourceExposure* reference, const SourceExposure* record, SourceExposure* copy);
     int QuickProcess16(const SourceExposure* reference, const SourceExposure* record, SourceExposure* copy);

@@ -32,15 +32,29 @@ std::string AlignedName(const std::string& path)
     return dot == std::string::npos ? name : name.substr(0, dot) + "_Aligned" + name.substr(dot);
 }
 
-// "*" + the lower-cased extension with its dot, "*.jpg" when there is none.
+// "*" + the lower-cased extension with its dot; "*.jpg" when there is none or when no writer
+// saves that type (a Photo CD source, say).
 std::string ExtensionPattern(const std::string& path)
 {
     std::string extension = std::filesystem::path(path).extension().string();
-    if (extension.empty())
+    if (extension.empty() || FileTypeFromExtension(extension) == IMAGE_AUTO)
         return "*.jpg";
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
     return "*" + extension;
+}
+
+// The proposed name carries the extension the filter proposes ("a_Aligned.pcd" becomes
+// "a_Aligned.jpg"); one that only differs in case stays.
+std::string WithPatternExtension(const std::string& name, const std::string& pattern)
+{
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos)
+        return name;
+    std::string extension = name.substr(dot);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return "*" + extension == pattern ? name : name.substr(0, dot) + pattern.substr(1);
 }
 
 // The source's own type first: jpg, bmp and psd move to the front, png is first already,
@@ -81,7 +95,8 @@ std::string RefuseReadOnly(const std::string& path)
 std::string CAlignEngine::AskExportPath8(const std::string& sourcePath)
 {
     const std::string pattern = ExtensionPattern(sourcePath);
-    const SaveFileRequest request{"Save image", ExportFilter(pattern), pattern, sourcePath, AlignedName(sourcePath)};
+    const SaveFileRequest request{"Save image", ExportFilter(pattern), pattern, sourcePath,
+                                  WithPatternExtension(AlignedName(sourcePath), pattern)};
     return RefuseReadOnly(m_host.AskSaveFileName(request));
 }
 

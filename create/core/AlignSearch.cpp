@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "create/core/AlignEngine.h"
+#include "create/core/ViewRotation.h"
 
 namespace {
 
@@ -32,13 +33,7 @@ double CAlignEngine::AlignmentCost(int offsetX, int offsetY, float angle) const
     const int vw = m_nViewWidth, vh = m_nViewHeight;
     if (vw <= 2 * kCostMargin || vh <= 2 * kCostMargin)
         return 0.0;
-    const float c = std::cos(angle * kPi / 180.0f);
-    const float s = std::sin(angle * kPi / 180.0f);
-    const float cx = float(m_nCentreX - m_nViewX + vw / 2);
-    const float cy = float(m_nCentreY - m_nViewY + vh / 2);
-    const float k1 = cx - c * cx - s * cy;
-    const float k2 = s * cx + cy - c * cy;
-    const bool rotate = angle != 0.0f;
+    const ViewRotation rotation(angle, float(m_nCentreX - m_nViewX + vw / 2), float(m_nCentreY - m_nViewY + vh / 2));
     const std::uint8_t* reference = m_referenceView.data();
     const std::uint8_t* current = m_currentView.data();
 
@@ -46,12 +41,8 @@ double CAlignEngine::AlignmentCost(int offsetX, int offsetY, float angle) const
     long long total = 0;
     for (int y = kCostMargin; y < vh - kCostMargin; ++y) {
         for (int x = kCostMargin; x < vw - kCostMargin; ++x) {
-            const int X = x - offsetX, Y = y - offsetY;
-            int xr = X, yr = Y;
-            if (rotate) {
-                xr = int(std::floor(c * float(X) + s * float(Y) + k1 + 0.5f));
-                yr = int(std::floor(c * float(Y) - s * float(X) + k2 + 0.5f));
-            }
+            int xr, yr;
+            rotation.Map(x - offsetX, y - offsetY, xr, yr);
             xr = std::clamp(xr, 0, vw - 1);
             yr = std::clamp(yr, 0, vh - 1);
             const std::uint8_t* a = reference + (std::size_t(y) * vw + x) * 3;
@@ -195,7 +186,6 @@ void CAlignEngine::InitialAlignment()
         int offsetsX[3], offsetsY[3];
         for (int probe = 0; probe < 3; ++probe) {
             m_host.SetStatus("Aligning " + std::to_string(probe + 1) + " " + name);
-            m_nOffsetX = m_nOffsetY = 0;
             if (probe == 0) {
                 SelectPair(record);
                 MoveView(0, 0);
@@ -204,6 +194,9 @@ void CAlignEngine::InitialAlignment()
             } else {
                 ViewProbeLeft();
             }
+            // Each probe starts from no shift. Zeroed only once the pair is selected: selecting
+            // stores the fields into the pair being left, which holds its result by now.
+            m_nOffsetX = m_nOffsetY = 0;
             OnAlignView();
             offsetsX[probe] = m_nOffsetX;
             offsetsY[probe] = m_nOffsetY;

@@ -106,8 +106,7 @@ bool CCreateHdrDlg::OnInitDialog()
     connect(&m_list, &QListWidget::currentRowChanged, this, [this]() { OnSelChangeImageList(); });
 
     // Until the Align Files step exists every list takes the direct route.
-    SetChecked(GetSkinControl(IDC_CH_ALIGN), m_bAlign && m_bAlignAvailable);
-    EnableControl(IDC_CH_ALIGN, m_bAlignAvailable);
+    SetChecked(GetSkinControl(IDC_CH_ALIGN), m_bAlign);
     SetChecked(GetSkinControl(IDC_CH_AUTO_UPDATE), m_bAutoUpdate);
     SetChecked(GetSkinControl(IDC_CH_SIM_EYE_CATCHING), m_nSimulatorMethod == SIM_EYE_CATCHING);
     SetChecked(GetSkinControl(IDC_CH_SIM_AUTO_ADAPTIVE), m_nSimulatorMethod == SIM_AUTO_ADAPTIVE);
@@ -141,7 +140,7 @@ void CCreateHdrDlg::ExchangeControls()
 {
     if (!IsWindowCreated())
         return;
-    m_bAlign = m_bAlignAvailable && IsChecked(GetSkinControl(IDC_CH_ALIGN));
+    m_bAlign = IsChecked(GetSkinControl(IDC_CH_ALIGN));
     m_bAutoUpdate = IsChecked(GetSkinControl(IDC_CH_AUTO_UPDATE));
     m_nSimulatorMethod = IsChecked(GetSkinControl(IDC_CH_SIM_AUTO_ADAPTIVE)) ? SIM_AUTO_ADAPTIVE : SIM_EYE_CATCHING;
 }

@@ -64,7 +64,6 @@ public:
 
     double m_dEvEdit = 0.0;
     bool m_bAlign = true;
-    bool m_bAlignAvailable = false;  // the align route exists
     bool m_bAutoUpdate = true;
     int m_nSimulatorMethod = 0;
     std::vector<std::unique_ptr<ExposureEntry>> m_entries;

@@ -67,7 +67,9 @@ bool ReadCurveFile(const std::string& path, std::vector<CurvePoint>& points)
     if (!ReadSmallFile(path, bytes) || bytes.size() < kCountBytes)
         return false;
     const std::int32_t count = ReadInt32(bytes.data());
-    if (!IsCurvePointCount(count) || std::size_t(count) > (bytes.size() - kCountBytes) / kPointBytes)
+    // The size must be exactly what the count promises: a short file is truncated, a longer
+    // one is not a curve file.
+    if (!IsCurvePointCount(count) || bytes.size() != kCountBytes + kPointBytes * std::size_t(count))
         return false;
     std::vector<CurvePoint> loaded(static_cast<std::size_t>(count));
     for (std::size_t i = 0; i < loaded.size(); ++i) {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-// Reads and checks the whole file: at least 2 points, no more than the file holds (and at most
-// kMaxCurveFilePoints), finite values within 0..1, x ascending. points changes only on success.
+// Reads and checks the whole file: 2 to kMaxCurveFilePoints points, exactly 4 + 16 n bytes,
+// finite values within 0..1, x ascending. points changes only on success.
 bool ReadCurveFile(const std::string& path, std::vector<CurvePoint>& points);
 // Writes through a temporary beside the file; the old file stays when anything fails.
 bool WriteCurveFile(const std::string& path, const std::vector<CurvePoint>& points);

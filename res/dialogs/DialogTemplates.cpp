@@ -21,6 +21,9 @@ const DialogTemplate* const kTemplates[] = {
     &kDialogSharpenHdr,
     &kDialogCreateHdr,
     &kDialogSingleImage,
+    &kDialogAlign,
+    &kDialogHdrOptions,
+    &kDialogMatchColor,
 };
 }  // namespace
 

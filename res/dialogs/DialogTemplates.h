@@ -23,6 +23,9 @@ extern const DialogTemplate kDialogResizeHdr;    // IDD_RESIZE_HDR
 extern const DialogTemplate kDialogSharpenHdr;   // IDD_SHARPEN_HDR
 extern const DialogTemplate kDialogCreateHdr;    // IDD_CREATE_HDR
 extern const DialogTemplate kDialogSingleImage;  // IDD_SINGLE_IMAGE
+extern const DialogTemplate kDialogAlign;        // IDD_ALIGN
+extern const DialogTemplate kDialogHdrOptions;   // IDD_HDR_OPTIONS
+extern const DialogTemplate kDialogMatchColor;   // IDD_MATCH_PRESET
 
 // All templates, for lookups and for the layout test that checks each of them.
 std::span<const DialogTemplate* const> AllDialogTemplates();

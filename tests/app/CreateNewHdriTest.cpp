@@ -1,5 +1,6 @@
 #include "AppTestSupport.h"
 #include "app/TonalithDoc.h"
+#include "create/core/CreateWorkflow.h"
 #include "create/dialog/CreateHdrDlg.h"
 #include "image/SourceExposure.h"
 #include "res/Resource.h"
@@ -12,6 +13,9 @@ public:
     QStringList m_paths;
     std::vector<float> m_evs;
     bool m_singleImage = false;
+    bool m_align = false;
+    bool m_alignAccepted = true;
+    int m_alignRuns = 0;
     int m_dialogResult = IDOK;
     int m_pseudoRuns = 0;
     std::string m_pseudoSavePath;
@@ -23,7 +27,16 @@ protected:
         dialog.m_paths = m_paths;
         dialog.m_evs = m_evs;
         dialog.m_bSingleImage = m_singleImage;
+        dialog.m_bAlign = m_align;
         return m_dialogResult;
+    }
+    // Align Files "closes" with OK after choosing the sharper weighting, or with Cancel.
+    bool RunAlignFiles(AlignStepContext& context) override
+    {
+        ++m_alignRuns;
+        EXPECT_EQ(context.sources.size(), std::size_t(m_paths.size()));
+        context.weighting = 1;
+        return m_alignAccepted;
     }
     void RunPseudoHdrToneMapping(SourceExposure& record, const std::string& savePath) override
     {
@@ -103,3 +116,21 @@ TEST_F(CreateNewHdriTest, NoToTheQuestionKeepsTheImageAndTheOtherExitsLeaveItEmp
 }
 
 }  // namespace
+
+TEST_F(CreateNewHdriTest, TheAlignRouteMergesAfterAlignFilesAndNothingAfterItsCancel)
+{
+    m_doc.m_paths = {Picture("a.jpg", 40), Picture("b.jpg", 160)};
+    m_doc.m_evs = {-2.0f, 0.0f};
+    m_doc.m_align = true;
+    m_doc.OnCreateNewHdri();
+    EXPECT_EQ(m_doc.m_alignRuns, 1);
+    EXPECT_TRUE(m_doc.m_hdr.HasData());
+    EXPECT_TRUE(m_doc.IsModified());
+
+    m_answer = IDYES;
+    m_doc.m_alignAccepted = false;
+    m_doc.OnCreateNewHdri();
+    EXPECT_EQ(m_doc.m_alignRuns, 2);
+    EXPECT_FALSE(m_doc.m_hdr.HasData());
+    EXPECT_FALSE(m_doc.IsModified());
+}

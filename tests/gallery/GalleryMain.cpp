@@ -3,13 +3,16 @@
 // --grab-main DIR [PICTURE] it writes screen pictures of the themed main window into DIR; with
 // --bench-open FILE.hdr it times opening FILE in the main window; with --grab-create DIR FILE...
 // it writes the create dialog fed with the files; with --bench-quick FILE.hdr [--grab DIR] it
-// times the Tone Mapping dialog's Quick preview.
+// times the Tone Mapping dialog's Quick preview; with --grab-align DIR --ev E1,E2,... FILE... it
+// runs the Align Files dialog on the pictures.
 
+#include "GalleryAlign.h"
 #include "GalleryBenchOpen.h"
 #include "GalleryCreatePage.h"
 #include "GalleryDialog.h"
 #include "GalleryEditDialogs.h"
 #include "GalleryMainWindow.h"
+#include "GalleryPickers.h"
 #include "GalleryPreviews.h"
 #include "GalleryToneMap.h"
 
@@ -28,6 +31,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string_view>
 
@@ -226,18 +230,21 @@ int GrabAll(const QString& folder)
     const int previewPages = GrabPreviewPages(folder);
     const int editPages = GrabEditDialogPages(folder);
     const bool toneMapPage = GrabToneMapDialog(folder);
+    const int pickerPages = GrabPickerPages(folder);
     std::printf("%d pictures written to %s\n",
-                grab.Count() + std::max(previewPages, 0) + std::max(editPages, 0) + (toneMapPage ? 2 : 0),
+                grab.Count() + std::max(previewPages, 0) + std::max(editPages, 0) + (toneMapPage ? 2 : 0) +
+                    std::max(pickerPages, 0),
                 qPrintable(folder));
-    return grab.Ok() && previewPages >= 0 && editPages >= 0 && toneMapPage ? 0 : 1;
+    return grab.Ok() && previewPages >= 0 && editPages >= 0 && toneMapPage && pickerPages >= 0 ? 0 : 1;
 }
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    // The benchmarks need no screen.
+    // The benchmarks and the Align Files page need no screen.
     for (int i = 1; i < argc; ++i)
-        if ((std::string_view(argv[i]) == "--bench-open" || std::string_view(argv[i]) == "--bench-quick") &&
+        if ((std::string_view(argv[i]) == "--bench-open" || std::string_view(argv[i]) == "--bench-quick" ||
+             std::string_view(argv[i]) == "--grab-align") &&
             qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -270,6 +277,13 @@ int main(int argc, char** argv)
              return GrabCreatePage(dir, files);
          }},
         {"--show-sample", "--show-sample SECONDS", ShowToneMapSample},
+        {"--grab-align", "--grab-align DIR --ev E1,E2,... FILE1 FILE2 ...",
+         [&args](const QString& dir) {
+             const qsizetype at = args.indexOf(QStringLiteral("--grab-align"));
+             const bool withEvs = at + 3 < args.size() && args[at + 2] == QStringLiteral("--ev");
+             return GrabAlignPages(dir, withEvs ? args[at + 3] : QString(),
+                                   withEvs ? args.mid(at + 4) : QStringList());
+         }},
         {"--grab", "[--grab DIR]", GrabAll},
     };
     for (const auto& option : options) {

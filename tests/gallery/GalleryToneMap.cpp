@@ -25,8 +25,10 @@ double SecondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+}  // namespace
+
 // Deep shade to a bright disc: enough range for the operators to show what they do.
-void MakeScene(CHdrImage& image, int width, int height)
+void MakeToneMapScene(CHdrImage& image, int width, int height)
 {
     std::vector<std::uint16_t> rgb(std::size_t(width) * std::size_t(height) * 3);
     for (int y = 0; y < height; ++y)
@@ -42,6 +44,8 @@ void MakeScene(CHdrImage& image, int width, int height)
         }
     image.FromRgb48(rgb.data(), width, height);
 }
+
+namespace {
 
 // The dialog shown without its first-render timer, so the caller decides when it renders.
 std::unique_ptr<CToneMapDlg> OpenDialog(CHdrImage& source)
@@ -94,7 +98,7 @@ bool SaveGrab(CToneMapDlg& dialog, const QString& folder)
 bool GrabToneMapDialog(const QString& folder)
 {
     CHdrImage scene;
-    MakeScene(scene, 900, 600);
+    MakeToneMapScene(scene, 900, 600);
     std::unique_ptr<CToneMapDlg> dialog = OpenDialog(scene);
     dialog->OnQuick();
     dialog->m_preview.repaint();
@@ -112,7 +116,7 @@ int ShowToneMapSample(const QString& seconds)
         return 2;
     }
     CHdrImage scene;
-    MakeScene(scene, 900, 600);
+    MakeToneMapScene(scene, 900, 600);
     std::unique_ptr<CToneMapDlg> dialog = OpenDialog(scene);
     dialog->OnQuick();
     if (!TakeSample(*dialog))

@@ -1,7 +1,11 @@
 #pragma once
 // The Tone Mapping dialog for reviewers: its gallery page, and the Quick preview timings.
 
+class CHdrImage;
 class QString;
+
+// The synthetic scene the Tone Mapping pages show.
+void MakeToneMapScene(CHdrImage& image, int width, int height);
 
 // Writes tonemap-dialog.png of the dialog on a synthetic scene and tonemap-sample.png of its
 // first sample window into folder; false on failure.

@@ -193,6 +193,11 @@ TEST_F(CurveWndTest, HostileCurveFilesAreRejectedAndTheCurveStays)
         {"above one", CurveBytes(2, {0, 0, 1, 1.5})},
         {"below zero", CurveBytes(2, {-0.1, 0, 1, 1})},
         {"unsorted", CurveBytes(3, {0, 0, 0.8, 0.5, 0.4, 1})},
+        {"trailing bytes", [] {
+             auto bytes = CurveBytes(2, {0, 0, 1, 1});
+             bytes.push_back(0);
+             return bytes;
+         }()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -37,7 +37,7 @@ constexpr int kGammaDefaultPos = 100;
 constexpr int kStrengthMaxPos = 255;
 
 // Controls whose features arrive with later work; they stay disabled until then.
-constexpr int kLaterControls[] = {IDC_TM_FILTER, IDC_TM_KELVIN, IDC_TM_MATCH_COLOR, IDC_TM_ADD_TO_BATCH, IDC_TM_VIEW_BATCH};
+constexpr int kLaterControls[] = {IDC_TM_ADD_TO_BATCH, IDC_TM_VIEW_BATCH};
 
 bool IsLaterControl(int id)
 {
@@ -100,6 +100,7 @@ bool CToneMapDlg::OnInitDialog()
     if (CSkinButton* mixer = SkinButton(IDC_TM_BW_MIXER))
         mixer->m_bAccent = mixer->m_bHighlighted = true;
     DisableLaterControls();
+    SetUpProfileFolder();
     EnableControl(IDC_TM_NR_OPTIONS, false);
     qApp->installEventFilter(this);
 
@@ -254,6 +255,9 @@ bool CToneMapDlg::OnCommand(int id)
     case IDC_TM_VIVID_MENU: OnVividMenu(); return true;
     case IDC_TM_SAVE_SETTINGS: OnSaveSettings(); return true;
     case IDC_TM_LOAD_SETTINGS: OnLoadSettings(); return true;
+    case IDC_TM_FILTER: OnFilterButton(); return true;
+    case IDC_TM_KELVIN: OnKelvin(); return true;
+    case IDC_TM_MATCH_COLOR: OnMatchColor(); return true;
     default: return CSkinDialog::OnCommand(id);
     }
 }
@@ -306,6 +310,8 @@ void CToneMapDlg::OnHScroll(int code, unsigned pos, QWidget* sender)
         }
         return;
     }
+    if (OnPickerNotify(sender, pos))
+        return;
     const int id = ControlIdFromHwnd(sender);
     ChangeSource source = ChangeSource::Other;
     if (id == IDC_GAMMA || id == IDC_TM_MATCH_STRENGTH)

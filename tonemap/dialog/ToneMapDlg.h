@@ -15,6 +15,7 @@
 #include "ui/CurveWnd.h"
 #include "ui/ImagePreviewStatic.h"
 #include "ui/SkinDialog.h"
+#include "ui/ThumbnailGrid.h"
 
 #include <QByteArray>
 #include <QPointer>
@@ -113,6 +114,18 @@ public:
     // Applies a checked record to the engine, then refreshes every control and renders.
     void ApplySettings(const ToneSettings& settings);
 
+    // The pickers (ToneMapDlgPickers.cpp) and colour matching (ToneMapDlgColorMatch.cpp).
+    void OnFilterButton();
+    void ShowFilterPicker();
+    void OnKelvin();
+    void OnMatchColor();
+    void OnMatchColorPicked(int index);
+    void StoreMatchPreset();
+    void DestroyPickers();
+    bool IsPickerOpen(const CThumbnailGrid& picker) const;
+    // The colour-match picker's fixed items; profiles follow.
+    enum { kMatchItemCancel, kMatchItemLoad, kMatchItemStore, kMatchItemDelete, kMatchFirstProfileItem };
+
     // Data exchange between the controls and the members (TRUE: controls to members).
     void UpdateData(bool saveAndValidate);
     // The engine inputs that live in controls: gamma and strength positions, curve tables.
@@ -139,6 +152,9 @@ public:
     CCurveWnd m_hueShiftEditor;
     CCaptionStatic m_captionSettings;
     CCaptionStatic m_captionMethod;
+    CThumbnailGrid m_filterPicker;
+    CThumbnailGrid m_kelvinPicker;
+    CThumbnailGrid m_matchPicker;
 
     // The rows' control ids, row 1 first.
     static const int kRowSliders[6];
@@ -165,6 +181,9 @@ protected:
     virtual QString AskOutputPath();
     // Hands a saved file to the desktop's viewer; false when nothing could open it.
     virtual bool OpenWithDesktop(const QString& path);
+    // "Load Image" and "Store As Preset" ask through these; tests replace them.
+    virtual QString AskMatchImagePath();
+    virtual bool AskPresetName(QString& name);
     // The modal helpers' runs; tests replace them.
     virtual int RunLightMaskDialog(CLightMaskDlg& dialog);
     virtual int RunNoiseReductionDialog(CNoiseReductionDlg& dialog);
@@ -184,6 +203,17 @@ protected:
     void RenderQuickPreview() override;
 
 private:
+    void SetUpProfileFolder();
+    bool PreparePickerOpening(CThumbnailGrid& picker);
+    void ShowPickerGrid(CThumbnailGrid& picker);
+    void OpenOrClosePicker(CThumbnailGrid& picker);
+    void ClosePicker(CThumbnailGrid& picker);
+    bool OnPickerNotify(QWidget* sender, unsigned pos);
+    void OnLoadMatchImage();
+    void OnDeleteMatchProfile();
+    // After a settings stream was applied: the strength slider, the inset, and one message for
+    // a named profile that could not be read.
+    void ShowStreamMatch(const ToneSettings& settings);
     bool ResizeHdrSource();
     bool ResizePicture();
     void CreateEditors();

@@ -164,6 +164,7 @@ void CToneMapDlg::CloseBwMixer()
 
 void CToneMapDlg::CloseFloatingPanels()
 {
+    DestroyPickers();
     DiscardPanel(m_pBwMixer);
     DiscardPanel(m_pLightTuner);
     if (m_preview.IsWindowCreated())

@@ -63,6 +63,7 @@ void CToneMapDlg::RenderNow(int type, bool updateData)
 {
     if (IsNoImage())
         return;
+    DestroyPickers();
     if (ClosePanelsBeforeRender()) {
         // Closing rendered Quick (queued behind this request): run it now, in order.
         if (m_pendingType >= 0) {

@@ -9,6 +9,7 @@
 #include "tonemap/engine/filters/FilterTable.h"
 #include "tonemap/engine/finishing/KelvinTable.h"
 #include "tonemap/engine/ToneSettingsTransfer.h"
+#include "tonemap/engine/finishing/PickerItems.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -64,6 +65,7 @@ void CToneMapDlg::OnLoadSettings()
 void CToneMapDlg::ApplySettings(const ToneSettings& settings)
 {
     ApplyToneSettings(*this, settings);
+    ShowStreamMatch(settings);
     SetEqualizerScaleText();
     SetSliderPos(IDC_GAMMA, m_nGammaPos);
     CopyEngineCurvesToEditors();
@@ -126,10 +128,8 @@ void CToneMapDlg::UpdateFilterCaption()
 
 void CToneMapDlg::UpdateKelvinCaption()
 {
-    const int index = m_nKelvinIndex;
-    if (index < 1 || index > kKelvinRowCount) {
-        SetControlText(IDC_TM_KELVIN, QStringLiteral("Kelvin"));
-        return;
-    }
-    SetControlText(IDC_TM_KELVIN, QString::asprintf("%dK", KelvinTable[index - 1].kelvin));
+    // An index from outside 0..35 is shown, and kept, as 0.
+    if (m_nKelvinIndex < 0 || m_nKelvinIndex > kKelvinRowCount)
+        m_nKelvinIndex = 0;
+    SetControlText(IDC_TM_KELVIN, QString::fromStdString(KelvinCaptionText(m_nKelvinIndex)));
 }

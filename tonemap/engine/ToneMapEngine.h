@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "image/BitmapImage.h"
 #include "image/HdrImage.h"
@@ -53,6 +54,9 @@ struct FinishingArgs {
     float matchStrength = 0.0f;
     int kelvinIndex = 0;
 };
+
+// What a settings stream's matching switch came to.
+enum class MatchStreamOutcome { Off, KeptHeld, Loaded, Missing };
 
 class CToneMapEngine {
 public:
@@ -175,6 +179,27 @@ public:
     // Matches an 8-bit RGB buffer to the reference in place; 0 when amount <= 0, else 1.
     int ApplyColorMatch(std::uint8_t* rgb, int width, int height, float amount);
 
+    // Colour-match profiles in m_strProfileFolder. The readers change the reference only on
+    // success; a refused file changes nothing.
+    bool WriteColorMatchProfile(const std::string& path, const CBitmapImage& thumb);
+    bool ReadColorMatchProfile(const std::string& path);
+    bool ReadProfileThumbnail(const std::string& path);
+    void FindColorMatchProfiles();
+    static bool FileExists(const std::string& path);
+    std::string LastMatchFilePath() const;
+    // "Load Image": a picture of any depth becomes the reference (matching on, no profile),
+    // written to "Last_File.tmp" too. False, nothing changed, when it has no pixels.
+    bool LoadMatchReference(const CBitmapImage& picture);
+    // A settings stream's matching switch and profile: an empty profile keeps a reference
+    // already held; one that cannot be resolved or read switches matching off.
+    MatchStreamOutcome ApplyStreamMatch(bool on, const std::string& storedProfile);
+    // Picker thumbnails: source rendered with one filter (the dialog's other colour settings)
+    // or white-balanced for one Kelvin index. Target has the source's size.
+    void RenderFilterThumbnail(const CBitmapImage& source, CBitmapImage& target, int filter);
+    void RenderKelvinThumbnail(const CBitmapImage& source, CBitmapImage& target, int kelvinIndex);
+    // The current result fitted into 120 x 76, and a working copy of its size; false (both
+    // empty) without a result.
+    bool MakePickerReference(CBitmapImage& reference, CBitmapImage& work) const;
     // Whole-picture steps the panels and dialogs also run on their own previews.
     void WaveletDenoise(std::uint8_t* rgb, int width, int height, double amount);
     void ApplyOrton(std::uint8_t* rgb, int width, int height, int filter);
@@ -254,6 +279,10 @@ public:
     CCurveTable m_curveHueShift;
     CKelvinLut m_kelvin;
     CColorMatch m_colorMatch;
+    CBitmapImage m_matchThumb;                // reference thumbnail, 24-bit
+    std::vector<std::string> m_matchProfiles;  // profile paths, as FindColorMatchProfiles found them
+    std::string m_strProfileFolder;            // where profiles and "Last_File.tmp" live
+    bool m_bMatchReference = false;            // m_matchCdf holds a real reference
     CParameterBlocks m_blocks;
 
     // Radial filters: the cached mask and what it was built for.

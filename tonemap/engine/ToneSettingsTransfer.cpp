@@ -118,8 +118,9 @@ void ApplyToneSettings(CToneMapEngine& engine, const ToneSettings& s)
         engine.m_nEqualizerRange = s.equalizerRange;
     if (s.hasColorGroup) {
         engine.m_bHyperVivid = s.hyperVivid;
-        engine.m_bColorMatch = 0;
-        engine.m_matchProfile.clear();
+        engine.ApplyStreamMatch(s.colorMatch != 0, s.matchProfile);
+        if (engine.m_bColorMatch)
+            engine.m_nMatchStrengthPos = MatchStrengthPosition(s.matchStrength);
     }
     if (s.hasBwGroup) {
         engine.m_fBwWeightR = s.bwWeightR;
@@ -127,4 +128,11 @@ void ApplyToneSettings(CToneMapEngine& engine, const ToneSettings& s)
         engine.m_fBwWeightB = s.bwWeightB;
         engine.m_fOrtonSize = s.ortonSize;
     }
+}
+
+int MatchStrengthPosition(float strength)
+{
+    if (!(strength > 0.0f))
+        return 0;
+    return strength >= 1.0f ? 255 : int(strength * 255.0f);
 }

@@ -14,9 +14,12 @@ inline constexpr double kMaxGamma = 2.6;
 ToneSettings CaptureToneSettings(const CToneMapEngine& engine);
 // Applies a record ReadToneSettings accepted: the method (in pseudo-HDR mode anything but 0
 // and 1 becomes 0), its block with rows kept to the method's ranges, gamma kept to 0.4..2.6,
-// curves, switches and the optional groups that are present. Colour matching stays off with
-// an empty profile (no profile reader yet: matching on zero tables would turn the picture grey).
+// curves, switches and the optional groups that are present. A stream's profile is read from
+// the profile folder by file name (CToneMapEngine::ApplyStreamMatch); matching without a
+// readable reference stays off (zero tables would turn the picture grey).
 void ApplyToneSettings(CToneMapEngine& engine, const ToneSettings& settings);
+// Slider 1122's position for a stored strength: trunc(strength x 255), kept to 0..255.
+int MatchStrengthPosition(float strength);
 // The block values as stored, each row field kept to the method's slider range.
 void ApplyMethodBlock(CToneMapEngine& engine, int method, std::span<const double> values);
 // Switches the light mask as stored; when on, its channel, blur, table (created when missing)

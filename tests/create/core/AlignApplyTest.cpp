@@ -205,6 +205,17 @@ TEST(AlignApply, QuickCopiesAreWindowsOfTheFullApply)
     }
 }
 
+TEST(AlignApply, AbortedQuickCopiesDropTheInterruptedCopy)
+{
+    AnswerMessages yes(IDYES);
+    Rig rig(ScenePicture(30, 250), ScenePicture(30, 250));
+    rig.host.cancelAfterChecks = 3;  // rows 0, 100 and 200 of the first copy pass
+    SourceExposureList copies;
+    EXPECT_EQ(0, rig.engine.MakeQuickCopies(copies, 30, 250));
+    ASSERT_EQ(1u, copies.size());
+    EXPECT_TRUE(copies[0]->reference);
+}
+
 TEST(AlignApply, ApplyAllSoftensMasks)
 {
     Rig rig(ScenePicture(40, 40), ScenePicture(40, 40));

@@ -51,6 +51,8 @@ TEST(AlignExport, SaveDialogOffersTheSourceTypeFirst)
         {"/p/a.png", "a_Aligned.png", "*.png", "Portable Graphics (*.png)|*.png|JPG File"},
         {"/p/a.tif", "a_Aligned.tif", "*.tif", "Last File Extension (*.tif)|*.tif|Portable Graphics"},
         {"/p/noext", "noext", "*.jpg", "JPG File (*.jpg)|*.jpg|Portable"},
+        // No writer saves Photo CD: JPEG is proposed.
+        {"/p/scan.PCD", "scan_Aligned.jpg", "*.jpg", "JPG File (*.jpg)|*.jpg|Portable"},
     };
     for (const Case& c : cases) {
         Rig rig(false, c.source);

@@ -40,6 +40,18 @@ TEST(AlignSearch, InitialAlignmentFindsAShift)
     }
 }
 
+TEST(AlignSearch, InitialAlignmentKeepsEveryPairsResult)
+{
+    Rig rig({5.0, -3.0});
+    rig.list.push_back(ScenePicture(kWidth, kHeight, {-9.0, 6.0}, false, 1.0f));
+    ASSERT_TRUE(rig.engine.SetSources(&rig.list));
+    rig.engine.OnTimer(1);
+    EXPECT_EQ(5, rig.list[1]->offsetX);
+    EXPECT_EQ(-3, rig.list[1]->offsetY);
+    EXPECT_EQ(-9, rig.list[2]->offsetX);
+    EXPECT_EQ(6, rig.list[2]->offsetY);
+}
+
 TEST(AlignSearch, InitialAlignmentFindsAFractionalRotation)
 {
     for (double angle : {0.4, -0.65}) {

@@ -68,15 +68,30 @@ TEST(AlignView, AutoBrightnessStretchesTheCrop)
     EXPECT_EQ(255, *hi);
 }
 
+namespace {
+
+// Two 200 x 100 pictures seen through a 40 x 20 view.
+struct PinRig {
+    FakeAlignHost host;
+    CAlignEngine engine{host};
+    SourceExposureList list;
+
+    PinRig()
+    {
+        list.push_back(ScenePicture(200, 100));
+        list.push_back(ScenePicture(200, 100, {}, false, 1.0f));
+        EXPECT_TRUE(engine.SetSources(&list));
+        engine.SetViewSize(40, 20);
+    }
+};
+
+}  // namespace
+
 TEST(AlignView, PinsGiveTheOffsetsAtTheViewCentre)
 {
-    FakeAlignHost host;
-    CAlignEngine engine(host);
-    SourceExposureList list;
-    list.push_back(ScenePicture(200, 100));
-    list.push_back(ScenePicture(200, 100, {}, false, 1.0f));
-    ASSERT_TRUE(engine.SetSources(&list));
-    engine.SetViewSize(40, 20);
+    PinRig rig;
+    CAlignEngine& engine = rig.engine;
+    SourceExposureList& list = rig.list;
     engine.SelectPair(list[1].get());
     EXPECT_EQ(7, engine.WarpedOffsetX(7));  // no pins: the plain offset
 
@@ -98,4 +113,31 @@ TEST(AlignView, PinsGiveTheOffsetsAtTheViewCentre)
     EXPECT_EQ(1, list[1]->pins[1].dx);
     engine.OnAddPin();  // refused: a pin is in view already
     EXPECT_EQ(2, list[1]->pins.GetCount());
+}
+
+TEST(AlignView, OffsetsAreEditableWithoutPinsOrWithAPinInView)
+{
+    PinRig rig;
+    CAlignEngine& engine = rig.engine;
+    SourceExposureList& list = rig.list;
+    EXPECT_FALSE(engine.CanEditOffsets());  // no pair selected
+    engine.SelectPair(list[1].get());
+    const struct {
+        const char* name;
+        int viewX;
+        bool withPin, editable;
+    } cases[] = {
+        {"no pins", 0, false, true},
+        {"pin at the view centre", 0, true, true},
+        {"pin just inside the reach", 19, true, true},
+        {"pin out of view", 20, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        list[1]->pins.RemoveAll();
+        if (c.withPin)
+            list[1]->pins.Add(100, 50, 0, 0);
+        engine.MoveView(c.viewX, 0);
+        EXPECT_EQ(c.editable, engine.CanEditOffsets());
+    }
 }

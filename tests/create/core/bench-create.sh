@@ -29,3 +29,18 @@ if "$bench" create "$work/out.hdr" "$work/scene.hdr" "$work/missing.jpg" 2>"$wor
   echo "a missing picture was merged"; exit 1
 fi
 [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "$work/missing.jpg: Cannot read file!" "$work/err"
+
+# Custom curves: a sound curve file is sampled into the merge's table; a damaged one is one line
+# naming it and exit status 1.
+zero='\x00\x00\x00\x00\x00\x00\x00\x00' one='\x00\x00\x00\x00\x00\x00\xf0\x3f'
+printf "\x02\x00\x00\x00${zero}${zero}${one}${one}" >"$work/ramp.wpr"
+out=$("$bench" create --ev -1,1 --weighting 2 --response 2 --weighting-curve "$work/ramp.wpr" \
+  --response-curve "$work/ramp.wpr" --align "$work/out.hdr" "$work/scene.hdr" "$work/scene.hdr")
+[ "$(printf '%s\n' "$out" | tail -n 1)" = "merged 64x48 weighting 2 response 2 route align" ] ||
+  { printf 'got:\n%s\n' "$out"; exit 1; }
+printf "\xff\xff\xff\x7f${zero}${zero}" >"$work/damaged.wp"
+if "$bench" create --weighting 2 --weighting-curve "$work/damaged.wp" --align "$work/out.hdr" \
+  "$work/scene.hdr" "$work/scene.hdr" 2>"$work/err" >/dev/null; then
+  echo "a damaged curve file was used"; exit 1
+fi
+[ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "$work/damaged.wp" "$work/err"

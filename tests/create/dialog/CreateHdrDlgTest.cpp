@@ -6,6 +6,7 @@
 #include "create/core/SimulatorRecords.h"
 #include "create/dialog/CreateHdrDlg.h"
 #include "create/dialog/SingleImageDlg.h"
+#include "ui/SkinButton.h"
 #include "platform/base/MessageBox.h"
 #include "platform/qt/ControlProperties.h"
 #include "platform/qt/Profile.h"
@@ -87,7 +88,7 @@ protected:
     MessageBoxHandler m_previous;
 };
 
-TEST_F(CreateHdrDlgTest, AddImagesFirstAndFocusedOkCancelLastAlignOffForNow)
+TEST_F(CreateHdrDlgTest, AddImagesFirstAndFocusedOkCancelLastAlignOn)
 {
     const std::vector<QWidget*> items = m_dlg.DialogItems();
     EXPECT_EQ(GetDlgCtrlID(items.front()), IDC_CH_ADD_IMAGES);
@@ -95,8 +96,8 @@ TEST_F(CreateHdrDlgTest, AddImagesFirstAndFocusedOkCancelLastAlignOffForNow)
     EXPECT_EQ(GetDlgCtrlID(items.back()), IDCANCEL);
     EXPECT_EQ(m_dlg.focusWidget(), m_dlg.GetSkinControl(IDC_CH_ADD_IMAGES));
     auto* align = qobject_cast<QAbstractButton*>(m_dlg.GetSkinControl(IDC_CH_ALIGN));
-    EXPECT_FALSE(align->isEnabled());
-    EXPECT_FALSE(align->isChecked());
+    EXPECT_TRUE(align->isEnabled());
+    EXPECT_TRUE(static_cast<CSkinButton*>(align)->GetCheck());
     // Guess EV and the bench fit thumbnails into the same preview.
     EXPECT_EQ(m_dlg.m_selectedPreview.size(), QSize(kSelectedPreviewWidth, kSelectedPreviewHeight));
 }
@@ -115,7 +116,7 @@ TEST_F(CreateHdrDlgTest, TaggedBracketShowsItsEvsAndOkHandsThemOver)
     EXPECT_EQ(m_dlg.m_nCount, 3);
     EXPECT_EQ(m_dlg.m_evs, (std::vector<float>{-2.0f, 0.0f, 2.0f}));
     EXPECT_EQ(m_dlg.m_factors, (std::vector<float>{0.25f, 1.0f, 4.0f}));
-    EXPECT_FALSE(m_dlg.m_bAlign);
+    EXPECT_TRUE(m_dlg.m_bAlign);  // the check starts on
 }
 
 TEST_F(CreateHdrDlgTest, TypedEvsAreAcceptedOnlyWhenNumericAndWithinRange)

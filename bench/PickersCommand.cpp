@@ -1,0 +1,91 @@
+// pickers IN OUTDIR [tonemap options]: the dialog's Quick render of IN, then every thumbnail of
+// the filter and Kelvin pickers from it, as OUTDIR/filter-NN.png and OUTDIR/kelvin-NN.png, with
+// one line per item naming the caption its pick gives the button.
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "bench/BenchCommand.h"
+#include "bench/TonemapRequest.h"
+#include "image/BitmapImage.h"
+#include "platform/base/MessageBox.h"
+#include "tonemap/engine/finishing/PickerItems.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(Clock::time_point since)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
+}
+
+std::string ItemPath(const std::string& folder, const char* kind, int index)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "/%s-%02d.png", kind, index);
+    return folder + name;
+}
+
+int RunPickers(const BenchArgs& args)
+{
+    TonemapRequest request;
+    std::string error;
+    if (!ParseRequest(args, request, error))
+        return BenchFail("pickers", error == "expected IN OUT" ? "expected IN OUTDIR" : error);
+    request.type = RENDER_QUICK;
+    std::string message;
+    SetMessageBoxHandler([&message](const std::string& text, unsigned) {
+        message = text;
+        return int(IDOK);
+    });
+    CToneMapEngine engine;
+    CHdrImage source;
+    if (request.pseudo) {
+        if (!LoadPseudoSource(request.in, engine, error))
+            return BenchFail(request.in, error);
+    } else {
+        if (ReadHdr(request.in, source) != 0)
+            return BenchFail(request.in, message.empty() ? "not a readable HDR image (.hdr, .hdri, .krv)" : message);
+        engine.m_pSourceHdr = &source;
+    }
+    auto start = Clock::now();
+    SetUpEngine(request, engine);
+    if (!SetUpMatch(request, engine, error))
+        return BenchFail(request.matchProfile, error);
+    if (!engine.RunToneMapping(RENDER_QUICK))
+        return BenchFail("pickers", message.empty() ? "the method rendered nothing" : message);
+    const double renderMs = Milliseconds(start);
+
+    start = Clock::now();
+    CBitmapImage reference, work;
+    if (!engine.MakePickerReference(reference, work))
+        return BenchFail("pickers", "the render left no picture");
+    const double referenceMs = Milliseconds(start);
+    double thumbMs = 0;
+    for (int kelvin = 0; kelvin < 2; ++kelvin) {
+        const int count = kelvin ? kKelvinPickerItems : kFilterPickerItems;
+        for (int i = 0; i < count; ++i) {
+            const auto itemStart = Clock::now();
+            if (kelvin)
+                engine.RenderKelvinThumbnail(reference, work, i);
+            else
+                engine.RenderFilterThumbnail(reference, work, i);
+            thumbMs += Milliseconds(itemStart);
+            const std::string path = ItemPath(request.out, kelvin ? "kelvin" : "filter", i);
+            if (const int code = work.Save(path, IMAGE_PNG))
+                return BenchFail(path, "cannot write the thumbnail: " + BenchKitReason(code));
+            std::printf("%s %02d %s\n", kelvin ? "kelvin" : "filter", i,
+                        (kelvin ? KelvinCaptionText(i) : FilterCaptionText(i)).c_str());
+        }
+    }
+    std::fprintf(stderr, "render %.0f ms, reference %.1f ms, thumbnails %.1f ms, with writing %.0f ms\n", renderMs,
+                 referenceMs, thumbMs, Milliseconds(start));
+    return 0;
+}
+
+}  // namespace
+
+HALVORA_BENCH_COMMAND(pickers, "IN OUTDIR [tonemap options]",
+                      "the Quick render of IN and every filter and Kelvin picker thumbnail from it", RunPickers);
