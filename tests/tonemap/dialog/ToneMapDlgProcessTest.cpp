@@ -6,6 +6,7 @@
 #include "ui/SkinButton.h"
 
 #include "QtTestApp.h"
+#include "RenderedToneMapDlg.h"
 #include "TempDir.h"
 
 #include <QFile>
@@ -40,19 +41,11 @@ protected:
             m_messages.push_back(text);
             return m_answer;
         });
-        std::vector<std::uint16_t> rgb(120 * 80 * 3);
-        for (std::size_t i = 0; i < rgb.size(); ++i)
-            rgb[i] = std::uint16_t(500 + (i * 37) % 60000);
-        m_source.FromRgb48(rgb.data(), 120, 80);
-        m_dialog.m_pSourceHdr = &m_source;
-        ASSERT_TRUE(m_dialog.Create(IDD_TONEMAP, nullptr));
-        m_dialog.KillTimer(0);
-        m_dialog.OnQuick();
+        OpenRenderedToneMapDlg(m_dialog, m_source, [](std::size_t i) { return std::uint16_t(500 + (i * 37) % 60000); });
     }
     void TearDown() override
     {
-        if (m_dialog.IsWindowCreated())
-            m_dialog.DestroyWindow();
+        CloseToneMapDlg(m_dialog);
         SetMessageBoxHandler(m_previousHandler);
     }
     void Process(const std::string& name)

@@ -8,6 +8,7 @@
 #include "ui/SkinButton.h"
 
 #include "QtTestApp.h"
+#include "RenderedToneMapDlg.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -54,19 +55,14 @@ protected:
     void SetUp() override
     {
         m_previousHandler = SetMessageBoxHandler([](const std::string&, unsigned) { return IDOK; });
-        std::vector<std::uint16_t> rgb(120 * 80 * 3);
-        for (std::size_t i = 0; i < rgb.size(); ++i)
-            rgb[i] = std::uint16_t(i / 3 / 120 < 40 ? 50000 : 900 + i % 4000);
-        m_source.FromRgb48(rgb.data(), 120, 80);
-        m_dialog.m_pSourceHdr = &m_source;
-        ASSERT_TRUE(m_dialog.Create(IDD_TONEMAP, nullptr));
-        m_dialog.KillTimer(0);
-        m_dialog.OnQuick();
+        // Bright sky over a darker, textured ground.
+        OpenRenderedToneMapDlg(m_dialog, m_source, [](std::size_t i) {
+            return std::uint16_t(i / 3 / 120 < 40 ? 50000 : 900 + i % 4000);
+        });
     }
     void TearDown() override
     {
-        if (m_dialog.IsWindowCreated())
-            m_dialog.DestroyWindow();
+        CloseToneMapDlg(m_dialog);
         SetMessageBoxHandler(m_previousHandler);
     }
     // The preview reports its clicks by a posted message.
