@@ -231,11 +231,12 @@ int GrabAll(const QString& folder)
     const int editPages = GrabEditDialogPages(folder);
     const bool toneMapPage = GrabToneMapDialog(folder);
     const int pickerPages = GrabPickerPages(folder);
+    const int panelPages = GrabPanelPages(folder);
     std::printf("%d pictures written to %s\n",
                 grab.Count() + std::max(previewPages, 0) + std::max(editPages, 0) + (toneMapPage ? 2 : 0) +
-                    std::max(pickerPages, 0),
+                    std::max(pickerPages, 0) + std::max(panelPages, 0),
                 qPrintable(folder));
-    return grab.Ok() && previewPages >= 0 && editPages >= 0 && toneMapPage && pickerPages >= 0 ? 0 : 1;
+    return grab.Ok() && previewPages >= 0 && editPages >= 0 && toneMapPage && pickerPages >= 0 && panelPages >= 0 ? 0 : 1;
 }
 }  // namespace
 

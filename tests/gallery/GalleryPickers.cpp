@@ -3,7 +3,10 @@
 
 #include "image/HdrImage.h"
 #include "res/Resource.h"
+#include "platform/qt/WinConstants.h"
+#include "tonemap/dialog/LightMaskDlg.h"
 #include "tonemap/dialog/MatchPresetDlg.h"
+#include "tonemap/dialog/NoiseReductionDlg.h"
 #include "tonemap/dialog/ToneMapDlg.h"
 
 #include <QApplication>
@@ -76,5 +79,56 @@ int GrabPickerPages(const QString& folder)
     preset.Create(IDD_MATCH_PRESET, nullptr);
     written += Save(preset, folder, "dialog-147-match-color");
     preset.DestroyWindow();
+    return written == 4 ? written : -1;
+}
+
+namespace {
+// The Tone Mapping dialog whose modal helpers are shown, grabbed and cancelled.
+class CPanelGrabDlg : public CToneMapDlg {
+public:
+    explicit CPanelGrabDlg(const QString& folder) : m_folder(folder) {}
+    int m_written = 0;
+
+protected:
+    int RunLightMaskDialog(CLightMaskDlg& dialog) override { return GrabModal(dialog, IDD_LIGHT_MASK, "dialog-201-light-mask"); }
+    int RunNoiseReductionDialog(CNoiseReductionDlg& dialog) override
+    {
+        return GrabModal(dialog, IDD_NOISE_REDUCTION, "dialog-198-noise-reduction");
+    }
+
+private:
+    int GrabModal(CSkinDialog& dialog, int id, const char* name)
+    {
+        dialog.Create(id, this);
+        m_written += Save(dialog, m_folder, name);
+        dialog.DestroyWindow();
+        return IDCANCEL;
+    }
+    QString m_folder;
+};
+}  // namespace
+
+int GrabPanelPages(const QString& folder)
+{
+    CHdrImage scene;
+    MakeToneMapScene(scene, 900, 600);
+    CPanelGrabDlg dialog(folder);
+    dialog.m_pSourceHdr = &scene;
+    dialog.Create(IDD_TONEMAP, nullptr);
+    dialog.KillTimer(0);
+    dialog.OnQuick();
+
+    dialog.OnLightTuner();
+    dialog.m_written += Save(dialog, folder, "panel-209-light-tuner");
+    dialog.OnLightTuner();  // the button toggles the panel off
+    dialog.m_nFilter = 1;   // a black-and-white filter, which has the mixer
+    dialog.UpdateFilterButtons();
+    dialog.OnBwMixer();
+    dialog.m_written += Save(dialog, folder, "panel-210-bw-mixer");
+    dialog.CloseFloatingPanels();
+    dialog.OnLightMaskSettings();
+    dialog.OnNoiseOptions();
+    const int written = dialog.m_written;
+    dialog.DestroyWindow();
     return written == 4 ? written : -1;
 }
