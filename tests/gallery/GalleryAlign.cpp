@@ -1,3 +1,4 @@
+#include "GalleryGrab.h"
 #include "GalleryAlign.h"
 
 #include "create/core/SourceLoader.h"
@@ -43,11 +44,7 @@ bool ParseEvs(const QString& text, int count, std::vector<float>& evs)
 
 bool Save(QWidget* widget, const QString& folder, const char* name)
 {
-    const QString path = folder + u'/' + QString::fromLatin1(name);
-    if (widget->grab().save(path))
-        return true;
-    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-    return false;
+    return SaveWidgetPicture(widget, folder + u'/' + QString::fromLatin1(name));
 }
 
 // Pumps events until the dialog's first alignment has run; returns the seconds it took (the

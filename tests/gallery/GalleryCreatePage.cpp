@@ -1,3 +1,4 @@
+#include "GalleryGrab.h"
 #include "GalleryCreatePage.h"
 
 #include "create/dialog/CreateHdrDlg.h"
@@ -14,14 +15,6 @@
 #include <cstdio>
 
 namespace {
-
-bool SavePicture(QWidget* widget, const QString& path)
-{
-    if (widget->grab().save(path))
-        return true;
-    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-    return false;
-}
 
 bool SaveText(const QString& path, const QStringList& lines)
 {
@@ -46,7 +39,7 @@ public:
         if (!dialog.Create(IDD_SINGLE_IMAGE, nullptr))
             return IDCANCEL;
         QApplication::processEvents();
-        m_ok &= SavePicture(&dialog, m_folder + QStringLiteral("/single-image.png"));
+        m_ok &= SaveWidgetPicture(&dialog, m_folder + QStringLiteral("/single-image.png"));
         m_ok &= SaveText(m_folder + QStringLiteral("/single-image.txt"),
                          {CSingleImageDlg::ChoiceCaption(dialog.m_nChoice)});
         dialog.DestroyWindow();
@@ -83,8 +76,8 @@ int GrabCreatePage(const QString& folder, const QStringList& files)
         dialog.OnGuessEv();
     dialog.OnRecalcSimulator();
     QApplication::processEvents();
-    bool ok = SavePicture(&dialog, folder + QStringLiteral("/create-dialog.png"));
-    ok &= SavePicture(&dialog.m_simulatorPreview, folder + QStringLiteral("/create-simulator.png"));
+    bool ok = SaveWidgetPicture(&dialog, folder + QStringLiteral("/create-dialog.png"));
+    ok &= SaveWidgetPicture(&dialog.m_simulatorPreview, folder + QStringLiteral("/create-simulator.png"));
     QStringList lines;
     for (int i = 0; i < dialog.m_list.GetCount(); ++i)
         lines << dialog.m_list.GetText(i);

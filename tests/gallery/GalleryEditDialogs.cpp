@@ -1,3 +1,4 @@
+#include "GalleryGrab.h"
 #include "GalleryEditDialogs.h"
 
 #include "create/dialog/ResizeHdrDlg.h"
@@ -18,11 +19,7 @@ namespace {
 bool SavePage(QWidget* widget, const QString& folder, const char* name)
 {
     QApplication::processEvents();
-    const QString path = folder + u'/' + QString::fromUtf8(name) + QStringLiteral(".png");
-    if (widget->grab().save(path))
-        return true;
-    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-    return false;
+    return SaveWidgetPicture(widget, folder + u'/' + QString::fromUtf8(name) + QStringLiteral(".png"));
 }
 
 // Soft rings of colour on a bright sky: edges for the sharpen preview to show.

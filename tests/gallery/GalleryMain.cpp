@@ -6,6 +6,7 @@
 // times the Tone Mapping dialog's Quick preview; with --grab-align DIR --ev E1,E2,... FILE... it
 // runs the Align Files dialog on the pictures.
 
+#include "GalleryGrab.h"
 #include "GalleryAlign.h"
 #include "GalleryBenchOpen.h"
 #include "GalleryCreatePage.h"
@@ -42,11 +43,8 @@ public:
 
     bool Save(QWidget* widget, const QString& name)
     {
-        const QString path = m_folder + u'/' + name + QStringLiteral(".png");
-        if (!widget->grab().save(path)) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        if (!SaveWidgetPicture(widget, m_folder + u'/' + name + QStringLiteral(".png")))
             m_ok = false;
-        }
         ++m_count;
         return m_ok;
     }

@@ -1,3 +1,4 @@
+#include "GalleryGrab.h"
 #include "GalleryPickers.h"
 #include "GalleryToneMap.h"
 
@@ -21,11 +22,7 @@ namespace {
 bool Save(QWidget& widget, const QString& folder, const char* name)
 {
     QApplication::processEvents();
-    const QString path = folder + u'/' + QString::fromLatin1(name) + QStringLiteral(".png");
-    if (widget.grab().save(path))
-        return true;
-    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-    return false;
+    return SaveWidgetPicture(&widget, folder + u'/' + QString::fromLatin1(name) + QStringLiteral(".png"));
 }
 
 // A warm reference picture: orange sky over brown ground.

@@ -1,3 +1,4 @@
+#include "GalleryGrab.h"
 #include "GalleryPreviews.h"
 
 #include "image/HdrImage.h"
@@ -27,11 +28,8 @@ public:
 
     void Save(QWidget* widget, const char* name)
     {
-        const QString path = m_folder + u'/' + QString::fromUtf8(name) + QStringLiteral(".png");
-        if (!widget->grab().save(path)) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        if (!SaveWidgetPicture(widget, m_folder + u'/' + QString::fromUtf8(name) + QStringLiteral(".png")))
             m_failed = true;
-        }
         ++m_count;
     }
     int Result() const { return m_failed ? -1 : m_count; }

@@ -1,3 +1,4 @@
+#include "GalleryGrab.h"
 #include "GalleryToneMap.h"
 
 #include "image/HdrImage.h"
@@ -76,22 +77,13 @@ CSampleWnd* TakeSample(CToneMapDlg& dialog)
 
 bool SaveSampleGrab(CToneMapDlg& dialog, const QString& folder)
 {
-    CSampleWnd* sample = TakeSample(dialog);
-    const QString path = folder + QStringLiteral("/tonemap-sample.png");
-    if (sample && sample->grab().save(path))
-        return true;
-    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-    return false;
+    return SaveWidgetPicture(TakeSample(dialog), folder + QStringLiteral("/tonemap-sample.png"));
 }
 
 bool SaveGrab(CToneMapDlg& dialog, const QString& folder)
 {
     dialog.m_preview.SetPlaceholderText(QString());
-    const QString path = folder + QStringLiteral("/tonemap-dialog.png");
-    if (dialog.grab().save(path))
-        return true;
-    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-    return false;
+    return SaveWidgetPicture(&dialog, folder + QStringLiteral("/tonemap-dialog.png"));
 }
 }  // namespace
 

@@ -1,0 +1,9 @@
+#pragma once
+// One way for every gallery page to write a widget as a PNG.
+
+class QString;
+class QWidget;
+
+// Grabs widget into path (a PNG); says so on stderr and returns false when the file can't be
+// written or there is no widget.
+bool SaveWidgetPicture(QWidget* widget, const QString& path);
