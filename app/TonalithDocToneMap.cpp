@@ -3,10 +3,13 @@
 
 #include "app/TonalithDoc.h"
 
+#include "image/HdrImage.h"
 #include "image/SourceExposure.h"
 #include "platform/base/MessageBox.h"
 #include "tonemap/dialog/ToneMapDlg.h"
 #include "tonemap/dialog/ToneMapDocument.h"
+
+#include <functional>
 
 namespace {
 // What the dialog may ask of the document: a refresh when the source changed, help pages.
@@ -19,6 +22,22 @@ public:
 private:
     CTonalithDoc& m_document;
 };
+
+// The dialog on source, with the tone-mapping help page while it is open. prepare sets what
+// differs between the callers and may refuse; then nothing is shown.
+void ShowToneMapDialog(CTonalithDoc& owner, CHdrImage* source, const QString& sourcePath,
+                       const std::function<bool(CToneMapDlg&)>& prepare)
+{
+    owner.ShowHelpPage(QStringLiteral("tonemap2.htm"));
+    DocumentForToneMapping document(owner);
+    CToneMapDlg dialog;
+    dialog.m_pDocument = &document;
+    dialog.m_strSourcePath = sourcePath;
+    dialog.m_pSourceHdr = source;
+    if (prepare(dialog))
+        dialog.DoModal();
+    owner.ShowHelpPage(QStringLiteral("index.htm"));
+}
 }  // namespace
 
 void CTonalithDoc::OnToneMapHdr()
@@ -28,32 +47,18 @@ void CTonalithDoc::OnToneMapHdr()
         AfxMessageBox("No HDR yet!\nYou need to first load or create HDR file");
         return;
     }
-    ShowHelpPage(QStringLiteral("tonemap2.htm"));
-    DocumentForToneMapping document(*this);
-    CToneMapDlg dialog;
-    dialog.m_pDocument = &document;
-    dialog.m_strSourcePath = m_strPathName;
-    dialog.m_pSourceHdr = &m_hdr;
-    dialog.DoModal();
-    ShowHelpPage(QStringLiteral("index.htm"));
+    ShowToneMapDialog(*this, &m_hdr, m_strPathName, [](CToneMapDlg&) { return true; });
 }
 
 void CTonalithDoc::RunPseudoHdrToneMapping(SourceExposure& record, const std::string& savePath)
 {
-    ShowHelpPage(QStringLiteral("tonemap2.htm"));
-    DocumentForToneMapping document(*this);
-    CToneMapDlg dialog;
-    dialog.m_pDocument = &document;
-    dialog.m_strSourcePath = QString::fromStdString(savePath);
-    dialog.m_pSourceHdr = &m_hdr;
-    dialog.m_bPseudoHdr = 1;
-    const bool copied = record.is16Bit
-                            ? dialog.SetPseudoSource16(record.pixels16.data(), record.width, record.height)
-                            : dialog.SetPseudoSource8(record.pixels8.data(), record.width, record.height);
-    if (!copied) {
-        AfxMessageBox("Memory allocation error!");
-        return;
-    }
-    dialog.DoModal();
-    ShowHelpPage(QStringLiteral("index.htm"));
+    ShowToneMapDialog(*this, &m_hdr, QString::fromStdString(savePath), [&record](CToneMapDlg& dialog) {
+        dialog.m_bPseudoHdr = 1;
+        const bool copied = record.is16Bit
+                                ? dialog.SetPseudoSource16(record.pixels16.data(), record.width, record.height)
+                                : dialog.SetPseudoSource8(record.pixels8.data(), record.width, record.height);
+        if (!copied)
+            AfxMessageBox("Memory allocation error!");
+        return copied;
+    });
 }
