@@ -17,16 +17,8 @@ constexpr std::size_t kPointBytes = 16;
 // The file's bytes, or false when it cannot be read or is larger than any curve file.
 bool ReadSmallFile(const std::string& path, std::vector<std::uint8_t>& bytes)
 {
-    constexpr long kMaxBytes = long(kCountBytes + kPointBytes * kMaxCurveFilePoints);
-    std::FILE* file = OpenRegularFile(path);
-    if (!file)
-        return false;
-    bytes.resize(std::size_t(kMaxBytes) + 1);
-    const std::size_t read = std::fread(bytes.data(), 1, bytes.size(), file);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    bytes.resize(read);
-    return !failed && read <= std::size_t(kMaxBytes);
+    constexpr std::size_t kMaxBytes = kCountBytes + kPointBytes * kMaxCurveFilePoints;
+    return ReadSmallRegularFile(path, kMaxBytes, bytes) == SmallFileRead::kRead;
 }
 
 std::int32_t ReadInt32(const std::uint8_t* p)

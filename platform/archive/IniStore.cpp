@@ -1,11 +1,11 @@
 #include "platform/archive/IniStore.h"
 
+#include "platform/base/RegularFile.h"
 #include "platform/base/SafeFileWriter.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 
 namespace {
 bool IsBlank(char c)
@@ -39,24 +39,19 @@ std::string_view NumberStart(std::string_view text)
 
 bool CIniStore::ReadFile(const std::string& path, std::string* reason)
 {
-    std::ifstream in(path, std::ios::binary);
     auto fail = [reason](const char* why) {
         if (reason)
             *reason = why;
         return false;
     };
-    if (!in)
-        return fail("cannot open the file");
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0)
-        return fail("cannot read the file");
-    if (std::size_t(size) > kMaxFile)
-        return fail("the file is larger than 1 MiB");
-    in.seekg(0);
-    std::string text(std::size_t(size), '\0');
-    if (!in.read(text.data(), size))
-        return fail("cannot read the file");
+    std::vector<std::uint8_t> bytes;
+    switch (ReadSmallRegularFile(path, kMaxFile, bytes)) {
+    case SmallFileRead::kRead: break;
+    case SmallFileRead::kCannotOpen: return fail("cannot open the file");
+    case SmallFileRead::kCannotRead: return fail("cannot read the file");
+    case SmallFileRead::kTooLarge: return fail("the file is larger than 1 MiB");
+    }
+    const std::string text(bytes.begin(), bytes.end());
     ReadText(text);
     return true;
 }

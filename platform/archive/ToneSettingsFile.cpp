@@ -1,5 +1,6 @@
 #include "platform/archive/ToneSettingsFile.h"
 
+#include "platform/base/RegularFile.h"
 #include "platform/base/SafeFileWriter.h"
 
 #include <cstdio>
@@ -9,21 +10,13 @@ namespace {
 // The file's bytes, or false with a reason; a file above the limit is not read.
 bool ReadBoundedFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& reason)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        reason = "cannot open the file";
-        return false;
+    switch (ReadSmallRegularFile(path, kMaxToneSettingsFileBytes, bytes)) {
+    case SmallFileRead::kRead: return true;
+    case SmallFileRead::kCannotOpen: reason = "cannot open the file"; break;
+    case SmallFileRead::kCannotRead: reason = "cannot read the file"; break;
+    case SmallFileRead::kTooLarge: reason = "too large"; break;
     }
-    bytes.resize(kMaxToneSettingsFileBytes + 1);
-    const std::size_t read = std::fread(bytes.data(), 1, bytes.size(), file);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    bytes.resize(read);
-    if (failed)
-        reason = "cannot read the file";
-    else if (read > kMaxToneSettingsFileBytes)
-        reason = "too large";
-    return reason.empty();
+    return false;
 }
 }  // namespace
 

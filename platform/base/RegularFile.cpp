@@ -50,3 +50,18 @@ bool IsReadableRegularFile(const std::string& path)
     ::close(fd);
     return true;
 }
+
+SmallFileRead ReadSmallRegularFile(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes)
+{
+    std::FILE* file = OpenRegularFile(path);
+    if (!file)
+        return SmallFileRead::kCannotOpen;
+    bytes.resize(maxBytes + 1);
+    const std::size_t read = std::fread(bytes.data(), 1, bytes.size(), file);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    bytes.resize(read);
+    if (failed)
+        return SmallFileRead::kCannotRead;
+    return read > maxBytes ? SmallFileRead::kTooLarge : SmallFileRead::kRead;
+}

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // A stream on the regular file at path, or null (errno set) when it cannot be opened or is
 // anything else than a regular file.
@@ -12,3 +13,7 @@ std::FILE* OpenRegularFile(const std::string& path);
 
 // True when path names a regular file that can be opened for reading.
 bool IsReadableRegularFile(const std::string& path);
+
+// Reads a whole regular file of at most maxBytes into bytes (a larger one is not read on).
+enum class SmallFileRead { kRead, kCannotOpen, kCannotRead, kTooLarge };
+SmallFileRead ReadSmallRegularFile(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes);

@@ -13,10 +13,14 @@
 #include "image/HdrImage.h"
 #include "image/RawDecode.h"
 #include "image/ThumbnailLoader.h"
+#include "platform/archive/CurveFile.h"
+#include "platform/archive/IniStore.h"
+#include "platform/archive/ToneSettingsFile.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/SafeFileWriter.h"
 #include "platform/kit/KitError.h"
 #include "platform/kit/KitSource.h"
+#include "tonemap/engine/finishing/ColorMatchProfile.h"
 
 namespace {
 
@@ -64,6 +68,18 @@ TEST_F(SpecialFiles, EveryReaderRefusesThemWithoutWaiting)
         {"thumbnail", [](const std::string& p) {
              CBitmapImage out;
              return CThumbnailLoader().Load(p, 100, 100, out) != CThumbnailLoader::THUMB_PICTURE;
+         }},
+        {"curve file", [](const std::string& p) { std::vector<CurvePoint> points; return !ReadCurveFile(p, points); }},
+        {"settings file", [](const std::string& p) {
+             ToneSettings settings;
+             std::string reason;
+             return !ReadToneSettingsFile(p, settings, reason);
+         }},
+        {"memory slots", [](const std::string& p) { return !CIniStore().ReadFile(p); }},
+        {"match profile", [](const std::string& p) {
+             ColorMatchReference reference;
+             std::string reason;
+             return !ReadColorMatchProfileFile(p, reference, reason);
          }},
     };
     for (const Reader& reader : readers)

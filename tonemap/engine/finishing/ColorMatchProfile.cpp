@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/base/RegularFile.h"
 #include "platform/archive/ArchiveReader.h"
 #include "platform/archive/ArchiveWriter.h"
 #include "platform/base/SafeFileWriter.h"
@@ -96,18 +97,13 @@ bool ParseColorMatchProfile(std::span<const std::uint8_t> bytes, ColorMatchRefer
 
 bool ReadColorMatchProfileFile(const std::string& path, ColorMatchReference& reference, std::string& reason)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return Refuse(reason, "cannot open the file");
-    std::vector<std::uint8_t> bytes(kMaxProfileBytes + 1);
-    const std::size_t read = std::fread(bytes.data(), 1, bytes.size(), file);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed)
-        return Refuse(reason, "cannot read the file");
-    if (read > kMaxProfileBytes)
-        return Refuse(reason, "too large for a profile");
-    bytes.resize(read);
+    std::vector<std::uint8_t> bytes;
+    switch (ReadSmallRegularFile(path, kMaxProfileBytes, bytes)) {
+    case SmallFileRead::kRead: break;
+    case SmallFileRead::kCannotOpen: return Refuse(reason, "cannot open the file");
+    case SmallFileRead::kCannotRead: return Refuse(reason, "cannot read the file");
+    case SmallFileRead::kTooLarge: return Refuse(reason, "too large for a profile");
+    }
     return ParseColorMatchProfile(bytes, reference, reason);
 }
 
