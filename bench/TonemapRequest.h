@@ -23,15 +23,12 @@ struct TonemapRequest {
     bool dehaze = false;
     double denoise = 0.0;
     bool pseudo = false;
-    std::string matchProfile;  // --light-mask: the mask table from the curve file, sampled as the Light Mask dialog's OK does.
-bool SetUpLightMask(const TonemapRequest& request, CToneMapEngine& engine, std::string& why);
-// --match: a profile to match to, as after picking it
+    std::string matchProfile;  // --match: a profile to match to, as after picking it
     int matchStrengthPos = 255;
     std::string lightMask;  // curve file; empty: no mask
     int maskChannel = 0;
     double maskBlur = 0.0;
 };
-
 
 // IN OUT and the options; false with the reason.
 bool ParseRequest(const BenchArgs& args, TonemapRequest& request, std::string& error);

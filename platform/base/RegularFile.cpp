@@ -1,5 +1,7 @@
 #include "platform/base/RegularFile.h"
 
+#include <algorithm>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -56,9 +58,20 @@ SmallFileRead ReadSmallRegularFile(const std::string& path, std::size_t maxBytes
     std::FILE* file = OpenRegularFile(path);
     if (!file)
         return SmallFileRead::kCannotOpen;
-    bytes.resize(maxBytes + 1);
-    const std::size_t read = std::fread(bytes.data(), 1, bytes.size(), file);
-    const bool failed = std::ferror(file) != 0;
+    // Grown as bytes arrive: a small file costs its own size, not the limit.
+    constexpr std::size_t kChunk = 64 * 1024;
+    bytes.clear();
+    std::size_t read = 0;
+    bool failed = false;
+    while (read <= maxBytes) {
+        bytes.resize(std::min(read + kChunk, maxBytes + 1));
+        const std::size_t got = std::fread(bytes.data() + read, 1, bytes.size() - read, file);
+        read += got;
+        if (got == 0 || read < bytes.size()) {
+            failed = std::ferror(file) != 0;
+            break;
+        }
+    }
     std::fclose(file);
     bytes.resize(read);
     if (failed)
