@@ -178,8 +178,6 @@ public:
     int m_bSameAsLastSample = 0;
     QString m_strLastSaved;
     int m_nPrevMethod = -2;
-    int m_bPano360 = 0;
-    int m_nPanoExtension = 0;  // columns the source is widened by; 0 = not widened
     double m_dLapStart = 0;
     CImagePreviewStatic m_preview;
     CMemoryBar m_memoryBar;
@@ -281,13 +279,9 @@ private:
     void Refresh();
     void OnFine2x();
     void OnFull();
-    bool BlendAndSave16(const std::string& path);
-    bool BlendAndSave8(const std::string& path);
     void RepaintEditors();
     void CreateMemoryBar();
     bool WidenSource();
-    template <typename T>
-    bool WidenPseudoPicture(const T* picture, int columns, bool (CToneMapEngine::*adopt)(const T*, int, int));
     void RestoreDocumentImage();
     void RestartFromSource();
     void SaveMemoryFile();

@@ -11,3 +11,7 @@ enum class FinalSaveResult { kSaved, kReadOnly, kNoMemory, kFailed };
 
 // kReadOnly when the existing file is marked read-only for its owner (nothing written).
 FinalSaveResult SaveFinalResult(CToneMapEngine& engine, const std::string& path);
+// The file exists and its owner may not write it.
+bool IsReadOnlyResultFile(const std::string& path);
+// A save of the current result blends the seam: "360 Pano" on and an extension narrower than it.
+bool SaveBlendsPanoSeam(const CToneMapEngine& engine);

@@ -10,3 +10,7 @@ class CToneMapEngine;
 bool WidenSourceForPano(CToneMapEngine& engine);
 // Narrows the source back by m_nPanoExtension and clears it; false when memory ran out.
 bool UndoSourcePanoWiden(CToneMapEngine& engine);
+// The pseudo-HDR picture of that depth widened by columns (negative: narrowed back); false when
+// there is no such picture or memory ran out (the picture stays).
+bool WidenPseudoPicture8(CToneMapEngine& engine, int columns);
+bool WidenPseudoPicture16(CToneMapEngine& engine, int columns);
