@@ -288,6 +288,8 @@ void CBatchPanelDlg::OnProcessBatch()
     }
     FillList(QString());
     ShowPanel(0);
+    // The run left the last item's settings (and maybe another set's picture) in the dialog.
+    m_pOwner->OnQuick();
     m_pOwner->m_preview.ShowCaptionOnce(QString::asprintf("Batch Files were Created and Saved in %0.3lf s", elapsed));
     const std::string folder = m_folder.toStdString();
     if (result.cancelled)

@@ -14,6 +14,7 @@
 #include "platform/qt/HScrollEvent.h"
 #include "platform/qt/WinConstants.h"
 #include "res/Resource.h"
+#include "tonemap/batch/BatchItemFile.h"
 #include "ui/SkinButton.h"
 #include "ui/TaskProgressDlg.h"
 
