@@ -193,3 +193,14 @@ TEST_F(DocumentTest, ToneMapCommandFollowsThePicture)
     LoadFirstPicture();
     EXPECT_EQ(m_doc.IsCommandEnabled(ID_TONEMAP_HDR), std::optional<bool>(true));
 }
+
+// A batch set's picture replaced the document's: Save must ask for a name, never reuse the old one.
+TEST_F(DocumentTest, ABatchSetsPictureIsUntitledAndModified)
+{
+    EXPECT_EQ(m_doc.IsCommandEnabled(ID_VIEW_BATCH), std::optional<bool>(true));
+    LoadFirstPicture();
+    m_doc.AdoptBatchSetPicture();
+    EXPECT_TRUE(m_doc.GetPathName().isEmpty());
+    EXPECT_EQ(m_doc.GetTitle().toStdString(), "Untitled");
+    EXPECT_TRUE(m_doc.IsModified());
+}
