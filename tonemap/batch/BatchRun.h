@@ -28,8 +28,8 @@ public:
     virtual bool SaveResult(const std::string& outputPath, std::string& reason) = 0;
     // Polled between the steps; renders poll it themselves.
     virtual bool Cancelled() = 0;
-    virtual void ItemStarting(int index, int count) {}
-    virtual void ItemFinished(const BatchItemOutcome& outcome) {}
+    virtual void ItemStarting(int /*index*/, int /*count*/) {}
+    virtual void ItemFinished(const BatchItemOutcome& /*outcome*/) {}
 };
 
 struct BatchRunOptions {
