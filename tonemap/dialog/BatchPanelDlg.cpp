@@ -166,16 +166,23 @@ void CBatchPanelDlg::ShowFolder(const QString& folder)
         SetControlText(IDC_BP_FOLDER, folder);
 }
 
-void CBatchPanelDlg::LoadItem(const QString& itemPath)
+bool CBatchPanelDlg::LoadItem(const QString& itemPath, bool render, std::string* reason)
 {
-    if (!m_pOwner || !itemPath.contains(u'.'))
-        return;
+    if (!m_pOwner || !itemPath.contains(u'.')) {
+        if (reason)
+            *reason = "not a batch item";
+        return false;
+    }
     CWaitCursor wait;
+    const QString previousSet = m_setPath;
     const QString setPath = QString::fromStdString(BatchSetPathOf(itemPath.toStdString()));
-    if (!m_pOwner->SwitchBatchSet(QString::fromStdString(BatchSetFilePath(setPath.toStdString()))))
-        return;
+    // The title names the set being loaded.
     SetSetName(setPath);
-    m_pOwner->ReadBatchItem(itemPath);
+    if (!m_pOwner->SwitchBatchSet(QString::fromStdString(BatchSetFilePath(setPath.toStdString())), reason)) {
+        SetSetName(previousSet);
+        return false;
+    }
+    return m_pOwner->ReadBatchItem(itemPath, render, reason);
 }
 
 void CBatchPanelDlg::DeleteSetIfEmpty(const QString& setPath)

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
+
 #include <vector>
 
 class CToneMapDlg;
@@ -36,8 +38,9 @@ public:
     void SetSetName(const QString& setPath);
     void ShowFolder(const QString& folder);
     QString GetSetPath() const { return m_setPath; }
-    // Makes the item's set current, switches the owner to it and reads the item into the owner.
-    void LoadItem(const QString& itemPath);
+    // Makes the item's set current, switches the owner to it and reads the item into the owner,
+    // then renders Quick when asked. False (the current set kept) with the reason.
+    bool LoadItem(const QString& itemPath, bool render = true, std::string* reason = nullptr);
     void DeleteSetIfEmpty(const QString& setPath);
     void SelectItem(int index);
     // Remove, Remove All, Process Batch and Hide: off while a run lasts.

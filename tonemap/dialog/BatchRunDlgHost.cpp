@@ -13,15 +13,7 @@ CBatchRunDlgHost::CBatchRunDlgHost(CToneMapDlg& owner, CBatchPanelDlg& panel, CT
 
 bool CBatchRunDlgHost::LoadItem(const std::string& itemPath, std::string& reason)
 {
-    const std::string setPath = BatchSetPathOf(itemPath);
-    if (setPath.empty()) {
-        reason = "not a batch item";
-        return false;
-    }
-    if (!m_owner.SwitchBatchSet(QString::fromStdString(BatchSetFilePath(setPath)), &reason))
-        return false;
-    m_panel.SetSetName(QString::fromStdString(setPath));
-    return m_owner.ReadBatchItem(QString::fromStdString(itemPath), false, &reason);
+    return m_panel.LoadItem(QString::fromStdString(itemPath), false, &reason);
 }
 
 bool CBatchRunDlgHost::RenderFinal(std::string& reason)

@@ -97,7 +97,6 @@ class ToneMapDlgBatchTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TestApplication();
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(m_settings.Path()));
         QSettings().clear();
         m_previousHandler = SetMessageBoxHandler([this](const std::string& text, unsigned type) {
@@ -134,6 +133,7 @@ protected:
         Panel().OnProcessBatch();
     }
 
+    bool m_appReady = (TestApplication(), true);
     TempDir m_settings;
     TempDir m_folder;
     CHdrImage m_source;
@@ -159,10 +159,11 @@ TEST_F(ToneMapDlgBatchTest, AddToBatchAsksForASetOnceThenAddsNumberedItemsAndLis
     EXPECT_EQ(Panel().GetSetPath().toStdString(), File("S"));
     EXPECT_EQ(m_dialog.m_batchSetFile.toStdString(), File("S.batch"));
     EXPECT_TRUE(m_messages.empty());
-    // Items carry the preview as their thumbnail.
+    // Items carry the 120 x 80 preview fitted into 120 x 76.
     CBitmapImage thumb;
     EXPECT_TRUE(ReadBatchItemThumbnail(File("S.bc1"), thumb));
-    EXPECT_EQ(thumb.GetWidth(), 120);
+    EXPECT_EQ(thumb.GetWidth(), 114);
+    EXPECT_EQ(thumb.GetHeight(), 76);
 }
 
 TEST_F(ToneMapDlgBatchTest, CancellingTheNewSetAddsNothing)
