@@ -58,6 +58,7 @@ BatchRunResult RunBatchInDialog(CToneMapDlg& owner, CBatchPanelDlg& panel, const
 {
     CTaskProgressDlg progress(QStringLiteral("Tone-Mapping Batch Data"));
     progress.Create(&owner);
+    progress.CenterWindow(&owner);
     progress.SetRange(0, int(items.size()));
     progress.SetStep(1);
     progress.SetStatus(QStringLiteral("Processing... (Cancel may take some time)"));

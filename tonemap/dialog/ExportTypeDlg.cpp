@@ -24,7 +24,7 @@ bool CExportTypeDlg::OnInitDialog()
         if (auto* radio = qobject_cast<CSkinButton*>(GetSkinControl(kTypeIds[i])))
             radio->SetCheck(i == m_nType ? BST_CHECKED : BST_UNCHECKED);
     if (m_pOwnerWnd)
-        move(m_pOwnerWnd->geometry().center() - rect().center());
+        CenterWindow(m_pOwnerWnd);
     return true;
 }
 

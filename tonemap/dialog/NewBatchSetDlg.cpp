@@ -18,6 +18,7 @@ CNewBatchSetDlg::CNewBatchSetDlg(QWidget* parent) : CSkinDialog(IDD_NEW_BATCH_SE
 bool CNewBatchSetDlg::OnInitDialog()
 {
     CSkinDialog::OnInitDialog();
+    CenterWindow();
     SubclassDlgItem(IDC_NB_SETS, &m_listSets);
     WriteControls();
     FillSetList();

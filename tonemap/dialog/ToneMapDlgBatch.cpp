@@ -46,6 +46,7 @@ public:
     explicit SavingProgress(QWidget* owner) : m_progress(QStringLiteral("Saving HDR Data, wait..."))
     {
         m_progress.Create(owner);
+        m_progress.CenterWindow(owner);
         m_progress.SetRange(0, 0);
     }
     ~SavingProgress() { m_progress.DestroyWindow(); }

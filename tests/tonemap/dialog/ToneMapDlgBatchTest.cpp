@@ -185,6 +185,44 @@ TEST_F(ToneMapDlgBatchTest, ASetThatCannotBeWrittenIsNotAddedAndSaysSo)
     EXPECT_TRUE(m_dialog.m_pBatchPanel == nullptr || Panel().GetSetPath().isEmpty());
 }
 
+TEST_F(ToneMapDlgBatchTest, RemoveTakesTheSetWithItsLastItemAndRemoveAllOnlyBatchFiles)
+{
+    AddItems(2);
+    Panel().SelectItem(1);
+    Panel().OnRemove();
+    EXPECT_FALSE(Exists("S.bc2"));
+    EXPECT_EQ(Panel().m_grid.m_nSelected, 0);
+    EXPECT_TRUE(Exists("S.batch"));
+    Panel().OnRemove();
+    EXPECT_FALSE(Exists("S.batch"));
+    EXPECT_FALSE(Exists("S.krv"));
+    EXPECT_EQ(Panel().m_grid.m_nSelected, -1);
+    Panel().OnRemove();  // nothing selected: nothing happens
+
+    AddItems(1);
+    WriteFileText(File("S_1.jpg"), "picture");
+    m_yes = false;
+    Panel().OnRemoveAll();
+    EXPECT_TRUE(Exists("S.bc1"));
+    m_yes = true;
+    Panel().OnRemoveAll();
+    EXPECT_EQ(QDir(QString::fromStdString(m_folder.Path())).entryList(QDir::Files), QStringList{"S_1.jpg"});
+    EXPECT_EQ(Panel().m_itemPaths.size(), 0);
+}
+
+TEST_F(ToneMapDlgBatchTest, EscapeHidesThePanelAndEnterDoesNothing)
+{
+    AddItems(1);
+    QTest::keyClick(&Panel().m_grid, Qt::Key_Return);
+    EXPECT_TRUE(Panel().IsShown());
+    EXPECT_EQ(m_dialog.FindSkinControl(IDC_TM_VIEW_BATCH)->property("text").toString().toStdString(), "Hide Batch");
+    QTest::keyClick(&Panel().m_grid, Qt::Key_Escape);
+    EXPECT_FALSE(Panel().IsShown());
+    EXPECT_TRUE(m_dialog.m_preview.isVisible());
+    EXPECT_EQ(m_dialog.FindSkinControl(IDC_TM_VIEW_BATCH)->property("text").toString().toStdString(), "View Batch");
+    EXPECT_TRUE(m_dialog.isVisible());
+}
+
 TEST_F(ToneMapDlgBatchTest, RunSavesEachItemInListOrderAndAFailedSaveKeepsItsItem)
 {
     AddItems(3);
