@@ -217,7 +217,11 @@ bool CToneMapDlg::OnCommand(int id)
     case IDC_TM_FINE: OnFine2x(); return true;
     case IDC_TM_FULL: OnFull(); return true;
     case IDC_TM_OPEN_SAVED: OnOpenSavedImage(); return true;
-    case IDC_TM_PANO360: OnPano360(); return true;
+    case IDC_TM_PANO360:
+        // The preview shows what the switch does.
+        HideBatchPanel();
+        OnPano360();
+        return true;
     case IDC_TM_RESIZE: OnResize(); return true;
     case IDC_TM_CURVES:
     case IDC_TM_EQUALIZER:
