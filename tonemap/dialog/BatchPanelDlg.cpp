@@ -248,6 +248,9 @@ void CBatchPanelDlg::OnTimer(int id)
         CSkinDialog::OnTimer(id);
         return;
     }
+    // A render pumps messages: the source must not change under it, so the item waits.
+    if (m_pOwner && m_pOwner->IsRendering())
+        return;
     KillTimer(id);
     const QString item = m_pendingItem;
     m_pendingItem.clear();
@@ -257,7 +260,8 @@ void CBatchPanelDlg::OnTimer(int id)
 void CBatchPanelDlg::OnProcessBatch()
 {
     OnAutoRemove();
-    if (!m_pOwner)
+    // A render pumps messages; the run's final renders must not queue behind it.
+    if (!m_pOwner || m_pOwner->IsRendering())
         return;
     CExportTypeDlg typeDialog(m_pOwner);
     typeDialog.m_nType = 0;

@@ -75,7 +75,7 @@ void CToneMapDlg::CreateBatchPanel()
 
 void CToneMapDlg::OnAddToBatch()
 {
-    if (!m_preview.m_image.HasPixels() || IsNoImage() || m_pBatchRun)
+    if (!m_preview.m_image.HasPixels() || IsNoImage() || m_pBatchRun || m_bRendering)
         return;
     // Open panels hand their values over first, so the item holds what the preview shows.
     ClosePanelsBeforeRender();

@@ -19,9 +19,11 @@ void CToneMapDlg::OnResize()
     if (!resized)
         return;
     m_bSourceResized = 1;
-    // The source is no longer the set's: the next "Add to Batch" starts a new one.
+    // The source is no longer the set's: the next "Add to Batch" starts a new one, and an item
+    // of that set reads its own source again.
     if (m_pBatchPanel)
         m_pBatchPanel->SetSetName(QString());
+    m_batchSetFile.clear();
     m_hdrPreview.Clear();
     m_hdrFine.Clear();
     m_preview.m_image.Free();
