@@ -84,6 +84,11 @@ TEST(BatchFolder, SetNames)
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsAllowedBatchSetName(c.name), c.allowed) << c.name;
+    std::string accents;
+    for (int i = 0; i < 128; ++i)
+        accents += "\xc3\xa9";  // 128 characters, 256 bytes
+    EXPECT_TRUE(IsAllowedBatchSetName(accents));
+    EXPECT_FALSE(IsAllowedBatchSetName(accents + "e"));
 }
 
 TEST(BatchFolder, ItemAndSetNamesAreExact)
