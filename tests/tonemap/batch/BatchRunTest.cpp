@@ -173,3 +173,19 @@ TEST(BatchRun, EngineHostFailsMissingSetsAndDamagedItems)
     EXPECT_TRUE(fs::exists(dir.File("S.batch")));
     EXPECT_FALSE(fs::exists(dir.File("S.bc1")));
 }
+
+// Cancel pressed while the engine renders drops that render: nothing is saved.
+TEST(BatchRun, EngineHostSeesCancelInsideTheRender)
+{
+    TempDir dir;
+    HdrSet set(dir, 32, 16);
+    ASSERT_TRUE(WriteBatchItemFile(dir.File("S.bc1"), CaptureBatchItem(set.author, set.preview)));
+    CEngineBatchHost host;
+    std::string reason;
+    ASSERT_TRUE(host.LoadItem(dir.File("S.bc1"), reason)) << reason;
+    host.SetCancelTest([] { return true; });
+    EXPECT_FALSE(host.RenderFinal(reason));
+    EXPECT_EQ(reason, "cancelled");
+    host.SetCancelTest({});
+    EXPECT_TRUE(host.RenderFinal(reason));
+}
