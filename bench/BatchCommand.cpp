@@ -178,7 +178,8 @@ int RunItems(const BenchArgs& args)
         return BenchFail("batch run", why);
     const std::vector<BatchListEntry> items = ListBatchItems(args[0]);
     // The dialog's "Overwrite?" answered No: nothing renders.
-    const std::vector<std::string> existing = overwrite ? std::vector<std::string>() : ExistingBatchOutputs(items, options.extension);
+    const std::vector<std::string> existing =
+        overwrite ? std::vector<std::string>() : ExistingBatchOutputs(items, options.extension);
     for (const std::string& output : existing)
         std::printf("batch: would overwrite %s\n", FileName(output).c_str());
     if (!existing.empty())

@@ -72,14 +72,16 @@ bool OrderedBefore(const BatchListEntry& a, const BatchListEntry& b)
 
 bool IsAllowedBatchSetName(const std::string& name)
 {
-    if (name.empty() || name.size() > kMaxBatchSetNameLength || name.front() == '.')
+    if (name.empty() || name.front() == '.')
         return false;
+    std::size_t characters = 0;
     for (const char c : name) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte == 0x7f || c == '/' || c == '\\' || c == '*' || c == '?' || c == '[' || c == ']')
             return false;
+        characters += (byte & 0xC0) != 0x80;  // UTF-8 continuation bytes are not characters
     }
-    return true;
+    return characters <= kMaxBatchSetNameLength;
 }
 
 bool ParseBatchItemName(const std::string& fileName, std::string& setName, std::uint64_t& number)

@@ -10,7 +10,7 @@
 
 inline constexpr std::size_t kMaxBatchSetNameLength = 128;
 
-// Non-empty, at most 128 characters, no "/", "\", control characters, "*", "?", "[", "]",
+// Non-empty, at most 128 characters (UTF-8), no "/", "\", control characters, "*", "?", "[", "]",
 // and no leading ".".
 bool IsAllowedBatchSetName(const std::string& name);
 

@@ -1,10 +1,16 @@
 #pragma once
-// Small sources for the batch tests: an HDR image with some structure and a photograph.
+// Small sources for the batch tests (an HDR image with some structure and a photograph) and
+// the batch folder's files.
 
 #include "image/HdrImage.h"
 
+#include "TempDir.h"
+
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 inline void FillTestHdr(CHdrImage& image, int width, int height)
@@ -27,4 +33,20 @@ inline std::vector<std::uint8_t> TestPhoto8(int width, int height)
     for (std::size_t i = 0; i < rgb.size(); ++i)
         rgb[i] = std::uint8_t(i * 29 + i / 7);
     return rgb;
+}
+
+inline void TouchFiles(const TempDir& dir, std::initializer_list<const char*> names)
+{
+    for (const char* name : names)
+        WriteFileText(dir.File(name), "x");
+}
+
+// The folder's entries, sorted.
+inline std::vector<std::string> FolderNames(const TempDir& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }

@@ -1,5 +1,6 @@
 #include "tonemap/batch/BatchFolder.h"
 
+#include "BatchFixtures.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -9,45 +10,28 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-void Touch(const TempDir& dir, std::initializer_list<const char*> names)
-{
-    for (const char* name : names)
-        WriteFileText(dir.File(name), "x");
-}
-
-std::vector<std::string> Names(const TempDir& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir.Path()))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-}  // namespace
-
 TEST(BatchFolder, DeletingASetRemovesOnlyItsExactNames)
 {
     TempDir dir;
-    Touch(dir, {"S.batch", "S.krv", "S.bc1", "S.bc12", "S.jpg", "S_1.jpg", "S.bck", "SS.bc1", "s.bc1"});
+    TouchFiles(dir, {"S.batch", "S.krv", "S.bc1", "S.bc12", "S.jpg", "S_1.jpg", "S.bck", "SS.bc1", "s.bc1"});
     DeleteBatchSetFiles(dir.File("S"));
-    EXPECT_EQ(Names(dir), (std::vector<std::string>{"S.bck", "S.jpg", "SS.bc1", "S_1.jpg", "s.bc1"}));
+    EXPECT_EQ(FolderNames(dir), (std::vector<std::string>{"S.bck", "S.jpg", "SS.bc1", "S_1.jpg", "s.bc1"}));
 }
 
 TEST(BatchFolder, RemoveAllLeavesOutputsOtherFilesAndFolders)
 {
     TempDir dir;
-    Touch(dir, {"A.batch", "A.krv", "A.bc1", "B.bc4", "B.batch", "C.krv", "A_1.jpg", "notes.txt"});
+    TouchFiles(dir, {"A.batch", "A.krv", "A.bc1", "B.bc4", "B.batch", "C.krv", "A_1.jpg", "notes.txt"});
     fs::create_directory(dir.File("D.bc1"));
     RemoveAllBatchFiles(dir.Path());
     // C.krv has no set file, so it is not a set's source.
-    EXPECT_EQ(Names(dir), (std::vector<std::string>{"A_1.jpg", "C.krv", "D.bc1", "notes.txt"}));
+    EXPECT_EQ(FolderNames(dir), (std::vector<std::string>{"A_1.jpg", "C.krv", "D.bc1", "notes.txt"}));
 }
 
 TEST(BatchFolder, ListsItemsBySetCaseInsensitivelyThenNumber)
 {
     TempDir dir;
-    Touch(dir, {"b.bc1", "A.bc10", "A.bc2", "a2.bc1", "A.batch", "A_1.jpg", "A.bck", ".hidden.bc1"});
+    TouchFiles(dir, {"b.bc1", "A.bc10", "A.bc2", "a2.bc1", "A.batch", "A_1.jpg", "A.bck", ".hidden.bc1"});
     fs::create_directory(dir.File("A.bc3"));
     const std::vector<BatchListEntry> items = ListBatchItems(dir.Path());
     std::vector<std::string> outputs;
@@ -68,7 +52,7 @@ TEST(BatchFolder, NextItemFillsGapsAndSkipsAnyTakenName)
     TempDir dir;
     const std::string set = dir.File("S");
     EXPECT_EQ(NextBatchItemPath(set), set + ".bc1");
-    Touch(dir, {"S.bc1", "S.bc2", "S.bc3"});
+    TouchFiles(dir, {"S.bc1", "S.bc2", "S.bc3"});
     EXPECT_EQ(NextBatchItemPath(set), set + ".bc4");
     fs::remove(dir.File("S.bc2"));
     EXPECT_EQ(NextBatchItemPath(set), set + ".bc2");
@@ -79,12 +63,12 @@ TEST(BatchFolder, NextItemFillsGapsAndSkipsAnyTakenName)
 TEST(BatchFolder, SetFilesGoWithTheSetsLastItem)
 {
     TempDir dir;
-    Touch(dir, {"S.batch", "S.krv", "S.bc3", "T.batch"});
+    TouchFiles(dir, {"S.batch", "S.krv", "S.bc3", "T.batch"});
     DeleteBatchSetIfEmpty(dir.File("S"));
-    EXPECT_EQ(Names(dir).size(), 4u);
+    EXPECT_EQ(FolderNames(dir).size(), 4u);
     fs::remove(dir.File("S.bc3"));
     DeleteBatchSetIfEmpty(dir.File("S"));
-    EXPECT_EQ(Names(dir), std::vector<std::string>{"T.batch"});
+    EXPECT_EQ(FolderNames(dir), std::vector<std::string>{"T.batch"});
 }
 
 TEST(BatchFolder, SetNames)
@@ -100,6 +84,11 @@ TEST(BatchFolder, SetNames)
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsAllowedBatchSetName(c.name), c.allowed) << c.name;
+    std::string accents;
+    for (int i = 0; i < 128; ++i)
+        accents += "\xc3\xa9";  // 128 characters, 256 bytes
+    EXPECT_TRUE(IsAllowedBatchSetName(accents));
+    EXPECT_FALSE(IsAllowedBatchSetName(accents + "e"));
 }
 
 TEST(BatchFolder, ItemAndSetNamesAreExact)

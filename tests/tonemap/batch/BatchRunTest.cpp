@@ -50,27 +50,12 @@ public:
     int cancelAfterRenders = -1;
     std::vector<std::string> log;
 };
-
-std::vector<std::string> Names(const TempDir& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir.Path()))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-void Touch(const TempDir& dir, std::initializer_list<const char*> names)
-{
-    for (const char* name : names)
-        WriteFileText(dir.File(name), "x");
-}
 }  // namespace
 
 TEST(BatchRun, FailuresAreCountedAndKeptAndTheRunGoesOn)
 {
     TempDir dir;
-    Touch(dir, {"A.batch", "A.krv", "A.bc1", "A.bc2", "B.batch", "B.bc1", "C.batch", "C.bc1", "D.batch", "D.bc1"});
+    TouchFiles(dir, {"A.batch", "A.krv", "A.bc1", "A.bc2", "B.batch", "B.bc1", "C.batch", "C.bc1", "D.batch", "D.bc1"});
     FakeHost host;
     host.failLoad = {"A.bc1"};
     host.failSave = {"B_3.png"};
@@ -81,17 +66,17 @@ TEST(BatchRun, FailuresAreCountedAndKeptAndTheRunGoesOn)
     EXPECT_FALSE(result.cancelled);
     // A.bc2 went, but A keeps its set files for the failed A.bc1; B failed; C's output is empty;
     // D's last item went, and its set with it.
-    EXPECT_EQ(Names(dir), (std::vector<std::string>{"A.batch", "A.bc1", "A.krv", "A_2.png", "B.batch", "B.bc1",
+    EXPECT_EQ(FolderNames(dir), (std::vector<std::string>{"A.batch", "A.bc1", "A.krv", "A_2.png", "B.batch", "B.bc1",
                                                     "C.batch", "C.bc1", "C_4.png", "D_5.png"}));
 }
 
 TEST(BatchRun, WithoutAutoRemoveEverythingStays)
 {
     TempDir dir;
-    Touch(dir, {"A.batch", "A.bc1"});
+    TouchFiles(dir, {"A.batch", "A.bc1"});
     FakeHost host;
     EXPECT_EQ(RunBatch(ListBatchItems(dir.Path()), {"jpg", false}, host).done, 1);
-    EXPECT_EQ(Names(dir), (std::vector<std::string>{"A.batch", "A.bc1", "A_1.jpg"}));
+    EXPECT_EQ(FolderNames(dir), (std::vector<std::string>{"A.batch", "A.bc1", "A_1.jpg"}));
     EXPECT_EQ(ExistingBatchOutputs(ListBatchItems(dir.Path()), "jpg"), std::vector<std::string>{dir.File("A_1.jpg")});
     EXPECT_TRUE(ExistingBatchOutputs(ListBatchItems(dir.Path()), "png").empty());
 }
@@ -99,7 +84,7 @@ TEST(BatchRun, WithoutAutoRemoveEverythingStays)
 TEST(BatchRun, CancelStopsAfterTheStepInProgress)
 {
     TempDir dir;
-    Touch(dir, {"A.batch", "A.bc1", "A.bc2", "A.bc3"});
+    TouchFiles(dir, {"A.batch", "A.bc1", "A.bc2", "A.bc3"});
     FakeHost host;
     host.cancelAfterRenders = 2;  // pressed during the second render
     const BatchRunResult result = RunBatch(ListBatchItems(dir.Path()), {"jpg", true}, host);
@@ -107,20 +92,31 @@ TEST(BatchRun, CancelStopsAfterTheStepInProgress)
     EXPECT_EQ(result.done, 1);
     EXPECT_EQ(result.failed, 0);
     EXPECT_EQ(host.log, (std::vector<std::string>{"load A.bc1", "save A_1.jpg", "load A.bc2"}));
-    EXPECT_EQ(Names(dir), (std::vector<std::string>{"A.batch", "A.bc2", "A.bc3", "A_1.jpg"}));
+    EXPECT_EQ(FolderNames(dir), (std::vector<std::string>{"A.batch", "A.bc2", "A.bc3", "A_1.jpg"}));
 }
+
+// An HDR set "S" in the folder, with the engine that wrote it for writing items.
+struct HdrSet {
+    HdrSet(const TempDir& dir, int width, int height)
+    {
+        FillTestHdr(source, width, height);
+        author.m_pSourceHdr = &source;
+        written = WriteBatchSet(author, dir.File("S.batch"));
+    }
+    CHdrImage source;
+    CToneMapEngine author;
+    CBitmapImage preview;
+    bool written = false;
+};
 
 // The run renders what a direct render of the set's source with the item's settings gives.
 TEST(BatchRun, OutputsHaveThePixelsOfADirectRender)
 {
     TempDir dir;
-    CHdrImage source;
-    FillTestHdr(source, 48, 20);
-    CToneMapEngine author;
-    author.m_pSourceHdr = &source;
-    ASSERT_TRUE(WriteBatchSet(author, dir.File("S.batch")));
-    CBitmapImage preview;
-    ASSERT_EQ(preview.Create(48, 20, 24), 0);
+    HdrSet set(dir, 48, 20);
+    ASSERT_TRUE(set.written);
+    CToneMapEngine& author = set.author;
+    ASSERT_EQ(set.preview.Create(48, 20, 24), 0);
     const int methods[] = {METHOD_EYE_CATCHING, METHOD_SMOOTH_COMPRESSOR};
     for (int i = 0; i < 2; ++i) {
         author.m_nMethod = methods[i];
@@ -129,7 +125,7 @@ TEST(BatchRun, OutputsHaveThePixelsOfADirectRender)
         author.m_dRow2 += 0.1;
         author.StoreSliderValues();
         author.m_nKelvinIndex = 3 * i;
-        ASSERT_TRUE(WriteBatchItemFile(NextBatchItemPath(dir.File("S")), CaptureBatchItem(author, preview)));
+        ASSERT_TRUE(WriteBatchItemFile(NextBatchItemPath(dir.File("S")), CaptureBatchItem(author, set.preview)));
     }
 
     CEngineBatchHost host;
@@ -151,16 +147,13 @@ TEST(BatchRun, OutputsHaveThePixelsOfADirectRender)
 TEST(BatchRun, EngineHostFailsMissingSetsAndDamagedItems)
 {
     TempDir dir;
-    CHdrImage source;
-    FillTestHdr(source, 16, 8);
-    CToneMapEngine author;
-    author.m_pSourceHdr = &source;
-    ASSERT_TRUE(WriteBatchSet(author, dir.File("S.batch")));
-    CBitmapImage preview;
-    ASSERT_TRUE(WriteBatchItemFile(dir.File("S.bc1"), CaptureBatchItem(author, preview)));
+    HdrSet set(dir, 16, 8);
+    ASSERT_TRUE(set.written);
+    const BatchItemRecord item = CaptureBatchItem(set.author, set.preview);
+    ASSERT_TRUE(WriteBatchItemFile(dir.File("S.bc1"), item));
     WriteFileText(dir.File("S.bc2"), "damaged");
-    ASSERT_TRUE(WriteBatchItemFile(dir.File("T.bc1"), CaptureBatchItem(author, preview)));  // no T.batch
-    ASSERT_TRUE(WriteBatchItemFile(dir.File("U.bc1"), CaptureBatchItem(author, preview)));
+    ASSERT_TRUE(WriteBatchItemFile(dir.File("T.bc1"), item));  // no T.batch
+    ASSERT_TRUE(WriteBatchItemFile(dir.File("U.bc1"), item));
     WriteFileText(dir.File("U.batch"), std::string("\0\0\0\0\x01x", 6));  // no U.krv
 
     struct Recorder : CEngineBatchHost {
@@ -179,4 +172,20 @@ TEST(BatchRun, EngineHostFailsMissingSetsAndDamagedItems)
     EXPECT_TRUE(fs::exists(dir.File("S.bc2")));
     EXPECT_TRUE(fs::exists(dir.File("S.batch")));
     EXPECT_FALSE(fs::exists(dir.File("S.bc1")));
+}
+
+// Cancel pressed while the engine renders drops that render: nothing is saved.
+TEST(BatchRun, EngineHostSeesCancelInsideTheRender)
+{
+    TempDir dir;
+    HdrSet set(dir, 32, 16);
+    ASSERT_TRUE(WriteBatchItemFile(dir.File("S.bc1"), CaptureBatchItem(set.author, set.preview)));
+    CEngineBatchHost host;
+    std::string reason;
+    ASSERT_TRUE(host.LoadItem(dir.File("S.bc1"), reason)) << reason;
+    host.SetCancelTest([] { return true; });
+    EXPECT_FALSE(host.RenderFinal(reason));
+    EXPECT_EQ(reason, "cancelled");
+    host.SetCancelTest({});
+    EXPECT_TRUE(host.RenderFinal(reason));
 }
