@@ -11,6 +11,7 @@
 #include "tonemap/dialog/ExportTypeDlg.h"
 #include "tonemap/dialog/NewBatchSetDlg.h"
 #include "tonemap/dialog/ToneMapDlg.h"
+#include "ui/SkinButton.h"
 
 #include <QApplication>
 #include <QFile>
@@ -53,10 +54,11 @@ private:
     QString m_folder;
 };
 
-void AddWithGamma(CBatchGrabDlg& dialog, int gammaPos)
+// The method's radio as a click would choose it (it renders), then "Add to Batch".
+void AddWithMethod(CBatchGrabDlg& dialog, int radioId)
 {
-    dialog.SetSliderPos(IDC_GAMMA, gammaPos);
-    dialog.OnQuick();
+    if (auto* radio = qobject_cast<CSkinButton*>(dialog.FindSkinControl(radioId)))
+        radio->click();
     dialog.OnAddToBatch();
 }
 
@@ -81,8 +83,8 @@ int GrabBatchPages(const QString& folder)
     dialog.m_strSourcePath = QStringLiteral("/photos/Evening.hdr");
     dialog.Create(IDD_TONEMAP, nullptr);
     dialog.KillTimer(0);
-    for (int gammaPos : {100, 140, 70})
-        AddWithGamma(dialog, gammaPos);
+    for (int radioId : {IDC_TM_EYE_CATCHING, IDC_TM_ULTRA_CONTRAST, IDC_TM_PHOTOGRAPHIC})
+        AddWithMethod(dialog, radioId);
     dialog.m_written += Save(dialog, folder, "dialog-205-batch-panel");
     if (dialog.m_pBatchPanel)
         dialog.m_pBatchPanel->OnProcessBatch();
