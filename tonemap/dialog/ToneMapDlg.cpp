@@ -142,10 +142,16 @@ void CToneMapDlg::SetUpGamma()
 void CToneMapDlg::ApplyPseudoHdrLook()
 {
     setWindowTitle(m_bBatchView ? QStringLiteral("Batch View") : QStringLiteral("Pseudo HDR tone-mapping"));
+    ShowMethodsForSource();
+}
+
+void CToneMapDlg::ShowMethodsForSource()
+{
+    const bool pseudo = m_bPseudoHdr != 0;
     for (int id : {IDC_TM_SMOOTH_COMPRESSOR, IDC_TM_AUTO_ADAPTIVE, IDC_TM_PHOTOGRAPHIC, IDC_TM_HUMAN_EYE})
-        EnableControl(id, false);
-    SetControlText(IDC_TM_EYE_CATCHING, QStringLiteral("Ps Eye-Catching"));
-    SetControlText(IDC_TM_ULTRA_CONTRAST, QStringLiteral("Ps Ultra-Contrast"));
+        EnableControl(id, !pseudo);
+    SetControlText(IDC_TM_EYE_CATCHING, pseudo ? QStringLiteral("Ps Eye-Catching") : QStringLiteral("Eye-Catching"));
+    SetControlText(IDC_TM_ULTRA_CONTRAST, pseudo ? QStringLiteral("Ps Ultra-Contrast") : QStringLiteral("Ultra-Contrast"));
 }
 
 CSkinButton* CToneMapDlg::SkinButton(int id) const

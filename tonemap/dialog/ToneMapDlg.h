@@ -254,6 +254,8 @@ private:
     void SetUpGamma();
     void ApplyPseudoHdrLook();
     void ApplyBatchSetLook();
+    // Radios 1107, 1042, 1106, 1045 and the captions of 1040, 1041 for the source's kind.
+    void ShowMethodsForSource();
     void CreateBatchPanel();
     bool ConfirmSetReplacesImage(const std::string& setFile);
     bool IsNoImage() const;

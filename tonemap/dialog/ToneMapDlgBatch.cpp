@@ -222,10 +222,7 @@ void CToneMapDlg::ApplyBatchSetLook()
     }
     const bool pseudo = m_bPseudoHdr != 0;
     setWindowTitle((pseudo ? QStringLiteral("Pseudo HDR tone-mapping") : QStringLiteral("Tone Mapping")) + suffix);
-    for (int id : {IDC_TM_SMOOTH_COMPRESSOR, IDC_TM_AUTO_ADAPTIVE, IDC_TM_PHOTOGRAPHIC, IDC_TM_HUMAN_EYE})
-        EnableControl(id, !pseudo);
-    SetControlText(IDC_TM_EYE_CATCHING, pseudo ? QStringLiteral("Ps Eye-Catching") : QStringLiteral("Eye-Catching"));
-    SetControlText(IDC_TM_ULTRA_CONTRAST, pseudo ? QStringLiteral("Ps Ultra-Contrast") : QStringLiteral("Ultra-Contrast"));
+    ShowMethodsForSource();
     m_memoryBar.setVisible(!pseudo);
     update();
 }
