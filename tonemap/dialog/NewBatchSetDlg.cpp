@@ -6,6 +6,7 @@
 #include "res/Resource.h"
 #include "tonemap/batch/BatchFolder.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -77,7 +78,8 @@ QString CNewBatchSetDlg::AskFolderFile()
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(QStringLiteral("Batch (*.batch)"));
     dialog.setDefaultSuffix(QStringLiteral("batch"));
-    dialog.setDirectory(m_strFolder);
+    // A batch folder not made yet: start at home rather than wherever the program was started.
+    dialog.setDirectory(QFileInfo(m_strFolder).isDir() ? m_strFolder : QDir::homePath());
     dialog.selectFile(QStringLiteral("batch"));
     // Picking a folder, not a file: an existing "batch" there is never replaced.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
