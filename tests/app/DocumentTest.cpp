@@ -1,6 +1,13 @@
 #include "AppTestSupport.h"
 #include "app/TonalithDoc.h"
+#include "platform/qt/Profile.h"
+#include "platform/qt/ProfileKeys.h"
 #include "res/Resource.h"
+#include "tonemap/dialog/BatchPanelDlg.h"
+#include "tonemap/dialog/ToneMapDlg.h"
+
+#include <QApplication>
+#include <QTimer>
 
 #include <QFileInfo>
 #include <unistd.h>
@@ -203,4 +210,26 @@ TEST_F(DocumentTest, ABatchSetsPictureIsUntitledAndModified)
     EXPECT_TRUE(m_doc.GetPathName().isEmpty());
     EXPECT_EQ(m_doc.GetTitle().toStdString(), "Untitled");
     EXPECT_TRUE(m_doc.IsModified());
+}
+
+TEST_F(DocumentTest, ViewBatchOnAnEmptyDocumentShowsTheListOverTheNoImagePicture)
+{
+    CProfile::WriteProfileString(ProfileKeys::kBatch, ProfileKeys::kPath, Q(m_dir.Path() + "/"));
+    bool seen = false;
+    // After the dialog's first timer, which opens the list.
+    QTimer::singleShot(300, [&] {
+        auto* dialog = qobject_cast<CToneMapDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        seen = true;
+        EXPECT_EQ(dialog->windowTitle().toStdString(), "Batch View");
+        EXPECT_EQ(dialog->m_nPseudoWidth, 123);
+        EXPECT_EQ(dialog->m_pSourceHdr, &m_doc.m_hdr);
+        ASSERT_NE(dialog->m_pBatchPanel, nullptr);
+        EXPECT_TRUE(dialog->m_pBatchPanel->IsShown());
+        EXPECT_EQ(dialog->m_pBatchPanel->m_folder.toStdString(), m_dir.Path() + "/");
+        dialog->close();
+    });
+    EXPECT_TRUE(m_doc.OnCommand(ID_VIEW_BATCH));
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(m_doc.IsModified());
 }

@@ -12,6 +12,8 @@
 #include "image/HdrImage.h"
 #include "platform/base/MessageBox.h"
 #include "platform/qt/HScrollEvent.h"
+#include "platform/qt/Profile.h"
+#include "platform/qt/ProfileKeys.h"
 #include "platform/qt/WinConstants.h"
 #include "res/Resource.h"
 #include "tonemap/batch/BatchItemFile.h"
@@ -282,7 +284,7 @@ TEST_F(ToneMapDlgBatchTest, ViewBatchOnAnEmptyDocumentListsTheFolderAndADoubleCl
 {
     AddItems(2);
     CloseToneMapDlg(m_dialog);
-    QSettings().setValue(QStringLiteral("Batch/Path"), QString::fromStdString(m_folder.Path() + "/"));
+    CProfile::WriteProfileString(ProfileKeys::kBatch, ProfileKeys::kPath, QString::fromStdString(m_folder.Path() + "/"));
 
     CHdrImage empty;
     FakeDocument document;
