@@ -541,6 +541,9 @@ bool CTonalithDoc::OnCommand(int id)
     case ID_CREATE_NEW_HDRI:
         OnCreateNewHdri();
         return true;
+    case ID_VIEW_BATCH:
+        OnViewBatch();
+        return true;
     default:
         return false;
     }
@@ -555,14 +558,12 @@ std::optional<bool> CTonalithDoc::IsCommandEnabled(int id) const
     case ID_FILE_SAVE_AS:
     case ID_CHECK_NEW_VERSION:
     case ID_CREATE_NEW_HDRI:
+    case ID_VIEW_BATCH:
         return true;
     case ID_TONEMAP_HDR:
     case ID_RESIZE_HDR:
     case ID_SHARPEN_HDR:
         return m_hdr.HasData();
-    // Their dialogs are not part of the program yet.
-    case ID_VIEW_BATCH:
-        return false;
     default:
         return std::nullopt;
     }

@@ -59,6 +59,11 @@ public:
 
     // Create New HDRI: the create dialog, loading, the route and the merge into this document.
     void OnCreateNewHdri();
+    // Image -> View Batch: the Tone Mapping dialog with the batch list, over the picture or
+    // over an empty black one when there is none.
+    void OnViewBatch();
+    // The picture is now a batch set's source: untitled and modified, so Save asks for a name.
+    void AdoptBatchSetPicture();
 
     bool OnCommand(int id) override;
     std::optional<bool> IsCommandEnabled(int id) const override;

@@ -202,6 +202,27 @@
 #define IDC_MIX_ORTON_RESET 1163
 #define IDC_LT_RADIUS 1161
 #define IDC_LT_STRENGTH 1160
+// Batch list panel (205), "New Batch Set" (206) and "Select Exported Type" (207).
+#define IDD_BATCH_PANEL 205
+#define IDD_NEW_BATCH_SET 206
+#define IDD_EXPORT_TYPE 207
+#define IDC_BP_CAPTION 1034
+#define IDC_BP_LIST 1162
+#define IDC_BP_FOLDER 1154
+#define IDC_BP_SET_NAME 1155
+#define IDC_BP_AUTO_REMOVE 1006
+#define IDC_BP_REMOVE 1020
+#define IDC_BP_REMOVE_ALL 1151
+#define IDC_BP_PROCESS 1152
+#define IDC_NB_SETS 1061
+#define IDC_NB_NAME 1001
+#define IDC_NB_FOLDER 1002
+#define IDC_NB_BROWSE 1044
+#define IDC_ET_CAPTION 1156
+#define IDC_ET_JPG 1040
+#define IDC_ET_PNG 1041
+#define IDC_ET_BMP 1042
+#define IDC_ET_PSD 1043
 // Resize HDR dialog.
 #define IDC_RESIZE_SLIDER 1000
 #define IDC_RESIZE_PRESERVE_RATIO 1006

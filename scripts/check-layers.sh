@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks that every source folder includes only folders of lower layers (or itself):
 #
-#   platform/base < platform/kit, platform/archive < image < tonemap/engine < create/core
+#   platform/base < platform/kit, platform/archive < image < tonemap/engine < create/core, tonemap/batch
 #     < platform/qt < res < ui < create/dialog < tonemap/dialog < app
 #
 # Folders on one layer do not include each other. bench/, fuzz/ and tests/ may include
@@ -20,7 +20,7 @@ layers='platform/base
 platform/kit platform/archive
 image
 tonemap/engine
-create/core
+create/core tonemap/batch
 platform/qt
 res
 ui

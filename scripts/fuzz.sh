@@ -2,8 +2,9 @@
 # Builds the fuzz targets with clang (AddressSanitizer, UndefinedBehaviorSanitizer and
 # libFuzzer) and runs one of them for a while:
 #   scripts/fuzz.sh radiance 300     (target name without "fuzz_", seconds; 60 by default)
-# Targets: bitmap_load, emf, krv, psd, radiance. Before a release each runs for an hour:
-#   for t in bitmap_load emf krv psd radiance; do scripts/fuzz.sh "$t" 3600; done
+# Targets: batch_item, batch_set, bitmap_load, emf, krs, krv, psd, radiance. Before a release each
+# runs for an hour:
+#   for t in batch_item batch_set bitmap_load emf krs krv psd radiance; do scripts/fuzz.sh "$t" 3600; done
 # A run fails on any sanitizer report, on an input that takes over 25 s (a hang) and on any
 # single allocation over 256 MB; what it finds lands in fuzz-corpus-<target>/ and crash-* files.
 # The seeds in fuzz/corpus/<target>/ hold one file for each kind of hostile input met so far.

@@ -390,3 +390,10 @@ void CDialog::closeEvent(QCloseEvent* event)
     event->ignore();
     OnCommand(IDCANCEL);
 }
+
+void CDialog::CenterWindow(QWidget* owner)
+{
+    QWidget* over = owner ? owner->window() : parentWidget() ? parentWidget()->window() : nullptr;
+    if (over && over != this)
+        move(over->geometry().center() - QPoint(width() / 2, height() / 2));
+}

@@ -24,6 +24,9 @@ const DialogTemplate* const kTemplates[] = {
     &kDialogAlign,
     &kDialogHdrOptions,
     &kDialogMatchColor,
+    &kDialogBatchPanel,
+    &kDialogNewBatchSet,
+    &kDialogExportType,
 };
 }  // namespace
 

@@ -26,6 +26,9 @@ extern const DialogTemplate kDialogSingleImage;  // IDD_SINGLE_IMAGE
 extern const DialogTemplate kDialogAlign;        // IDD_ALIGN
 extern const DialogTemplate kDialogHdrOptions;   // IDD_HDR_OPTIONS
 extern const DialogTemplate kDialogMatchColor;   // IDD_MATCH_PRESET
+extern const DialogTemplate kDialogBatchPanel;   // IDD_BATCH_PANEL
+extern const DialogTemplate kDialogNewBatchSet;  // IDD_NEW_BATCH_SET
+extern const DialogTemplate kDialogExportType;   // IDD_EXPORT_TYPE
 
 // All templates, for lookups and for the layout test that checks each of them.
 std::span<const DialogTemplate* const> AllDialogTemplates();

@@ -138,7 +138,7 @@ TEST_F(AppTest, CommandsAreEnabledOnlyWhereTheyWork)
         {ID_FILE_OPEN, true},         {ID_FILE_SAVE, true},       {ID_RELOAD_FILE, false},
         {ID_SHOW_QUICK_HELP, true},   {ID_RESET_LAYOUT, true},    {ID_APP_ABOUT, true},
         {ID_EDIT_COPY, true},         {ID_TONEMAP_HDR, false},    {ID_RESIZE_HDR, false},
-        {ID_SHARPEN_HDR, false},      {ID_VIEW_BATCH, false},     {ID_CREATE_NEW_HDRI, true},
+        {ID_SHARPEN_HDR, false},      {ID_VIEW_BATCH, true},      {ID_CREATE_NEW_HDRI, true},
         {ID_CUSTOMIZE, true},
     };
     for (const auto& c : cases) {

@@ -1,6 +1,13 @@
 #include "AppTestSupport.h"
 #include "app/TonalithDoc.h"
+#include "platform/qt/Profile.h"
+#include "platform/qt/ProfileKeys.h"
 #include "res/Resource.h"
+#include "tonemap/dialog/BatchPanelDlg.h"
+#include "tonemap/dialog/ToneMapDlg.h"
+
+#include <QApplication>
+#include <QTimer>
 
 #include <QFileInfo>
 #include <unistd.h>
@@ -192,4 +199,37 @@ TEST_F(DocumentTest, ToneMapCommandFollowsThePicture)
     EXPECT_EQ(m_messages[0], "No HDR yet!\nYou need to first load or create HDR file");
     LoadFirstPicture();
     EXPECT_EQ(m_doc.IsCommandEnabled(ID_TONEMAP_HDR), std::optional<bool>(true));
+}
+
+// A batch set's picture replaced the document's: Save must ask for a name, never reuse the old one.
+TEST_F(DocumentTest, ABatchSetsPictureIsUntitledAndModified)
+{
+    EXPECT_EQ(m_doc.IsCommandEnabled(ID_VIEW_BATCH), std::optional<bool>(true));
+    LoadFirstPicture();
+    m_doc.AdoptBatchSetPicture();
+    EXPECT_TRUE(m_doc.GetPathName().isEmpty());
+    EXPECT_EQ(m_doc.GetTitle().toStdString(), "Untitled");
+    EXPECT_TRUE(m_doc.IsModified());
+}
+
+TEST_F(DocumentTest, ViewBatchOnAnEmptyDocumentShowsTheListOverTheNoImagePicture)
+{
+    CProfile::WriteProfileString(ProfileKeys::kBatch, ProfileKeys::kPath, Q(m_dir.Path() + "/"));
+    bool seen = false;
+    // After the dialog's first timer, which opens the list.
+    QTimer::singleShot(300, [&] {
+        auto* dialog = qobject_cast<CToneMapDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        seen = true;
+        EXPECT_EQ(dialog->windowTitle().toStdString(), "Batch View");
+        EXPECT_EQ(dialog->m_nPseudoWidth, 123);
+        EXPECT_EQ(dialog->m_pSourceHdr, &m_doc.m_hdr);
+        ASSERT_NE(dialog->m_pBatchPanel, nullptr);
+        EXPECT_TRUE(dialog->m_pBatchPanel->IsShown());
+        EXPECT_EQ(dialog->m_pBatchPanel->m_folder.toStdString(), m_dir.Path() + "/");
+        dialog->close();
+    });
+    EXPECT_TRUE(m_doc.OnCommand(ID_VIEW_BATCH));
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(m_doc.IsModified());
 }

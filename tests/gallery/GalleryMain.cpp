@@ -6,6 +6,7 @@
 // times the Tone Mapping dialog's Quick preview; with --grab-align DIR --ev E1,E2,... FILE... it
 // runs the Align Files dialog on the pictures.
 
+#include "GalleryBatch.h"
 #include "GalleryGrab.h"
 #include "GalleryAlign.h"
 #include "GalleryBenchOpen.h"
@@ -230,11 +231,16 @@ int GrabAll(const QString& folder)
     const bool toneMapPage = GrabToneMapDialog(folder);
     const int pickerPages = GrabPickerPages(folder);
     const int panelPages = GrabPanelPages(folder);
+    // Last: it moves the profile to a scratch folder.
+    const int batchPages = GrabBatchPages(folder);
     std::printf("%d pictures written to %s\n",
                 grab.Count() + std::max(previewPages, 0) + std::max(editPages, 0) + (toneMapPage ? 2 : 0) +
-                    std::max(pickerPages, 0) + std::max(panelPages, 0),
+                    std::max(pickerPages, 0) + std::max(panelPages, 0) + std::max(batchPages, 0),
                 qPrintable(folder));
-    return grab.Ok() && previewPages >= 0 && editPages >= 0 && toneMapPage && pickerPages >= 0 && panelPages >= 0 ? 0 : 1;
+    return grab.Ok() && previewPages >= 0 && editPages >= 0 && toneMapPage && pickerPages >= 0 && panelPages >= 0 &&
+                   batchPages >= 0
+               ? 0
+               : 1;
 }
 }  // namespace
 

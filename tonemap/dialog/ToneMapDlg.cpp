@@ -6,6 +6,8 @@
 #include "platform/qt/WindowText.h"
 #include "res/Resource.h"
 #include "res/dialogs/DialogTemplates.h"
+#include "tonemap/batch/BatchRun.h"
+#include "tonemap/dialog/BatchPanelDlg.h"
 #include "tonemap/dialog/RefreshRule.h"
 #include "tonemap/dialog/SampleWnd.h"
 #include "ui/SkinButton.h"
@@ -35,17 +37,6 @@ constexpr int kGammaMinPos = 40;
 constexpr int kGammaMaxPos = 260;
 constexpr int kGammaDefaultPos = 100;
 constexpr int kStrengthMaxPos = 255;
-
-// Controls whose features arrive with later work; they stay disabled until then.
-constexpr int kLaterControls[] = {IDC_TM_ADD_TO_BATCH, IDC_TM_VIEW_BATCH};
-
-bool IsLaterControl(int id)
-{
-    for (int later : kLaterControls)
-        if (later == id)
-            return true;
-    return false;
-}
 
 QRect TemplatePixels(const DialogTemplate* dialogTemplate, int id)
 {
@@ -99,7 +90,6 @@ bool CToneMapDlg::OnInitDialog()
         filter->m_bHighlighted = true;
     if (CSkinButton* mixer = SkinButton(IDC_TM_BW_MIXER))
         mixer->m_bAccent = mixer->m_bHighlighted = true;
-    DisableLaterControls();
     SetUpProfileFolder();
     EnableControl(IDC_TM_NR_OPTIONS, false);
     qApp->installEventFilter(this);
@@ -152,21 +142,16 @@ void CToneMapDlg::SetUpGamma()
 void CToneMapDlg::ApplyPseudoHdrLook()
 {
     setWindowTitle(m_bBatchView ? QStringLiteral("Batch View") : QStringLiteral("Pseudo HDR tone-mapping"));
+    ShowMethodsForSource();
+}
+
+void CToneMapDlg::ShowMethodsForSource()
+{
+    const bool pseudo = m_bPseudoHdr != 0;
     for (int id : {IDC_TM_SMOOTH_COMPRESSOR, IDC_TM_AUTO_ADAPTIVE, IDC_TM_PHOTOGRAPHIC, IDC_TM_HUMAN_EYE})
-        EnableControl(id, false);
-    SetControlText(IDC_TM_EYE_CATCHING, QStringLiteral("Ps Eye-Catching"));
-    SetControlText(IDC_TM_ULTRA_CONTRAST, QStringLiteral("Ps Ultra-Contrast"));
-}
-
-void CToneMapDlg::DisableLaterControls()
-{
-    for (int id : kLaterControls)
-        EnableControl(id, false);
-}
-
-void CToneMapDlg::EnableAvailable(int id, bool enable)
-{
-    EnableControl(id, enable && !IsLaterControl(id));
+        EnableControl(id, !pseudo);
+    SetControlText(IDC_TM_EYE_CATCHING, pseudo ? QStringLiteral("Ps Eye-Catching") : QStringLiteral("Eye-Catching"));
+    SetControlText(IDC_TM_ULTRA_CONTRAST, pseudo ? QStringLiteral("Ps Ultra-Contrast") : QStringLiteral("Ultra-Contrast"));
 }
 
 CSkinButton* CToneMapDlg::SkinButton(int id) const
@@ -191,6 +176,11 @@ void CToneMapDlg::ShowItem(int id, bool shown)
         control->setVisible(shown);
 }
 
+bool CToneMapDlg::CheckCancel()
+{
+    return m_pBatchRun && m_pBatchRun->Cancelled();
+}
+
 bool CToneMapDlg::IsNoImage() const
 {
     return m_pPseudoSource8 && m_nPseudoWidth == kNoImageSide && m_nPseudoHeight == kNoImageSide;
@@ -204,13 +194,13 @@ void CToneMapDlg::OnTimer(int id)
     }
     KillTimer(id);
     if (m_bBatchView) {
-        // The batch panel arrives with the batch work; until then the dialog renders as usual.
         m_bBatchView = 0;
+        if (!IsNoImage())
+            OnQuick();
+        OnViewBatch();
         if (IsNoImage())
             m_preview.SetPlaceholderText(
                 QStringLiteral("To load data double-click on any batch Item in the Batch window..."));
-        else
-            OnQuick();
     } else {
         OnQuick();
     }
@@ -233,7 +223,11 @@ bool CToneMapDlg::OnCommand(int id)
     case IDC_TM_FINE: OnFine2x(); return true;
     case IDC_TM_FULL: OnFull(); return true;
     case IDC_TM_OPEN_SAVED: OnOpenSavedImage(); return true;
-    case IDC_TM_PANO360: OnPano360(); return true;
+    case IDC_TM_PANO360:
+        // The preview shows what the switch does.
+        HideBatchPanel();
+        OnPano360();
+        return true;
     case IDC_TM_RESIZE: OnResize(); return true;
     case IDC_TM_CURVES:
     case IDC_TM_EQUALIZER:
@@ -258,12 +252,19 @@ bool CToneMapDlg::OnCommand(int id)
     case IDC_TM_FILTER: OnFilterButton(); return true;
     case IDC_TM_KELVIN: OnKelvin(); return true;
     case IDC_TM_MATCH_COLOR: OnMatchColor(); return true;
+    case IDC_TM_ADD_TO_BATCH: OnAddToBatch(); return true;
+    case IDC_TM_VIEW_BATCH: OnViewBatch(); return true;
     default: return CSkinDialog::OnCommand(id);
     }
 }
 
 void CToneMapDlg::OnDestroy()
 {
+    if (m_pBatchPanel) {
+        m_pBatchPanel->DestroyWindow();
+        m_pBatchPanel->deleteLater();
+        m_pBatchPanel = nullptr;
+    }
     SaveMemoryFile();
     RestoreDocumentImage();
     CSkinDialog::OnDestroy();
@@ -271,6 +272,9 @@ void CToneMapDlg::OnDestroy()
 
 void CToneMapDlg::OnCancel()
 {
+    // The batch run holds the dialog until it is over; Cancel in its progress window stops it.
+    if (m_pBatchRun)
+        return;
     // A render pumps messages; the dialog ends once it is back.
     if (m_bRendering) {
         m_bClosePending = true;
@@ -313,6 +317,7 @@ void CToneMapDlg::OnHScroll(int code, unsigned pos, QWidget* sender)
     if (OnPickerNotify(sender, pos))
         return;
     const int id = ControlIdFromHwnd(sender);
+    HideBatchPanel();
     ChangeSource source = ChangeSource::Other;
     if (id == IDC_GAMMA || id == IDC_TM_MATCH_STRENGTH)
         source = ChangeSource::GammaOrStrength;

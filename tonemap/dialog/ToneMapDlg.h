@@ -22,16 +22,22 @@
 #include <QString>
 
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
+class CBatchPanelDlg;
 class CBwMixerDlg;
+class CExportTypeDlg;
 class CLightMaskDlg;
 class CLightTunerDlg;
+class CNewBatchSetDlg;
 class CNoiseReductionDlg;
 class CSampleWnd;
 class CSkinButton;
+class IBatchRunHost;
 class IToneMapDocument;
+struct BatchListEntry;
 class QLineEdit;
 struct ToneSettings;
 
@@ -113,6 +119,36 @@ public:
     void OnLoadSettings();
     // Applies a checked record to the engine, then refreshes every control and renders.
     void ApplySettings(const ToneSettings& settings);
+    // The controls after a stream was applied to the engine; no render.
+    void ShowAppliedSettings(const ToneSettings& settings);
+
+    // Batch sets (ToneMapDlgBatch.cpp): "Add to Batch", "View Batch", and loading a set and an
+    // item. The files and the folder are the batch store's; these put them into the dialog.
+    void OnAddToBatch();
+    void OnViewBatch();
+    // Dialog 206, then the set written; folder and setPath (no extension) on success.
+    bool NewBatchSet(QString& folder, QString& setPath);
+    static void CreateFolderPath(const QString& folder);
+    bool WriteBatchSet(const QString& setFile);
+    // False (nothing changed) when the set cannot be read or the document keeps its picture.
+    bool LoadBatchSet(const QString& setFile, std::string* reason = nullptr);
+    // Loads the set unless its source is in the dialog already.
+    bool SwitchBatchSet(const QString& setFile, std::string* reason = nullptr);
+    bool WriteBatchItem(const QString& itemPath);
+    // Applies the item; with render a Quick preview follows. False (nothing applied) on failure.
+    bool ReadBatchItem(const QString& itemPath, bool render = true, std::string* reason = nullptr);
+    static QString NextBatchItemPath(const QString& setPath);
+    static void DeleteSetFiles(const QString& setPath);
+    // The document's question before a run loads HDR sets over its unsaved picture; false: stop.
+    bool ConfirmBatchRunSources(const std::vector<BatchListEntry>& items);
+    void HideBatchPanel();
+    // The modal helpers of batch sets; tests replace them.
+    virtual int RunNewBatchSetDialog(CNewBatchSetDlg& dialog);
+    virtual int RunExportTypeDialog(CExportTypeDlg& dialog);
+    void ShowHelpPage(const char* page);
+    CBatchPanelDlg* m_pBatchPanel = nullptr;
+    // The batch run in progress (its cancel is seen inside renders); null otherwise.
+    IBatchRunHost* m_pBatchRun = nullptr;
 
     // The pickers (ToneMapDlgPickers.cpp) and colour matching (ToneMapDlgColorMatch.cpp).
     void OnFilterButton();
@@ -142,8 +178,6 @@ public:
     int m_bSameAsLastSample = 0;
     QString m_strLastSaved;
     int m_nPrevMethod = -2;
-    int m_bPano360 = 0;
-    int m_nPanoExtension = 0;  // columns the source is widened by; 0 = not widened
     double m_dLapStart = 0;
     CImagePreviewStatic m_preview;
     CMemoryBar m_memoryBar;
@@ -194,7 +228,7 @@ protected:
     void SetStatus(const std::string&) override {}
     void SetRange(int, int) override {}
     void SetPos(int) override {}
-    bool CheckCancel() override { return false; }
+    bool CheckCancel() override;
     void PumpMessages() override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
@@ -218,10 +252,13 @@ private:
     bool ResizePicture();
     void CreateEditors();
     void SetUpGamma();
-    void DisableLaterControls();
     void ApplyPseudoHdrLook();
+    void ApplyBatchSetLook();
+    // Radios 1107, 1042, 1106, 1045 and the captions of 1040, 1041 for the source's kind.
+    void ShowMethodsForSource();
+    void CreateBatchPanel();
+    bool ConfirmSetReplacesImage(const std::string& setFile);
     bool IsNoImage() const;
-    void EnableAvailable(int id, bool enable);
     // Text and visibility of any control, plain statics included (the skin's operations reach
     // only the skinned ones).
     void SetItemText(int id, const QString& text);
@@ -244,13 +281,9 @@ private:
     void Refresh();
     void OnFine2x();
     void OnFull();
-    bool BlendAndSave16(const std::string& path);
-    bool BlendAndSave8(const std::string& path);
     void RepaintEditors();
     void CreateMemoryBar();
     bool WidenSource();
-    template <typename T>
-    bool WidenPseudoPicture(const T* picture, int columns, bool (CToneMapEngine::*adopt)(const T*, int, int));
     void RestoreDocumentImage();
     void RestartFromSource();
     void SaveMemoryFile();
@@ -271,7 +304,6 @@ private:
     CCurveWnd& EditorOfCheck(int checkId);
     void CopyEngineCurvesToEditors();
     void SetEqualizerScaleText();
-    void ShowHelpPage(const char* page);
 
     void WriteEditDouble(int id, double value);
     void ReadEditDouble(int id, double& value) const;

@@ -34,6 +34,7 @@ void CToneMapDlg::OnMatchColor()
 {
     if (IsNoImage())
         return;
+    HideBatchPanel();
     CloseLightTuner();
     CloseBwMixer();
     for (CThumbnailGrid* other : {&m_filterPicker, &m_kelvinPicker})

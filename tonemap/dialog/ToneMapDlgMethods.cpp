@@ -66,6 +66,7 @@ void CToneMapDlg::SetRowShown(int row, bool shown)
 
 void CToneMapDlg::OnMethodRadio()
 {
+    HideBatchPanel();
     // The already selected method keeps what its rows show.
     const int previous = m_nPrevMethod;
     if (ReadMethodFromControls() == previous)

@@ -1,6 +1,7 @@
 // The Tone Mapping dialog's floating panels (Light Tuner, B/W mixer) and its modal helpers
 // (Light Mask settings, noise reduction): opening them, taking their values back, closing them.
 
+#include "tonemap/dialog/BatchPanelDlg.h"
 #include "tonemap/dialog/BwMixerDlg.h"
 #include "tonemap/dialog/LightMaskDlg.h"
 #include "tonemap/dialog/LightTunerDlg.h"
@@ -76,6 +77,7 @@ void CToneMapDlg::OnLightTuner()
 {
     if (IsNoImage())
         return;
+    HideBatchPanel();
     if (m_pLightTuner) {
         m_preview.show();
         m_pLightTuner->DestroyWindow();
@@ -131,6 +133,7 @@ void CToneMapDlg::OnBwMixer()
     }
     if (!FilterHasMixer(m_nFilter) || IsNoImage())
         return;
+    HideBatchPanel();
     DiscardPanel(m_pLightTuner);
     UpdateData(true);
     auto* mixer = new CBwMixerDlg;
@@ -167,6 +170,7 @@ void CToneMapDlg::CloseFloatingPanels()
     DestroyPickers();
     DiscardPanel(m_pBwMixer);
     DiscardPanel(m_pLightTuner);
+    HideBatchPanel();
     if (m_preview.IsWindowCreated())
         m_preview.show();
 }

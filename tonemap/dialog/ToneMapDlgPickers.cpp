@@ -45,6 +45,7 @@ bool CToneMapDlg::PreparePickerOpening(CThumbnailGrid& picker)
 {
     if (IsNoImage())
         return false;
+    HideBatchPanel();
     CloseLightTuner();
     CloseBwMixer();
     if (IsPickerOpen(picker)) {

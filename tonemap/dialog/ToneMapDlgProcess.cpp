@@ -1,7 +1,6 @@
 // "Process": the final render saved in the format the chosen name asks for, the save that
 // "Full" and the batch run share, the stopwatch and "Open Saved Image".
 
-#include "tonemap/dialog/PanoSeam.h"
 #include "tonemap/dialog/SaveFormats.h"
 #include "tonemap/dialog/ToneMapDlg.h"
 
@@ -9,25 +8,17 @@
 #include "platform/qt/ProfileKeys.h"
 #include "platform/qt/WinConstants.h"
 #include "res/Resource.h"
+#include "tonemap/engine/FinalResultSave.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStringList>
 
 #include <chrono>
-#include <memory>
-#include <new>
 
 namespace {
-constexpr int kResultJpegQuality = 92;
 const char* const kSaveFailed = "Can't save the file";
-
-// The file's own read-only mark, whoever runs the program.
-bool IsReadOnlyFile(const QString& path)
-{
-    const QFileInfo info(path);
-    return info.exists() && !(info.permissions() & QFileDevice::WriteOwner);
-}
+const char* const kReadOnlyFile = "Read-Only file\nThe existing file is read only and it can't be overwritten.";
 }  // namespace
 
 void CToneMapDlg::OnOK()
@@ -75,69 +66,32 @@ QString CToneMapDlg::AskOutputPath()
     return QString::fromStdString(WithFilterExtension(dialog.selectedFiles().constFirst().toStdString(), filterIndex));
 }
 
+// The save is the engine's; the dialog shows its captions and says what went wrong.
 bool CToneMapDlg::SaveResult(const QString& path)
 {
-    if (IsReadOnlyFile(path)) {
-        MessageBox("Read-Only file\nThe existing file is read only and it can't be overwritten.", MB_OK);
-        return false;
-    }
-    m_result.m_nJpegQuality = kResultJpegQuality;
-    m_result.m_bFullChroma = true;
     const std::string target = path.toStdString();
-    bool saved = false;
-    try {
-        saved = m_bWant16Bit ? BlendAndSave16(target) : BlendAndSave8(target);
-    } catch (const std::bad_alloc&) {
-        MessageBox("Memory allocation error!", MB_OK | MB_ICONERROR);
+    // Asked first, so that a read-only target shows no saving caption.
+    if (IsReadOnlyResultFile(target)) {
+        MessageBox(kReadOnlyFile, MB_OK);
         return false;
     }
-    if (!saved)
-        MessageBox(kSaveFailed, MB_OK | MB_ICONERROR);
-    return saved;
-}
-
-// The 16-bit TIFF alone: no 8-bit picture follows it under the same name.
-bool CToneMapDlg::BlendAndSave16(const std::string& path)
-{
-    const int width = m_result.GetWidth();
-    const int height = m_result.GetHeight();
-    if (!m_pResult16 || width <= 0 || height <= 0)
-        return false;
-    m_preview.SetProgress(100);
-    m_preview.ShowCaptionOnce(QStringLiteral(" Saving 16bit TIFF...wait... "));
-    bool saved;
-    if (m_bPano360 && m_nPanoExtension > 0 && m_nPanoExtension < width) {
+    const bool saving16 = m_bWant16Bit && m_pResult16 && m_result.GetWidth() > 0 && m_result.GetHeight() > 0;
+    if (saving16) {
+        m_preview.SetProgress(100);
+        m_preview.ShowCaptionOnce(QStringLiteral(" Saving 16bit TIFF...wait... "));
+    }
+    if ((saving16 || (!m_bWant16Bit && m_result.HasPixels())) && SaveBlendsPanoSeam(*this))
         m_preview.ShowCaptionOnce(QStringLiteral("Blending..."));
-        const int blendedWidth = width - m_nPanoExtension;
-        std::unique_ptr<std::uint16_t[]> blended(new std::uint16_t[std::size_t(blendedWidth) * height * 3]);
-        BlendPanoSeam(m_pResult16.get(), std::size_t(width) * 3, blended.get(), std::size_t(blendedWidth) * 3,
-                      width, height, m_nPanoExtension);
-        saved = WriteTiff16(path, blended.get(), blendedWidth, height);
-    } else {
-        saved = WriteTiff16(path, m_pResult16.get(), width, height);
+    const FinalSaveResult result = SaveFinalResult(*this, target);
+    if (saving16)
+        m_preview.SetProgress(0);
+    switch (result) {
+    case FinalSaveResult::kSaved: return true;
+    case FinalSaveResult::kReadOnly: MessageBox(kReadOnlyFile, MB_OK); break;
+    case FinalSaveResult::kNoMemory: MessageBox("Memory allocation error!", MB_OK | MB_ICONERROR); break;
+    case FinalSaveResult::kFailed: MessageBox(kSaveFailed, MB_OK | MB_ICONERROR); break;
     }
-    m_pResult16.reset();
-    m_preview.SetProgress(0);
-    return saved;
-}
-
-// The blend works on a copy: the preview keeps showing the render.
-bool CToneMapDlg::BlendAndSave8(const std::string& path)
-{
-    if (!m_result.HasPixels())
-        return false;
-    const int width = m_result.GetWidth();
-    if (!m_bPano360 || m_nPanoExtension <= 0 || m_nPanoExtension >= width)
-        return m_result.Save(path) == 0;
-    m_preview.ShowCaptionOnce(QStringLiteral("Blending..."));
-    CBitmapImage blended;
-    if (blended.Create(width - m_nPanoExtension, m_result.GetHeight(), 24) != 0)
-        throw std::bad_alloc();
-    BlendPanoSeam(m_result.GetPixels(), std::size_t(m_result.GetRowBytes()), blended.GetPixels(),
-                  std::size_t(blended.GetRowBytes()), width, m_result.GetHeight(), m_nPanoExtension);
-    blended.m_nJpegQuality = kResultJpegQuality;
-    blended.m_bFullChroma = true;
-    return blended.Save(path) == 0;
+    return false;
 }
 
 double CToneMapDlg::LapTime()

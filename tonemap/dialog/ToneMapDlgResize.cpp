@@ -5,6 +5,7 @@
 #include "image/HdrImage.h"
 #include "platform/qt/WaitCursor.h"
 #include "platform/qt/WinConstants.h"
+#include "tonemap/dialog/BatchPanelDlg.h"
 #include "tonemap/dialog/ToneMapDlg.h"
 
 #include <new>
@@ -13,10 +14,16 @@ void CToneMapDlg::OnResize()
 {
     if (IsNoImage())
         return;
+    HideBatchPanel();
     const bool resized = (m_bPseudoHdr || !m_pSourceHdr) ? ResizePicture() : ResizeHdrSource();
     if (!resized)
         return;
     m_bSourceResized = 1;
+    // The source is no longer the set's: the next "Add to Batch" starts a new one, and an item
+    // of that set reads its own source again.
+    if (m_pBatchPanel)
+        m_pBatchPanel->SetSetName(QString());
+    m_batchSetFile.clear();
     m_hdrPreview.Clear();
     m_hdrFine.Clear();
     m_preview.m_image.Free();

@@ -65,6 +65,12 @@ void CToneMapDlg::OnLoadSettings()
 void CToneMapDlg::ApplySettings(const ToneSettings& settings)
 {
     ApplyToneSettings(*this, settings);
+    ShowAppliedSettings(settings);
+    OnQuick();
+}
+
+void CToneMapDlg::ShowAppliedSettings(const ToneSettings& settings)
+{
     ShowStreamMatch(settings);
     SetEqualizerScaleText();
     SetSliderPos(IDC_GAMMA, m_nGammaPos);
@@ -74,12 +80,11 @@ void CToneMapDlg::ApplySettings(const ToneSettings& settings)
     m_hueShiftEditor.SetEditable(m_bHueShift);
     UpdateFilterCaption();
     UpdateKelvinCaption();
-    EnableAvailable(IDC_TM_NR_OPTIONS, m_bNoiseReduction);
+    EnableControl(IDC_TM_NR_OPTIONS, m_bNoiseReduction);
     UpdateData(false);
     UpdateMethodControls();
     UpdateEyeCatchingCaption();
     UpdateVividCaption();
-    OnQuick();
 }
 
 void CToneMapDlg::SetEqualizerScaleText()
@@ -115,7 +120,7 @@ void CToneMapDlg::UpdateFilterButtons()
             filter->setGeometry(f.left(), f.top(), m.left() + m.width() - f.left(), f.height());
         }
     }
-    EnableAvailable(IDC_TM_LIGHT_TUNER, m_nFilter < 20);
+    EnableControl(IDC_TM_LIGHT_TUNER, m_nFilter < 20);
 }
 
 void CToneMapDlg::UpdateFilterCaption()

@@ -21,6 +21,8 @@
 //   finishing/ToneMapEngineFinishingTail.cpp    ApplyFinishingTail, ApplyFinishing16, colour match,
 //                                   noise reduction, clarity, de-haze, Orton
 //   filters/ToneMapEngine{RadialFilter,SketchFilter,HatchWatercolor}.cpp   the picture filters
+//   PanoSource.cpp, FinalResultSave.cpp   m_bPano360 and m_nPanoExtension: the source widened
+//                                   for "360 Pano", and the final render saved with its seam blended
 // The kernels the members call (kernels/, and the free helpers beside each group) know nothing
 // of the engine.
 
@@ -262,6 +264,9 @@ public:
     int m_bDehaze = 0;
     int m_bNoiseReduction = 0;
     double m_dNoiseAmount = 20.0;
+    // "360 Pano": the check box, and the columns the source is widened by (0 = not widened).
+    int m_bPano360 = 0;
+    int m_nPanoExtension = 0;
     int m_bColorMatch = 0;
     std::string m_matchProfile;  // the colour-match profile file; may be empty
     int m_nKelvinIndex = 0;

@@ -104,7 +104,8 @@ void ApplyToneSettings(CToneMapEngine& engine, const ToneSettings& s)
     if (s.hasLightMask)
         ApplyLightMask(engine, s.lightMask);
     engine.m_dGamma = std::clamp(s.gamma, kMinGamma, kMaxGamma);
-    engine.m_nGammaPos = int(std::trunc(engine.m_dGamma * 100.0));
+    // Stored as position / 100: 1.15 x 100 is 114.999..., which must come back as 115.
+    engine.m_nGammaPos = int(std::trunc(engine.m_dGamma * 100.0 + 1e-9));
     engine.m_bCurves = s.curves.enabled;
     ApplyCurve(engine.m_curveCurves, s.curves);
     engine.m_bEqualizer = s.equalizer.enabled;

@@ -88,6 +88,18 @@ TEST(ToneSettingsTransferTest, ApplyingKeepsRowsAndGammaToTheirRanges)
     EXPECT_EQ(engine.m_nGammaPos, 260);
 }
 
+// A gamma stored as position / 100 comes back at its position, whatever the rounding of x 100.
+TEST(ToneSettingsTransferTest, GammaPositionsSurviveTheRoundTrip)
+{
+    for (int position : {57, 115, 130, 201, 255}) {
+        ToneSettings s = CaptureToneSettings(CToneMapEngine());
+        s.gamma = position / 100.0;
+        CToneMapEngine engine;
+        ApplyToneSettings(engine, s);
+        EXPECT_EQ(engine.m_nGammaPos, position);
+    }
+}
+
 // Pseudo-HDR mode has Eye Catching and Ultra-Contrast only; matching never switches on
 // without a profile the program has read.
 TEST(ToneSettingsTransferTest, PseudoHdrTakesOnlyItsMethodsAndMatchingStaysOff)

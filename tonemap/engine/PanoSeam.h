@@ -1,7 +1,7 @@
 #pragma once
-// The 360-degree panorama helpers of the Tone Mapping dialog: widening a picture by its own
-// wrapped-around first columns, and the seam blend that cuts the extension off again while
-// fading it into the left edge, so the saved picture joins at its left and right borders.
+// The 360-degree panorama helpers: widening a picture by its own wrapped-around first columns,
+// and the seam blend that cuts the extension off again while fading it into the left edge, so
+// the saved picture joins at its left and right borders.
 
 #include <cstddef>
 #include <cstdint>

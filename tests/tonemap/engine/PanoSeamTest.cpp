@@ -1,4 +1,4 @@
-#include "tonemap/dialog/PanoSeam.h"
+#include "tonemap/engine/PanoSeam.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,376 @@
+// Batch sets in the Tone Mapping dialog, offscreen: Add to Batch with dialog 206 answered by the
+// test, the run over the live dialog (a failing save, Cancel, Close), and View Batch on an
+// empty document.
+
+#include "tonemap/dialog/BatchPanelDlg.h"
+#include "tonemap/dialog/ExportTypeDlg.h"
+#include "tonemap/dialog/NewBatchSetDlg.h"
+#include "tonemap/dialog/ToneMapDlg.h"
+#include "tonemap/dialog/ToneMapDocument.h"
+
+#include "image/BitmapImage.h"
+#include "image/HdrImage.h"
+#include "platform/base/MessageBox.h"
+#include "platform/qt/HScrollEvent.h"
+#include "platform/qt/Profile.h"
+#include "platform/qt/ProfileKeys.h"
+#include "platform/qt/WinConstants.h"
+#include "res/Resource.h"
+#include "tonemap/batch/BatchItemFile.h"
+#include "ui/SkinButton.h"
+#include "ui/TaskProgressDlg.h"
+
+#include "QtTestApp.h"
+#include "RenderedToneMapDlg.h"
+#include "TempDir.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+// Dialogs 206 and 207 answered by the test; a hook after every final render.
+class BatchDlg : public CToneMapDlg {
+public:
+    QString m_setFolder;
+    QString m_setName = QStringLiteral("S");
+    int m_newSetAnswer = IDOK;
+    int m_newSetRuns = 0;
+    int m_type = 0;
+    std::function<void()> m_afterFinalRender;
+
+    BatchDlg()
+    {
+        connect(this, &CToneMapDlg::RenderFinished, this, [this](int type) {
+            if (type == RENDER_FINAL && m_afterFinalRender)
+                m_afterFinalRender();
+        });
+    }
+
+protected:
+    int RunNewBatchSetDialog(CNewBatchSetDlg& dialog) override
+    {
+        ++m_newSetRuns;
+        dialog.m_strFolder = m_setFolder;
+        dialog.m_strName = m_setName;
+        return m_newSetAnswer;
+    }
+    int RunExportTypeDialog(CExportTypeDlg& dialog) override
+    {
+        dialog.m_nType = m_type;
+        return IDOK;
+    }
+};
+
+class FakeDocument : public IToneMapDocument {
+public:
+    bool modified = false;
+    bool agree = true;
+    int questions = 0;
+    int replaced = 0;
+    void RefreshWithProgress() override {}
+    void ShowHelpPage(const QString&) override {}
+    bool HasUnsavedChanges() const override { return modified; }
+    bool ConfirmReplaceImage() override
+    {
+        ++questions;
+        return agree;
+    }
+    void ImageReplacedBySet() override { ++replaced; }
+};
+
+CTaskProgressDlg* OpenProgressWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* progress = qobject_cast<CTaskProgressDlg*>(widget); progress && progress->isVisible())
+            return progress;
+    return nullptr;
+}
+
+class ToneMapDlgBatchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(m_settings.Path()));
+        QSettings().clear();
+        m_previousHandler = SetMessageBoxHandler([this](const std::string& text, unsigned type) {
+            m_messages.push_back(text);
+            if ((type & 0xF) == MB_YESNO)
+                return m_yes ? int(IDYES) : int(IDNO);
+            return int(IDOK);
+        });
+        m_dialog.m_setFolder = QString::fromStdString(m_folder.Path()) + u'/';
+        m_dialog.m_strSourcePath = QStringLiteral("/photos/Evening.hdr");
+        OpenRenderedToneMapDlg(m_dialog, m_source, [](std::size_t i) { return std::uint16_t(300 + (i * 53) % 50000); });
+    }
+    void TearDown() override
+    {
+        CloseToneMapDlg(m_dialog);
+        SetMessageBoxHandler(m_previousHandler);
+    }
+
+    std::string File(const std::string& name) const { return m_folder.File(name); }
+    bool Exists(const std::string& name) const { return QFileInfo::exists(QString::fromStdString(File(name))); }
+    void AddItems(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            m_dialog.SetSliderPos(IDC_GAMMA, 80 + 20 * i);
+            m_dialog.OnQuick();
+            m_dialog.OnAddToBatch();
+        }
+    }
+    CBatchPanelDlg& Panel() { return *m_dialog.m_pBatchPanel; }
+    void ProcessBatch(bool autoRemove)
+    {
+        if (auto* check = qobject_cast<CSkinButton*>(Panel().GetSkinControl(IDC_BP_AUTO_REMOVE)))
+            check->SetCheck(autoRemove ? BST_CHECKED : BST_UNCHECKED);
+        Panel().OnProcessBatch();
+    }
+
+    bool m_appReady = (TestApplication(), true);
+    TempDir m_settings;
+    TempDir m_folder;
+    CHdrImage m_source;
+    BatchDlg m_dialog;
+    std::vector<std::string> m_messages;
+    bool m_yes = true;
+    MessageBoxHandler m_previousHandler;
+};
+}  // namespace
+
+TEST_F(ToneMapDlgBatchTest, AddToBatchAsksForASetOnceThenAddsNumberedItemsAndListsThem)
+{
+    AddItems(3);
+    EXPECT_EQ(m_dialog.m_newSetRuns, 1);
+    for (const char* name : {"S.batch", "S.krv", "S.bc1", "S.bc2", "S.bc3"})
+        EXPECT_TRUE(Exists(name)) << name;
+    ASSERT_NE(m_dialog.m_pBatchPanel, nullptr);
+    EXPECT_TRUE(Panel().IsShown());
+    EXPECT_TRUE(m_dialog.m_preview.isHidden());
+    EXPECT_EQ(Panel().m_itemPaths.size(), 3);
+    EXPECT_EQ(Panel().m_grid.GetItemName(2).toStdString(), "3: S.bc3");
+    EXPECT_EQ(Panel().m_grid.m_nSelected, 2);
+    EXPECT_EQ(Panel().GetSetPath().toStdString(), File("S"));
+    EXPECT_EQ(m_dialog.m_batchSetFile.toStdString(), File("S.batch"));
+    EXPECT_TRUE(m_messages.empty());
+    // Items carry the 120 x 80 preview fitted into 120 x 76.
+    CBitmapImage thumb;
+    EXPECT_TRUE(ReadBatchItemThumbnail(File("S.bc1"), thumb));
+    EXPECT_EQ(thumb.GetWidth(), 114);
+    EXPECT_EQ(thumb.GetHeight(), 76);
+}
+
+TEST_F(ToneMapDlgBatchTest, CancellingTheNewSetAddsNothing)
+{
+    m_dialog.m_newSetAnswer = IDCANCEL;
+    AddItems(1);
+    EXPECT_EQ(QDir(QString::fromStdString(m_folder.Path())).entryList(QDir::Files).size(), 0);
+    EXPECT_TRUE(m_dialog.m_preview.isVisible());
+}
+
+TEST_F(ToneMapDlgBatchTest, ASetThatCannotBeWrittenIsNotAddedAndSaysSo)
+{
+    m_dialog.m_setFolder = QString::fromStdString(File("no-such/")) ;
+    QFile blocker(QString::fromStdString(File("no-such")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));  // a file where the folder should be
+    blocker.close();
+    AddItems(1);
+    EXPECT_EQ(m_messages, std::vector<std::string>{"Can't save the file"});
+    EXPECT_TRUE(m_dialog.m_pBatchPanel == nullptr || Panel().GetSetPath().isEmpty());
+}
+
+TEST_F(ToneMapDlgBatchTest, RemoveTakesTheSetWithItsLastItemAndRemoveAllOnlyBatchFiles)
+{
+    AddItems(2);
+    Panel().SelectItem(1);
+    Panel().OnRemove();
+    EXPECT_FALSE(Exists("S.bc2"));
+    EXPECT_EQ(Panel().m_grid.m_nSelected, 0);
+    EXPECT_TRUE(Exists("S.batch"));
+    Panel().OnRemove();
+    EXPECT_FALSE(Exists("S.batch"));
+    EXPECT_FALSE(Exists("S.krv"));
+    EXPECT_EQ(Panel().m_grid.m_nSelected, -1);
+    Panel().OnRemove();  // nothing selected: nothing happens
+
+    AddItems(1);
+    WriteFileText(File("S_1.jpg"), "picture");
+    m_yes = false;
+    Panel().OnRemoveAll();
+    EXPECT_TRUE(Exists("S.bc1"));
+    m_yes = true;
+    Panel().OnRemoveAll();
+    EXPECT_EQ(QDir(QString::fromStdString(m_folder.Path())).entryList(QDir::Files), QStringList{"S_1.jpg"});
+    EXPECT_EQ(Panel().m_itemPaths.size(), 0);
+}
+
+TEST_F(ToneMapDlgBatchTest, EscapeHidesThePanelAndEnterDoesNothing)
+{
+    AddItems(1);
+    QTest::keyClick(&Panel().m_grid, Qt::Key_Return);
+    EXPECT_TRUE(Panel().IsShown());
+    EXPECT_EQ(m_dialog.FindSkinControl(IDC_TM_VIEW_BATCH)->property("text").toString().toStdString(), "Hide Batch");
+    QTest::keyClick(&Panel().m_grid, Qt::Key_Escape);
+    EXPECT_FALSE(Panel().IsShown());
+    EXPECT_TRUE(m_dialog.m_preview.isVisible());
+    EXPECT_EQ(m_dialog.FindSkinControl(IDC_TM_VIEW_BATCH)->property("text").toString().toStdString(), "View Batch");
+    EXPECT_TRUE(m_dialog.isVisible());
+}
+
+TEST_F(ToneMapDlgBatchTest, RunSavesEachItemInListOrderAndAFailedSaveKeepsItsItem)
+{
+    AddItems(3);
+    // A folder where the second output goes: that save fails.
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(File("S_2.jpg"))));
+    ProcessBatch(true);
+    ASSERT_GE(m_messages.size(), 2u);
+    EXPECT_EQ(m_messages.front(), "Overwrite?\n1 pictures of this batch list already exist.\nDo you want to replace them?");
+    EXPECT_EQ(m_messages.back(), "Finished with errors!\n1 of 3 batch items failed and were kept.\nYou can find your "
+                                 "pictures here:\n" + m_folder.Path() + "/");
+    CBitmapImage saved;
+    EXPECT_EQ(saved.Load(File("S_1.jpg")), 0);
+    EXPECT_EQ(saved.GetWidth(), 120);
+    EXPECT_TRUE(Exists("S_3.jpg"));
+    EXPECT_FALSE(Exists("S.bc1"));
+    EXPECT_TRUE(Exists("S.bc2"));
+    EXPECT_FALSE(Exists("S.bc3"));
+    EXPECT_TRUE(Exists("S.batch"));
+    // The panel is back, usable and hidden; the dialog shows its preview.
+    EXPECT_FALSE(Panel().IsShown());
+    EXPECT_TRUE(Panel().GetSkinControl(IDC_BP_PROCESS)->isEnabled());
+    EXPECT_EQ(Panel().m_itemPaths.size(), 1);
+}
+
+TEST_F(ToneMapDlgBatchTest, NoToOverwriteRendersNothing)
+{
+    AddItems(2);
+    WriteFileText(File("S_2.jpg"), "old");
+    m_yes = false;
+    int finalRenders = 0;
+    m_dialog.m_afterFinalRender = [&finalRenders] { ++finalRenders; };
+    ProcessBatch(false);
+    EXPECT_EQ(finalRenders, 0);
+    EXPECT_FALSE(Exists("S_1.jpg"));
+    EXPECT_EQ(ReadFileBytes(File("S_2.jpg")).size(), 3u);
+}
+
+TEST_F(ToneMapDlgBatchTest, CancelStopsTheRunAndCloseIsRefusedWhileItLasts)
+{
+    AddItems(3);
+    m_dialog.m_afterFinalRender = [this] {
+        m_dialog.close();
+        if (CTaskProgressDlg* progress = OpenProgressWindow())
+            progress->m_bCancel = true;
+    };
+    ProcessBatch(false);
+    EXPECT_TRUE(m_dialog.isVisible());
+    EXPECT_EQ(m_messages.back(), "Cancelled!\nOnly part of the Batch list was processed.\nYou can find your pictures "
+                                 "here:\n" + m_folder.Path() + "/");
+    EXPECT_FALSE(Exists("S_2.jpg"));
+    EXPECT_FALSE(Exists("S_3.jpg"));
+    EXPECT_TRUE(Panel().GetSkinControl(IDC_BP_REMOVE)->isEnabled());
+    EXPECT_EQ(m_dialog.m_pBatchRun, nullptr);
+}
+
+TEST_F(ToneMapDlgBatchTest, ViewBatchOnAnEmptyDocumentListsTheFolderAndADoubleClickLoadsItemAndSet)
+{
+    AddItems(2);
+    CloseToneMapDlg(m_dialog);
+    CProfile::WriteProfileString(ProfileKeys::kBatch, ProfileKeys::kPath, QString::fromStdString(m_folder.Path() + "/"));
+
+    CHdrImage empty;
+    FakeDocument document;
+    CToneMapDlg view;
+    view.m_pDocument = &document;
+    view.m_pSourceHdr = &empty;
+    view.m_bPseudoHdr = 1;
+    const std::vector<std::uint8_t> black(123 * 123 * 3, 0);
+    ASSERT_TRUE(view.SetPseudoSource8(black.data(), 123, 123));
+    view.m_bBatchView = 1;
+    ASSERT_TRUE(view.Create(IDD_TONEMAP, nullptr));
+    EXPECT_EQ(view.windowTitle().toStdString(), "Batch View");
+    QTest::qWait(150);  // the first-render timer opens the panel
+    ASSERT_NE(view.m_pBatchPanel, nullptr);
+    CBatchPanelDlg& panel = *view.m_pBatchPanel;
+    EXPECT_TRUE(panel.IsShown());
+    ASSERT_EQ(panel.m_itemPaths.size(), 2);
+
+    panel.m_grid.m_bDoubleClick = true;
+    PostHScroll(&panel.m_grid, SB_ENDSCROLL, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(view.m_batchSetFile, QString::fromStdString(File("S.batch")), 3000);
+    EXPECT_FALSE(panel.IsShown());
+    EXPECT_EQ(view.m_bPseudoHdr, 0);
+    EXPECT_EQ(empty.GetWidth(), 120);
+    EXPECT_EQ(document.replaced, 1);
+    EXPECT_EQ(document.questions, 0);
+    EXPECT_TRUE(view.windowTitle().endsWith(QStringLiteral("(Batch Set: S)")));
+    EXPECT_EQ(view.GetSliderPos(IDC_GAMMA), 100);
+    view.DestroyWindow();
+}
+
+TEST_F(ToneMapDlgBatchTest, AnHdrSetOverAnUnsavedPictureAsksAndNoKeepsThePicture)
+{
+    AddItems(1);
+    CHdrImage other;
+    std::vector<std::uint16_t> rgb(64 * 48 * 3, 20000);
+    other.FromRgb48(rgb.data(), 64, 48);
+    FakeDocument document;
+    document.modified = true;
+    document.agree = false;
+    m_dialog.m_pDocument = &document;
+    m_dialog.m_pSourceHdr = &other;
+    m_dialog.m_batchSetFile.clear();
+    EXPECT_FALSE(m_dialog.SwitchBatchSet(QString::fromStdString(File("S.batch"))));
+    EXPECT_EQ(document.questions, 1);
+    EXPECT_EQ(other.GetWidth(), 64);
+    EXPECT_TRUE(m_dialog.m_batchSetFile.isEmpty());
+    m_dialog.m_pSourceHdr = &m_source;
+    m_dialog.m_pDocument = nullptr;
+}
+
+TEST(NewBatchSetDlgTest, TheNameIsCheckedBeforeTheDialogEnds)
+{
+    TestApplication();
+    TempDir folder;
+    WriteFileText(folder.File("Old.batch"), "");
+    struct Case {
+        const char* name;
+        bool yes;
+        const char* message;  // "" for none
+        bool ends;
+    } const cases[] = {
+        {"", true, "Error!\nYou have to enter Batch Set name", false},
+        {"a/b", true, "Error!\nThis Batch Set name is not allowed", false},
+        {".hidden", true, "Error!\nThis Batch Set name is not allowed", false},
+        {"Old", false, "File Exists!\nBatch File already Exists. Overwrite the set?\nThis will remove all batch items "
+                       "belonging to this set.", false},
+        {"Old", true, "File Exists!\nBatch File already Exists. Overwrite the set?\nThis will remove all batch items "
+                      "belonging to this set.", true},
+        {"New", true, "", true},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> messages;
+        const MessageBoxHandler previous = SetMessageBoxHandler([&](const std::string& text, unsigned) {
+            messages.push_back(text);
+            return c.yes ? int(IDYES) : int(IDNO);
+        });
+        CNewBatchSetDlg dialog;
+        dialog.m_strListFolder = dialog.m_strFolder = QString::fromStdString(folder.Path() + "/");
+        dialog.m_strName = QString::fromLatin1(c.name);
+        ASSERT_TRUE(dialog.Create(IDD_NEW_BATCH_SET, nullptr));
+        EXPECT_EQ(dialog.m_listSets.GetCount(), 1);
+        qobject_cast<CSkinButton*>(dialog.FindSkinControl(IDOK))->click();
+        EXPECT_EQ(messages, *c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{}) << c.name;
+        EXPECT_EQ(dialog.isVisible(), !c.ends) << c.name;
+        dialog.DestroyWindow();
+        SetMessageBoxHandler(previous);
+    }
+}

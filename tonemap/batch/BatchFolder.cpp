@@ -1,0 +1,249 @@
+#include "tonemap/batch/BatchFolder.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <tuple>
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr const char* kItemMark = ".bc";
+constexpr const char* kSetExtension = ".batch";
+constexpr const char* kKrvExtension = ".krv";
+// More digits than any item number the program writes; longer runs are not items.
+constexpr std::size_t kMaxItemDigits = 18;
+
+std::string Lowered(const std::string& text)
+{
+    std::string lowered = text;
+    for (char& c : lowered)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return lowered;
+}
+
+// Names of the folder's regular files (links, folders, FIFOs and devices are never ours).
+std::vector<std::string> RegularFileNames(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    fs::directory_iterator it(folder.empty() ? fs::path(".") : fs::path(folder), error);
+    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+        std::error_code statusError;
+        if (it->symlink_status(statusError).type() == fs::file_type::regular && !statusError)
+            names.push_back(it->path().filename().string());
+    }
+    return names;
+}
+
+// The folder part (with its separator) and the set name of a set path.
+void SplitSetPath(const std::string& setPath, std::string& folder, std::string& name)
+{
+    const std::size_t slash = setPath.find_last_of('/');
+    folder = slash == std::string::npos ? std::string() : setPath.substr(0, slash + 1);
+    name = slash == std::string::npos ? setPath : setPath.substr(slash + 1);
+}
+
+// True for the exact names of the set: "S.batch", "S.krv" and "S.bc<digits>".
+bool IsSetFileName(const std::string& fileName, const std::string& setName)
+{
+    if (fileName == setName + kSetExtension || fileName == setName + kKrvExtension)
+        return true;
+    std::string itemSet;
+    std::uint64_t number = 0;
+    return ParseBatchItemName(fileName, itemSet, number) && itemSet == setName;
+}
+
+void RemoveFiles(const std::string& folder, const std::vector<std::string>& names)
+{
+    for (const std::string& name : names) {
+        std::error_code error;
+        fs::remove(fs::path(folder.empty() ? "." : folder) / name, error);
+    }
+}
+
+bool OrderedBefore(const BatchListEntry& a, const BatchListEntry& b)
+{
+    return std::forward_as_tuple(Lowered(a.setName), a.setName, a.number, a.fileName) <
+           std::forward_as_tuple(Lowered(b.setName), b.setName, b.number, b.fileName);
+}
+}  // namespace
+
+bool IsAllowedBatchSetName(const std::string& name)
+{
+    if (name.empty() || name.front() == '.')
+        return false;
+    std::size_t characters = 0;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f || c == '/' || c == '\\' || c == '*' || c == '?' || c == '[' || c == ']')
+            return false;
+        characters += (byte & 0xC0) != 0x80;  // UTF-8 continuation bytes are not characters
+    }
+    return characters <= kMaxBatchSetNameLength;
+}
+
+bool ParseBatchItemName(const std::string& fileName, std::string& setName, std::uint64_t& number)
+{
+    const std::size_t mark = fileName.rfind(kItemMark);
+    if (mark == std::string::npos || mark == 0)
+        return false;
+    const std::string digits = fileName.substr(mark + 3);
+    if (digits.empty() || digits.size() > kMaxItemDigits ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    const std::string set = fileName.substr(0, mark);
+    if (!IsAllowedBatchSetName(set))
+        return false;
+    setName = set;
+    number = std::stoull(digits);
+    return true;
+}
+
+bool ParseBatchSetName(const std::string& fileName, std::string& setName)
+{
+    const std::size_t length = std::char_traits<char>::length(kSetExtension);
+    if (fileName.size() <= length || fileName.compare(fileName.size() - length, length, kSetExtension) != 0)
+        return false;
+    const std::string set = fileName.substr(0, fileName.size() - length);
+    if (!IsAllowedBatchSetName(set))
+        return false;
+    setName = set;
+    return true;
+}
+
+std::vector<BatchListEntry> ListBatchItems(const std::string& folder)
+{
+    const std::string prefix = WithTrailingSeparator(folder);
+    std::vector<BatchListEntry> items;
+    for (const std::string& name : RegularFileNames(folder)) {
+        BatchListEntry entry;
+        if (!ParseBatchItemName(name, entry.setName, entry.number))
+            continue;
+        entry.fileName = name;
+        entry.path = prefix + name;
+        items.push_back(std::move(entry));
+    }
+    std::sort(items.begin(), items.end(), OrderedBefore);
+    return items;
+}
+
+std::vector<std::string> ListBatchSets(const std::string& folder)
+{
+    std::vector<std::string> sets;
+    for (const std::string& name : RegularFileNames(folder)) {
+        std::string set;
+        if (ParseBatchSetName(name, set))
+            sets.push_back(set);
+    }
+    std::sort(sets.begin(), sets.end(), [](const std::string& a, const std::string& b) {
+        return std::forward_as_tuple(Lowered(a), a) < std::forward_as_tuple(Lowered(b), b);
+    });
+    return sets;
+}
+
+std::string BatchSetFilePath(const std::string& setPath)
+{
+    return setPath + kSetExtension;
+}
+
+std::string BatchKrvPath(const std::string& setPath)
+{
+    return setPath + kKrvExtension;
+}
+
+std::string BatchSetPathOf(const std::string& filePath)
+{
+    const std::size_t dot = filePath.find_last_of('.');
+    const std::size_t slash = filePath.find_last_of('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return {};
+    return filePath.substr(0, dot);
+}
+
+std::string NextBatchItemPath(const std::string& setPath)
+{
+    // Any kind of file blocks a name: a folder called "S.bc1" cannot become an item.
+    for (std::uint64_t number = 1;; ++number) {
+        const std::string path = setPath + kItemMark + std::to_string(number);
+        std::error_code error;
+        if (!fs::exists(fs::symlink_status(path, error)))
+            return path;
+    }
+}
+
+std::string BatchOutputPath(const std::string& itemPath, int position, const std::string& extension)
+{
+    return BatchSetPathOf(itemPath) + "_" + std::to_string(position) + "." + extension;
+}
+
+void DeleteBatchSetFiles(const std::string& setPath)
+{
+    std::string folder, setName;
+    SplitSetPath(setPath, folder, setName);
+    std::vector<std::string> doomed;
+    for (const std::string& name : RegularFileNames(folder))
+        if (IsSetFileName(name, setName))
+            doomed.push_back(name);
+    RemoveFiles(folder, doomed);
+}
+
+bool BatchSetHasItems(const std::string& setPath)
+{
+    std::string folder, setName;
+    SplitSetPath(setPath, folder, setName);
+    for (const std::string& name : RegularFileNames(folder)) {
+        std::string itemSet;
+        std::uint64_t number = 0;
+        if (ParseBatchItemName(name, itemSet, number) && itemSet == setName)
+            return true;
+    }
+    return false;
+}
+
+void DeleteBatchSetIfEmpty(const std::string& setPath)
+{
+    if (BatchSetHasItems(setPath))
+        return;
+    std::string folder, setName;
+    SplitSetPath(setPath, folder, setName);
+    std::vector<std::string> doomed;
+    for (const std::string& name : RegularFileNames(folder))
+        if (name == setName + kSetExtension || name == setName + kKrvExtension)
+            doomed.push_back(name);
+    RemoveFiles(folder, doomed);
+}
+
+void RemoveAllBatchFiles(const std::string& folder)
+{
+    const std::vector<std::string> names = RegularFileNames(folder);
+    std::vector<std::string> doomed;
+    for (const std::string& name : names) {
+        std::string set;
+        std::uint64_t number = 0;
+        if (ParseBatchItemName(name, set, number)) {
+            doomed.push_back(name);
+        } else if (ParseBatchSetName(name, set)) {
+            doomed.push_back(name);
+            if (std::find(names.begin(), names.end(), set + kKrvExtension) != names.end())
+                doomed.push_back(set + kKrvExtension);
+        }
+    }
+    RemoveFiles(folder, doomed);
+}
+
+void CreateFolderPath(const std::string& folder)
+{
+    if (folder.empty())
+        return;
+    std::error_code error;
+    fs::create_directories(folder, error);
+}
+
+std::string WithTrailingSeparator(const std::string& folder)
+{
+    if (folder.empty() || folder.back() == '/')
+        return folder;
+    return folder + "/";
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The batch folder: which files belong to which set, the list the batch panel shows, the next
+// item's name, output names, and deletion. A set S lives as "S.batch", "S.krv" (HDR sets) and
+// "S.bc<N>" items; outputs are "S_<n>.<ext>". Files are found by listing the folder and
+// comparing exact names, never by a pattern built from text, so nothing else is ever deleted.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+inline constexpr std::size_t kMaxBatchSetNameLength = 128;
+
+// Non-empty, at most 128 characters (UTF-8), no "/", "\", control characters, "*", "?", "[", "]",
+// and no leading ".".
+bool IsAllowedBatchSetName(const std::string& name);
+
+// "<set>.bc<digits>": the set's name and the item's number; false for anything else.
+bool ParseBatchItemName(const std::string& fileName, std::string& setName, std::uint64_t& number);
+// "<set>.batch": the set's name; false for anything else.
+bool ParseBatchSetName(const std::string& fileName, std::string& setName);
+
+struct BatchListEntry {
+    std::string path;      // folder + file name
+    std::string fileName;  // "S.bc2"
+    std::string setName;   // "S"
+    std::uint64_t number = 0;
+};
+
+// The folder's items (regular files only), ordered by set name case-insensitively (then
+// byte-wise), then by number: "A.bc2" before "A.bc10" before "b.bc1".
+std::vector<BatchListEntry> ListBatchItems(const std::string& folder);
+// Names of the folder's sets (regular "<name>.batch" files), in the same order.
+std::vector<std::string> ListBatchSets(const std::string& folder);
+
+// Set path = folder + set name, without extension. These helpers only join and cut text.
+std::string BatchSetFilePath(const std::string& setPath);  // setPath + ".batch"
+std::string BatchKrvPath(const std::string& setPath);      // setPath + ".krv"
+// The set path of an item or set file: the path up to its last "." ("" when it has none).
+std::string BatchSetPathOf(const std::string& filePath);
+// setPath + ".bc<N>" for the lowest N from 1 that no file of the folder takes.
+std::string NextBatchItemPath(const std::string& setPath);
+// The item path up to its last "." + "_<position>." + extension (position is 1-based).
+std::string BatchOutputPath(const std::string& itemPath, int position, const std::string& extension);
+
+// Deletes exactly the set's "S.batch", "S.krv" and "S.bc<digits>" files (regular files only).
+void DeleteBatchSetFiles(const std::string& setPath);
+// True when the folder holds an item of the set.
+bool BatchSetHasItems(const std::string& setPath);
+// With no item of the set left: deletes "S.batch" and "S.krv".
+void DeleteBatchSetIfEmpty(const std::string& setPath);
+// "Remove All": every item and set file of the folder and each set's ".krv"; nothing else.
+void RemoveAllBatchFiles(const std::string& folder);
+
+// Creates every missing level of the folder; failures (and levels that exist) are ignored.
+void CreateFolderPath(const std::string& folder);
+// The folder with a trailing "/" ("" stays "").
+std::string WithTrailingSeparator(const std::string& folder);

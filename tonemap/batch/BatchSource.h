@@ -1,0 +1,31 @@
+#pragma once
+// What batch sets and items do to a tone-mapping engine, with or without a window: the Tone
+// Mapping dialog and "halvora-bench batch" both go through these. The 360-pano state
+// (m_bPano360, m_nPanoExtension) lives on the engine beside the source it widens.
+
+#include "tonemap/batch/BatchItemFile.h"
+#include "tonemap/batch/BatchSetFile.h"
+
+#include <string>
+
+class CBitmapImage;
+class CHdrImage;
+class CToneMapEngine;
+
+// Writes "S.batch" for the engine's source: in pseudo-HDR mode the picture (16-bit when the
+// engine has one) narrowed back by the pano extension on a copy; otherwise the stored ".krv"
+// path, and the HDR source, unwidened, to "S.krv". False when a file cannot be written.
+bool WriteBatchSet(const CToneMapEngine& engine, const std::string& setFile);
+// Reads the set; only when everything read does it replace the engine's source: mode 1 the
+// picture (pseudo-HDR on), mode 0 "S.krv" beside the set file (a regular file only) into hdr
+// (pseudo-HDR off; fails when hdr is null). Any pano widening is undone first and the working
+// copies are cleared. False (nothing changed) with the reason.
+bool LoadBatchSet(CToneMapEngine& engine, CHdrImage* hdr, const std::string& setFile, std::string& reason);
+
+// The engine's settings (callers store the rows first) and the preview's thumbnail as an item.
+BatchItemRecord CaptureBatchItem(const CToneMapEngine& engine, const CBitmapImage& preview);
+// Refuses an item whose pano extension is neither 0 nor the unwidened source width / 4; else
+// undoes the widening, applies noise reduction, Kelvin and the stream, and widens the source
+// again (width / 4) for an item with 360 Pano on and an extension above 0. No render.
+// False (nothing applied) with the reason.
+bool ApplyBatchItem(CToneMapEngine& engine, const BatchItemRecord& item, std::string& reason);

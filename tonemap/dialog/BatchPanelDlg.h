@@ -1,0 +1,76 @@
+#pragma once
+// The batch list panel (template 205), laid over the Tone Mapping dialog's preview: every item
+// of the batch folder as a captioned thumbnail, double-click to load one into the dialog,
+// Remove / Remove All, "Auto Remove Data", and "Process Batch !" to render and save them all.
+// It shows the batch folder and the set "Add to Batch" feeds.
+
+#include "tonemap/batch/BatchFolder.h"
+#include "ui/CaptionStatic.h"
+#include "ui/SkinDialog.h"
+#include "ui/ThumbnailGrid.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <string>
+
+#include <vector>
+
+class CToneMapDlg;
+
+class CBatchPanelDlg : public CSkinDialog {
+    Q_OBJECT
+
+public:
+    explicit CBatchPanelDlg(QWidget* parent = nullptr);
+    ~CBatchPanelDlg() override;
+
+    // Creates the panel as a child of parent over the placeholder's rectangle, hidden.
+    bool CreateOver(QWidget* parent, QWidget* placeholder);
+    // Any positive value shows it: the owner's preview gives way and 1153 says "Hide Batch".
+    void ShowPanel(int show);
+    void HidePanel();
+    bool IsShown() const { return IsWindowCreated() && isVisible(); }
+
+    // Re-reads the folder and selects the item at selectPath (none when no item is there).
+    void FillList(const QString& selectPath);
+    void ReadItemThumbnail(const QString& caption, const QString& itemPath);
+    void SetSetName(const QString& setPath);
+    void ShowFolder(const QString& folder);
+    QString GetSetPath() const { return m_setPath; }
+    // Makes the item's set current, switches the owner to it and reads the item into the owner,
+    // then renders Quick when asked. False (the current set kept) with the reason.
+    bool LoadItem(const QString& itemPath, bool render = true, std::string* reason = nullptr);
+    void DeleteSetIfEmpty(const QString& setPath);
+    void SelectItem(int index);
+    // Remove, Remove All, Process Batch and Hide: off while a run lasts.
+    void EnableRunButtons(bool enable);
+
+    void OnRemove();
+    void OnRemoveAll();
+    void OnAutoRemove();
+    void OnProcessBatch();
+
+    CToneMapDlg* m_pOwner = nullptr;  // not owned; set before each showing
+    CThumbnailGrid m_grid;
+    QStringList m_itemPaths;               // entry i belongs to grid item i
+    std::vector<BatchListEntry> m_entries;  // the same items, as the run takes them
+    QString m_pendingItem;
+    CCaptionStatic m_caption;
+    int m_bAutoRemove = 1;
+    QString m_setPath;  // batch folder + set name, no extension
+    QString m_folder;   // ending in a separator
+
+protected:
+    bool OnInitDialog() override;
+    bool OnCommand(int id) override;
+    void OnOK() override;
+    void OnCancel() override {}
+    void OnHScroll(int code, unsigned pos, QWidget* sender) override;
+    void OnTimer(int id) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool IsListIndex(int index) const { return index >= 0 && index < int(m_itemPaths.size()); }
+    void ShowOwnerPreview(bool shown);
+};

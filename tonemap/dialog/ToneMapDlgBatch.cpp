@@ -1,0 +1,268 @@
+// Batch sets in the Tone Mapping dialog: "Add to Batch" (a new set through dialog 206, then an
+// item of the current settings), "View Batch", and loading a set's source and an item's
+// settings. What the files hold and where they go is the batch store's business.
+
+#include "tonemap/dialog/BatchPanelDlg.h"
+#include "tonemap/dialog/ExportTypeDlg.h"
+#include "tonemap/dialog/NewBatchSetDlg.h"
+#include "tonemap/dialog/ToneMapDlg.h"
+#include "tonemap/dialog/ToneMapDocument.h"
+
+#include "platform/qt/Profile.h"
+#include "platform/qt/ProfileKeys.h"
+#include "platform/qt/WinConstants.h"
+#include "res/Resource.h"
+#include "tonemap/batch/BatchFolder.h"
+#include "tonemap/batch/BatchRun.h"
+#include "tonemap/batch/BatchSource.h"
+#include "ui/TaskProgressDlg.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <set>
+
+namespace {
+const char* const kSaveFailed = "Can't save the file";
+
+QString BatchFolderSetting()
+{
+    const QString fallback = QDir::homePath() + QStringLiteral("/KORVABatch/");
+    return QString::fromStdString(WithTrailingSeparator(
+        CProfile::GetProfileString(ProfileKeys::kBatch, ProfileKeys::kPath, fallback).toStdString()));
+}
+
+// Only the mode matters here; an unreadable set is not a reason to ask.
+bool IsHdrSetFile(const std::string& setFile)
+{
+    BatchSetRecord record;
+    std::string reason;
+    return ReadBatchSetFile(setFile, record, reason) && record.mode == kBatchSetHdr;
+}
+
+// "Saving HDR Data, wait...": the dialog under it takes no input while the set is written.
+class SavingProgress {
+public:
+    explicit SavingProgress(QWidget* owner) : m_progress(QStringLiteral("Saving HDR Data, wait..."))
+    {
+        m_progress.Create(owner);
+        m_progress.CenterWindow(owner);
+        m_progress.SetRange(0, 0);
+    }
+    ~SavingProgress() { m_progress.DestroyWindow(); }
+
+private:
+    CTaskProgressDlg m_progress;
+};
+}  // namespace
+
+int CToneMapDlg::RunNewBatchSetDialog(CNewBatchSetDlg& dialog) { return dialog.DoModal(); }
+
+int CToneMapDlg::RunExportTypeDialog(CExportTypeDlg& dialog) { return dialog.DoModal(); }
+
+void CToneMapDlg::HideBatchPanel()
+{
+    if (m_pBatchPanel)
+        m_pBatchPanel->HidePanel();
+}
+
+void CToneMapDlg::CreateBatchPanel()
+{
+    m_pBatchPanel = new CBatchPanelDlg;
+    m_pBatchPanel->m_pOwner = this;
+    m_pBatchPanel->CreateOver(this, GetDlgItem(IDC_TM_PREVIEW));
+}
+
+void CToneMapDlg::OnAddToBatch()
+{
+    if (!m_preview.m_image.HasPixels() || IsNoImage() || m_pBatchRun || m_bRendering)
+        return;
+    // Open panels hand their values over first, so the item holds what the preview shows.
+    ClosePanelsBeforeRender();
+    DestroyPickers();
+    if (!m_pBatchPanel || m_pBatchPanel->GetSetPath().isEmpty()) {
+        HideBatchPanel();
+        QString folder, setPath;
+        if (!NewBatchSet(folder, setPath))
+            return;
+        if (!m_pBatchPanel)
+            CreateBatchPanel();
+        m_pBatchPanel->SetSetName(setPath);
+        m_pBatchPanel->ShowFolder(folder);
+    }
+    m_pBatchPanel->m_pOwner = this;
+    const QString setPath = m_pBatchPanel->GetSetPath();
+    if (setPath.isEmpty())
+        return;
+    const QString setFile = QString::fromStdString(BatchSetFilePath(setPath.toStdString()));
+    if (!QFileInfo::exists(setFile)) {
+        bool written;
+        {
+            SavingProgress progress(this);
+            written = WriteBatchSet(setFile);
+        }
+        if (!written) {
+            MessageBox(kSaveFailed, MB_OK | MB_ICONERROR);
+            return;
+        }
+    }
+    const QString itemPath = NextBatchItemPath(setPath);
+    UpdateData(true);
+    SetEngineInputs();
+    StoreSliderValues();
+    if (!WriteBatchItem(itemPath)) {
+        MessageBox(kSaveFailed, MB_OK | MB_ICONERROR);
+        return;
+    }
+    m_pBatchPanel->FillList(itemPath);
+    m_pBatchPanel->ShowPanel(1);
+}
+
+bool CToneMapDlg::NewBatchSet(QString& folder, QString& setPath)
+{
+    folder = BatchFolderSetting();
+    CNewBatchSetDlg dialog(this);
+    dialog.m_strListFolder = folder;
+    dialog.m_strFolder = folder;
+    const QString title = QFileInfo(m_strSourcePath).completeBaseName();
+    if (!title.isEmpty())
+        dialog.m_strName = title;
+    ShowHelpPage("batchnew.htm");
+    if (RunNewBatchSetDialog(dialog) != IDOK) {
+        ShowHelpPage("tonemap2.htm");
+        return false;
+    }
+    folder = QString::fromStdString(WithTrailingSeparator(dialog.m_strFolder.toStdString()));
+    const QString path = folder + dialog.m_strName;
+    CreateFolderPath(folder);
+    CProfile::WriteProfileString(ProfileKeys::kBatch, ProfileKeys::kPath, folder);
+    const QString setFile = QString::fromStdString(BatchSetFilePath(path.toStdString()));
+    bool written;
+    {
+        SavingProgress progress(this);
+        DeleteSetFiles(path);
+        written = WriteBatchSet(setFile);
+    }
+    if (!written) {
+        MessageBox(kSaveFailed, MB_OK | MB_ICONERROR);
+        return false;
+    }
+    // The source of the set just made is the dialog's: loading its items must not re-read it.
+    m_batchSetFile = setFile;
+    setPath = path;
+    return true;
+}
+
+void CToneMapDlg::CreateFolderPath(const QString& folder) { ::CreateFolderPath(folder.toStdString()); }
+
+QString CToneMapDlg::NextBatchItemPath(const QString& setPath)
+{
+    return QString::fromStdString(::NextBatchItemPath(setPath.toStdString()));
+}
+
+void CToneMapDlg::DeleteSetFiles(const QString& setPath) { DeleteBatchSetFiles(setPath.toStdString()); }
+
+bool CToneMapDlg::WriteBatchSet(const QString& setFile) { return ::WriteBatchSet(*this, setFile.toStdString()); }
+
+bool CToneMapDlg::WriteBatchItem(const QString& itemPath)
+{
+    return WriteBatchItemFile(itemPath.toStdString(), CaptureBatchItem(*this, m_preview.m_image));
+}
+
+bool CToneMapDlg::ConfirmSetReplacesImage(const std::string& setFile)
+{
+    // A run asked once before it started.
+    if (m_pBatchRun || !m_pDocument || !m_pSourceHdr || !m_pDocument->HasUnsavedChanges())
+        return true;
+    return !IsHdrSetFile(setFile) || m_pDocument->ConfirmReplaceImage();
+}
+
+bool CToneMapDlg::ConfirmBatchRunSources(const std::vector<BatchListEntry>& items)
+{
+    if (!m_pDocument || !m_pSourceHdr || !m_pDocument->HasUnsavedChanges())
+        return true;
+    std::set<std::string> sets;
+    for (const BatchListEntry& item : items)
+        sets.insert(BatchSetFilePath(BatchSetPathOf(item.path)));
+    sets.erase(m_batchSetFile.toStdString());
+    for (const std::string& setFile : sets)
+        if (IsHdrSetFile(setFile))
+            return m_pDocument->ConfirmReplaceImage();
+    return true;
+}
+
+bool CToneMapDlg::LoadBatchSet(const QString& setFile, std::string* reason)
+{
+    const std::string file = setFile.toStdString();
+    std::string why;
+    if (!ConfirmSetReplacesImage(file))
+        why = "the document keeps its picture";
+    else if (::LoadBatchSet(*this, m_pSourceHdr, file, why))
+        why.clear();
+    else if (why.empty())
+        why = "the set cannot be read";
+    if (!why.empty()) {
+        if (reason)
+            *reason = why;
+        return false;
+    }
+    if (!m_bPseudoHdr && m_pDocument)
+        m_pDocument->ImageReplacedBySet();
+    m_preview.m_image.Free();
+    ApplyBatchSetLook();
+    return true;
+}
+
+void CToneMapDlg::ApplyBatchSetLook()
+{
+    QString suffix;
+    if (m_pBatchPanel) {
+        const QString setPath = m_pBatchPanel->GetSetPath();
+        suffix = QStringLiteral(" (Batch Set: ") + setPath.mid(setPath.lastIndexOf(u'/') + 1) + QStringLiteral(")");
+    }
+    const bool pseudo = m_bPseudoHdr != 0;
+    setWindowTitle((pseudo ? QStringLiteral("Pseudo HDR tone-mapping") : QStringLiteral("Tone Mapping")) + suffix);
+    ShowMethodsForSource();
+    m_memoryBar.setVisible(!pseudo);
+    update();
+}
+
+bool CToneMapDlg::SwitchBatchSet(const QString& setFile, std::string* reason)
+{
+    if (setFile == m_batchSetFile)
+        return true;
+    if (!LoadBatchSet(setFile, reason))
+        return false;
+    m_batchSetFile = setFile;
+    return true;
+}
+
+bool CToneMapDlg::ReadBatchItem(const QString& itemPath, bool render, std::string* reason)
+{
+    BatchItemRecord item;
+    std::string why;
+    if (!ReadBatchItemFile(itemPath.toStdString(), item, why) || !ApplyBatchItem(*this, item, why)) {
+        if (reason)
+            *reason = why;
+        return false;
+    }
+    ShowAppliedSettings(item.settings);
+    if (render)
+        OnQuick();
+    return true;
+}
+
+void CToneMapDlg::OnViewBatch()
+{
+    if (!m_pBatchPanel) {
+        CreateBatchPanel();
+        m_pBatchPanel->ShowFolder(BatchFolderSetting());
+        m_pBatchPanel->FillList(QString());
+    } else if (m_pBatchPanel->IsShown()) {
+        m_pBatchPanel->ShowPanel(0);
+        return;
+    }
+    CloseFloatingPanels();
+    m_pBatchPanel->m_pOwner = this;
+    m_pBatchPanel->ShowPanel(1);
+}
