@@ -50,37 +50,63 @@ void ReadHeader(CArchiveReader& ar, BatchSetRecord& record)
 }
 }  // namespace
 
-bool ReadBatchSetFile(const std::string& path, BatchSetRecord& record, std::string& reason)
+namespace {
+// Opens the file and reads the fields before the pixels; the file's size and the header's
+// length come back for the pixel check.
+FilePtr OpenAndReadHeader(const std::string& path, BatchSetRecord& read, std::size_t& fileSize,
+                          std::size_t& headerBytes, std::string& reason)
 {
-    const FilePtr file(OpenRegularFile(path));
+    FilePtr file(OpenRegularFile(path));
     struct stat st {};
     if (!file || ::fstat(::fileno(file.get()), &st) != 0) {
         reason = "cannot open the set file";
-        return false;
+        return nullptr;
     }
-    const std::size_t fileSize = std::size_t(st.st_size);
+    fileSize = std::size_t(st.st_size);
     std::vector<std::uint8_t> head(std::min(fileSize, kMaxHeaderBytes));
     if (std::fread(head.data(), 1, head.size(), file.get()) != head.size()) {
         reason = "cannot read the set file";
-        return false;
+        return nullptr;
     }
     CArchiveReader ar(head);
-    BatchSetRecord read;
     ReadHeader(ar, read);
     if (ar.Failed()) {
         reason = std::string("damaged set file: ") + ar.Error();
-        return false;
+        return nullptr;
     }
+    headerBytes = ar.Position();
+    return file;
+}
+}  // namespace
+
+bool ReadBatchSetMode(const std::string& path, int& mode)
+{
+    BatchSetRecord read;
+    std::size_t fileSize = 0, headerBytes = 0;
+    std::string reason;
+    if (!OpenAndReadHeader(path, read, fileSize, headerBytes, reason))
+        return false;
+    mode = read.mode;
+    return true;
+}
+
+bool ReadBatchSetFile(const std::string& path, BatchSetRecord& record, std::string& reason)
+{
+    BatchSetRecord read;
+    std::size_t fileSize = 0, headerBytes = 0;
+    const FilePtr file = OpenAndReadHeader(path, read, fileSize, headerBytes, reason);
+    if (!file)
+        return false;
     const std::size_t expected =
         read.mode == kBatchSetPicture ? std::size_t(read.width) * read.height * BytesPerPixel(read.is16Bit) : 0;
     // The size is known before anything is allocated: a short or long file is refused whole.
-    if (fileSize - ar.Position() != expected) {
+    if (fileSize - headerBytes != expected) {
         reason = "damaged set file: the pixels do not match the picture size";
         return false;
     }
     if (expected > 0) {
         read.pixels.resize(expected);
-        if (std::fseek(file.get(), long(ar.Position()), SEEK_SET) != 0 ||
+        if (std::fseek(file.get(), long(headerBytes), SEEK_SET) != 0 ||
             std::fread(read.pixels.data(), 1, expected, file.get()) != expected) {
             reason = "cannot read the set file";
             return false;

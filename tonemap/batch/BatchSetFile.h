@@ -24,5 +24,7 @@ struct BatchSetRecord {
 // width x height x 6 (or 3) bytes after it, checked against the file's size before anything
 // is allocated. record changes only on success; reason says why not.
 bool ReadBatchSetFile(const std::string& path, BatchSetRecord& record, std::string& reason);
+// The mode alone, from the head of the file (no pixels read); false when the head is damaged.
+bool ReadBatchSetMode(const std::string& path, int& mode);
 // Writes through a temporary beside the file; false when it cannot be written.
 bool WriteBatchSetFile(const std::string& path, const BatchSetRecord& record);

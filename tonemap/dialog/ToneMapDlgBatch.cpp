@@ -35,9 +35,8 @@ QString BatchFolderSetting()
 // Only the mode matters here; an unreadable set is not a reason to ask.
 bool IsHdrSetFile(const std::string& setFile)
 {
-    BatchSetRecord record;
-    std::string reason;
-    return ReadBatchSetFile(setFile, record, reason) && record.mode == kBatchSetHdr;
+    int mode = -1;
+    return ReadBatchSetMode(setFile, mode) && mode == kBatchSetHdr;
 }
 
 // "Saving HDR Data, wait...": the dialog under it takes no input while the set is written.

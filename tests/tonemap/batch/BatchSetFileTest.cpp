@@ -120,3 +120,19 @@ TEST(BatchSetFile, WritesWhatItReads)
     written.pixels.pop_back();  // a record whose pixels do not match its size is not written
     EXPECT_FALSE(WriteBatchSetFile(dir.File("T.batch"), written));
 }
+
+// The mode is read from the head alone: a picture set cut short still tells its mode.
+TEST(BatchSetFile, ReadsTheModeFromTheHeadAlone)
+{
+    TempDir dir;
+    int mode = -1;
+    WriteFileBytes(dir.File("P.batch"), PictureHeader(4000, 3000, 1).Bytes());
+    ASSERT_TRUE(ReadBatchSetMode(dir.File("P.batch"), mode));
+    EXPECT_EQ(mode, kBatchSetPicture);
+    WriteFileBytes(dir.File("H.batch"), StreamBytes().Int32(0).String("H.krv").Bytes());
+    ASSERT_TRUE(ReadBatchSetMode(dir.File("H.batch"), mode));
+    EXPECT_EQ(mode, kBatchSetHdr);
+    WriteFileBytes(dir.File("D.batch"), StreamBytes().Int32(7).String("x").Bytes());
+    EXPECT_FALSE(ReadBatchSetMode(dir.File("D.batch"), mode));
+    EXPECT_FALSE(ReadBatchSetMode(dir.File("missing.batch"), mode));
+}
