@@ -221,6 +221,13 @@ int CBitmapImage::ExpandTo24(CBitmapImage& destination) const
     return KIT_OK;
 }
 
+const CBitmapImage* CBitmapImage::As24Bit(CBitmapImage& scratch) const
+{
+    if (m_nBits == 24)
+        return this;
+    return ExpandTo24(scratch) == KIT_OK ? &scratch : nullptr;
+}
+
 int CBitmapImage::ToIndexed8(CBitmapImage& destination) const
 {
     if (!HasPixels() || &destination == this || m_nBits == 24)

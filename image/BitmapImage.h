@@ -99,6 +99,8 @@ public:
     int CopyFrom(const CBitmapImage& source);
     int TakePixels(CBitmapImage& source);
     int ExpandTo24(CBitmapImage& destination) const;
+    // This picture when it has 24 bits, else its expansion into scratch; null when that fails.
+    const CBitmapImage* As24Bit(CBitmapImage& scratch) const;
     int ToIndexed8(CBitmapImage& destination) const;
 
     // Pixel work.

@@ -145,14 +145,9 @@ bool MakeBatchThumbnail(const CBitmapImage& preview, BatchItemRecord& record)
     if (width <= 0 || height <= 0)
         return false;
     CBitmapImage wide;
-    const CBitmapImage* source = &preview;
-    if (preview.GetBits() != 24) {
-        if (preview.ExpandTo24(wide) != 0)
-            return false;
-        source = &wide;
-    }
+    const CBitmapImage* source = preview.As24Bit(wide);
     CBitmapImage thumb;
-    if (thumb.Resample(*source, width, height, 0) != 0)
+    if (!source || thumb.Resample(*source, width, height, 0) != 0)
         return false;
     const std::uint8_t* pixels = thumb.GetPixels();
     record.thumb.assign(pixels, pixels + std::size_t(width) * std::size_t(height) * 3);

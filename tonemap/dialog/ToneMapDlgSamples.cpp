@@ -24,15 +24,8 @@ void MakeThumbnail(const CBitmapImage& picture, const QSize& control, CBitmapIma
 {
     const SampleThumbSize size = FitThumbnail(picture.GetWidth(), picture.GetHeight(), control.width(), control.height());
     CBitmapImage rgb;
-    const CBitmapImage* source = &picture;
-    if (picture.GetBits() != 24) {
-        if (picture.ExpandTo24(rgb) != KIT_OK) {
-            thumbnail.Free();
-            return;
-        }
-        source = &rgb;
-    }
-    if (thumbnail.Resample(*source, size.width, size.height, kResampleBilinear) != KIT_OK)
+    const CBitmapImage* source = picture.As24Bit(rgb);
+    if (!source || thumbnail.Resample(*source, size.width, size.height, kResampleBilinear) != KIT_OK)
         thumbnail.Free();
 }
 }  // namespace

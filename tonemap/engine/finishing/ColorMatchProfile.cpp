@@ -216,14 +216,9 @@ bool MakeReferenceThumbnail(const CBitmapImage& picture24, CBitmapImage& thumb)
 bool MakeColorMatchReference(const CBitmapImage& picture, ColorMatchReference& reference)
 {
     CBitmapImage expanded;
-    const CBitmapImage* source = &picture;
-    if (picture.GetBits() != 24) {
-        if (picture.ExpandTo24(expanded) != 0)
-            return false;
-        source = &expanded;
-    }
+    const CBitmapImage* source = picture.As24Bit(expanded);
     CBitmapImage thumb;
-    if (!MakeReferenceThumbnail(*source, thumb))
+    if (!source || !MakeReferenceThumbnail(*source, thumb))
         return false;
     reference.thumb.TakePixels(thumb);
     ComputeChannelCdfs(*source, reference.cdf[0], reference.cdf[1], reference.cdf[2]);
