@@ -33,6 +33,7 @@ class CLightMaskDlg;
 class CLightTunerDlg;
 class CNewBatchSetDlg;
 class CNoiseReductionDlg;
+class CResizeHdrDlg;
 class CSampleWnd;
 class CSkinButton;
 class IBatchRunHost;
@@ -221,6 +222,7 @@ protected:
     // The modal helpers' runs; tests replace them.
     virtual int RunLightMaskDialog(CLightMaskDlg& dialog);
     virtual int RunNoiseReductionDialog(CNoiseReductionDlg& dialog);
+    virtual int RunResizeDialog(CResizeHdrDlg& dialog);
     // The message boxes of the dialog.
     int MessageBox(const std::string& text, unsigned type) override;
 

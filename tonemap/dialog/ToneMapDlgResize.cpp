@@ -15,9 +15,23 @@ void CToneMapDlg::OnResize()
     if (IsNoImage())
         return;
     HideBatchPanel();
+    // A 360 Pano source is resized as the picture it stands for, then widened for its new
+    // width; resizing the widened copy would leave an extension that no longer fits it.
+    const int extension = m_nPanoExtension;
+    const bool widened = extension > 0;
+    if (widened) {
+        UndoPanoWiden();
+        if (m_nPanoExtension > 0)
+            return;
+    }
     const bool resized = (m_bPseudoHdr || !m_pSourceHdr) ? ResizePicture() : ResizeHdrSource();
-    if (!resized)
+    if (widened)
+        WidenSource();
+    if (!resized) {
+        if (m_nPanoExtension != extension)
+            RestartFromSource();
         return;
+    }
     m_bSourceResized = 1;
     // The source is no longer the set's: the next "Add to Batch" starts a new one, and an item
     // of that set reads its own source again.
@@ -30,10 +44,12 @@ void CToneMapDlg::OnResize()
     OnQuick();
 }
 
+int CToneMapDlg::RunResizeDialog(CResizeHdrDlg& dialog) { return dialog.DoModal(); }
+
 bool CToneMapDlg::ResizeHdrSource()
 {
     CResizeHdrDlg dialog(m_pSourceHdr->GetWidth(), m_pSourceHdr->GetHeight(), this);
-    if (dialog.DoModal() != IDOK)
+    if (RunResizeDialog(dialog) != IDOK)
         return false;
     try {
         CWaitCursor wait;
@@ -51,7 +67,7 @@ bool CToneMapDlg::ResizePicture()
         return false;
     CResizeHdrDlg dialog(m_nPseudoWidth, m_nPseudoHeight, this);
     dialog.m_bBicubicAllowed = !m_pPseudoSource16;  // 16-bit pictures have only the smooth resampler
-    if (dialog.DoModal() != IDOK)
+    if (RunResizeDialog(dialog) != IDOK)
         return false;
     CWaitCursor wait;
     if (!ResizePseudoSource(dialog.m_nWidth, dialog.m_nHeight, dialog.m_nInterpolation == 1)) {

@@ -1,5 +1,7 @@
 #include "tonemap/dialog/ToneMapDlg.h"
 
+#include "create/dialog/ResizeHdrDlg.h"
+
 #include "image/BitmapImage.h"
 #include "platform/base/MessageBox.h"
 #include "res/Resource.h"
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -22,10 +25,20 @@ class ProcessingDlg : public CToneMapDlg {
 public:
     QString m_nextOutput;
     std::vector<QString> m_opened;
+    std::pair<int, int> m_resizeTo{0, 0};
+    std::pair<int, int> m_resizeOffered{0, 0};
     bool m_openResult = true;
 
 protected:
     QString AskOutputPath() override { return m_nextOutput; }
+    // "Resize..." answered with m_resizeTo; the size it was offered is kept.
+    int RunResizeDialog(CResizeHdrDlg& dialog) override
+    {
+        m_resizeOffered = {dialog.m_nOrigWidth, dialog.m_nOrigHeight};
+        dialog.m_nWidth = m_resizeTo.first;
+        dialog.m_nHeight = m_resizeTo.second;
+        return m_resizeTo.first > 0 ? IDOK : IDCANCEL;
+    }
     bool OpenWithDesktop(const QString& path) override
     {
         m_opened.push_back(path);
@@ -205,4 +218,29 @@ TEST_F(ToneMapDlgProcessTest, PseudoHdrPicturesWidenAndNarrowBack)
     ASSERT_TRUE(m_dialog.WidenPano8(-2));
     EXPECT_EQ(std::vector<std::uint8_t>(m_dialog.m_pPseudoSource8, m_dialog.m_pPseudoSource8 + picture.size()), picture);
     EXPECT_FALSE(m_dialog.WidenPano16(2));
+}
+
+// A widened panorama is resized as the picture it stands for, then widened for its new size;
+// the document gets back exactly the resized picture.
+TEST_F(ToneMapDlgProcessTest, ResizeDuringPanoResizesThePictureAndWidensItAgain)
+{
+    m_answer = IDYES;
+    qobject_cast<CSkinButton*>(m_dialog.FindSkinControl(IDC_TM_PANO360))->click();
+    ASSERT_EQ(m_source.GetWidth(), 150);
+
+    m_dialog.m_resizeTo = {0, 0};  // Cancel: the widened source as it was
+    m_dialog.OnResize();
+    EXPECT_EQ(m_dialog.m_resizeOffered, std::make_pair(120, 80));
+    EXPECT_EQ(m_source.GetWidth(), 150);
+    EXPECT_EQ(m_dialog.m_nPanoExtension, 30);
+
+    m_dialog.m_resizeTo = {60, 40};
+    m_dialog.OnResize();
+    EXPECT_EQ(m_source.GetWidth(), 75);
+    EXPECT_EQ(m_source.GetHeight(), 40);
+    EXPECT_EQ(m_dialog.m_nPanoExtension, 15);
+
+    m_dialog.DestroyWindow();
+    EXPECT_EQ(m_source.GetWidth(), 60);
+    EXPECT_EQ(m_dialog.m_nPanoExtension, 0);
 }
