@@ -39,13 +39,14 @@ std::uint32_t Checker(std::uint32_t c, int x, int y)
     auto scale = [f](int v) { return std::clamp(int(float(v) * f), 0, 255); };
     return Colorref(scale(Red(c)), scale(Green(c)), scale(Blue(c)));
 }
-}  // namespace
 
-std::uint32_t BlendCorners(const std::vector<MixerCorner>& corners, int x, int y, std::uint32_t base)
+// distances is scratch, kept by the caller so a whole field needs no allocation per pixel.
+std::uint32_t BlendCornersInto(const std::vector<MixerCorner>& corners, int x, int y, std::uint32_t base,
+                               std::vector<int>& distances)
 {
     if (corners.empty())
         return base;
-    std::vector<int> distances;
+    distances.clear();
     int sum = 0, largest = 0;
     for (const MixerCorner& corner : corners) {
         distances.push_back(CornerDistance(x, y, corner.x, corner.y));
@@ -64,13 +65,25 @@ std::uint32_t BlendCorners(const std::vector<MixerCorner>& corners, int x, int y
     return Colorref(std::min(r, 255), std::min(g, 255), std::min(b, 255));
 }
 
-std::uint32_t Shade(const MixerShadingParams& p, float u, float v, float n, std::uint32_t base)
+struct LightDirection {
+    float x, y, z;
+};
+
+// The light's direction follows the marker; it is the same for every point of the picture.
+LightDirection LightFromMarker(const MixerShadingParams& p)
 {
     const float yf = float(p.markerY - p.yMin) / float(p.yMax - p.yMin);
     const float xf = float(p.markerX - p.xMin) / float(p.xMax - p.xMin);
     const float a = (1.0f - yf - 0.5f) * kHalfRange;
     const float b = (xf - 0.5f) * kHalfRange;
-    const float lx = std::sin(b) * std::cos(a), ly = -std::sin(a), lz = std::cos(b) * std::cos(a);
+    return {std::sin(b) * std::cos(a), -std::sin(a), std::cos(b) * std::cos(a)};
+}
+
+// The lit colour of one surface point (u, v, n) over base.
+std::uint32_t Shade(const MixerShadingParams& p, const LightDirection& light, float u, float v, float n,
+                    std::uint32_t base)
+{
+    const float lx = light.x, ly = light.y, lz = light.z;
     float nx = u, ny = v, nz = n;
     if (p.sphere) {
         nx = u / 1.5f;
@@ -85,6 +98,13 @@ std::uint32_t Shade(const MixerShadingParams& p, float u, float v, float n, std:
                     Channel(Green(p.lightColor), di, Green(p.specularColor), si, Green(base)),
                     Channel(Blue(p.lightColor), di, Blue(p.specularColor), si, Blue(base)));
 }
+}  // namespace
+
+std::uint32_t BlendCorners(const std::vector<MixerCorner>& corners, int x, int y, std::uint32_t base)
+{
+    std::vector<int> distances;
+    return BlendCornersInto(corners, x, y, base, distances);
+}
 
 std::vector<std::uint32_t> BuildColorField(const std::vector<MixerCorner>& corners, int width, int height,
                                            std::uint32_t base)
@@ -93,11 +113,12 @@ std::vector<std::uint32_t> BuildColorField(const std::vector<MixerCorner>& corne
     if (corners.empty() || width <= 0 || height <= 0)
         return field;
     field.resize(std::size_t(width) * std::size_t(height));
+    std::vector<int> distances;
     for (int i = 0; i < height; ++i)
         for (int k = 0; k < width; ++k)
             field[std::size_t(i) * std::size_t(width) + std::size_t(k)] =
-                BlendCorners(corners, int(float(k) / float(width) * 255.0f), int(float(i) / float(height) * 255.0f),
-                             base);
+                BlendCornersInto(corners, int(float(k) / float(width) * 255.0f),
+                                 int(float(i) / float(height) * 255.0f), base, distances);
     return field;
 }
 
@@ -109,13 +130,14 @@ void RenderMixerShading(const MixerShadingParams& p, const std::vector<std::uint
     const int ry = p.sphere ? height / 2 - 10 : height;
     if (rx <= 0 || ry <= 0)
         return;
+    const LightDirection light = LightFromMarker(p);
     for (int y = 0; y < height; y += 2) {
         for (int x = 0; x < width; x += 2) {
             const std::uint32_t base = hasField ? field[std::size_t(y) * std::size_t(width) + std::size_t(x)] : p.baseColor;
             const float u = float(x - width / 2) / float(rx);
             const float v = float(y - height / 2) / float(ry);
             const float n = std::sqrt(std::max(0.0f, 1.0f - u * u - v * v));
-            std::uint32_t c = Shade(p, u, v, n, base);
+            std::uint32_t c = Shade(p, light, u, v, n, base);
             if (!p.sphere || n == 0.0f)
                 c = Checker(c, x, y);
             const std::uint32_t rgb = std::uint32_t(Red(c)) << 16 | std::uint32_t(Green(c)) << 8 | std::uint32_t(Blue(c));

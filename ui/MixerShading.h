@@ -27,8 +27,6 @@ struct MixerShadingParams {
 // truncated after each corner), each channel at most 255; base when there are no corners or
 // the distances sum to 0.
 std::uint32_t BlendCorners(const std::vector<MixerCorner>& corners, int x, int y, std::uint32_t base);
-// The lit colour of one surface point (u, v, n) over base.
-std::uint32_t Shade(const MixerShadingParams& params, float u, float v, float n, std::uint32_t base);
 // The colour field at width x height (COLORREF per pixel); empty without corners.
 std::vector<std::uint32_t> BuildColorField(const std::vector<MixerCorner>& corners, int width, int height,
                                            std::uint32_t base);

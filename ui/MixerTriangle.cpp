@@ -75,7 +75,6 @@ void CMixerTriangle::RenderPicture()
         return;
     if (m_picture.size() != QSize(width, height)) {
         m_picture = QImage(width, height, QImage::Format_RGB32);
-        m_picture.fill(0);
         m_colorField.clear();
     }
     if (m_colorField.empty())
@@ -93,11 +92,10 @@ void CMixerTriangle::RenderPicture()
     params.baseColor = m_baseColor;
     params.diffuse = m_diffuse;
     params.specular = m_specular;
-    std::vector<std::uint32_t> pixels(std::size_t(width) * std::size_t(height));
-    RenderMixerShading(params, m_colorField, width, height, pixels.data());
-    for (int y = 0; y < height; ++y)
-        std::copy_n(pixels.data() + std::size_t(y) * std::size_t(width), width,
-                    reinterpret_cast<std::uint32_t*>(m_picture.scanLine(y)));
+    // RGB32 rows are whole 32-bit words with no padding: the picture is rendered in place. A
+    // surface too small to light leaves it black.
+    m_picture.fill(0);
+    RenderMixerShading(params, m_colorField, width, height, reinterpret_cast<std::uint32_t*>(m_picture.bits()));
 }
 
 CRect CMixerTriangle::MarkerRectFor(const QRect& client) const
