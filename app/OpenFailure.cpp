@@ -1,6 +1,7 @@
 #include "app/OpenFailure.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 QString OpenFailureMessage(OpenFailure failure, const QString& path)
 {
@@ -15,4 +16,10 @@ QString OpenFailureMessage(OpenFailure failure, const QString& path)
                               "(.krv) image, or it is damaged:\n") +
                file;
     }
+}
+
+OpenFailure UnopenedFileFailure(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.isReadable() ? OpenFailure::NotHdr : OpenFailure::Unreadable;
 }

@@ -8,3 +8,6 @@
 enum class OpenFailure { Unreadable, NotHdr, OutOfMemory };
 
 QString OpenFailureMessage(OpenFailure failure, const QString& path);
+
+// A file that did not open: Unreadable when path is no file that can be read, NotHdr otherwise.
+OpenFailure UnopenedFileFailure(const QString& path);

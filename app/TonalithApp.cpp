@@ -98,8 +98,7 @@ bool CTonalithApp::OpenDocumentFile(const QString& path)
         return false;
     // Refused before the save question, so a wrong file changes nothing.
     if (!CTonalithDoc::IsHdrFileName(path)) {
-        const bool readable = QFileInfo(path).isFile() && QFileInfo(path).isReadable();
-        AfxMessageBox(OpenFailureMessage(readable ? OpenFailure::NotHdr : OpenFailure::Unreadable, path).toStdString());
+        AfxMessageBox(OpenFailureMessage(UnopenedFileFailure(path), path).toStdString());
         return false;
     }
     if (!m_pDocument->SaveModified())

@@ -154,11 +154,10 @@ bool CTonalithDoc::ReadIntoImage(const QString& path)
     }
     if (result == 0 && m_hdr.GetWidth() > 0 && m_hdr.GetHeight() > 0)
         return true;
-    OpenFailure failure = OpenFailure::NotHdr;
-    if (!QFileInfo(path).isFile() || !QFileInfo(path).isReadable())
-        failure = OpenFailure::Unreadable;
-    else if (std::any_of(said.begin(), said.end(),
-                         [](const std::string& text) { return text.find("memory") != std::string::npos; }))
+    OpenFailure failure = UnopenedFileFailure(path);
+    if (failure == OpenFailure::NotHdr &&
+        std::any_of(said.begin(), said.end(),
+                    [](const std::string& text) { return text.find("memory") != std::string::npos; }))
         failure = OpenFailure::OutOfMemory;
     AfxMessageBox(Utf8(OpenFailureMessage(failure, path)));
     return false;
@@ -170,9 +169,7 @@ bool CTonalithDoc::LoadHdrDocument(const QString& path)
     if (CMainFrame* frame = MainFrame(); frame && frame->GetPaneDocument() != this)
         AttachToPanes();
     if (!IsHdrFileName(path)) {
-        AfxMessageBox(Utf8(OpenFailureMessage(QFileInfo(path).isReadable() ? OpenFailure::NotHdr
-                                                                          : OpenFailure::Unreadable,
-                                              path)));
+        AfxMessageBox(Utf8(OpenFailureMessage(UnopenedFileFailure(path), path)));
         return false;
     }
     CWaitCursor wait;
