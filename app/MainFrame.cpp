@@ -114,7 +114,7 @@ bool CMainFrame::OnCreate()
 {
     QStatusBar* status = statusBar();
     status->setMinimumHeight(kStatusBarMinimumHeight);
-    m_pLockKeys = new CLockKeyPanes(status);
+    new CLockKeyPanes(status);  // owned by the bar
     status->showMessage(QString::fromLatin1(kIdleText));
 
     CreateMenuBar();

@@ -18,7 +18,6 @@
 class CFileSettingsDlg;
 class CHelpPaneDlg;
 class CCommandBarsCustomizer;
-class CLockKeyPanes;
 class CWaitCursor;
 class CQuickStepsDlg;
 class CTonalithDoc;
@@ -101,7 +100,6 @@ private:
     std::map<int, QToolBar*> m_toolBars;
     std::map<int, QDockWidget*> m_panes;
     CHelpPaneDlg* m_pHelpPane = nullptr;
-    CLockKeyPanes* m_pLockKeys = nullptr;
     CCommandBarsCustomizer* m_pCustomizer = nullptr;
     int m_nPaneGeneration = 0;
     std::unique_ptr<CWaitCursor> m_pPaneWait;
