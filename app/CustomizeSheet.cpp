@@ -51,6 +51,12 @@ protected:
         return CCommandBarsCustomizer::CommandMime(item->data(kCommandRole).toInt());
     }
 };
+
+// The toolbar a row of the Toolbars list stands for; null for no row.
+QToolBar* BarOf(const QListWidgetItem* item)
+{
+    return item ? qobject_cast<QToolBar*>(item->data(kBarRole).value<QObject*>()) : nullptr;
+}
 }  // namespace
 
 CCustomizeSheet::CCustomizeSheet(CCommandBarsCustomizer* bars, std::span<const MenuPopup> menus, ActionLookup lookup,
@@ -163,7 +169,7 @@ QWidget* CCustomizeSheet::MakeToolBarsPage()
     buttons->addStretch();
     // The program's own bars keep their names; only new ones can be renamed.
     connect(m_pToolBars, &QListWidget::currentItemChanged, this, [this, page](QListWidgetItem* item) {
-        auto* bar = item ? qobject_cast<QToolBar*>(item->data(kBarRole).value<QObject*>()) : nullptr;
+        auto* bar = BarOf(item);
         if (auto* rename = page->findChild<QPushButton*>(QStringLiteral("Rename")))
             rename->setEnabled(bar && !m_pBars->IsBuiltIn(bar));
     });
@@ -198,7 +204,7 @@ void CCustomizeSheet::OnToolBarChecked(QListWidgetItem* item)
 {
     if (m_bRefreshing)
         return;
-    if (auto* bar = qobject_cast<QToolBar*>(item->data(kBarRole).value<QObject*>()))
+    if (auto* bar = BarOf(item))
         bar->setVisible(item->checkState() == Qt::Checked);
 }
 
@@ -224,7 +230,7 @@ void CCustomizeSheet::OnNewToolBar()
 void CCustomizeSheet::OnRenameToolBar()
 {
     QListWidgetItem* item = m_pToolBars->currentItem();
-    auto* bar = item ? qobject_cast<QToolBar*>(item->data(kBarRole).value<QObject*>()) : nullptr;
+    auto* bar = BarOf(item);
     if (!bar || m_pBars->IsBuiltIn(bar))
         return;
     const QString title = AskName(QStringLiteral("Toolbar name:"), bar->windowTitle());
@@ -235,7 +241,7 @@ void CCustomizeSheet::OnRenameToolBar()
 void CCustomizeSheet::OnResetToolBar()
 {
     QListWidgetItem* item = m_pToolBars->currentItem();
-    if (auto* bar = item ? qobject_cast<QToolBar*>(item->data(kBarRole).value<QObject*>()) : nullptr)
+    if (auto* bar = BarOf(item))
         m_pBars->ResetToolBar(bar);
 }
 
