@@ -42,14 +42,8 @@ int RunPickers(const BenchArgs& args)
     });
     CToneMapEngine engine;
     CHdrImage source;
-    if (request.pseudo) {
-        if (!LoadPseudoSource(request.in, engine, error))
-            return BenchFail(request.in, error);
-    } else {
-        if (ReadHdr(request.in, source) != 0)
-            return BenchFail(request.in, message.empty() ? "not a readable HDR image (.hdr, .hdri, .krv)" : message);
-        engine.m_pSourceHdr = &source;
-    }
+    if (!LoadRequestSource(request, engine, source, message, error))
+        return BenchFail(request.in, error);
     auto start = Clock::now();
     SetUpEngine(request, engine);
     if (!SetUpMatch(request, engine, error))

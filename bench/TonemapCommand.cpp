@@ -57,16 +57,8 @@ int RunTonemap(const BenchArgs& args)
             return BenchFail(request.lightMask, why);
     }
     CHdrImage source;
-    if (request.pseudo) {
-        std::string why;
-        if (!LoadPseudoSource(request.in, engine, why))
-            return BenchFail(request.in, why);
-    } else {
-        if (ReadHdr(request.in, source) != 0)
-            return BenchFail(request.in,
-                             message.empty() ? "not a readable HDR image (.hdr, .hdri, .krv)" : message);
-        engine.m_pSourceHdr = &source;
-    }
+    if (std::string why; !LoadRequestSource(request, engine, source, message, why))
+        return BenchFail(request.in, why);
     const double readMs = Milliseconds(start);
 
     start = std::chrono::steady_clock::now();

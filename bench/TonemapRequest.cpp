@@ -124,6 +124,19 @@ bool LoadPseudoSource(const std::string& path, CToneMapEngine& engine, std::stri
                             : engine.SetPseudoSource8(picture->pixels8.data(), picture->width, picture->height);
 }
 
+bool LoadRequestSource(const TonemapRequest& request, CToneMapEngine& engine, CHdrImage& source,
+                       const std::string& said, std::string& why)
+{
+    if (request.pseudo)
+        return LoadPseudoSource(request.in, engine, why);
+    if (ReadHdr(request.in, source) != 0) {
+        why = said.empty() ? "not a readable HDR image (.hdr, .hdri, .krv)" : said;
+        return false;
+    }
+    engine.m_pSourceHdr = &source;
+    return true;
+}
+
 void SetUpEngine(const TonemapRequest& request, CToneMapEngine& engine)
 {
     engine.m_bPseudoHdr = request.pseudo ? 1 : 0;

@@ -36,6 +36,10 @@ bool ParseRequest(const BenchArgs& args, TonemapRequest& request, std::string& e
 int ReadHdr(const std::string& path, CHdrImage& image);
 // The photograph of a pseudo-HDR render, copied into the engine; false with the reason.
 bool LoadPseudoSource(const std::string& path, CToneMapEngine& engine, std::string& why);
+// IN into the engine: the photograph with --pseudo, else the HDR image read into source. False
+// with the reason: for an HDR image what its reader said (said, when not empty) or a plain one.
+bool LoadRequestSource(const TonemapRequest& request, CToneMapEngine& engine, CHdrImage& source,
+                       const std::string& said, std::string& why);
 void SetUpEngine(const TonemapRequest& request, CToneMapEngine& engine);
 // --light-mask: the mask table from the curve file, sampled as the Light Mask dialog's OK does.
 bool SetUpLightMask(const TonemapRequest& request, CToneMapEngine& engine, std::string& why);
