@@ -2,24 +2,17 @@
 // the filter and Kelvin pickers from it, as OUTDIR/filter-NN.png and OUTDIR/kelvin-NN.png, with
 // one line per item naming the caption its pick gives the button.
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 
 #include "bench/BenchCommand.h"
+#include "bench/BenchPictures.h"
 #include "bench/TonemapRequest.h"
 #include "image/BitmapImage.h"
 #include "platform/base/MessageBox.h"
 #include "tonemap/engine/finishing/PickerItems.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double Milliseconds(Clock::time_point since)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
-}
 
 std::string ItemPath(const std::string& folder, const char* kind, int index)
 {
@@ -44,29 +37,29 @@ int RunPickers(const BenchArgs& args)
     CHdrImage source;
     if (!LoadRequestSource(request, engine, source, message, error))
         return BenchFail(request.in, error);
-    auto start = Clock::now();
+    const BenchTimer renderTimer;
     SetUpEngine(request, engine);
     if (!SetUpMatch(request, engine, error))
         return BenchFail(request.matchProfile, error);
     if (!engine.RunToneMapping(RENDER_QUICK))
         return BenchFail("pickers", message.empty() ? "the method rendered nothing" : message);
-    const double renderMs = Milliseconds(start);
+    const double renderMs = renderTimer.Milliseconds();
 
-    start = Clock::now();
+    const BenchTimer thumbnailsTimer;
     CBitmapImage reference, work;
     if (!engine.MakePickerReference(reference, work))
         return BenchFail("pickers", "the render left no picture");
-    const double referenceMs = Milliseconds(start);
+    const double referenceMs = thumbnailsTimer.Milliseconds();
     double thumbMs = 0;
     for (int kelvin = 0; kelvin < 2; ++kelvin) {
         const int count = kelvin ? kKelvinPickerItems : kFilterPickerItems;
         for (int i = 0; i < count; ++i) {
-            const auto itemStart = Clock::now();
+            const BenchTimer itemTimer;
             if (kelvin)
                 engine.RenderKelvinThumbnail(reference, work, i);
             else
                 engine.RenderFilterThumbnail(reference, work, i);
-            thumbMs += Milliseconds(itemStart);
+            thumbMs += itemTimer.Milliseconds();
             const std::string path = ItemPath(request.out, kelvin ? "kelvin" : "filter", i);
             if (const int code = work.Save(path, IMAGE_PNG))
                 return BenchFail(path, "cannot write the thumbnail: " + BenchKitReason(code));
@@ -75,7 +68,7 @@ int RunPickers(const BenchArgs& args)
         }
     }
     std::fprintf(stderr, "render %.0f ms, reference %.1f ms, thumbnails %.1f ms, with writing %.0f ms\n", renderMs,
-                 referenceMs, thumbMs, Milliseconds(start));
+                 referenceMs, thumbMs, thumbnailsTimer.Milliseconds());
     return 0;
 }
 

@@ -5,30 +5,19 @@
 // preview image (what the dialog would show). With --pseudo IN is an ordinary photograph:
 // a 16-bit TIFF or camera RAW file at 16 bits, any other picture at 8 bits.
 
-#include <chrono>
 #include <cstdio>
-#include <functional>
-#include <map>
 #include <string>
 
 #include "bench/BenchCommand.h"
+#include "bench/BenchPictures.h"
 #include "bench/TonemapRequest.h"
-#include "bench/BenchSources.h"
-#include "bench/BenchTiff16.h"
 #include "image/BitmapImage.h"
 #include "image/HdrImage.h"
 #include "platform/base/MessageBox.h"
 #include "tonemap/engine/Tiff16Writer.h"
 #include "tonemap/engine/ToneMapEngine.h"
-#include "tonemap/engine/kernels/LightMaskCurve.h"
-#include "platform/archive/CurveFile.h"
 
 namespace {
-
-double Milliseconds(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
-}
 
 int RunTonemap(const BenchArgs& args)
 {
@@ -49,7 +38,7 @@ int RunTonemap(const BenchArgs& args)
         return int(IDOK);
     });
 
-    auto start = std::chrono::steady_clock::now();
+    const BenchTimer readTimer;
     CToneMapEngine engine;
     if (!request.lightMask.empty()) {
         std::string why;
@@ -59,18 +48,18 @@ int RunTonemap(const BenchArgs& args)
     CHdrImage source;
     if (std::string why; !LoadRequestSource(request, engine, source, message, why))
         return BenchFail(request.in, why);
-    const double readMs = Milliseconds(start);
+    const double readMs = readTimer.Milliseconds();
 
-    start = std::chrono::steady_clock::now();
+    const BenchTimer renderTimer;
     SetUpEngine(request, engine);
     std::string matchWhy;
     if (!SetUpMatch(request, engine, matchWhy))
         return BenchFail(request.matchProfile, matchWhy);
     if (!engine.RunToneMapping(request.type))
         return BenchFail("tonemap", message.empty() ? "the method rendered nothing" : message);
-    const double renderMs = Milliseconds(start);
+    const double renderMs = renderTimer.Milliseconds();
 
-    start = std::chrono::steady_clock::now();
+    const BenchTimer writeTimer;
     if (request.want16) {
         const int width = request.pseudo ? engine.m_nPseudoWidth : source.GetWidth();
         const int height = request.pseudo ? engine.m_nPseudoHeight : source.GetHeight();
@@ -83,7 +72,7 @@ int RunTonemap(const BenchArgs& args)
         if (const int code = picture.Save(request.out))
             return BenchFail(request.out, "cannot write the picture: " + BenchKitReason(code));
     }
-    const double writeMs = Milliseconds(start);
+    const double writeMs = writeTimer.Milliseconds();
     std::fprintf(stderr, "read %.0f ms, render %.0f ms, write %.0f ms\n", readMs, renderMs, writeMs);
     return 0;
 }
