@@ -3,7 +3,6 @@
 // RADIUS / 2), timed.
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "bench/BenchCommand.h"
 #include "bench/BenchPictures.h"
@@ -14,9 +13,7 @@ namespace {
 
 bool ParseNonNegative(const std::string& text, double& value)
 {
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return end != text.c_str() && *end == '\0' && value >= 0.0 && value < 1e6;
+    return BenchParseNumber(text, value) && value >= 0.0 && value < 1e6;
 }
 
 int RunSharpen(const BenchArgs& args)
