@@ -13,19 +13,12 @@
 #include "tonemap/dialog/ToneMapDlg.h"
 #include "ui/SkinButton.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QSettings>
 #include <QString>
 #include <QTemporaryDir>
 
 namespace {
-
-bool Save(QWidget& widget, const QString& folder, const char* name)
-{
-    QApplication::processEvents();
-    return SaveWidgetPicture(&widget, folder + u'/' + QString::fromLatin1(name) + QStringLiteral(".png"));
-}
 
 // The Tone Mapping dialog whose batch dialogs are shown and grabbed: New Batch Set answers OK
 // with the name it proposes, Select Exported Type is cancelled.
@@ -38,14 +31,14 @@ protected:
     int RunNewBatchSetDialog(CNewBatchSetDlg& dialog) override
     {
         dialog.Create(IDD_NEW_BATCH_SET, this);
-        m_written += Save(dialog, m_folder, "dialog-206-new-batch-set");
+        m_written += SavePagePicture(&dialog, m_folder, "dialog-206-new-batch-set");
         dialog.DestroyWindow();
         return IDOK;
     }
     int RunExportTypeDialog(CExportTypeDlg& dialog) override
     {
         dialog.Create(IDD_EXPORT_TYPE, this);
-        m_written += Save(dialog, m_folder, "dialog-207-export-type");
+        m_written += SavePagePicture(&dialog, m_folder, "dialog-207-export-type");
         dialog.DestroyWindow();
         return IDCANCEL;
     }
@@ -85,7 +78,7 @@ int GrabBatchPages(const QString& folder)
     dialog.KillTimer(0);
     for (int radioId : {IDC_TM_EYE_CATCHING, IDC_TM_ULTRA_CONTRAST, IDC_TM_PHOTOGRAPHIC})
         AddWithMethod(dialog, radioId);
-    dialog.m_written += Save(dialog, folder, "dialog-205-batch-panel");
+    dialog.m_written += SavePagePicture(&dialog, folder, "dialog-205-batch-panel");
     if (dialog.m_pBatchPanel)
         dialog.m_pBatchPanel->OnProcessBatch();
     const int written = dialog.m_written;

@@ -7,7 +7,6 @@
 #include "platform/qt/WindowText.h"
 #include "res/Resource.h"
 
-#include <QApplication>
 #include <QString>
 
 #include <cmath>
@@ -15,12 +14,6 @@
 #include <memory>
 
 namespace {
-
-bool SavePage(QWidget* widget, const QString& folder, const char* name)
-{
-    QApplication::processEvents();
-    return SaveWidgetPicture(widget, folder + u'/' + QString::fromUtf8(name) + QStringLiteral(".png"));
-}
 
 // Soft rings of colour on a bright sky: edges for the sharpen preview to show.
 void FillScene(CHdrImage& image, int width, int height)
@@ -46,7 +39,7 @@ bool GrabSharpen(const QString& folder, const char* name, int width, int height)
     CSharpenHdrDlg sharpen;
     sharpen.m_pHdr = &scene;
     sharpen.Create(nullptr);
-    const bool saved = SavePage(&sharpen, folder, name);
+    const bool saved = SavePagePicture(&sharpen, folder, name);
     sharpen.DestroyWindow();
     return saved;
 }
@@ -60,9 +53,9 @@ int GrabEditDialogPages(const QString& folder)
     {
         CResizeHdrDlg resize(4288, 2848);
         resize.Create(nullptr);
-        ok = SavePage(&resize, folder, "dialog-resize-hdr") && ok;
+        ok = SavePagePicture(&resize, folder, "dialog-resize-hdr") && ok;
         SetWindowText(resize.GetDlgItem(IDC_RESIZE_WIDTH), QStringLiteral("640"));
-        ok = SavePage(&resize, folder, "dialog-resize-hdr-640") && ok;
+        ok = SavePagePicture(&resize, folder, "dialog-resize-hdr-640") && ok;
         resize.DestroyWindow();
         written += 2;
     }

@@ -1,5 +1,6 @@
 #include "GalleryGrab.h"
 
+#include <QApplication>
 #include <QString>
 #include <QWidget>
 
@@ -11,4 +12,10 @@ bool SaveWidgetPicture(QWidget* widget, const QString& path)
         return true;
     std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
     return false;
+}
+
+bool SavePagePicture(QWidget* widget, const QString& folder, const char* name)
+{
+    QApplication::processEvents();
+    return SaveWidgetPicture(widget, folder + u'/' + QString::fromUtf8(name) + QStringLiteral(".png"));
 }

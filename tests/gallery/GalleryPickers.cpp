@@ -10,7 +10,6 @@
 #include "tonemap/dialog/NoiseReductionDlg.h"
 #include "tonemap/dialog/ToneMapDlg.h"
 
-#include <QApplication>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -18,12 +17,6 @@
 #include <vector>
 
 namespace {
-
-bool Save(QWidget& widget, const QString& folder, const char* name)
-{
-    QApplication::processEvents();
-    return SaveWidgetPicture(&widget, folder + u'/' + QString::fromLatin1(name) + QStringLiteral(".png"));
-}
 
 // A warm reference picture: orange sky over brown ground.
 void MakeWarmPicture(CBitmapImage& picture)
@@ -58,23 +51,23 @@ int GrabPickerPages(const QString& folder)
 
     int written = 0;
     dialog.OnFilterButton();
-    written += Save(dialog, folder, "picker-filter");
+    written += SavePagePicture(&dialog, folder, "picker-filter");
     dialog.OnKelvin();
-    written += Save(dialog, folder, "picker-kelvin");
+    written += SavePagePicture(&dialog, folder, "picker-kelvin");
 
     CBitmapImage warm;
     MakeWarmPicture(warm);
     dialog.LoadMatchReference(warm);
     dialog.WriteColorMatchProfile(dialog.m_strProfileFolder + "/Warm_Evening.cmf", dialog.m_matchThumb);
     dialog.OnMatchColor();
-    written += Save(dialog, folder, "picker-color-match");
+    written += SavePagePicture(&dialog, folder, "picker-color-match");
     dialog.DestroyWindow();
 
     CMatchPresetDlg preset;
     preset.m_strName = QStringLiteral("Profile");
     preset.m_thumb.CopyFrom(dialog.m_matchThumb);
     preset.Create(IDD_MATCH_PRESET, nullptr);
-    written += Save(preset, folder, "dialog-147-match-color");
+    written += SavePagePicture(&preset, folder, "dialog-147-match-color");
     preset.DestroyWindow();
     return written == 4 ? written : -1;
 }
@@ -97,7 +90,7 @@ private:
     int GrabModal(CSkinDialog& dialog, int id, const char* name)
     {
         dialog.Create(id, this);
-        m_written += Save(dialog, m_folder, name);
+        m_written += SavePagePicture(&dialog, m_folder, name);
         dialog.DestroyWindow();
         return IDCANCEL;
     }
@@ -116,12 +109,12 @@ int GrabPanelPages(const QString& folder)
     dialog.OnQuick();
 
     dialog.OnLightTuner();
-    dialog.m_written += Save(dialog, folder, "panel-209-light-tuner");
+    dialog.m_written += SavePagePicture(&dialog, folder, "panel-209-light-tuner");
     dialog.OnLightTuner();  // the button toggles the panel off
     dialog.m_nFilter = 1;   // a black-and-white filter, which has the mixer
     dialog.UpdateFilterButtons();
     dialog.OnBwMixer();
-    dialog.m_written += Save(dialog, folder, "panel-210-bw-mixer");
+    dialog.m_written += SavePagePicture(&dialog, folder, "panel-210-bw-mixer");
     dialog.CloseFloatingPanels();
     dialog.OnLightMaskSettings();
     dialog.OnNoiseOptions();
