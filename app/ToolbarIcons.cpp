@@ -137,20 +137,30 @@ void DrawPlain(QPainter& p)
     p.drawRect(4, 4, 16, 16);
 }
 
+using DrawFunction = void (*)(QPainter&);
+
+// The commands with a picture of their own; every other command gets DrawPlain.
+const struct {
+    int commandId;
+    DrawFunction draw;
+} kPictures[] = {
+    {ID_FILE_OPEN, DrawFolder},   {ID_FILE_SAVE, DrawDisk},         {ID_TONEMAP_HDR, DrawSun},
+    {ID_CREATE_NEW_HDRI, DrawStar}, {ID_EDIT_PASTE, DrawClipboard}, {ID_APP_ABOUT, DrawQuestion},
+    {ID_RESIZE_HDR, DrawResize},  {ID_SHARPEN_HDR, DrawSharpen},    {ID_VIEW_BATCH, DrawBatch},
+};
+
+DrawFunction PictureOf(int commandId)
+{
+    for (const auto& picture : kPictures)
+        if (picture.commandId == commandId)
+            return picture.draw;
+    return nullptr;
+}
+
 void DrawPicture(QPainter& p, int commandId)
 {
-    switch (commandId) {
-    case ID_FILE_OPEN: DrawFolder(p); break;
-    case ID_FILE_SAVE: DrawDisk(p); break;
-    case ID_TONEMAP_HDR: DrawSun(p); break;
-    case ID_CREATE_NEW_HDRI: DrawStar(p); break;
-    case ID_EDIT_PASTE: DrawClipboard(p); break;
-    case ID_APP_ABOUT: DrawQuestion(p); break;
-    case ID_RESIZE_HDR: DrawResize(p); break;
-    case ID_SHARPEN_HDR: DrawSharpen(p); break;
-    case ID_VIEW_BATCH: DrawBatch(p); break;
-    default: DrawPlain(p); break;
-    }
+    const DrawFunction draw = PictureOf(commandId);
+    (draw ? draw : DrawPlain)(p);
 }
 }  // namespace
 
@@ -158,18 +168,7 @@ std::span<const ToolbarColorMapping> ToolbarColorMap() { return kColorMap; }
 
 bool HasToolbarPicture(int commandId)
 {
-    switch (commandId) {
-    case ID_FILE_OPEN:
-    case ID_FILE_SAVE:
-    case ID_TONEMAP_HDR:
-    case ID_CREATE_NEW_HDRI:
-    case ID_EDIT_PASTE:
-    case ID_APP_ABOUT:
-    case ID_RESIZE_HDR:
-    case ID_SHARPEN_HDR:
-    case ID_VIEW_BATCH: return true;
-    default: return false;
-    }
+    return PictureOf(commandId) != nullptr;
 }
 
 void RecolorToolbarImage(QImage& image, QRgb transparentColor)
