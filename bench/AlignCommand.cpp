@@ -30,10 +30,7 @@ int RunAlign(const BenchArgs& args)
         return BenchFail("align", "expected REF IN [--rotation] [-o OUT]");
 
     std::string message;
-    SetMessageBoxHandler([&message](const std::string& text, unsigned) {
-        message = text;
-        return int(IDNO);
-    });
+    BenchKeepLastMessage(message, IDNO);
     const double start = BenchSeconds();
     std::string error;
     // The reference is the picture with the smallest |EV|.

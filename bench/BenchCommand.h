@@ -22,6 +22,9 @@ int BenchFail(const std::string& what, const std::string& why);
 bool BenchParseNumber(const std::string& text, double& value);
 // A whole decimal int; false for anything else.
 bool BenchParseInt(const std::string& text, int& value);
+// Messages of the imaging code land in message (the last one said wins) instead of a window;
+// each is answered with answer (IDOK, IDNO, ...).
+void BenchKeepLastMessage(std::string& message, int answer);
 // A kit error code as a reason: "the file is damaged or truncated (kit error 6)".
 std::string BenchKitReason(int error);
 // Lower-case extension without the dot ("" when there is none).

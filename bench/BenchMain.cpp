@@ -2,7 +2,6 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
-#include <cstdlib>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +10,7 @@
 #include <string>
 
 #include "bench/BenchCommand.h"
+#include "platform/base/MessageBox.h"
 #include "platform/kit/KitError.h"
 
 namespace {
@@ -67,6 +67,14 @@ bool BenchParseInt(const std::string& text, int& value)
         return false;
     value = int(parsed);
     return true;
+}
+
+void BenchKeepLastMessage(std::string& message, int answer)
+{
+    SetMessageBoxHandler([&message, answer](const std::string& text, unsigned) {
+        message = text;
+        return answer;
+    });
 }
 
 std::string BenchKitReason(int error)

@@ -211,10 +211,7 @@ int RunCreate(const BenchArgs& args)
         return BenchFail(badCurve, "not a valid curve file");
 
     std::string message;
-    SetMessageBoxHandler([&message](const std::string& text, unsigned) {
-        message = text;
-        return int(IDNO);
-    });
+    BenchKeepLastMessage(message, IDNO);
     const std::vector<SourceEv> evs = ChooseEvs(options);
     CreateRequest request;
     request.paths = options.paths;

@@ -44,10 +44,7 @@ int RunMerge(const BenchArgs& args)
         return BenchFail("merge", "--ev needs one value per picture");
 
     std::string message;
-    SetMessageBoxHandler([&message](const std::string& text, unsigned) {
-        message = text;
-        return int(IDOK);
-    });
+    BenchKeepLastMessage(message, IDOK);
     const double start = BenchSeconds();
     std::string error;
     SourceExposureList sources = LoadBenchSources(paths, evs, error);

@@ -29,10 +29,7 @@ int RunPickers(const BenchArgs& args)
         return BenchFail("pickers", error == "expected IN OUT" ? "expected IN OUTDIR" : error);
     request.type = RENDER_QUICK;
     std::string message;
-    SetMessageBoxHandler([&message](const std::string& text, unsigned) {
-        message = text;
-        return int(IDOK);
-    });
+    BenchKeepLastMessage(message, IDOK);
     CToneMapEngine engine;
     CHdrImage source;
     if (!LoadRequestSource(request, engine, source, message, error))

@@ -21,10 +21,7 @@ int RunRgbe(const BenchArgs& args)
     const std::string& in = args[0];
     const std::string& out = args[1];
     std::string message;
-    SetMessageBoxHandler([&message](const std::string& text, unsigned) {
-        message = text;
-        return int(IDOK);
-    });
+    BenchKeepLastMessage(message, IDOK);
     auto reason = [&message](const std::string& fallback) {
         std::string text = message.empty() ? fallback : message;
         for (char& c : text)

@@ -33,10 +33,7 @@ int RunTonemap(const BenchArgs& args)
     if (request.pseudo && request.method != METHOD_EYE_CATCHING && request.method != METHOD_ULTRA_CONTRAST)
         return BenchFail("tonemap", "--pseudo has methods 0 and 1 only");
     std::string message;
-    SetMessageBoxHandler([&message](const std::string& text, unsigned) {
-        message = text;
-        return int(IDOK);
-    });
+    BenchKeepLastMessage(message, IDOK);
 
     const BenchTimer readTimer;
     CToneMapEngine engine;
