@@ -19,13 +19,10 @@ bool ComparesMiddlePair(int count) { return count % 2 == 0 && count >= 2 && coun
 
 int MeasureBrightness(const CBitmapImage& picture)
 {
-    const CBitmapImage* rgb = &picture;
     CBitmapImage expanded;
-    if (picture.GetBits() != 24) {
-        if (!picture.HasPixels() || picture.ExpandTo24(expanded) != 0)
-            return 0;
-        rgb = &expanded;
-    }
+    const CBitmapImage* rgb = picture.As24Bit(expanded);
+    if (!rgb)
+        return 0;
     const std::size_t count = std::size_t(rgb->GetWidth()) * std::size_t(rgb->GetHeight());
     if (!rgb->HasPixels() || count == 0)
         return 0;
@@ -38,25 +35,6 @@ int MeasureBrightness(const CBitmapImage& picture)
     return int(mean * 255.0);
 }
 
-int MeasureQuick(const std::string& path, const CBitmapImage* rawThumbnail)
-{
-    CBitmapImage picture;
-    const bool loaded = rawThumbnail && rawThumbnail->HasPixels() ? picture.CopyFrom(*rawThumbnail) == 0
-                                                                   : picture.Load(path) == 0 && picture.HasPixels();
-    if (!loaded)
-        return -1;
-    CBitmapImage rgb;
-    if (picture.GetBits() != 24) {
-        if (picture.ExpandTo24(rgb) != 0)
-            return -1;
-    } else {
-        rgb.TakePixels(picture);
-    }
-    if (rgb.Resize(kQuickSide, kQuickSide, 0) != 0)
-        return -1;
-    return MeasureBrightness(rgb);
-}
-
 namespace {
 bool ToRgb24(CBitmapImage& picture)
 {
@@ -65,6 +43,19 @@ bool ToRgb24(CBitmapImage& picture)
     CBitmapImage expanded;
     return picture.ExpandTo24(expanded) == 0 && picture.TakePixels(expanded) == 0;
 }
+}  // namespace
+
+int MeasureQuick(const std::string& path, const CBitmapImage* rawThumbnail)
+{
+    CBitmapImage picture;
+    const bool loaded = rawThumbnail && rawThumbnail->HasPixels() ? picture.CopyFrom(*rawThumbnail) == 0
+                                                                   : picture.Load(path) == 0 && picture.HasPixels();
+    if (!loaded || !ToRgb24(picture) || picture.Resize(kQuickSide, kQuickSide, 0) != 0)
+        return -1;
+    return MeasureBrightness(picture);
+}
+
+namespace {
 
 // The RAW decoder's own picture, without the thumbnail file RawDecode8 leaves beside it.
 bool DecodeRaw8(const std::string& path, CBitmapImage& picture)
