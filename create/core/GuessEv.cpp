@@ -118,11 +118,7 @@ void GuessEvs(std::vector<GuessEvEntry>& entries)
     std::vector<int> sorted;
     for (const GuessEvEntry& entry : entries)
         sorted.push_back(entry.brightness);
-    // Bubble sort swapping only on strictly greater: equal values keep their order.
-    for (std::size_t pass = 0; pass + 1 < sorted.size(); ++pass)
-        for (std::size_t i = 0; i + 1 < sorted.size() - pass; ++i)
-            if (sorted[i] > sorted[i + 1])
-                std::swap(sorted[i], sorted[i + 1]);
+    std::sort(sorted.begin(), sorted.end());
     const int reference = sorted[std::size_t(GuessReferenceIndex(sorted))];
     for (GuessEvEntry& entry : entries) {
         if (entry.evSet)
