@@ -1,5 +1,6 @@
 #include "create/dialog/ResizeHdrDlg.h"
 
+#include "create/dialog/DialogItemAccess.h"
 #include "platform/qt/WinConstants.h"
 #include "platform/qt/WindowText.h"
 #include "res/Resource.h"
@@ -37,11 +38,7 @@ int CResizeHdrDlg::GetEditInt(int id) const
     return value < INT_MIN ? INT_MIN : value > INT_MAX ? INT_MAX : int(value);
 }
 
-void CResizeHdrDlg::SetEditInt(int id, int value)
-{
-    if (QWidget* field = GetDlgItem(id))
-        SetWindowText(field, QString::number(value));
-}
+void CResizeHdrDlg::SetEditInt(int id, int value) { SetDlgItemText(*this, id, QString::number(value)); }
 
 bool CResizeHdrDlg::OnInitDialog()
 {
