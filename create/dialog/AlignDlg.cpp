@@ -511,16 +511,12 @@ void CAlignDlg::OnViewCorner(int id)
     const int rw = m_pReference->width, rh = m_pReference->height, vw = m_nViewWidth, vh = m_nViewHeight;
     const int left = vw / 2 - rw / 2, right = rw / 2 - vw / 2, top = vh / 2 - rh / 2, bottom = rh / 2 - vh / 2;
     switch (id) {
-    case IDC_AL_VIEW_LT: m_nViewX = left, m_nViewY = top; break;
-    case IDC_AL_VIEW_RT: m_nViewX = right, m_nViewY = top; break;
-    case IDC_AL_VIEW_LB: m_nViewX = left, m_nViewY = bottom; break;
-    case IDC_AL_VIEW_RB: m_nViewX = right, m_nViewY = bottom; break;
-    default: m_nViewX = m_nViewY = 0; break;
+    case IDC_AL_VIEW_LT: ScrollViewTo(left, top, false); break;
+    case IDC_AL_VIEW_RT: ScrollViewTo(right, top, false); break;
+    case IDC_AL_VIEW_LB: ScrollViewTo(left, bottom, false); break;
+    case IDC_AL_VIEW_RB: ScrollViewTo(right, bottom, false); break;
+    default: ScrollViewTo(0, 0, false); break;
     }
-    SetSliderPos(IDC_AL_VIEW_X, m_nViewX);
-    SetSliderPos(IDC_AL_VIEW_Y, m_nViewY);
-    CopyViewCrops(m_pReference, nullptr, false);
-    SelectPair(m_pCurrent);
 }
 
 void CAlignDlg::OnZoom(int zoom)
