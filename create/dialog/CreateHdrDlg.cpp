@@ -84,7 +84,7 @@ bool CCreateHdrDlg::IsDroppableImage(const QString& path)
                                         QStringLiteral(".png"), QStringLiteral(".tif"), QStringLiteral("tiff"),
                                         QStringLiteral(".psd"), QStringLiteral(".tga")};
     const QString last = path.right(4).toLower();
-    return kRaster.contains(last) || (last.startsWith(u'.') && QString::fromLatin1(kRawPatterns).contains(u'*' + last));
+    return kRaster.contains(last) || IsRaw(path);
 }
 
 QString CCreateHdrDlg::ListLine(const ExposureEntry& entry)
