@@ -214,11 +214,13 @@ int CAlignEngine::WarpedOffsetY(int offset) const
     return int(dy);
 }
 
-bool CAlignEngine::IsPinInView() const
+int CAlignEngine::PinInView() const
 {
-    return m_pCurrent &&
-           m_pCurrent->pins.FindNear(ViewCentreX(), ViewCentreY(), m_nViewWidth / 2, m_nViewHeight / 2) >= 0;
+    return m_pCurrent ? m_pCurrent->pins.FindNear(ViewCentreX(), ViewCentreY(), m_nViewWidth / 2, m_nViewHeight / 2)
+                      : -1;
 }
+
+bool CAlignEngine::IsPinInView() const { return PinInView() >= 0; }
 
 bool CAlignEngine::CanEditOffsets() const
 {
@@ -227,9 +229,7 @@ bool CAlignEngine::CanEditOffsets() const
 
 void CAlignEngine::UpdatePinInView()
 {
-    if (!m_pCurrent)
-        return;
-    const int index = m_pCurrent->pins.FindNear(ViewCentreX(), ViewCentreY(), m_nViewWidth / 2, m_nViewHeight / 2);
+    const int index = PinInView();
     if (index >= 0)
         m_pCurrent->pins.Set(index, ViewCentreX(), ViewCentreY(), m_nOffsetX, m_nOffsetY);
 }

@@ -56,6 +56,8 @@ public:
     int WarpedOffsetX(int offset) const;
     int WarpedOffsetY(int offset) const;
     bool IsPinInView() const;
+    // Index of the current record's first pin within half a view of the view centre, -1 when none.
+    int PinInView() const;
     void UpdatePinInView();
     // The offsets may be edited by hand: a current record without pins, or with a pin in view.
     bool CanEditOffsets() const;

@@ -32,16 +32,20 @@ std::string AlignedName(const std::string& path)
     return dot == std::string::npos ? name : name.substr(0, dot) + "_Aligned" + name.substr(dot);
 }
 
+std::string LowerCase(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
 // "*" + the lower-cased extension with its dot; "*.jpg" when there is none or when no writer
 // saves that type (a Photo CD source, say).
 std::string ExtensionPattern(const std::string& path)
 {
-    std::string extension = std::filesystem::path(path).extension().string();
+    const std::string extension = std::filesystem::path(path).extension().string();
     if (extension.empty() || FileTypeFromExtension(extension) == IMAGE_AUTO)
         return "*.jpg";
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    return "*" + extension;
+    return "*" + LowerCase(extension);
 }
 
 // The proposed name carries the extension the filter proposes ("a_Aligned.pcd" becomes
@@ -51,10 +55,7 @@ std::string WithPatternExtension(const std::string& name, const std::string& pat
     const std::size_t dot = name.rfind('.');
     if (dot == std::string::npos)
         return name;
-    std::string extension = name.substr(dot);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    return "*" + extension == pattern ? name : name.substr(0, dot) + pattern.substr(1);
+    return "*" + LowerCase(name.substr(dot)) == pattern ? name : name.substr(0, dot) + pattern.substr(1);
 }
 
 // The source's own type first: jpg, bmp and psd move to the front, png is first already,

@@ -16,7 +16,6 @@ struct LineBisector {
     float dx = 0.0f, dy = 0.0f, c = 0.0f;
 
     LineBisector(int x1, int y1, int x2, int y2);
-    bool Exists() const { return dx != 0.0f || dy != 0.0f; }
     // The bisector's ends across a width x height area: from the left to the right edge, or
     // from top to bottom when it is vertical. False when there is no bisector.
     bool Segment(int width, int height, int& xa, int& ya, int& xb, int& yb) const;

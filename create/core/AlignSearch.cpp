@@ -126,7 +126,7 @@ void CAlignEngine::OnAlignView()
     CPinList& pins = m_pCurrent->pins;
     bool pinDeleted = false;
     if (pins.GetCount() > 0)
-        pinDeleted = pins.RemoveAt(pins.FindNear(ViewCentreX(), ViewCentreY(), m_nViewWidth / 2, m_nViewHeight / 2));
+        pinDeleted = pins.RemoveAt(PinInView());
 
     int offsetX = WarpedOffsetX(m_nOffsetX);
     int offsetY = WarpedOffsetY(m_nOffsetY);

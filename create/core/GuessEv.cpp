@@ -19,13 +19,10 @@ bool ComparesMiddlePair(int count) { return count % 2 == 0 && count >= 2 && coun
 
 int MeasureBrightness(const CBitmapImage& picture)
 {
-    const CBitmapImage* rgb = &picture;
     CBitmapImage expanded;
-    if (picture.GetBits() != 24) {
-        if (!picture.HasPixels() || picture.ExpandTo24(expanded) != 0)
-            return 0;
-        rgb = &expanded;
-    }
+    const CBitmapImage* rgb = picture.As24Bit(expanded);
+    if (!rgb)
+        return 0;
     const std::size_t count = std::size_t(rgb->GetWidth()) * std::size_t(rgb->GetHeight());
     if (!rgb->HasPixels() || count == 0)
         return 0;
@@ -38,25 +35,6 @@ int MeasureBrightness(const CBitmapImage& picture)
     return int(mean * 255.0);
 }
 
-int MeasureQuick(const std::string& path, const CBitmapImage* rawThumbnail)
-{
-    CBitmapImage picture;
-    const bool loaded = rawThumbnail && rawThumbnail->HasPixels() ? picture.CopyFrom(*rawThumbnail) == 0
-                                                                   : picture.Load(path) == 0 && picture.HasPixels();
-    if (!loaded)
-        return -1;
-    CBitmapImage rgb;
-    if (picture.GetBits() != 24) {
-        if (picture.ExpandTo24(rgb) != 0)
-            return -1;
-    } else {
-        rgb.TakePixels(picture);
-    }
-    if (rgb.Resize(kQuickSide, kQuickSide, 0) != 0)
-        return -1;
-    return MeasureBrightness(rgb);
-}
-
 namespace {
 bool ToRgb24(CBitmapImage& picture)
 {
@@ -65,6 +43,19 @@ bool ToRgb24(CBitmapImage& picture)
     CBitmapImage expanded;
     return picture.ExpandTo24(expanded) == 0 && picture.TakePixels(expanded) == 0;
 }
+}  // namespace
+
+int MeasureQuick(const std::string& path, const CBitmapImage* rawThumbnail)
+{
+    CBitmapImage picture;
+    const bool loaded = rawThumbnail && rawThumbnail->HasPixels() ? picture.CopyFrom(*rawThumbnail) == 0
+                                                                   : picture.Load(path) == 0 && picture.HasPixels();
+    if (!loaded || !ToRgb24(picture) || picture.Resize(kQuickSide, kQuickSide, 0) != 0)
+        return -1;
+    return MeasureBrightness(picture);
+}
+
+namespace {
 
 // The RAW decoder's own picture, without the thumbnail file RawDecode8 leaves beside it.
 bool DecodeRaw8(const std::string& path, CBitmapImage& picture)
@@ -127,11 +118,7 @@ void GuessEvs(std::vector<GuessEvEntry>& entries)
     std::vector<int> sorted;
     for (const GuessEvEntry& entry : entries)
         sorted.push_back(entry.brightness);
-    // Bubble sort swapping only on strictly greater: equal values keep their order.
-    for (std::size_t pass = 0; pass + 1 < sorted.size(); ++pass)
-        for (std::size_t i = 0; i + 1 < sorted.size() - pass; ++i)
-            if (sorted[i] > sorted[i + 1])
-                std::swap(sorted[i], sorted[i + 1]);
+    std::sort(sorted.begin(), sorted.end());
     const int reference = sorted[std::size_t(GuessReferenceIndex(sorted))];
     for (GuessEvEntry& entry : entries) {
         if (entry.evSet)

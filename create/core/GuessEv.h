@@ -30,6 +30,6 @@ int MeasureThorough(const std::string& path, int clientWidth, int clientHeight, 
 // Index, in the ascending sort, of the picture the others are measured against.
 int GuessReferenceIndex(const std::vector<int>& sortedBrightness);
 
-// Sorts by brightness (stable), picks the reference and gives every unset entry its guess;
+// Sorts the brightnesses, picks the reference and gives every unset entry its guess;
 // set entries keep their EV. Needs at least two entries.
 void GuessEvs(std::vector<GuessEvEntry>& entries);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "create/core/SourceLoader.h"
 #include "image/BitmapImage.h"
 #include "image/HdrImage.h"
 
@@ -32,19 +33,9 @@ SourceExposureList BuildSimulatorRecords(const std::vector<ThumbnailExposure>& i
         if (!thumbnail || !thumbnail->HasPixels() || thumbnail->GetWidth() != width ||
             thumbnail->GetHeight() != height)
             continue;
-        CBitmapImage expanded;
-        if (thumbnail->GetBits() != 24) {
-            if (thumbnail->ExpandTo24(expanded) != 0)
-                continue;
-            thumbnail = &expanded;
-        }
-        auto record = std::make_unique<SourceExposure>();
-        record->width = width;
-        record->height = height;
-        record->ev = float(item.ev);
-        record->factor = std::pow(2.0f, record->ev);
-        record->path = item.path;
-        record->pixels8.assign(thumbnail->GetPixels(), thumbnail->GetPixels() + std::size_t(width) * height * 3);
+        auto record = RecordFromPicture(*thumbnail, item.path, float(item.ev));
+        if (!record)
+            continue;
         evs.push_back(record->ev);
         records.push_back(std::move(record));
     }

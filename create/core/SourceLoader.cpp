@@ -75,18 +75,9 @@ std::unique_ptr<SourceExposure> LoadRaster(const std::string& path, float ev, st
         error = "cannot read the picture (kit error " + std::to_string(code) + ")";
         return nullptr;
     }
-    const CBitmapImage* rgb = &image;
-    CBitmapImage expanded;
-    if (image.GetBits() != 24) {
-        if (image.ExpandTo24(expanded) != 0) {
-            error = "cannot expand the picture to 24 bits";
-            return nullptr;
-        }
-        rgb = &expanded;
-    }
-    auto record = NewRecord(path, ev, rgb->GetWidth(), rgb->GetHeight());
-    const std::size_t bytes = std::size_t(rgb->GetWidth()) * std::size_t(rgb->GetHeight()) * 3;
-    record->pixels8.assign(rgb->GetPixels(), rgb->GetPixels() + bytes);  // no zero-fill first
+    auto record = RecordFromPicture(image, path, ev);
+    if (!record)
+        error = "cannot expand the picture to 24 bits";
     return record;
 }
 
@@ -154,6 +145,18 @@ private:
 };
 
 }  // namespace
+
+std::unique_ptr<SourceExposure> RecordFromPicture(const CBitmapImage& picture, const std::string& path, float ev)
+{
+    CBitmapImage expanded;
+    const CBitmapImage* rgb = picture.As24Bit(expanded);
+    if (!rgb)
+        return nullptr;
+    auto record = NewRecord(path, ev, rgb->GetWidth(), rgb->GetHeight());
+    const std::size_t bytes = std::size_t(rgb->GetWidth()) * std::size_t(rgb->GetHeight()) * 3;
+    record->pixels8.assign(rgb->GetPixels(), rgb->GetPixels() + bytes);  // no zero-fill first
+    return record;
+}
 
 std::unique_ptr<SourceExposure> LoadSourceExposure(const std::string& path, float ev, std::string& error)
 {

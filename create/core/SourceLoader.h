@@ -9,10 +9,14 @@
 
 #include "image/SourceExposure.h"
 
+class CBitmapImage;
 class IProgressHost;
 
 // Null with a reason in error when the picture cannot be read.
 std::unique_ptr<SourceExposure> LoadSourceExposure(const std::string& path, float ev, std::string& error);
+// An 8-bit record of a picture in memory (1-bit and palette pictures expanded to 24 bits first);
+// null when the expansion fails.
+std::unique_ptr<SourceExposure> RecordFromPicture(const CBitmapImage& picture, const std::string& path, float ev);
 
 enum class SourceLoadStatus { Loaded, Failed, Cancelled };
 

@@ -410,11 +410,8 @@ void CAlignDlg::RenderPair(int x0, int y0, int x1, int y1)
     m_workArea.m_nZoom = m_nZoom;
     m_workArea.m_pPins = &current.pins;
 
-    PairRenderInput in;
-    in.reference = m_referenceView.data();
+    PairRenderInput in = ReferenceRenderInput();
     in.current = m_currentView.data();
-    in.viewWidth = vw;
-    in.viewHeight = vh;
     in.zoom = m_nZoom;
     in.difference = m_nViewMode == 1;
     in.offsetX = m_nOffsetX;
@@ -425,12 +422,6 @@ void CAlignDlg::RenderPair(int x0, int y0, int x1, int y1)
     in.pins = current.pins.GetCount() > 0 ? &current.pins : nullptr;
     in.currentLeft = m_nViewX - vw / 2 + current.width / 2;
     in.currentTop = m_nViewY - vh / 2 + current.height / 2;
-    const bool maskFits = current.mask.size() == std::size_t(reference.width) * std::size_t(reference.height);
-    in.mask = maskFits && current.HasMask() ? current.mask.data() : nullptr;
-    in.referenceWidth = reference.width;
-    in.referenceHeight = reference.height;
-    in.referenceLeft = m_nViewX - vw / 2 + reference.width / 2;
-    in.referenceTop = m_nViewY - vh / 2 + reference.height / 2;
     const PairRenderResult result = RenderPairPixels(in, m_workArea.m_image.GetPixels(), x0, y0, x1, y1);
     m_workArea.m_fDifference =
         in.difference && result.pixels > 0 ? float(double(result.differenceSum) / double(result.pixels)) : 0.0f;
@@ -441,21 +432,26 @@ void CAlignDlg::ShowMaskOverlay()
 {
     if (!m_pReference || !m_workArea.m_image.HasPixels())
         return;
+    RenderMaskOverlay(ReferenceRenderInput(), m_workArea.m_image.GetPixels());
+    m_workArea.m_ptView = {m_nViewX, m_nViewY};
+    m_workArea.update();
+}
+
+PairRenderInput CAlignDlg::ReferenceRenderInput() const
+{
+    const SourceExposure& reference = *m_pReference;
     PairRenderInput in;
     in.reference = m_referenceView.data();
     in.viewWidth = m_nViewWidth;
     in.viewHeight = m_nViewHeight;
-    const SourceExposure& reference = *m_pReference;
-    if (m_pCurrent && m_pCurrent->mask.size() == std::size_t(reference.width) * std::size_t(reference.height) &&
-        m_pCurrent->HasMask())
+    const std::size_t referencePixels = std::size_t(reference.width) * std::size_t(reference.height);
+    if (m_pCurrent && m_pCurrent->HasMask() && m_pCurrent->mask.size() == referencePixels)
         in.mask = m_pCurrent->mask.data();
     in.referenceWidth = reference.width;
     in.referenceHeight = reference.height;
     in.referenceLeft = m_nViewX - m_nViewWidth / 2 + reference.width / 2;
     in.referenceTop = m_nViewY - m_nViewHeight / 2 + reference.height / 2;
-    RenderMaskOverlay(in, m_workArea.m_image.GetPixels());
-    m_workArea.m_ptView = {m_nViewX, m_nViewY};
-    m_workArea.update();
+    return in;
 }
 
 void CAlignDlg::ScrollViewTo(int x, int y, bool fast)
@@ -515,16 +511,12 @@ void CAlignDlg::OnViewCorner(int id)
     const int rw = m_pReference->width, rh = m_pReference->height, vw = m_nViewWidth, vh = m_nViewHeight;
     const int left = vw / 2 - rw / 2, right = rw / 2 - vw / 2, top = vh / 2 - rh / 2, bottom = rh / 2 - vh / 2;
     switch (id) {
-    case IDC_AL_VIEW_LT: m_nViewX = left, m_nViewY = top; break;
-    case IDC_AL_VIEW_RT: m_nViewX = right, m_nViewY = top; break;
-    case IDC_AL_VIEW_LB: m_nViewX = left, m_nViewY = bottom; break;
-    case IDC_AL_VIEW_RB: m_nViewX = right, m_nViewY = bottom; break;
-    default: m_nViewX = m_nViewY = 0; break;
+    case IDC_AL_VIEW_LT: ScrollViewTo(left, top, false); break;
+    case IDC_AL_VIEW_RT: ScrollViewTo(right, top, false); break;
+    case IDC_AL_VIEW_LB: ScrollViewTo(left, bottom, false); break;
+    case IDC_AL_VIEW_RB: ScrollViewTo(right, bottom, false); break;
+    default: ScrollViewTo(0, 0, false); break;
     }
-    SetSliderPos(IDC_AL_VIEW_X, m_nViewX);
-    SetSliderPos(IDC_AL_VIEW_Y, m_nViewY);
-    CopyViewCrops(m_pReference, nullptr, false);
-    SelectPair(m_pCurrent);
 }
 
 void CAlignDlg::OnZoom(int zoom)

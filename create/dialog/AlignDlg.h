@@ -17,6 +17,7 @@
 #include <vector>
 
 class QKeyEvent;
+struct PairRenderInput;
 
 class CAlignDlg : public CSkinDialog, public CWindowAlignHost, public CAlignEngine, public IAlignWorkAreaOwner {
     Q_OBJECT
@@ -116,6 +117,8 @@ private:
     void UpdateMaskControls();
     void SetMaskTool(int tool);
     void ShowMaskOverlay();
+    // The reference crop where the view lies, and the current pair's mask when it fits the reference.
+    PairRenderInput ReferenceRenderInput() const;
     void AfterOffsetEdit();
     void ChangeOffset(int& offset, int editId);
     void ResetOffset(int& offset);

@@ -30,8 +30,7 @@ void CAlignDlg::OnDeletePin()
 {
     if (!m_pCurrent)
         return;
-    m_pCurrent->pins.RemoveNear(m_pCurrent->width / 2 + m_nViewX, m_pCurrent->height / 2 + m_nViewY,
-                                m_nViewWidth / 2, m_nViewHeight / 2);
+    m_pCurrent->pins.RemoveAt(PinInView());
     RenderPair();
     UpdatePinControls();
 }
@@ -52,8 +51,7 @@ void CAlignDlg::OnStepPin(int step)
         return;
     const CPinList& pins = m_pCurrent->pins;
     const int count = pins.GetCount();
-    const int here = pins.FindNear(m_pCurrent->width / 2 + m_nViewX, m_pCurrent->height / 2 + m_nViewY,
-                                   m_nViewWidth / 2, m_nViewHeight / 2);
+    const int here = PinInView();
     const Pin& target = pins[((here + step) % count + count) % count];
     ScrollViewTo(target.x - m_pCurrent->width / 2, target.y - m_pCurrent->height / 2, false);
     UpdatePinControls();

@@ -216,7 +216,7 @@ void CAlignImageStatic::mouseMoveEvent(QMouseEvent* event)
         return;
     const QPoint point = event->position().toPoint();
     if (m_nToolMode == kToolPan || m_bRightButton) {
-        m_ptPan = {m_ptViewAtDragStart.x + m_ptDragStart.x - point.x(), m_ptViewAtDragStart.y + m_ptDragStart.y - point.y()};
+        m_ptPan = PanFor(point);
         PostScrollToParent(this, SB_THUMBTRACK);
     } else if (m_pOwner) {
         m_pOwner->PaintMaskStroke(point.x() - width() / 2, point.y() - height() / 2, PaintsWith(shift), true);
@@ -272,8 +272,13 @@ void CAlignImageStatic::StartPan(const QPoint& point, int code)
 void CAlignImageStatic::EndPan(const QPoint& point)
 {
     RefreshCursor(false);
-    m_ptPan = {m_ptViewAtDragStart.x + m_ptDragStart.x - point.x(), m_ptViewAtDragStart.y + m_ptDragStart.y - point.y()};
+    m_ptPan = PanFor(point);
     PostScrollToParent(this, SB_ENDSCROLL);
+}
+
+CPoint CAlignImageStatic::PanFor(const QPoint& point) const
+{
+    return {m_ptViewAtDragStart.x + m_ptDragStart.x - point.x(), m_ptViewAtDragStart.y + m_ptDragStart.y - point.y()};
 }
 
 void CAlignImageStatic::OnLeftButtonUp(const QPoint& point)

@@ -85,6 +85,8 @@ private:
     void OnRightButtonUp(const QPoint& point);
     void StartPan(const QPoint& point, int code);
     void EndPan(const QPoint& point);
+    // The view position the drag from m_ptDragStart to point asks for.
+    CPoint PanFor(const QPoint& point) const;
     void RefreshCursor(bool shift);
     bool PaintsWith(bool shift) const { return !(m_nToolMode == kToolErase || shift); }
 

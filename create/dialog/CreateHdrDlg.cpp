@@ -84,7 +84,7 @@ bool CCreateHdrDlg::IsDroppableImage(const QString& path)
                                         QStringLiteral(".png"), QStringLiteral(".tif"), QStringLiteral("tiff"),
                                         QStringLiteral(".psd"), QStringLiteral(".tga")};
     const QString last = path.right(4).toLower();
-    return kRaster.contains(last) || (last.startsWith(u'.') && QString::fromLatin1(kRawPatterns).contains(u'*' + last));
+    return kRaster.contains(last) || IsRaw(path);
 }
 
 QString CCreateHdrDlg::ListLine(const ExposureEntry& entry)
@@ -274,6 +274,13 @@ void CCreateHdrDlg::EnsureThumbnail(ExposureEntry& entry)
         entry.thumbnail.CopyFrom(m_selectedPreview.m_image);
 }
 
+void CCreateHdrDlg::ShowThumbnail(const ExposureEntry& entry)
+{
+    m_selectedPreview.m_image.CopyFrom(entry.thumbnail);
+    m_selectedPreview.m_bNoThumbnail = entry.noThumbnail;
+    m_selectedPreview.update();
+}
+
 void CCreateHdrDlg::OnSelChangeImageList()
 {
     ExchangeControls();
@@ -281,13 +288,10 @@ void CCreateHdrDlg::OnSelChangeImageList()
     if (line < 0 || line >= int(m_entries.size()))
         return;
     m_pSelected = m_entries[std::size_t(line)].get();
-    if (m_pSelected->thumbnail.HasPixels()) {
-        m_selectedPreview.m_image.CopyFrom(m_pSelected->thumbnail);
-        m_selectedPreview.m_bNoThumbnail = m_pSelected->noThumbnail;
-        m_selectedPreview.update();
-    } else {
+    if (m_pSelected->thumbnail.HasPixels())
+        ShowThumbnail(*m_pSelected);
+    else
         EnsureThumbnail(*m_pSelected);
-    }
     SetEvEdit(m_pSelected->ev);
 }
 
@@ -418,11 +422,8 @@ void CCreateHdrDlg::OnRecalcSimulator()
         items.push_back({&entry->thumbnail, entry->ev, Local(entry->path)});
     }
     // The selected preview lent itself to the thumbnails: show the selected one again.
-    if (m_pSelected && m_pSelected->thumbnail.HasPixels()) {
-        m_selectedPreview.m_image.CopyFrom(m_pSelected->thumbnail);
-        m_selectedPreview.m_bNoThumbnail = m_pSelected->noThumbnail;
-        m_selectedPreview.update();
-    }
+    if (m_pSelected && m_pSelected->thumbnail.HasPixels())
+        ShowThumbnail(*m_pSelected);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     CHdrImage merged;
     if (MergeThumbnails(items, merged))

@@ -54,6 +54,8 @@ public:
     int CheckSingleImage();
     // Makes the entry's thumbnail through the selected-image preview when it has none.
     void EnsureThumbnail(ExposureEntry& entry);
+    // Shows the entry's thumbnail in the selected-image preview.
+    void ShowThumbnail(const ExposureEntry& entry);
 
     // Outputs of OK.
     int m_nCount = 0;

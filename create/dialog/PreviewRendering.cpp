@@ -41,8 +41,8 @@ bool RenderFullHdrPreview(CHdrImage& merged, CBitmapImage& out)
 
 bool RenderPseudoHdrPreview(const CBitmapImage& picture, CBitmapImage& out)
 {
-    const int error = picture.GetBits() == 24 ? out.CopyFrom(picture) : picture.ExpandTo24(out);
-    if (error != 0 || !out.HasPixels())
+    // ExpandTo24 copies a 24-bit picture as it is.
+    if (picture.ExpandTo24(out) != 0 || !out.HasPixels())
         return false;
     CToneMapEngine engine;
     engine.MapPseudoEyeCatching8(out.GetPixels(), out.GetWidth(), out.GetHeight(), 0.1f, 1.0f, 0.1f, 4.0f, 0.6f, 0.1f,

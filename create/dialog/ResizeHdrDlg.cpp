@@ -1,5 +1,6 @@
 #include "create/dialog/ResizeHdrDlg.h"
 
+#include "create/dialog/DialogItemAccess.h"
 #include "platform/qt/WinConstants.h"
 #include "platform/qt/WindowText.h"
 #include "res/Resource.h"
@@ -37,11 +38,7 @@ int CResizeHdrDlg::GetEditInt(int id) const
     return value < INT_MIN ? INT_MIN : value > INT_MAX ? INT_MAX : int(value);
 }
 
-void CResizeHdrDlg::SetEditInt(int id, int value)
-{
-    if (QWidget* field = GetDlgItem(id))
-        SetWindowText(field, QString::number(value));
-}
+void CResizeHdrDlg::SetEditInt(int id, int value) { SetDlgItemText(*this, id, QString::number(value)); }
 
 bool CResizeHdrDlg::OnInitDialog()
 {
@@ -76,14 +73,16 @@ void CResizeHdrDlg::ConnectField(int id, void (CResizeHdrDlg::*handler)())
         connect(edit, &QLineEdit::textChanged, this, handler);
 }
 
-void CResizeHdrDlg::ShowModel()
+void CResizeHdrDlg::ShowModel(int keptField)
 {
+    const bool updating = m_bUpdating;
     m_bUpdating = true;
-    SetEditInt(IDC_RESIZE_WIDTH_PERCENT, m_nWidthPercent);
-    SetEditInt(IDC_RESIZE_HEIGHT_PERCENT, m_nHeightPercent);
-    SetEditInt(IDC_RESIZE_WIDTH, m_nWidth);
-    SetEditInt(IDC_RESIZE_HEIGHT, m_nHeight);
-    m_bUpdating = false;
+    for (const auto& [fieldId, value] : {std::pair{IDC_RESIZE_WIDTH_PERCENT, m_nWidthPercent},
+                                          std::pair{IDC_RESIZE_HEIGHT_PERCENT, m_nHeightPercent},
+                                          std::pair{IDC_RESIZE_WIDTH, m_nWidth}, std::pair{IDC_RESIZE_HEIGHT, m_nHeight}})
+        if (fieldId != keptField)
+            SetEditInt(fieldId, value);
+    m_bUpdating = updating;
 }
 
 void CResizeHdrDlg::OnHScroll(int code, unsigned pos, QWidget* sender)
@@ -102,11 +101,7 @@ void CResizeHdrDlg::OnFieldChanged(int id, void (CResizeHdrModel::*handler)(int)
     (this->*handler)(GetEditInt(id));
     // Only the fields the model changed are rewritten: the one being typed into keeps its text.
     m_bUpdating = true;
-    for (const auto& [fieldId, value] : {std::pair{IDC_RESIZE_WIDTH_PERCENT, m_nWidthPercent},
-                                          std::pair{IDC_RESIZE_HEIGHT_PERCENT, m_nHeightPercent},
-                                          std::pair{IDC_RESIZE_WIDTH, m_nWidth}, std::pair{IDC_RESIZE_HEIGHT, m_nHeight}})
-        if (fieldId != id)
-            SetEditInt(fieldId, value);
+    ShowModel(id);
     SetSliderPos(IDC_RESIZE_SLIDER, SliderPosition());
     m_bUpdating = false;
 }

@@ -40,8 +40,8 @@ private:
     // Runs a change handler of the model unless the dialog is writing the fields itself.
     void OnFieldChanged(int id, void (CResizeHdrModel::*handler)(int));
     void ConnectField(int id, void (CResizeHdrDlg::*handler)());
-    // Writes the model's four numbers and the slider without change notifications.
-    void ShowModel();
+    // Writes the model's four numbers, all but keptField, without change notifications.
+    void ShowModel(int keptField = 0);
     bool ReadFields();
     void FailSize(SizeField field);
 };

@@ -1,5 +1,6 @@
 #include "create/dialog/SharpenHdrDlg.h"
 
+#include "create/dialog/DialogItemAccess.h"
 #include "platform/qt/Profile.h"
 #include "platform/qt/ProfileKeys.h"
 #include "platform/qt/WaitCursor.h"
@@ -17,13 +18,6 @@ constexpr double kMaxRadius = CSharpenHdrEngine::kMaxRadiusTenths / kRadiusDivis
 
 int Trunc(double value) { return int(std::trunc(value)); }
 }  // namespace
-
-// The row labels are plain statics, which the skinned control operations do not reach.
-void CSharpenHdrDlg::SetLabel(int id, const QString& text)
-{
-    if (QWidget* label = GetDlgItem(id))
-        SetWindowText(label, text);
-}
 
 CSharpenHdrDlg::CSharpenHdrDlg(QWidget* parent) : CSkinDialog(IDD_SHARPEN_HDR, parent) {}
 
@@ -69,21 +63,21 @@ void CSharpenHdrDlg::SetupControls()
     m_dAmount = amount;
     m_dRadius = radius / kRadiusDivisor;
 
-    SetLabel(IDC_SHARPEN_AMOUNT_LABEL, QStringLiteral("Amount"));
+    SetDlgItemText(*this, IDC_SHARPEN_AMOUNT_LABEL, QStringLiteral("Amount"));
     SetSliderRange(IDC_SHARPEN_AMOUNT, 0, kMaxAmount, amount);
     LinkSliderEditFloat(IDC_SHARPEN_AMOUNT, IDC_SHARPEN_AMOUNT_EDIT, 1.0, 0);
     SetSliderPos(IDC_SHARPEN_AMOUNT, amount);
 
-    SetLabel(IDC_SHARPEN_RADIUS_LABEL, QStringLiteral("Radius"));
+    SetDlgItemText(*this, IDC_SHARPEN_RADIUS_LABEL, QStringLiteral("Radius"));
     SetSliderRange(IDC_SHARPEN_RADIUS, 0, kMaxRadiusTenths, radius);
     LinkSliderEditFloat(IDC_SHARPEN_RADIUS, IDC_SHARPEN_RADIUS_EDIT, kRadiusDivisor, 0);
     SetSliderPos(IDC_SHARPEN_RADIUS, radius);
 
     for (int id : {IDC_SHARPEN_ROW3_EDIT, IDC_SHARPEN_ROW3, IDC_SHARPEN_ROW4_EDIT, IDC_SHARPEN_ROW4})
         ShowControl(id, SW_HIDE);
+    // The row labels are plain statics, which the skinned control operations do not reach.
     for (int id : {IDC_SHARPEN_ROW3_LABEL, IDC_SHARPEN_ROW4_LABEL})
-        if (QWidget* label = GetDlgItem(id))
-            label->hide();
+        ShowDlgItem(*this, id, false);
 }
 
 void CSharpenHdrDlg::CropPreview()

@@ -43,7 +43,6 @@ protected:
 
 private:
     QSize PreviewSize() const;
-    void SetLabel(int id, const QString& text);
     void SetupPanSlider(int id, int imageSize, int viewSize, int pan);
     // The pan position a slider stands for; the centred place when the image is too small.
     int PanFromSlider(int id, int imageSize, int viewSize) const;

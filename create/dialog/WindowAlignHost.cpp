@@ -1,31 +1,14 @@
 #include "create/dialog/WindowAlignHost.h"
 
-#include "ui/TaskProgressDlg.h"
-#include "ui/TaskProgressHost.h"
+#include "platform/base/ProgressHost.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 
-CWindowAlignHost::CWindowAlignHost() = default;
+void CWindowAlignHost::OpenProgressWindow(const std::string& title) { m_progress.Open(title); }
 
-CWindowAlignHost::~CWindowAlignHost() { CloseProgressWindow(); }
-
-void CWindowAlignHost::OpenProgressWindow(const std::string& title)
-{
-    CloseProgressWindow();
-    m_pProgress = std::make_unique<CTaskProgressDlg>(QString::fromStdString(title));
-    m_pProgress->Create(nullptr);
-    m_pProgressHost = std::make_unique<CTaskProgressHost>(*m_pProgress);
-}
-
-void CWindowAlignHost::CloseProgressWindow()
-{
-    m_pProgressHost.reset();
-    if (m_pProgress)
-        m_pProgress->DestroyWindow();
-    m_pProgress.reset();
-}
+void CWindowAlignHost::CloseProgressWindow() { m_progress.Close(); }
 
 QStringList CWindowAlignHost::NameFilters(const std::string& filter)
 {
@@ -55,28 +38,32 @@ std::string CWindowAlignHost::AskSaveFileName(const SaveFileRequest& request)
 
 void CWindowAlignHost::SetStatus(const std::string& text)
 {
-    if (m_pProgressHost)
-        m_pProgressHost->SetStatus(text);
+    if (IProgressHost* host = m_progress.Host())
+        host->SetStatus(text);
 }
 
 void CWindowAlignHost::SetRange(int low, int high)
 {
-    if (m_pProgressHost)
-        m_pProgressHost->SetRange(low, high);
+    if (IProgressHost* host = m_progress.Host())
+        host->SetRange(low, high);
 }
 
 void CWindowAlignHost::SetPos(int position)
 {
-    if (m_pProgressHost)
-        m_pProgressHost->SetPos(position);
+    if (IProgressHost* host = m_progress.Host())
+        host->SetPos(position);
 }
 
-bool CWindowAlignHost::CheckCancel() { return m_pProgressHost && m_pProgressHost->CheckCancel(); }
+bool CWindowAlignHost::CheckCancel()
+{
+    IProgressHost* host = m_progress.Host();
+    return host && host->CheckCancel();
+}
 
 void CWindowAlignHost::PumpMessages()
 {
-    if (m_pProgressHost)
-        m_pProgressHost->PumpMessages();
+    if (IProgressHost* host = m_progress.Host())
+        host->PumpMessages();
 }
 
 void CWindowAlignHost::BeginWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }

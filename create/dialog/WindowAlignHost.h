@@ -3,21 +3,15 @@
 // without a parent, and its save dialog is the system's file dialog with the overwrite prompt.
 
 #include "create/core/AlignHost.h"
+#include "create/dialog/ParentlessProgress.h"
 
 #include <QPointer>
 #include <QString>
 
-#include <memory>
-
-class CTaskProgressDlg;
-class CTaskProgressHost;
 class QWidget;
 
 class CWindowAlignHost : public IAlignHost {
 public:
-    CWindowAlignHost();
-    ~CWindowAlignHost() override;
-
     void OpenProgressWindow(const std::string& title) override;
     void CloseProgressWindow() override;
     std::string AskSaveFileName(const SaveFileRequest& request) override;
@@ -37,6 +31,5 @@ public:
     QPointer<QWidget> m_pDialogOwner;
 
 private:
-    std::unique_ptr<CTaskProgressDlg> m_pProgress;
-    std::unique_ptr<CTaskProgressHost> m_pProgressHost;
+    CParentlessProgress m_progress;
 };
