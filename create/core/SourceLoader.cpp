@@ -6,6 +6,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
+#include <new>
 #include <semaphore>
 #include <thread>
 
@@ -160,11 +161,18 @@ std::unique_ptr<SourceExposure> RecordFromPicture(const CBitmapImage& picture, c
 
 std::unique_ptr<SourceExposure> LoadSourceExposure(const std::string& path, float ev, std::string& error)
 {
-    if (CBitmapImage::IsRawExtension(path))
-        return LoadRawOrRadiance(path, ev, error);
-    if (LowerExtension(path) == "hdri")
-        return LoadRadiance(path, ev, error);
-    return LoadRaster(path, ev, error);
+    // Loads run on worker threads: running out of memory must fail this picture, not escape the
+    // thread and end the program.
+    try {
+        if (CBitmapImage::IsRawExtension(path))
+            return LoadRawOrRadiance(path, ev, error);
+        if (LowerExtension(path) == "hdri")
+            return LoadRadiance(path, ev, error);
+        return LoadRaster(path, ev, error);
+    } catch (const std::bad_alloc&) {
+        error = "not enough memory";
+        return nullptr;
+    }
 }
 
 SourceLoadResult LoadSourceExposures(const std::vector<std::string>& paths, const std::vector<float>& evs,
