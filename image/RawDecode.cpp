@@ -258,7 +258,5 @@ int RawExtractThumb(const std::string& path, const std::string& outputPath)
         return 0;
     if (thumb->type != LIBRAW_IMAGE_JPEG)
         return 3;
-    CSafeFileWriter writer;
-    const bool written = writer.Open(outputPath) && writer.Write(thumb->data, thumb->data_size) && writer.Commit();
-    return written ? 1 : 0;
+    return WriteFileSafely(outputPath, thumb->data, thumb->data_size) ? 1 : 0;
 }

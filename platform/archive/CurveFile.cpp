@@ -54,11 +54,5 @@ bool WriteCurveFile(const std::string& path, const std::vector<CurvePoint>& poin
         ar.WriteDouble(point.x);
         ar.WriteDouble(point.y);
     }
-    const std::vector<std::uint8_t>& bytes = ar.Bytes();
-    CSafeFileWriter writer;
-    if (!writer.Open(path) || !writer.Write(bytes.data(), bytes.size()) || !writer.Commit()) {
-        writer.Abandon();
-        return false;
-    }
-    return true;
+    return WriteFileSafely(path, ar.Bytes().data(), ar.Bytes().size());
 }

@@ -110,8 +110,7 @@ std::string CIniStore::Text() const
 bool CIniStore::WriteFile(const std::string& path) const
 {
     const std::string text = Text();
-    CSafeFileWriter writer;
-    return writer.Open(path) && writer.Write(text.data(), text.size()) && writer.Commit();
+    return WriteFileSafely(path, text.data(), text.size());
 }
 
 bool CIniStore::SetValue(const std::string& section, const std::string& key, const std::string& value, bool create)

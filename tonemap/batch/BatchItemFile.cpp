@@ -121,12 +121,7 @@ bool WriteBatchItemFile(const std::string& path, const BatchItemRecord& record)
     ar.WriteDouble(record.noiseAmount);
     ar.WriteInt32(record.kelvinIndex);
     WriteToneSettings(ar, record.settings);
-    CSafeFileWriter writer;
-    if (!writer.Open(path) || !writer.Write(ar.Bytes().data(), ar.Bytes().size()) || !writer.Commit()) {
-        writer.Abandon();
-        return false;
-    }
-    return true;
+    return WriteFileSafely(path, ar.Bytes().data(), ar.Bytes().size());
 }
 
 bool MakeBatchThumbnail(const CBitmapImage& preview, BatchItemRecord& record)

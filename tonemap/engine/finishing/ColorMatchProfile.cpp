@@ -134,12 +134,7 @@ bool WriteColorMatchProfileFile(const std::string& path, const CBitmapImage& thu
         thumb.GetHeight() > kProfileMaxHeight)
         return false;
     const std::vector<std::uint8_t> bytes = SerializeColorMatchProfile(thumb, cdf);
-    CSafeFileWriter writer;
-    if (!writer.Open(path) || !writer.Write(bytes.data(), bytes.size()) || !writer.Commit()) {
-        writer.Abandon();
-        return false;
-    }
-    return true;
+    return WriteFileSafely(path, bytes.data(), bytes.size());
 }
 
 std::string CleanProfileName(const std::string& name)
