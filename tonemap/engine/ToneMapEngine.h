@@ -16,7 +16,7 @@
 //                                   source, its render drivers and its two operators
 //   finishing/FinishedOutput.h                  WriteFinishedOutput, the operators' output loop
 //   finishing/ToneMapEngineFinishPixel.cpp      BeginFinishing, ShapeFinishedRow, StoreFinishedRow,
-//                                   StoreFinishedPixel, ShapeFinishedColour, ApplyVividColors
+//                                   ShapeFinishedColour, ApplyVividColors
 //   finishing/ToneMapEngineColorOperations.cpp  ApplyColorOperations and its steps
 //   finishing/ToneMapEngineFinishingTail.cpp    ApplyFinishingTail, ApplyFinishing16, colour match,
 //                                   noise reduction, clarity, de-haze, Orton
@@ -355,8 +355,6 @@ protected:
     // 16-bit and 8-bit stores.
     void StoreFinishedRow(const float* rgb, const FinishingArgs& args, int row, int width, int height,
                           std::uint8_t* out8, std::uint16_t* out16);
-    void StoreFinishedPixel(float r, float g, float b, const FinishingArgs& args, int x, int y, int width, int height,
-                            std::uint8_t* out8, std::uint16_t* out16);
     // Whether any colour operation of the arguments changes a pixel.
     static bool HasColorOperations(const FinishingArgs& args);
     float MatchStrength() const;
