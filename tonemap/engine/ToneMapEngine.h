@@ -80,6 +80,9 @@ public:
     // not a valid picture size or memory runs out (the previous source stays).
     bool SetPseudoSource8(const std::uint8_t* rgb, int width, int height);
     bool SetPseudoSource16(const std::uint16_t* rgb, int width, int height);
+    // The same for a picture the engine takes over without copying it.
+    bool AdoptPseudoSource(std::unique_ptr<std::uint8_t[]> rgb, int width, int height);
+    bool AdoptPseudoSource(std::unique_ptr<std::uint16_t[]> rgb, int width, int height);
     void ClearPseudoSource();
     // Resizes the pseudo-HDR picture to at least 10 x 10: "2 Pass Smooth", or bicubic for an
     // 8-bit picture. False, with the picture unchanged, when there is none or memory runs out.
