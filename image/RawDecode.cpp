@@ -148,12 +148,24 @@ bool WriteNewFile(const std::string& path, const std::string& bytes)
     return ok;
 }
 
-void WriteThumbnailBeside(LibRaw& raw, const std::string& path)
+// The embedded thumbnail as LibRaw hands it out; null without one.
+MemImage UnpackThumbnail(LibRaw& raw)
 {
     if (raw.unpack_thumb() != LIBRAW_SUCCESS)
-        return;
+        return nullptr;
     int error = 0;
-    MemImage thumb(raw.dcraw_make_mem_thumb(&error));
+    return MemImage(raw.dcraw_make_mem_thumb(&error));
+}
+
+MemImage UnpackThumbnail(const std::string& path)
+{
+    const RawHandle raw = OpenRaw(path);
+    return raw ? UnpackThumbnail(*raw) : nullptr;
+}
+
+void WriteThumbnailBeside(LibRaw& raw, const std::string& path)
+{
+    const MemImage thumb = UnpackThumbnail(raw);
     if (!thumb)
         return;
     const bool jpeg = thumb->type == LIBRAW_IMAGE_JPEG;
@@ -237,11 +249,7 @@ float RawReadInfo(const std::string& path, char* make, char* model, bool* found)
 
 std::vector<std::uint8_t> RawThumbnailJpeg(const std::string& path)
 {
-    RawHandle raw = OpenRaw(path);
-    if (!raw || raw->unpack_thumb() != LIBRAW_SUCCESS)
-        return {};
-    int error = 0;
-    MemImage thumb(raw->dcraw_make_mem_thumb(&error));
+    const MemImage thumb = UnpackThumbnail(path);
     if (!thumb || thumb->type != LIBRAW_IMAGE_JPEG)
         return {};
     return std::vector<std::uint8_t>(thumb->data, thumb->data + thumb->data_size);
@@ -249,16 +257,10 @@ std::vector<std::uint8_t> RawThumbnailJpeg(const std::string& path)
 
 int RawExtractThumb(const std::string& path, const std::string& outputPath)
 {
-    RawHandle raw = OpenRaw(path);
-    if (!raw || raw->unpack_thumb() != LIBRAW_SUCCESS)
-        return 0;
-    int error = 0;
-    MemImage thumb(raw->dcraw_make_mem_thumb(&error));
+    const MemImage thumb = UnpackThumbnail(path);
     if (!thumb)
         return 0;
     if (thumb->type != LIBRAW_IMAGE_JPEG)
         return 3;
-    CSafeFileWriter writer;
-    const bool written = writer.Open(outputPath) && writer.Write(thumb->data, thumb->data_size) && writer.Commit();
-    return written ? 1 : 0;
+    return WriteFileSafely(outputPath, thumb->data, thumb->data_size) ? 1 : 0;
 }

@@ -72,6 +72,14 @@ bool CArchiveReader::ReadDouble(double& value)
     return p != nullptr;
 }
 
+bool CArchiveReader::ReadBytes(std::uint8_t* out, std::size_t count)
+{
+    const std::uint8_t* p = Take(count);
+    if (p && count > 0)
+        std::memcpy(out, p, count);
+    return p != nullptr;
+}
+
 bool CArchiveReader::ReadString(std::string& value, std::size_t maxLength)
 {
     // One byte below 0xFF, else 0xFF and a 16-bit length below 0xFFFF, else 0xFFFF and 32 bits.

@@ -21,6 +21,8 @@ public:
     bool ReadInt32(std::int32_t& value);
     bool ReadFloat(float& value);
     bool ReadDouble(double& value);
+    // count bytes as they stand, into out.
+    bool ReadBytes(std::uint8_t* out, std::size_t count);
     // The archive's string form; a length above maxLength or beyond the bytes left fails
     // before anything is allocated.
     bool ReadString(std::string& value, std::size_t maxLength = kMaxArchiveString);

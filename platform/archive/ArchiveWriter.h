@@ -2,6 +2,7 @@
 // Writes the archive byte layout that CArchiveReader reads, into memory; callers save the
 // bytes through a safe writer.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 class CArchiveWriter {
 public:
     void WriteByte(std::uint8_t value) { m_bytes.push_back(value); }
+    void WriteBytes(const std::uint8_t* data, std::size_t count) { m_bytes.insert(m_bytes.end(), data, data + count); }
     void WriteInt32(std::int32_t value);
     void WriteFloat(float value);
     void WriteDouble(double value);

@@ -110,8 +110,7 @@ std::string CIniStore::Text() const
 bool CIniStore::WriteFile(const std::string& path) const
 {
     const std::string text = Text();
-    CSafeFileWriter writer;
-    return writer.Open(path) && writer.Write(text.data(), text.size()) && writer.Commit();
+    return WriteFileSafely(path, text.data(), text.size());
 }
 
 bool CIniStore::SetValue(const std::string& section, const std::string& key, const std::string& value, bool create)
@@ -121,7 +120,9 @@ bool CIniStore::SetValue(const std::string& section, const std::string& key, con
         if (!create)
             return false;
         m_sections.push_back({section, {}});
+        m_keyIndex.emplace_back();
         s = int(m_sections.size()) - 1;
+        m_sectionIndex.emplace(section, std::size_t(s));
     }
     std::vector<Entry>& entries = m_sections[std::size_t(s)].entries;
     const int k = FindKey(s, key);
@@ -132,6 +133,7 @@ bool CIniStore::SetValue(const std::string& section, const std::string& key, con
     if (!create)
         return false;
     entries.push_back({key, value});
+    m_keyIndex[std::size_t(s)].emplace(key, entries.size() - 1);
     return true;
 }
 
@@ -148,26 +150,34 @@ bool CIniStore::DeleteSection(const std::string& section)
     if (s < 0)
         return false;
     m_sections.erase(m_sections.begin() + s);
+    m_keyIndex.erase(m_keyIndex.begin() + s);
+    m_sectionIndex.erase(section);
+    for (auto& [name, index] : m_sectionIndex)
+        if (index > std::size_t(s))
+            --index;
     return true;
+}
+
+void CIniStore::Clear()
+{
+    m_sections.clear();
+    m_sectionIndex.clear();
+    m_keyIndex.clear();
 }
 
 int CIniStore::FindSection(const std::string& name) const
 {
-    for (std::size_t i = 0; i < m_sections.size(); ++i)
-        if (m_sections[i].name == name)
-            return int(i);
-    return -1;
+    const auto found = m_sectionIndex.find(name);
+    return found == m_sectionIndex.end() ? -1 : int(found->second);
 }
 
 int CIniStore::FindKey(int section, const std::string& key) const
 {
     if (section < 0 || std::size_t(section) >= m_sections.size())
         return -1;
-    const std::vector<Entry>& entries = m_sections[std::size_t(section)].entries;
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        if (entries[i].key == key)
-            return int(i);
-    return -1;
+    const NameIndex& keys = m_keyIndex[std::size_t(section)];
+    const auto found = keys.find(key);
+    return found == keys.end() ? -1 : int(found->second);
 }
 
 void CIniSection::SetValueInt(const char* key, int value)

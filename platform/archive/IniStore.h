@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class CIniStore {
@@ -42,12 +43,17 @@ public:
     int FindSection(const std::string& name) const;
     int FindKey(int section, const std::string& key) const;
     const std::vector<Section>& Sections() const { return m_sections; }
-    void Clear() { m_sections.clear(); }
+    void Clear();
 
 private:
+    using NameIndex = std::unordered_map<std::string, std::size_t>;
+
     void ReadLine(std::string_view line, std::string& section);
 
     std::vector<Section> m_sections;
+    // Where each section, and each key of a section, stands: a large file reads in linear time.
+    NameIndex m_sectionIndex;
+    std::vector<NameIndex> m_keyIndex;  // one per section, in m_sections' order
 };
 
 // One section of a store, as the memory-slot writer and reader see it.

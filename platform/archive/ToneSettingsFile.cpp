@@ -37,10 +37,5 @@ bool WriteToneSettingsFile(const std::string& path, const ToneSettings& settings
 {
     CArchiveWriter ar;
     WriteToneSettings(ar, settings);
-    CSafeFileWriter writer;
-    if (!writer.Open(path) || !writer.Write(ar.Bytes().data(), ar.Bytes().size()) || !writer.Commit()) {
-        writer.Abandon();
-        return false;
-    }
-    return true;
+    return WriteFileSafely(path, ar.Bytes().data(), ar.Bytes().size());
 }

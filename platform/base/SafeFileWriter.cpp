@@ -157,3 +157,9 @@ void CSafeFileWriter::Abandon()
         m_temporary.clear();
     }
 }
+
+bool WriteFileSafely(const std::string& path, const void* data, std::size_t size)
+{
+    CSafeFileWriter writer;
+    return writer.Open(path) && writer.Write(data, size) && writer.Commit();
+}

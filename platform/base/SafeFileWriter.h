@@ -30,3 +30,7 @@ private:
     std::string m_target;
     std::string m_temporary;
 };
+
+// The whole of data as the file at path, through a CSafeFileWriter; false, and the old file
+// untouched, on any failure.
+bool WriteFileSafely(const std::string& path, const void* data, std::size_t size);

@@ -175,7 +175,7 @@ struct ReadState {
     bool headerOnly;
     KitImageInfo* info;
     KitPixelBlock* block;
-    std::uint64_t entropyBytes;
+    std::uint64_t start;  // where the JPEG data begins in source
     int error;
 };
 
@@ -195,6 +195,16 @@ void KeepMarkers(const jpeg_decompress_struct& cinfo)
         kept.data.insert(kept.data.end(), marker->data, marker->data + marker->data_length);
         t_readMarkers.push_back(std::move(kept));
     }
+}
+
+// Whether the file holds enough entropy-coded data for the header's size. Counted only as far
+// as needed, from the start of the data; the source is left where the decoder had it.
+bool HasDataForPixels(KitSource& source, std::uint64_t start, std::uint64_t pixels)
+{
+    const std::uint64_t resume = source.Position();
+    const std::uint64_t needed = std::max<std::uint64_t>(1, (pixels + kMaxPixelsPerByte - 1) / kMaxPixelsPerByte);
+    const bool enough = source.Seek(start) && KitJpegEntropyCodedBytes(source, needed) >= needed;
+    return source.Seek(resume) && enough;
 }
 
 // Only plain data lives in this frame, so a longjmp from libjpeg leaves nothing to destroy.
@@ -230,7 +240,7 @@ void DecodeJpeg(ReadState& state)
     }
     KeepMarkers(cinfo);  // saved markers live in the image pool, which finishing frees
     const std::uint64_t pixels = std::uint64_t(cinfo.image_width) * cinfo.image_height;
-    if (state.entropyBytes == 0 || pixels > state.entropyBytes * kMaxPixelsPerByte) {
+    if (!HasDataForPixels(*state.source, state.start, pixels)) {
         state.error = KIT_ERR_CORRUPT;
         return;
     }
@@ -277,9 +287,8 @@ int RunDecode(KitSource& source, int bitsPerPixel, KitImageInfo* info, KitPixelB
     cinfo.mem->max_memory_to_use = kMaxDecoderMemory;
     SourceManager sourceManager{};
     std::vector<JOCTET> ioBuffer(kIoBufferSize);
-    const std::uint64_t entropyBytes = info ? 0 : KitJpegEntropyCodedBytes(source);
     ReadState state{&cinfo, &errors, &sourceManager, ioBuffer.data(), &source, bitsPerPixel,
-                    t_readScale, info != nullptr, info, block, entropyBytes, KIT_OK};
+                    t_readScale, info != nullptr, info, block, source.Position(), KIT_OK};
     if (!state.headerOnly)
         t_readMarkers.clear();
     DecodeJpeg(state);

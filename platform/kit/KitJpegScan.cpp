@@ -57,10 +57,11 @@ int MarkerCode(ByteStream& stream)
     return code;
 }
 
-// Counts entropy-coded bytes up to the next marker that is not a restart; returns that marker.
-int CountScan(ByteStream& stream, std::uint64_t& count)
+// Counts entropy-coded bytes up to the next marker that is not a restart; returns that marker,
+// or kEnd once the count reaches enough.
+int CountScan(ByteStream& stream, std::uint64_t& count, std::uint64_t enough)
 {
-    for (;;) {
+    while (count < enough) {
         const int byte = stream.Next();
         if (byte == kEnd)
             return kEnd;
@@ -74,11 +75,12 @@ int CountScan(ByteStream& stream, std::uint64_t& count)
         else if (!IsRestart(code))
             return code;
     }
+    return kEnd;
 }
 
 }  // namespace
 
-std::uint64_t KitJpegEntropyCodedBytes(KitSource& source)
+std::uint64_t KitJpegEntropyCodedBytes(KitSource& source, std::uint64_t enough)
 {
     const std::uint64_t start = source.Position();
     ByteStream stream(source);
@@ -95,7 +97,7 @@ std::uint64_t KitJpegEntropyCodedBytes(KitSource& source)
                 break;
         }
         if (marker == 0xDA) {
-            marker = CountScan(stream, count);
+            marker = CountScan(stream, count, enough);
             continue;
         }
         // Anything between segments is not ours to judge; the decoder reports it.

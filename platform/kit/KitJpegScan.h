@@ -7,5 +7,5 @@
 #include "platform/kit/KitSource.h"
 
 // Bytes inside the scans (a stuffed 0xFF00 counts once), 0 when the data does not start with
-// SOI or holds no scan. The source is left where it was.
-std::uint64_t KitJpegEntropyCodedBytes(KitSource& source);
+// SOI or holds no scan; counting stops once it reaches enough. The source is left where it was.
+std::uint64_t KitJpegEntropyCodedBytes(KitSource& source, std::uint64_t enough = UINT64_MAX);

@@ -151,29 +151,39 @@ int ReadMap(TgaFile& file)
     return KIT_OK;
 }
 
-int LoadFile(KitSource& source, TgaFile& file)
+// Reads the file from its start; the whole of it only once its header makes sense.
+int LoadFromStart(KitSource& source, TgaFile& file)
 {
     if (source.Size() < kHeaderBytes)
         return KIT_ERR_READ;
     if (source.Size() > kMaxFileBytes)
         return KIT_ERR_TOO_LARGE;
-    file.bytes.resize(std::size_t(source.Size()));
-    if (!source.Rewind() || source.Read(file.bytes.data(), file.bytes.size()) != file.bytes.size())
+    std::uint8_t head[kHeaderBytes];
+    if (!source.Rewind() || source.Read(head, kHeaderBytes) != kHeaderBytes)
         return KIT_ERR_READ;
-    source.Rewind();
-    file.header = ParseHeader(file.bytes.data());
+    file.header = ParseHeader(head);
     const TgaHeader& h = file.header;
     if (!HeaderMakesSense(h))
         return KIT_ERR_CORRUPT;
     const auto pixels = CheckedPixelCount(h.width, h.height);
     if (!pixels)
         return h.width == 0 || h.height == 0 ? KIT_ERR_CORRUPT : KIT_ERR_TOO_LARGE;
+    file.bytes.resize(std::size_t(source.Size()));
+    if (!source.Rewind() || source.Read(file.bytes.data(), file.bytes.size()) != file.bytes.size())
+        return KIT_ERR_READ;
     if (const int error = ReadMap(file))
         return error;
     // A run-length packet of two to five bytes covers at most 128 pixels.
     const std::uint64_t data = file.bytes.size() - file.pixelStart;
     const std::uint64_t needed = h.RunLength() ? (*pixels + kMaxRun - 1) / kMaxRun * 2 : *pixels * h.PixelBytes();
     return data < needed ? KIT_ERR_READ : KIT_OK;
+}
+
+int LoadFile(KitSource& source, TgaFile& file)
+{
+    const int error = LoadFromStart(source, file);
+    source.Rewind();
+    return error;
 }
 
 // One stored row as the output depth: R, G, B, or an index (map index, grey value).

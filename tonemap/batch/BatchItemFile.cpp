@@ -38,14 +38,11 @@ void ReadItem(CArchiveReader& ar, BatchItemRecord& item)
     ReadThumbSize(ar, width, height);
     if (ar.Failed())
         return;
-    const std::size_t thumbBytes = std::size_t(width) * std::size_t(height) * 3;
-    if (thumbBytes > ar.Remaining())
-        return ar.Fail("ends early");
     item.thumbWidth = width;
     item.thumbHeight = height;
-    item.thumb.resize(thumbBytes);
-    for (std::uint8_t& byte : item.thumb)
-        ar.ReadByte(byte);
+    item.thumb.resize(std::size_t(width) * std::size_t(height) * 3);
+    if (!ar.ReadBytes(item.thumb.data(), item.thumb.size()))
+        return;
     std::int32_t pano = 0, extension = 0, noise = 0, kelvin = 0;
     double amount = 0.0;
     if (!ar.ReadInt32(pano) || !ar.ReadInt32(extension) || !ar.ReadInt32(noise) || !ar.ReadDouble(amount) ||
@@ -113,20 +110,14 @@ bool WriteBatchItemFile(const std::string& path, const BatchItemRecord& record)
     CArchiveWriter ar;
     ar.WriteInt32(record.thumbWidth);
     ar.WriteInt32(record.thumbHeight);
-    for (const std::uint8_t byte : record.thumb)
-        ar.WriteByte(byte);
+    ar.WriteBytes(record.thumb.data(), record.thumb.size());
     ar.WriteInt32(record.pano360);
     ar.WriteInt32(record.panoExtension);
     ar.WriteInt32(record.noiseReduction);
     ar.WriteDouble(record.noiseAmount);
     ar.WriteInt32(record.kelvinIndex);
     WriteToneSettings(ar, record.settings);
-    CSafeFileWriter writer;
-    if (!writer.Open(path) || !writer.Write(ar.Bytes().data(), ar.Bytes().size()) || !writer.Commit()) {
-        writer.Abandon();
-        return false;
-    }
-    return true;
+    return WriteFileSafely(path, ar.Bytes().data(), ar.Bytes().size());
 }
 
 bool MakeBatchThumbnail(const CBitmapImage& preview, BatchItemRecord& record)

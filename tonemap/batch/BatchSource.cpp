@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdlib>
 #include <memory>
+#include <new>
 
 namespace {
 // The pseudo-HDR picture without its pano extension, as the set file stores it.
@@ -78,10 +79,13 @@ bool AdoptSetPicture(CToneMapEngine& engine, const BatchSetRecord& record)
 {
     if (!record.is16Bit)
         return engine.SetPseudoSource8(record.pixels.data(), record.width, record.height);
-    std::vector<std::uint16_t> values(record.pixels.size() / 2);
-    for (std::size_t i = 0; i < values.size(); ++i)
+    const std::size_t count = record.pixels.size() / 2;
+    std::unique_ptr<std::uint16_t[]> values(new (std::nothrow) std::uint16_t[count]);
+    if (!values)
+        return false;
+    for (std::size_t i = 0; i < count; ++i)
         values[i] = std::uint16_t(record.pixels[2 * i] | record.pixels[2 * i + 1] << 8);
-    return engine.SetPseudoSource16(values.data(), record.width, record.height);
+    return engine.AdoptPseudoSource(std::move(values), record.width, record.height);
 }
 
 int UnwidenedSourceWidth(const CToneMapEngine& engine)

@@ -13,9 +13,9 @@ bool UsesHdrSource(const CToneMapEngine& engine)
     return !engine.m_bPseudoHdr && engine.m_pSourceHdr;
 }
 
+// The widened copy becomes the source as it is: no second copy of a large picture.
 template <typename T>
-bool WidenPicture(CToneMapEngine& engine, const T* picture, int columns,
-                  bool (CToneMapEngine::*adopt)(const T*, int, int))
+bool WidenPicture(CToneMapEngine& engine, const T* picture, int columns)
 {
     if (!picture)
         return false;
@@ -27,7 +27,7 @@ bool WidenPicture(CToneMapEngine& engine, const T* picture, int columns,
     if (!copy)
         return false;
     WidenPanoRows(picture, std::size_t(width) * 3, copy.get(), std::size_t(newWidth) * 3, width, height, columns);
-    return (engine.*adopt)(copy.get(), newWidth, height);
+    return engine.AdoptPseudoSource(std::move(copy), newWidth, height);
 }
 
 // Widens (or with a negative count narrows) the active source; false when nothing changed.
@@ -45,12 +45,12 @@ bool WidenActiveSource(CToneMapEngine& engine, int columns)
 
 bool WidenPseudoPicture8(CToneMapEngine& engine, int columns)
 {
-    return WidenPicture(engine, engine.m_pPseudoSource8, columns, &CToneMapEngine::SetPseudoSource8);
+    return WidenPicture(engine, engine.m_pPseudoSource8, columns);
 }
 
 bool WidenPseudoPicture16(CToneMapEngine& engine, int columns)
 {
-    return WidenPicture(engine, engine.m_pPseudoSource16, columns, &CToneMapEngine::SetPseudoSource16);
+    return WidenPicture(engine, engine.m_pPseudoSource16, columns);
 }
 
 bool WidenSourceForPano(CToneMapEngine& engine)

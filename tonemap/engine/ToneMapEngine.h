@@ -16,7 +16,7 @@
 //                                   source, its render drivers and its two operators
 //   finishing/FinishedOutput.h                  WriteFinishedOutput, the operators' output loop
 //   finishing/ToneMapEngineFinishPixel.cpp      BeginFinishing, ShapeFinishedRow, StoreFinishedRow,
-//                                   StoreFinishedPixel, ShapeFinishedColour, ApplyVividColors
+//                                   ShapeFinishedColour, ApplyVividColors
 //   finishing/ToneMapEngineColorOperations.cpp  ApplyColorOperations and its steps
 //   finishing/ToneMapEngineFinishingTail.cpp    ApplyFinishingTail, ApplyFinishing16, colour match,
 //                                   noise reduction, clarity, de-haze, Orton
@@ -80,6 +80,9 @@ public:
     // not a valid picture size or memory runs out (the previous source stays).
     bool SetPseudoSource8(const std::uint8_t* rgb, int width, int height);
     bool SetPseudoSource16(const std::uint16_t* rgb, int width, int height);
+    // The same for a picture the engine takes over without copying it.
+    bool AdoptPseudoSource(std::unique_ptr<std::uint8_t[]> rgb, int width, int height);
+    bool AdoptPseudoSource(std::unique_ptr<std::uint16_t[]> rgb, int width, int height);
     void ClearPseudoSource();
     // Resizes the pseudo-HDR picture to at least 10 x 10: "2 Pass Smooth", or bicubic for an
     // 8-bit picture. False, with the picture unchanged, when there is none or memory runs out.
@@ -355,8 +358,6 @@ protected:
     // 16-bit and 8-bit stores.
     void StoreFinishedRow(const float* rgb, const FinishingArgs& args, int row, int width, int height,
                           std::uint8_t* out8, std::uint16_t* out16);
-    void StoreFinishedPixel(float r, float g, float b, const FinishingArgs& args, int x, int y, int width, int height,
-                            std::uint8_t* out8, std::uint16_t* out16);
     // Whether any colour operation of the arguments changes a pixel.
     static bool HasColorOperations(const FinishingArgs& args);
     float MatchStrength() const;

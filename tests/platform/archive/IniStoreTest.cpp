@@ -110,3 +110,33 @@ TEST(IniStoreTest, SlotsKeepOldKeysAndValuesReadLikeAtoiAndAtof)
     EXPECT_EQ(slot.GetValueInt("Empty", 7), 7);
     EXPECT_EQ(slot.GetValueFloat("Missing", 2.5), 2.5);
 }
+
+// A full-size file of distinct sections and keys: every one is found, also after a section
+// before them has been deleted.
+TEST(IniStoreTest, AFullSizeFileOfDistinctNamesReadsWholeAndStaysFindable)
+{
+    std::string text;
+    int sections = 0;
+    while (text.size() < CIniStore::kMaxFile / 2)
+        text += "[S" + std::to_string(sections++) + "]\nk=v\n";
+    text += "[Keys]\n";
+    int keys = 0;
+    for (; text.size() < CIniStore::kMaxFile - 16; ++keys)
+        text += "k" + std::to_string(keys) + "=" + std::to_string(keys) + "\n";
+    CIniStore store;
+    store.ReadText(text);
+    ASSERT_EQ(store.Sections().size(), std::size_t(sections) + 1);
+    ASSERT_EQ(store.Sections().back().entries.size(), std::size_t(keys));
+
+    EXPECT_TRUE(store.DeleteSection("S1"));
+    EXPECT_EQ(store.FindSection("S1"), -1);
+    EXPECT_EQ(store.FindSection("S2"), 1);
+    const std::string last = "k" + std::to_string(keys - 1);
+    ASSERT_NE(store.FindValue("Keys", last), nullptr);
+    EXPECT_EQ(*store.FindValue("Keys", last), std::to_string(keys - 1));
+    EXPECT_TRUE(store.SetValue("Keys", last, "changed", false));
+    EXPECT_EQ(store.Sections().back().entries.back().value, "changed");
+    store.Clear();
+    EXPECT_EQ(store.FindSection("S0"), -1);
+    EXPECT_FALSE(store.SetValue("S0", "k", "v", false));
+}

@@ -116,11 +116,8 @@ std::vector<std::uint8_t> SerializeColorMatchProfile(const CBitmapImage& thumb, 
     ar.WriteInt32(thumb.GetHeight());
     const std::uint8_t* pixels = thumb.GetPixels();
     const std::size_t rowBytes = 3u * std::size_t(thumb.GetWidth());
-    for (int y = 0; y < thumb.GetHeight(); ++y) {
-        const std::uint8_t* row = pixels + std::size_t(y) * std::size_t(thumb.GetRowBytes());
-        for (std::size_t i = 0; i < rowBytes; ++i)
-            ar.WriteByte(row[i]);
-    }
+    for (int y = 0; y < thumb.GetHeight(); ++y)
+        ar.WriteBytes(pixels + std::size_t(y) * std::size_t(thumb.GetRowBytes()), rowBytes);
     for (int i = 0; i < 256; ++i)
         for (int c = 0; c < 3; ++c)
             ar.WriteDouble(cdf[c][i]);
@@ -134,12 +131,7 @@ bool WriteColorMatchProfileFile(const std::string& path, const CBitmapImage& thu
         thumb.GetHeight() > kProfileMaxHeight)
         return false;
     const std::vector<std::uint8_t> bytes = SerializeColorMatchProfile(thumb, cdf);
-    CSafeFileWriter writer;
-    if (!writer.Open(path) || !writer.Write(bytes.data(), bytes.size()) || !writer.Commit()) {
-        writer.Abandon();
-        return false;
-    }
-    return true;
+    return WriteFileSafely(path, bytes.data(), bytes.size());
 }
 
 std::string CleanProfileName(const std::string& name)

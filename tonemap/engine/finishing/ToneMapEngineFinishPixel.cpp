@@ -60,24 +60,21 @@ void CToneMapEngine::ShapeFinishedRow(float* rgb, int width, float vivid, float 
 void CToneMapEngine::StoreFinishedRow(const float* rgb, const FinishingArgs& args, int row, int width, int height,
                                       std::uint8_t* out8, std::uint16_t* out16)
 {
+    const bool colourOperations = HasColorOperations(args);
     for (int x = 0; x < width; ++x) {
-        const float* c = rgb + 3 * x;
-        StoreFinishedPixel(c[0], c[1], c[2], args, x, row, width, height, out8 + 3 * x, out16 ? out16 + 3 * x : nullptr);
+        float r = rgb[3 * x], g = rgb[3 * x + 1], b = rgb[3 * x + 2];
+        if (colourOperations)
+            ApplyColorOperations(&r, &g, &b, args.curves, args.equalizer, args.hueShift, args.filter, args.kelvinIndex,
+                                 x, row, width, height);
+        if (out16) {
+            std::uint16_t* word = out16 + 3 * x;
+            word[0] = StoreWord(r);
+            word[1] = StoreWord(g);
+            word[2] = StoreWord(b);
+        }
+        std::uint8_t* byte = out8 + 3 * x;
+        byte[0] = StoreByte(r);
+        byte[1] = StoreByte(g);
+        byte[2] = StoreByte(b);
     }
-}
-
-void CToneMapEngine::StoreFinishedPixel(float r, float g, float b, const FinishingArgs& args, int x, int y, int width,
-                                        int height, std::uint8_t* out8, std::uint16_t* out16)
-{
-    if (HasColorOperations(args))
-        ApplyColorOperations(&r, &g, &b, args.curves, args.equalizer, args.hueShift, args.filter, args.kelvinIndex, x,
-                             y, width, height);
-    if (out16) {
-        out16[0] = StoreWord(r);
-        out16[1] = StoreWord(g);
-        out16[2] = StoreWord(b);
-    }
-    out8[0] = StoreByte(r);
-    out8[1] = StoreByte(g);
-    out8[2] = StoreByte(b);
 }

@@ -179,8 +179,11 @@ void CToneMapEngine::MapSmoothCompressor(std::uint8_t* out, CHdrImage* source, f
     } renderings[3] = {{middle, middleBytes.data(), nullptr, kMiddleRendered},
                        {light, lightBytes.data(), lightMask.data(), kLightRendered},
                        {dark, darkBytes.data(), nullptr, kDarkRendered}};
+    // The zone curve works in place: the first rendering takes the planes as decoded above,
+    // each later one decodes the source afresh.
     for (const auto& rendering : renderings) {
-        DecodeRadiance(*source, planes.r, planes.g, planes.b);
+        if (&rendering != &renderings[0])
+            DecodeRadiance(*source, planes.r, planes.g, planes.b);
         ApplyZoneCurve(planes.r, planes.g, planes.b, y, rendering.level, saturation, logMax, logMin, average);
         StoreRendering(planes, rendering.bytes, rendering.mask);
         Host().SetPreviewProgress(rendering.progress);

@@ -129,8 +129,7 @@ void CToneMapEngine::MapUltraContrastNatural(std::uint8_t* out, CHdrImage* sourc
         const float* normalised = lum.Row(row);
         const float* eq = equalised.Row(row);
         for (int x = 0; x < width; ++x) {
-            // A normalised luminance of 0 has no defined gain (0 / 0): the pixel is black.
-            const float gain = normalised[x] != 0.0f ? eq[x] / normalised[x] : 0.0f;
+            const float gain = LocalContrastGain(eq[x], normalised[x], nullptr);
             for (int i = 0; i < 3; ++i)
                 rgb[3 * x + i] = gain * float(lib[3 * x + i]) / 255.0f;
         }

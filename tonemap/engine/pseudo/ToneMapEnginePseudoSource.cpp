@@ -80,23 +80,33 @@ bool CopyPicture(const T* rgb, int width, int height, std::unique_ptr<T[]>& copy
 bool CToneMapEngine::SetPseudoSource8(const std::uint8_t* rgb, int width, int height)
 {
     std::unique_ptr<std::uint8_t[]> copy;
-    if (!CopyPicture(rgb, width, height, copy))
+    return CopyPicture(rgb, width, height, copy) && AdoptPseudoSource(std::move(copy), width, height);
+}
+
+bool CToneMapEngine::SetPseudoSource16(const std::uint16_t* rgb, int width, int height)
+{
+    std::unique_ptr<std::uint16_t[]> copy;
+    return CopyPicture(rgb, width, height, copy) && AdoptPseudoSource(std::move(copy), width, height);
+}
+
+bool CToneMapEngine::AdoptPseudoSource(std::unique_ptr<std::uint8_t[]> rgb, int width, int height)
+{
+    if (!rgb || !CheckedPixelCount(width, height))
         return false;
     ClearPseudoSource();
-    m_pseudoCopy8 = std::move(copy);
+    m_pseudoCopy8 = std::move(rgb);
     m_pPseudoSource8 = m_pseudoCopy8.get();
     m_nPseudoWidth = width;
     m_nPseudoHeight = height;
     return true;
 }
 
-bool CToneMapEngine::SetPseudoSource16(const std::uint16_t* rgb, int width, int height)
+bool CToneMapEngine::AdoptPseudoSource(std::unique_ptr<std::uint16_t[]> rgb, int width, int height)
 {
-    std::unique_ptr<std::uint16_t[]> copy;
-    if (!CopyPicture(rgb, width, height, copy))
+    if (!rgb || !CheckedPixelCount(width, height))
         return false;
     ClearPseudoSource();
-    m_pseudoCopy16 = std::move(copy);
+    m_pseudoCopy16 = std::move(rgb);
     m_pPseudoSource16 = m_pseudoCopy16.get();
     m_nPseudoWidth = width;
     m_nPseudoHeight = height;
@@ -117,25 +127,13 @@ bool CToneMapEngine::ResizePseudoSource(int width, int height, bool bicubic)
 {
     width = std::max(width, kMinResizedSide);
     height = std::max(height, kMinResizedSide);
-    if (m_pPseudoSource16) {
-        auto resized = ResampleSmooth16(m_pPseudoSource16, m_nPseudoWidth, m_nPseudoHeight, width, height);
-        if (!resized)
-            return false;
-        ClearPseudoSource();
-        m_pseudoCopy16 = std::move(resized);
-        m_pPseudoSource16 = m_pseudoCopy16.get();
-    } else if (m_pPseudoSource8) {
-        auto resized = bicubic ? ResampleBicubic8(m_pPseudoSource8, m_nPseudoWidth, m_nPseudoHeight, width, height)
-                               : ResampleSmooth8(m_pPseudoSource8, m_nPseudoWidth, m_nPseudoHeight, width, height);
-        if (!resized)
-            return false;
-        ClearPseudoSource();
-        m_pseudoCopy8 = std::move(resized);
-        m_pPseudoSource8 = m_pseudoCopy8.get();
-    } else {
-        return false;
-    }
-    m_nPseudoWidth = width;
-    m_nPseudoHeight = height;
-    return true;
+    if (m_pPseudoSource16)
+        return AdoptPseudoSource(ResampleSmooth16(m_pPseudoSource16, m_nPseudoWidth, m_nPseudoHeight, width, height),
+                                 width, height);
+    if (m_pPseudoSource8)
+        return AdoptPseudoSource(
+            bicubic ? ResampleBicubic8(m_pPseudoSource8, m_nPseudoWidth, m_nPseudoHeight, width, height)
+                    : ResampleSmooth8(m_pPseudoSource8, m_nPseudoWidth, m_nPseudoHeight, width, height),
+            width, height);
+    return false;
 }
