@@ -13,6 +13,7 @@
 #include "create/dialog/CreateHdrDlg.h"
 #include "create/dialog/CreateWorkflowWindows.h"
 #include "platform/base/MessageBox.h"
+#include "platform/kit/KitError.h"
 #include "platform/qt/Profile.h"
 #include "platform/qt/ProfileKeys.h"
 #include "platform/qt/WaitCursor.h"
@@ -146,18 +147,14 @@ bool CTonalithDoc::ReadIntoImage(const QString& path)
     // the current picture. What they would say is held back and said once, naming the file.
     const std::string file = Utf8(path);
     int result = 0;
-    std::vector<std::string> said;
     {
         CMessageWatch watch;
         result = LastChars(path, 4) == QLatin1String(".krv") ? m_hdr.ReadKrv(file) : m_hdr.ReadRadiance(file);
-        said = watch.Messages();
     }
     if (result == 0 && m_hdr.GetWidth() > 0 && m_hdr.GetHeight() > 0)
         return true;
     OpenFailure failure = UnopenedFileFailure(path);
-    if (failure == OpenFailure::NotHdr &&
-        std::any_of(said.begin(), said.end(),
-                    [](const std::string& text) { return text.find("memory") != std::string::npos; }))
+    if (failure == OpenFailure::NotHdr && result == KIT_ERR_MEMORY)
         failure = OpenFailure::OutOfMemory;
     AfxMessageBox(Utf8(OpenFailureMessage(failure, path)));
     return false;

@@ -194,7 +194,7 @@ int CHdrImage::ReadRadiance(const std::string& path)
     } catch (const std::bad_alloc&) {
         std::fclose(file);
         AfxMessageBox("Not enough memory");
-        return -1;
+        return KIT_ERR_MEMORY;
     }
     std::fclose(file);
     if (result != 0) {
@@ -205,7 +205,7 @@ int CHdrImage::ReadRadiance(const std::string& path)
                                                std::uint8_t[std::size_t(header.width) * header.height * 4]);
     if (!pixels) {
         AfxMessageBox("Not enough memory");
-        return -1;
+        return KIT_ERR_MEMORY;
     }
     stream.Decode(pixels.get());
     if (m_bUseHeaderValues) {
@@ -281,7 +281,7 @@ int CHdrImage::ReadKrv(const std::string& path)
     KitCloseSource(source);
     if (error == KIT_ERR_MEMORY) {
         AfxMessageBox("Not enough memory");
-        return -1;
+        return KIT_ERR_MEMORY;
     }
     if (error != KIT_OK)
         return error;
