@@ -240,6 +240,8 @@ protected:
 
 private:
     void SetUpProfileFolder();
+    // Closes panels and the other pickers before picker opens; false when there is no picture
+    // or picker was open (it is closed now).
     bool PreparePickerOpening(CThumbnailGrid& picker);
     void ShowPickerGrid(CThumbnailGrid& picker);
     void OpenOrClosePicker(CThumbnailGrid& picker);
