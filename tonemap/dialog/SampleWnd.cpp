@@ -1,5 +1,6 @@
 #include "tonemap/dialog/SampleWnd.h"
 
+#include "platform/qt/WinConstants.h"
 #include "res/Resource.h"
 #include "tonemap/dialog/ToneMapDlg.h"
 
@@ -7,10 +8,6 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QWindow>
-
-namespace {
-constexpr int kClickCode = 4;
-}  // namespace
 
 CSampleWnd::CSampleWnd() : CSkinDialog(IDD_SAMPLE, nullptr)
 {
@@ -77,7 +74,7 @@ void CSampleWnd::mouseReleaseEvent(QMouseEvent* event)
 
 void CSampleWnd::OnHScroll(int code, unsigned pos, QWidget* sender)
 {
-    if (code == kClickCode && sender == &m_preview && m_pOwner) {
+    if (code == SB_THUMBPOSITION && sender == &m_preview && m_pOwner) {
         // Let the click finish painting before the dialog renders.
         QCoreApplication::processEvents();
         m_pOwner->RestoreSample(m_snapshot);

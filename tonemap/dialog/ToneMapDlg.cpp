@@ -29,7 +29,6 @@ const int CToneMapDlg::kRowCaptions[6] = {IDC_TM_ROW1_CAPTION, IDC_TM_ROW2_CAPTI
                                            IDC_TM_ROW4_CAPTION, IDC_TM_ROW5_CAPTION, IDC_TM_ROW6_CAPTION};
 
 namespace {
-constexpr int kPreviewClick = 4;
 constexpr int kFirstRenderTimer = 0;
 constexpr int kFirstRenderDelayMs = 100;
 constexpr int kNoImageSide = 123;
@@ -308,7 +307,7 @@ void CToneMapDlg::OnHScroll(int code, unsigned pos, QWidget* sender)
         return;
     }
     if (sender == &m_preview) {
-        if (code == kPreviewClick) {
+        if (code == SB_THUMBPOSITION) {
             m_preview.m_bDragging = false;
             OnSample();
         }
