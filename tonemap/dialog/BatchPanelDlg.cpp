@@ -185,11 +185,6 @@ bool CBatchPanelDlg::LoadItem(const QString& itemPath, bool render, std::string*
     return m_pOwner->ReadBatchItem(itemPath, render, reason);
 }
 
-void CBatchPanelDlg::DeleteSetIfEmpty(const QString& setPath)
-{
-    DeleteBatchSetIfEmpty(setPath.toStdString());
-}
-
 void CBatchPanelDlg::OnRemove()
 {
     int index = m_grid.m_nSelected;
@@ -202,7 +197,7 @@ void CBatchPanelDlg::OnRemove()
         --index;
     SelectItem(index);
     if (removed.contains(u'.'))
-        DeleteSetIfEmpty(QString::fromStdString(BatchSetPathOf(removed.toStdString())));
+        DeleteBatchSetIfEmpty(BatchSetPathOf(removed.toStdString()));
 }
 
 void CBatchPanelDlg::OnRemoveAll()

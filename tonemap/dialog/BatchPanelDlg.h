@@ -41,7 +41,6 @@ public:
     // Makes the item's set current, switches the owner to it and reads the item into the owner,
     // then renders Quick when asked. False (the current set kept) with the reason.
     bool LoadItem(const QString& itemPath, bool render = true, std::string* reason = nullptr);
-    void DeleteSetIfEmpty(const QString& setPath);
     void SelectItem(int index);
     // Remove, Remove All, Process Batch and Hide: off while a run lasts.
     void EnableRunButtons(bool enable);

@@ -174,7 +174,7 @@ bool CBwMixerDlg::OnCommand(int id)
     return CFloatingPanel::OnCommand(id);
 }
 
-void CBwMixerDlg::CloseAndApply()
+void CBwMixerDlg::Apply()
 {
     DestroyWindow();
     if (m_pOwner)

@@ -22,7 +22,7 @@ public:
     MixerPoint PointFromWeights() const;
     void UpdatePreview();
     // Destroys the window, then lets the owner take the values.
-    void CloseAndApply();
+    void Apply() override;
 
     static constexpr int kPresetCount = 10;
     static const char* const kPresetNames[kPresetCount];
@@ -33,7 +33,6 @@ protected:
     bool OnCommand(int id) override;
     void OnHScroll(int code, unsigned pos, QWidget* sender) override;
     void OnTimer(int id) override;
-    void Apply() override { CloseAndApply(); }
     void RunScheduledPreview() override;
 
 private:

@@ -242,7 +242,7 @@ bool CToneMapDlg::OnCommand(int id)
     case IDC_TM_DEHAZE: OnSwitchAndRender(id); return true;
     case IDC_TM_LIGHT_MASK_MENU: OnLightMaskMenu(); return true;
     case IDC_TM_LIGHT_TUNER: OnLightTuner(); return true;
-    case IDC_TM_BW_MIXER: OnBwMixerButton(); return true;
+    case IDC_TM_BW_MIXER: OnBwMixer(); return true;
     case IDC_TM_NR: OnNoiseReduction(); return true;
     case IDC_TM_NR_OPTIONS: OnNoiseOptions(); return true;
     case IDC_TM_VIVID_MENU: OnVividMenu(); return true;

@@ -75,7 +75,6 @@ public:
     void OnLightTuner();
     void CloseLightTuner();
     void OnBwMixer();
-    void OnBwMixerButton();
     void CloseBwMixer();
     void CloseFloatingPanels();
     CLightTunerDlg* m_pLightTuner = nullptr;
@@ -153,7 +152,6 @@ public:
 
     // The pickers (ToneMapDlgPickers.cpp) and colour matching (ToneMapDlgColorMatch.cpp).
     void OnFilterButton();
-    void ShowFilterPicker();
     void OnKelvin();
     void OnMatchColor();
     void OnMatchColorPicked(int index);

@@ -121,8 +121,6 @@ void CToneMapDlg::CloseLightTuner()
     Render(RENDER_QUICK, true);
 }
 
-void CToneMapDlg::OnBwMixerButton() { OnBwMixer(); }
-
 void CToneMapDlg::OnBwMixer()
 {
     if (m_pBwMixer) {
