@@ -158,13 +158,6 @@ void CBwMixerDlg::OnResetOrton()
     m_preview.update();
 }
 
-void CBwMixerDlg::OnTimer(int id)
-{
-    KillTimer(id);
-    UpdatePreview();
-    m_preview.update();
-}
-
 bool CBwMixerDlg::OnCommand(int id)
 {
     if (id == IDC_MIX_ORTON_RESET) {

@@ -20,7 +20,7 @@ public:
 
     void WeightsFromPoint(int x, int y);
     MixerPoint PointFromWeights() const;
-    void UpdatePreview();
+    void UpdatePreview() override;
     // Destroys the window, then lets the owner take the values.
     void Apply() override;
 
@@ -32,7 +32,6 @@ protected:
     bool OnInitDialog() override;
     bool OnCommand(int id) override;
     void OnHScroll(int code, unsigned pos, QWidget* sender) override;
-    void OnTimer(int id) override;
     void RunScheduledPreview() override;
 
 private:
