@@ -101,12 +101,8 @@ void CBatchPanelDlg::ShowPanel(int show)
 
 void CBatchPanelDlg::HidePanel()
 {
-    if (!IsShown())
-        return;
-    if (m_pOwner)
-        m_pOwner->ShowHelpPage("tonemap2.htm");
-    ShowOwnerPreview(true);
-    hide();
+    if (IsShown())
+        ShowPanel(0);
 }
 
 void CBatchPanelDlg::OnOK() { ShowPanel(0); }

@@ -29,6 +29,7 @@ public:
     bool CreateOver(QWidget* parent, QWidget* placeholder);
     // Any positive value shows it: the owner's preview gives way and 1153 says "Hide Batch".
     void ShowPanel(int show);
+    // ShowPanel(0) only when it shows: a hidden panel leaves the preview and help page alone.
     void HidePanel();
     bool IsShown() const { return IsWindowCreated() && isVisible(); }
 
