@@ -9,28 +9,13 @@
 #include <QMouseEvent>
 #include <QWindow>
 
-CSampleWnd::CSampleWnd() : CSkinDialog(IDD_SAMPLE, nullptr)
-{
-    m_bFooter = false;
-    m_bNoRelayout = false;
-    m_bNoBorder = true;
-    m_bModeless = true;
-}
+CSampleWnd::CSampleWnd() : CPictureWnd(IDD_SAMPLE) {}
 
 bool CSampleWnd::Create(QWidget* parent)
 {
     if (!CSkinDialog::Create(IDD_SAMPLE, parent))
         return false;
     show();
-    return true;
-}
-
-bool CSampleWnd::OnInitDialog()
-{
-    CSkinDialog::OnInitDialog();
-    m_preview.m_bNavigator = false;
-    m_preview.CreateOver(this, GetDlgItem(IDC_TM_PREVIEW));
-    m_preview.m_bClickNotify = true;
     return true;
 }
 
@@ -82,19 +67,8 @@ void CSampleWnd::OnHScroll(int code, unsigned pos, QWidget* sender)
     CSkinDialog::OnHScroll(code, pos, sender);
 }
 
-void CSampleWnd::OnOK()
-{
-    DestroyWindow();
-}
-
-void CSampleWnd::OnCancel()
-{
-    DestroyWindow();
-}
-
 void CSampleWnd::OnDestroy()
 {
     EndDrag();
-    CSkinDialog::OnDestroy();
-    deleteLater();
+    CPictureWnd::OnDestroy();
 }
