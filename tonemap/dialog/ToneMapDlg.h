@@ -58,7 +58,6 @@ public:
     void UpdateFilterCaption();
     void UpdateKelvinCaption();
     static bool FilterHasMixer(int filter);
-    static bool FilterUsesOrton(int filter);
     void ShowOpenSavedButton(int nCmdShow);
     void SetViewBatchCaption(const QString& text);
     void RefreshDocument();
