@@ -101,12 +101,8 @@ void CBatchPanelDlg::ShowPanel(int show)
 
 void CBatchPanelDlg::HidePanel()
 {
-    if (!IsShown())
-        return;
-    if (m_pOwner)
-        m_pOwner->ShowHelpPage("tonemap2.htm");
-    ShowOwnerPreview(true);
-    hide();
+    if (IsShown())
+        ShowPanel(0);
 }
 
 void CBatchPanelDlg::OnOK() { ShowPanel(0); }
@@ -185,11 +181,6 @@ bool CBatchPanelDlg::LoadItem(const QString& itemPath, bool render, std::string*
     return m_pOwner->ReadBatchItem(itemPath, render, reason);
 }
 
-void CBatchPanelDlg::DeleteSetIfEmpty(const QString& setPath)
-{
-    DeleteBatchSetIfEmpty(setPath.toStdString());
-}
-
 void CBatchPanelDlg::OnRemove()
 {
     int index = m_grid.m_nSelected;
@@ -202,7 +193,7 @@ void CBatchPanelDlg::OnRemove()
         --index;
     SelectItem(index);
     if (removed.contains(u'.'))
-        DeleteSetIfEmpty(QString::fromStdString(BatchSetPathOf(removed.toStdString())));
+        DeleteBatchSetIfEmpty(BatchSetPathOf(removed.toStdString()));
 }
 
 void CBatchPanelDlg::OnRemoveAll()

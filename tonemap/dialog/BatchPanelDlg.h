@@ -29,6 +29,7 @@ public:
     bool CreateOver(QWidget* parent, QWidget* placeholder);
     // Any positive value shows it: the owner's preview gives way and 1153 says "Hide Batch".
     void ShowPanel(int show);
+    // ShowPanel(0) only when it shows: a hidden panel leaves the preview and help page alone.
     void HidePanel();
     bool IsShown() const { return IsWindowCreated() && isVisible(); }
 
@@ -41,7 +42,6 @@ public:
     // Makes the item's set current, switches the owner to it and reads the item into the owner,
     // then renders Quick when asked. False (the current set kept) with the reason.
     bool LoadItem(const QString& itemPath, bool render = true, std::string* reason = nullptr);
-    void DeleteSetIfEmpty(const QString& setPath);
     void SelectItem(int index);
     // Remove, Remove All, Process Batch and Hide: off while a run lasts.
     void EnableRunButtons(bool enable);

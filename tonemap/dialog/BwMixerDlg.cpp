@@ -1,6 +1,7 @@
 #include "tonemap/dialog/BwMixerDlg.h"
 
 #include "tonemap/dialog/ToneMapDlg.h"
+#include "tonemap/engine/finishing/FinishingSteps.h"
 
 #include "platform/qt/WinConstants.h"
 #include "platform/qt/WindowText.h"
@@ -41,7 +42,7 @@ bool CBwMixerDlg::OnInitDialog()
     m_picker.SetMarker(point.x, point.y);
     SetSliderRange(IDC_MIX_ORTON, 0, 100, int(m_ortonAmount * kOrtonScale));
     SetSliderDragMode(IDC_MIX_ORTON, true, false, 1.0f);
-    if (!CToneMapDlg::FilterUsesOrton(OwnerFilter())) {
+    if (!HasOrtonGlow(OwnerFilter())) {
         for (int id : {IDC_MIX_ORTON_LABEL, IDC_MIX_ORTON, IDC_MIX_ORTON_RESET})
             ShowControl(id, SW_HIDE);
     }
@@ -158,13 +159,6 @@ void CBwMixerDlg::OnResetOrton()
     m_preview.update();
 }
 
-void CBwMixerDlg::OnTimer(int id)
-{
-    KillTimer(id);
-    UpdatePreview();
-    m_preview.update();
-}
-
 bool CBwMixerDlg::OnCommand(int id)
 {
     if (id == IDC_MIX_ORTON_RESET) {
@@ -174,7 +168,7 @@ bool CBwMixerDlg::OnCommand(int id)
     return CFloatingPanel::OnCommand(id);
 }
 
-void CBwMixerDlg::CloseAndApply()
+void CBwMixerDlg::Apply()
 {
     DestroyWindow();
     if (m_pOwner)

@@ -20,9 +20,9 @@ public:
 
     void WeightsFromPoint(int x, int y);
     MixerPoint PointFromWeights() const;
-    void UpdatePreview();
+    void UpdatePreview() override;
     // Destroys the window, then lets the owner take the values.
-    void CloseAndApply();
+    void Apply() override;
 
     static constexpr int kPresetCount = 10;
     static const char* const kPresetNames[kPresetCount];
@@ -32,8 +32,6 @@ protected:
     bool OnInitDialog() override;
     bool OnCommand(int id) override;
     void OnHScroll(int code, unsigned pos, QWidget* sender) override;
-    void OnTimer(int id) override;
-    void Apply() override { CloseAndApply(); }
     void RunScheduledPreview() override;
 
 private:

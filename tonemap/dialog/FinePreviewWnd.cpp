@@ -11,13 +11,7 @@ constexpr int kPictureLeft = 5;
 constexpr int kPictureTop = 30;
 }  // namespace
 
-CFinePreviewWnd::CFinePreviewWnd() : CSkinDialog(IDD_FINE_PREVIEW, nullptr)
-{
-    m_bFooter = false;
-    m_bNoRelayout = false;
-    m_bNoBorder = true;
-    m_bModeless = true;
-}
+CFinePreviewWnd::CFinePreviewWnd() : CPictureWnd(IDD_FINE_PREVIEW) {}
 
 bool CFinePreviewWnd::Create(QWidget* parent, const CBitmapImage* image, const QString& caption)
 {
@@ -38,10 +32,7 @@ bool CFinePreviewWnd::Create(QWidget* parent, const CBitmapImage* image, const Q
 
 bool CFinePreviewWnd::OnInitDialog()
 {
-    CSkinDialog::OnInitDialog();
-    m_preview.m_bNavigator = false;
-    m_preview.CreateOver(this, GetDlgItem(IDC_TM_PREVIEW));
-    m_preview.m_bClickNotify = true;
+    CPictureWnd::OnInitDialog();
     if (m_pImage)
         m_preview.m_image.CopyFrom(*m_pImage);
     show();
@@ -59,20 +50,4 @@ void CFinePreviewWnd::OnHScroll(int code, unsigned pos, QWidget* sender)
 {
     CSkinDialog::OnHScroll(code, pos, sender);
     DestroyWindow();
-}
-
-void CFinePreviewWnd::OnOK()
-{
-    DestroyWindow();
-}
-
-void CFinePreviewWnd::OnCancel()
-{
-    DestroyWindow();
-}
-
-void CFinePreviewWnd::OnDestroy()
-{
-    CSkinDialog::OnDestroy();
-    deleteLater();
 }

@@ -3,12 +3,11 @@
 // Tone Mapping dialog. A click on the picture, Enter or Esc closes it; it deletes itself.
 
 #include "image/BitmapImage.h"
-#include "ui/ImagePreviewStatic.h"
-#include "ui/SkinDialog.h"
+#include "tonemap/dialog/PictureWnd.h"
 
 #include <QString>
 
-class CFinePreviewWnd : public CSkinDialog {
+class CFinePreviewWnd : public CPictureWnd {
     Q_OBJECT
 
 public:
@@ -17,16 +16,12 @@ public:
     // Shows image (copied) at its size, centred on parent; false when the window cannot be made.
     bool Create(QWidget* parent, const CBitmapImage* image, const QString& caption);
 
-    CImagePreviewStatic m_preview;
     int m_nImageWidth = 100;
     int m_nImageHeight = 100;
 
 protected:
     bool OnInitDialog() override;
     void OnHScroll(int code, unsigned pos, QWidget* sender) override;
-    void OnOK() override;
-    void OnCancel() override;
-    void OnDestroy() override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

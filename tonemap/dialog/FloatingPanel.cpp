@@ -75,6 +75,13 @@ void CFloatingPanel::StartPresets(int columns, CBitmapImage& thumbnail)
 
 void CFloatingPanel::OnOK() { Apply(); }
 
+void CFloatingPanel::OnTimer(int id)
+{
+    KillTimer(id);
+    UpdatePreview();
+    m_preview.update();
+}
+
 void CFloatingPanel::SchedulePreview()
 {
     if (m_bPreviewScheduled)

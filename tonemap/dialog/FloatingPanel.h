@@ -29,10 +29,15 @@ public:
     CCaptionStatic m_caption;
     CCaptionStatic m_presetsCaption;
 
+    // Draws the panel's picture for its current values into m_preview's image.
+    virtual void UpdatePreview() = 0;
+
 protected:
     bool OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override {}
+    // In place of the skin's repaint timer: the picture is drawn again.
+    void OnTimer(int id) override;
     // Destroys the window, then hands the values to the owner.
     virtual void Apply() = 0;
     // The grid emptied, with this many columns; the source fitted into its thumbnail size.

@@ -144,13 +144,6 @@ void CLightTunerDlg::mouseDoubleClickEvent(QMouseEvent* event)
     m_preview.update();
 }
 
-void CLightTunerDlg::OnTimer(int id)
-{
-    KillTimer(id);
-    UpdatePreview();
-    m_preview.update();
-}
-
 void CLightTunerDlg::Apply()
 {
     DestroyWindow();

@@ -24,14 +24,13 @@ public:
     float m_lastStrength = 0.0f;
     float m_lastRadius = 0.0f;
 
-    void UpdatePreview();
+    void UpdatePreview() override;
     // Destroys the window, then lets the owner take the values.
     void Apply() override;
 
 protected:
     bool OnInitDialog() override;
     void OnHScroll(int code, unsigned pos, QWidget* sender) override;
-    void OnTimer(int id) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void RunScheduledPreview() override;
 

@@ -267,21 +267,15 @@ void CNoiseReductionDlg::OnHScroll(int code, unsigned pos, QWidget* sender)
             RenderCrop();
             m_preview.update();
         }
-        if (code == SB_ENDSCROLL) {
-            UpdateData(true);
-            if (m_bSimulate)
-                RenderSimulation();
-            else
-                RenderCrop();
-            RenderDenoisePreview();
-        }
+        if (code == SB_ENDSCROLL)
+            RenderView();
     } else if (id == IDC_NR_AMOUNT && code == SB_ENDSCROLL) {
         RenderDenoisePreview();
     }
     CSkinDialog::OnHScroll(code, pos, sender);
 }
 
-void CNoiseReductionDlg::OnViewSwitch(bool writeCompare)
+void CNoiseReductionDlg::RenderView()
 {
     UpdateData(true);
     if (m_bSimulate)
@@ -289,6 +283,11 @@ void CNoiseReductionDlg::OnViewSwitch(bool writeCompare)
     else
         RenderCrop();
     RenderDenoisePreview();
+}
+
+void CNoiseReductionDlg::OnViewSwitch(bool writeCompare)
+{
+    RenderView();
     if (writeCompare)
         CProfile::WriteProfileInt(ProfileKeys::kSettings, ProfileKeys::kProbeC, m_bCompare);
 }

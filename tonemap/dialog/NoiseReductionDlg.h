@@ -29,6 +29,8 @@ public:
     void RenderCrop();
     void RenderSimulation();
     void RenderDenoisePreview();
+    // The crop again, tone-mapped when "Simulate T-M" is on, then denoised.
+    void RenderView();
 
 protected:
     bool OnInitDialog() override;

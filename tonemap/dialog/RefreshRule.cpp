@@ -1,8 +1,8 @@
 #include "tonemap/dialog/RefreshRule.h"
 
+#include "platform/qt/WinConstants.h"
+
 namespace {
-constexpr int kThumbTrack = 5;
-constexpr int kEndScroll = 8;
 constexpr int kFirstCostlyFilter = 4;
 }  // namespace
 
@@ -10,11 +10,11 @@ ChangeAction ActionForChange(ChangeSource source, int code, const RefreshCost& c
 {
     switch (source) {
     case ChangeSource::RowSlider:
-        return code == kEndScroll ? ChangeAction::QuickRender : ChangeAction::Nothing;
+        return code == SB_ENDSCROLL ? ChangeAction::QuickRender : ChangeAction::Nothing;
     case ChangeSource::GammaOrStrength:
     case ChangeSource::CurveEditor: {
         const bool costly = cost.curveTables || cost.resultStale || cost.filter >= kFirstCostlyFilter;
-        return code == kThumbTrack && costly ? ChangeAction::Nothing : ChangeAction::Refresh;
+        return code == SB_THUMBTRACK && costly ? ChangeAction::Nothing : ChangeAction::Refresh;
     }
     default:
         return ChangeAction::Nothing;

@@ -1,5 +1,6 @@
 #include "tonemap/dialog/SampleWnd.h"
 
+#include "platform/qt/WinConstants.h"
 #include "res/Resource.h"
 #include "tonemap/dialog/ToneMapDlg.h"
 
@@ -8,32 +9,13 @@
 #include <QMouseEvent>
 #include <QWindow>
 
-namespace {
-constexpr int kClickCode = 4;
-}  // namespace
-
-CSampleWnd::CSampleWnd() : CSkinDialog(IDD_SAMPLE, nullptr)
-{
-    m_bFooter = false;
-    m_bNoRelayout = false;
-    m_bNoBorder = true;
-    m_bModeless = true;
-}
+CSampleWnd::CSampleWnd() : CPictureWnd(IDD_SAMPLE) {}
 
 bool CSampleWnd::Create(QWidget* parent)
 {
     if (!CSkinDialog::Create(IDD_SAMPLE, parent))
         return false;
     show();
-    return true;
-}
-
-bool CSampleWnd::OnInitDialog()
-{
-    CSkinDialog::OnInitDialog();
-    m_preview.m_bNavigator = false;
-    m_preview.CreateOver(this, GetDlgItem(IDC_TM_PREVIEW));
-    m_preview.m_bClickNotify = true;
     return true;
 }
 
@@ -77,7 +59,7 @@ void CSampleWnd::mouseReleaseEvent(QMouseEvent* event)
 
 void CSampleWnd::OnHScroll(int code, unsigned pos, QWidget* sender)
 {
-    if (code == kClickCode && sender == &m_preview && m_pOwner) {
+    if (code == SB_THUMBPOSITION && sender == &m_preview && m_pOwner) {
         // Let the click finish painting before the dialog renders.
         QCoreApplication::processEvents();
         m_pOwner->RestoreSample(m_snapshot);
@@ -85,19 +67,8 @@ void CSampleWnd::OnHScroll(int code, unsigned pos, QWidget* sender)
     CSkinDialog::OnHScroll(code, pos, sender);
 }
 
-void CSampleWnd::OnOK()
-{
-    DestroyWindow();
-}
-
-void CSampleWnd::OnCancel()
-{
-    DestroyWindow();
-}
-
 void CSampleWnd::OnDestroy()
 {
     EndDrag();
-    CSkinDialog::OnDestroy();
-    deleteLater();
+    CPictureWnd::OnDestroy();
 }

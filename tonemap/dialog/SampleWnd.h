@@ -4,15 +4,14 @@
 // Esc or the close box close it. A child of the dialog, so it ends with it; it deletes itself.
 
 #include "image/BitmapImage.h"
-#include "ui/ImagePreviewStatic.h"
-#include "ui/SkinDialog.h"
+#include "tonemap/dialog/PictureWnd.h"
 
 #include <QByteArray>
 #include <QPoint>
 
 class CToneMapDlg;
 
-class CSampleWnd : public CSkinDialog {
+class CSampleWnd : public CPictureWnd {
     Q_OBJECT
 
 public:
@@ -23,15 +22,11 @@ public:
     // Moves the window with the mouse while the button that took the sample is held.
     void BeginDrag();
 
-    CImagePreviewStatic m_preview;
     CToneMapDlg* m_pOwner = nullptr;
     QByteArray m_snapshot;
 
 protected:
-    bool OnInitDialog() override;
     void OnHScroll(int code, unsigned pos, QWidget* sender) override;
-    void OnOK() override;
-    void OnCancel() override;
     void OnDestroy() override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -29,7 +29,6 @@ const int CToneMapDlg::kRowCaptions[6] = {IDC_TM_ROW1_CAPTION, IDC_TM_ROW2_CAPTI
                                            IDC_TM_ROW4_CAPTION, IDC_TM_ROW5_CAPTION, IDC_TM_ROW6_CAPTION};
 
 namespace {
-constexpr int kPreviewClick = 4;
 constexpr int kFirstRenderTimer = 0;
 constexpr int kFirstRenderDelayMs = 100;
 constexpr int kNoImageSide = 123;
@@ -243,7 +242,7 @@ bool CToneMapDlg::OnCommand(int id)
     case IDC_TM_DEHAZE: OnSwitchAndRender(id); return true;
     case IDC_TM_LIGHT_MASK_MENU: OnLightMaskMenu(); return true;
     case IDC_TM_LIGHT_TUNER: OnLightTuner(); return true;
-    case IDC_TM_BW_MIXER: OnBwMixerButton(); return true;
+    case IDC_TM_BW_MIXER: OnBwMixer(); return true;
     case IDC_TM_NR: OnNoiseReduction(); return true;
     case IDC_TM_NR_OPTIONS: OnNoiseOptions(); return true;
     case IDC_TM_VIVID_MENU: OnVividMenu(); return true;
@@ -308,7 +307,7 @@ void CToneMapDlg::OnHScroll(int code, unsigned pos, QWidget* sender)
         return;
     }
     if (sender == &m_preview) {
-        if (code == kPreviewClick) {
+        if (code == SB_THUMBPOSITION) {
             m_preview.m_bDragging = false;
             OnSample();
         }

@@ -58,7 +58,6 @@ public:
     void UpdateFilterCaption();
     void UpdateKelvinCaption();
     static bool FilterHasMixer(int filter);
-    static bool FilterUsesOrton(int filter);
     void ShowOpenSavedButton(int nCmdShow);
     void SetViewBatchCaption(const QString& text);
     void RefreshDocument();
@@ -75,7 +74,6 @@ public:
     void OnLightTuner();
     void CloseLightTuner();
     void OnBwMixer();
-    void OnBwMixerButton();
     void CloseBwMixer();
     void CloseFloatingPanels();
     CLightTunerDlg* m_pLightTuner = nullptr;
@@ -153,7 +151,6 @@ public:
 
     // The pickers (ToneMapDlgPickers.cpp) and colour matching (ToneMapDlgColorMatch.cpp).
     void OnFilterButton();
-    void ShowFilterPicker();
     void OnKelvin();
     void OnMatchColor();
     void OnMatchColorPicked(int index);
@@ -240,6 +237,8 @@ protected:
 
 private:
     void SetUpProfileFolder();
+    // Closes panels and the other pickers before picker opens; false when there is no picture
+    // or picker was open (it is closed now).
     bool PreparePickerOpening(CThumbnailGrid& picker);
     void ShowPickerGrid(CThumbnailGrid& picker);
     void OpenOrClosePicker(CThumbnailGrid& picker);

@@ -32,22 +32,11 @@ void CToneMapDlg::SetUpProfileFolder()
 
 void CToneMapDlg::OnMatchColor()
 {
-    if (IsNoImage())
+    if (!PreparePickerOpening(m_matchPicker)) {
+        // It was open and has closed: the strength follows what the picks left.
+        if (!IsNoImage())
+            EnableSlider(IDC_TM_MATCH_STRENGTH, m_bColorMatch != 0);
         return;
-    HideBatchPanel();
-    CloseLightTuner();
-    CloseBwMixer();
-    for (CThumbnailGrid* other : {&m_filterPicker, &m_kelvinPicker})
-        if (IsPickerOpen(*other))
-            other->Destroy();
-    if (IsPickerOpen(m_matchPicker)) {
-        ClosePicker(m_matchPicker);
-        EnableSlider(IDC_TM_MATCH_STRENGTH, m_bColorMatch != 0);
-        return;
-    }
-    if (m_bResultStale) {
-        m_bResultStale = 0;
-        Render(RENDER_QUICK, true);
     }
     FindColorMatchProfiles();
     ShowPickerGrid(m_matchPicker);

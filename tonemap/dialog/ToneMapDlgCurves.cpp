@@ -45,8 +45,10 @@ void CToneMapDlg::OnResetCurve(int resetId)
 }
 
 namespace {
-void AddPair(CCurveWnd& editor, const RandomPointPair& pair)
+// The editor's default curve with the two points added.
+void ResetWithPair(CCurveWnd& editor, const RandomPointPair& pair)
 {
+    editor.ResetPoints();
     editor.AddPoint(pair.first.x, pair.first.y);
     editor.AddPoint(pair.second.x, pair.second.y);
     editor.SortPoints();
@@ -58,17 +60,14 @@ void AddPair(CCurveWnd& editor, const RandomPointPair& pair)
 void CToneMapDlg::OnRandomCurve()
 {
     UpdateData(true);
-    m_curvesEditor.ResetPoints();
-    AddPair(m_curvesEditor, RandomCurvePoints(CRandomUnit));
+    ResetWithPair(m_curvesEditor, RandomCurvePoints(CRandomUnit));
     Refresh();
 }
 
 void CToneMapDlg::OnRandomHueCurve()
 {
     UpdateData(true);
-    const RandomPointPair pair = RandomHueShiftPoints(CRandomUnit);
-    m_hueShiftEditor.ResetPoints();
-    AddPair(m_hueShiftEditor, pair);
+    ResetWithPair(m_hueShiftEditor, RandomHueShiftPoints(CRandomUnit));
     Refresh();
 }
 

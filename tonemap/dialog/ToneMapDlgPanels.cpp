@@ -79,9 +79,7 @@ void CToneMapDlg::OnLightTuner()
         return;
     HideBatchPanel();
     if (m_pLightTuner) {
-        m_preview.show();
-        m_pLightTuner->DestroyWindow();
-        CloseLightTuner();
+        ClosePanelsBeforeRender();
         return;
     }
     DiscardPanel(m_pBwMixer);
@@ -121,14 +119,10 @@ void CToneMapDlg::CloseLightTuner()
     Render(RENDER_QUICK, true);
 }
 
-void CToneMapDlg::OnBwMixerButton() { OnBwMixer(); }
-
 void CToneMapDlg::OnBwMixer()
 {
     if (m_pBwMixer) {
-        m_preview.show();
-        m_pBwMixer->DestroyWindow();
-        CloseBwMixer();
+        ClosePanelsBeforeRender();
         return;
     }
     if (!FilterHasMixer(m_nFilter) || IsNoImage())
@@ -179,17 +173,14 @@ bool CToneMapDlg::ClosePanelsBeforeRender()
 {
     if (!m_pLightTuner && !m_pBwMixer)
         return false;
-    for (bool tuner : {true, false}) {
-        if (tuner ? !m_pLightTuner : !m_pBwMixer)
-            continue;
-        m_preview.show();
-        if (tuner) {
-            m_pLightTuner->DestroyWindow();
-            CloseLightTuner();
-        } else {
-            m_pBwMixer->DestroyWindow();
-            CloseBwMixer();
-        }
+    m_preview.show();
+    if (m_pLightTuner) {
+        m_pLightTuner->DestroyWindow();
+        CloseLightTuner();
+    }
+    if (m_pBwMixer) {
+        m_pBwMixer->DestroyWindow();
+        CloseBwMixer();
     }
     return true;
 }

@@ -10,11 +10,6 @@
 
 void CToneMapDlg::OnFilterButton()
 {
-    ShowFilterPicker();
-}
-
-void CToneMapDlg::ShowFilterPicker()
-{
     OpenOrClosePicker(m_filterPicker);
 }
 

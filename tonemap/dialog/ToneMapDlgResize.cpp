@@ -38,10 +38,7 @@ void CToneMapDlg::OnResize()
     if (m_pBatchPanel)
         m_pBatchPanel->SetSetName(QString());
     m_batchSetFile.clear();
-    m_hdrPreview.Clear();
-    m_hdrFine.Clear();
-    m_preview.m_image.Free();
-    OnQuick();
+    RestartFromSource();
 }
 
 int CToneMapDlg::RunResizeDialog(CResizeHdrDlg& dialog) { return dialog.DoModal(); }

@@ -100,11 +100,6 @@ bool CToneMapDlg::FilterHasMixer(int filter)
     return (filter >= 1 && filter <= 11) || filter == 20 || filter == 21;
 }
 
-bool CToneMapDlg::FilterUsesOrton(int filter)
-{
-    return (filter >= 4 && filter <= 7) || (filter >= 9 && filter <= 11) || filter == 13;
-}
-
 void CToneMapDlg::UpdateFilterButtons()
 {
     QWidget* mixer = FindSkinControl(IDC_TM_BW_MIXER);
