@@ -15,10 +15,9 @@
 
 namespace {
 
+using photo::Clipped;
+using photo::Exposed;
 using photo::Frame;
-
-Frame Exposed(double stops, SceneTransform where = {}) { return {stops, 0.0, where}; }
-Frame Clipped(double fraction, SceneTransform where = {}) { return {0.0, fraction, where}; }
 
 constexpr int kViewWidth = 640, kViewHeight = 480;  // the Align Files work area's
 

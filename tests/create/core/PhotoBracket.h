@@ -68,6 +68,9 @@ struct Frame {
     SceneTransform where;  // shift and rotation the alignment must find (gain unused)
 };
 
+inline Frame Exposed(double stops, SceneTransform where = {}) { return {stops, 0.0, where}; }
+inline Frame Clipped(double fraction, SceneTransform where = {}) { return {0.0, fraction, where}; }
+
 // The light of every pixel of a width x height picture seen through the transform (the
 // convention of ScenePicture), three values a pixel.
 inline std::vector<double> PictureLight(int width, int height, const SceneTransform& t)
