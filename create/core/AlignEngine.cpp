@@ -150,7 +150,7 @@ void CAlignEngine::CropRgb16(const std::uint16_t* pixels, int width, int height,
         StretchBrightness(destination, viewWidth * viewHeight);
 }
 
-// Stretches the crop's brightness so that pictures of different exposure become comparable.
+// The Auto Brightness option: stretches the crop's brightness for viewing.
 void CAlignEngine::StretchBrightness(std::uint8_t* crop, int pixelCount)
 {
     std::fill(std::begin(m_histogram), std::end(m_histogram), 0);

@@ -46,7 +46,9 @@ public:
     // Search.
     double AlignmentCost(int offsetX, int offsetY, float angle) const;
     void OnAlignView();
-    void SearchRotation();
+    // The angle that best matches the crops at these offsets, searched from 0; the present
+    // angle when the best lies beyond the limit.
+    double SearchRotation(int offsetX, int offsetY) const;
     // Timer 1: the initial alignment of every pair.
     void OnTimer(int timerId);
     void ViewProbeRight();
@@ -123,6 +125,7 @@ private:
 
     void StretchBrightness(std::uint8_t* crop, int pixelCount);
     void SearchOffset(int& offsetX, int& offsetY, bool horizontal) const;
+    void CropForSearch();
     void InitialAlignment();
     int ViewCentreX() const;
     int ViewCentreY() const;

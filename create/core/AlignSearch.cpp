@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "create/core/AlignBrightness.h"
 #include "create/core/AlignEngine.h"
 #include "create/core/ViewRotation.h"
 
@@ -100,14 +101,22 @@ void CAlignEngine::SearchOffset(int& offsetX, int& offsetY, bool horizontal) con
 }
 
 // From angle 0 in steps from 5 degrees down; fractional candidates, since hand-held brackets
-// turn by a fraction of a degree.
-void CAlignEngine::SearchRotation()
+// turn by a fraction of a degree. An angle beyond the limit is not taken.
+double CAlignEngine::SearchRotation(int offsetX, int offsetY) const
 {
-    const double angle = StepSearch(0.0, 5.0, 0.1, [this](double a) {
-        return AlignmentCost(m_nOffsetX, m_nOffsetY, float(a));
-    });
-    if (std::fabs(angle) < kAngleLimit)
-        m_dAngle = angle;
+    const double angle = StepSearch(0.0, 5.0, 0.1, [&](double a) { return AlignmentCost(offsetX, offsetY, float(a)); });
+    return std::fabs(angle) < kAngleLimit ? angle : m_dAngle;
+}
+
+// The search compares the crops as they are, with the current one's brightness matched to
+// the reference's; afterwards the crops are made again as the user views them.
+void CAlignEngine::CropForSearch()
+{
+    const bool autoBrightness = m_bAutoBrightness;
+    m_bAutoBrightness = false;
+    CopyViewCrops(m_pReference, m_pCurrent, false);
+    m_bAutoBrightness = autoBrightness;
+    MatchCropBrightness(m_referenceView.data(), m_currentView.data(), m_nViewWidth * m_nViewHeight);
 }
 
 void CAlignEngine::OnAlignView()
@@ -116,38 +125,39 @@ void CAlignEngine::OnAlignView()
         return;
     CWaitCursorScope wait(m_host);
     ExchangeData();
-    // The search always compares brightness-stretched crops.
-    const bool stretchForSearch = !m_bAutoBrightness;
-    if (stretchForSearch) {
-        m_bAutoBrightness = true;
-        CopyViewCrops(m_pReference, m_pCurrent, false);
-        m_bAutoBrightness = false;
-    }
+    CropForSearch();
     CPinList& pins = m_pCurrent->pins;
     bool pinDeleted = false;
     if (pins.GetCount() > 0)
         pinDeleted = pins.RemoveAt(PinInView());
 
-    int offsetX = WarpedOffsetX(m_nOffsetX);
-    int offsetY = WarpedOffsetY(m_nOffsetY);
+    const int startX = WarpedOffsetX(m_nOffsetX), startY = WarpedOffsetY(m_nOffsetY);
+    int offsetX = startX, offsetY = startY;
     if (m_bMovement) {
         for (int round = 0; round < kSearchRounds; ++round) {
             SearchOffset(offsetX, offsetY, true);
             SearchOffset(offsetX, offsetY, false);
         }
     }
-    if (-kShiftLimit < offsetX && offsetX < kShiftLimit)
-        m_nOffsetX = offsetX;
-    if (-kShiftLimit < offsetY && offsetY < kShiftLimit)
-        m_nOffsetY = offsetY;
+    // A shift beyond the limit on either axis is a wrong match: the pair stays where it was.
+    if (std::abs(offsetX) >= kShiftLimit || std::abs(offsetY) >= kShiftLimit) {
+        offsetX = startX;
+        offsetY = startY;
+    }
+    double angle = m_dAngle;
     if (m_bRotation && pins.GetCount() == 0)
-        SearchRotation();
+        angle = SearchRotation(offsetX, offsetY);
+    // Only a better match is kept.
+    if (AlignmentCost(offsetX, offsetY, float(angle)) < AlignmentCost(startX, startY, float(m_dAngle))) {
+        m_nOffsetX = offsetX;
+        m_nOffsetY = offsetY;
+        m_dAngle = angle;
+    }
 
     ShowFields();
     if (pinDeleted || pins.GetCount() > 0)
         OnAddPin();
-    if (stretchForSearch)
-        CopyViewCrops(m_pReference, m_pCurrent, false);
+    CopyViewCrops(m_pReference, m_pCurrent, false);
     RenderPair();
 }
 

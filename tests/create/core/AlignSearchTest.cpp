@@ -63,6 +63,18 @@ TEST(AlignSearch, InitialAlignmentFindsAFractionalRotation)
     }
 }
 
+TEST(AlignSearch, AShiftBeyondTheLimitOnOneAxisKeepsTheWholePair)
+{
+    // Searched from near the truth, the search finds it, but x lies beyond the limit.
+    Rig rig({90.0, 6.0});
+    rig.engine.SelectPair(&rig.Current());
+    rig.engine.MoveView(0, 0);
+    rig.engine.m_nOffsetX = 75;
+    rig.engine.OnAlignView();
+    EXPECT_EQ(75, rig.engine.m_nOffsetX);
+    EXPECT_EQ(0, rig.engine.m_nOffsetY);
+}
+
 TEST(AlignSearch, CostIsLowestAtTheTrueShift)
 {
     Rig rig({6.0, 2.0});

@@ -1,6 +1,8 @@
 #include "DialogTestRig.h"
 
+#include "create/core/AlignEngine.h"
 #include "create/dialog/AlignDlg.h"
+#include "tests/create/core/PhotoBracket.h"
 #include "platform/qt/WinConstants.h"
 #include "platform/qt/WindowText.h"
 #include "res/Resource.h"
@@ -64,6 +66,35 @@ TEST_F(AlignDlgTest, TheInitialAlignmentFindsAShiftedFrameToThePixel)
     EXPECT_LT(dialog.m_workArea.m_fDifference, 2.0f);
     dialog.OnResetOffsetX();
     EXPECT_GT(dialog.m_workArea.m_fDifference, 5.0f);
+}
+
+// The dialog's first alignment is the engine's, as the bench runs it: same offsets and angles.
+TEST_F(AlignDlgTest, TheInitialAlignmentIsTheEnginesOnARealLikeBracket)
+{
+    TempDir folder;
+    const std::vector<photo::Frame> frames = {photo::Exposed(0), photo::Exposed(-2, {7.0, -4.0}),
+                                              photo::Clipped(0.8, {0.0, 0.0, 0.3}),
+                                              photo::Exposed(-4, {7.0, -4.0, -0.3})};
+    sources = photo::LoadBracket(folder.Path(), 900, 700, false, frames);
+    SourceExposureList copies = photo::LoadBracket(folder.Path(), 900, 700, false, frames);
+    ASSERT_EQ(frames.size(), copies.size());
+    dialog.m_bRotation = true;
+    ASSERT_TRUE(dialog.SetSources(&sources));
+    ASSERT_TRUE(dialog.Create(nullptr));
+    dialog.OnTimer(1);
+
+    FakeAlignHost host;
+    CAlignEngine engine(host);
+    ASSERT_TRUE(engine.SetSources(&copies));
+    engine.SetViewSize(dialog.m_nViewWidth, dialog.m_nViewHeight);
+    engine.m_bRotation = true;
+    engine.OnTimer(1);
+    for (std::size_t i = 1; i < frames.size(); ++i) {
+        EXPECT_EQ(copies[i]->offsetX, sources[i]->offsetX) << i;
+        EXPECT_EQ(copies[i]->offsetY, sources[i]->offsetY) << i;
+        EXPECT_EQ(copies[i]->angle, sources[i]->angle) << i;
+        EXPECT_NEAR(frames[i].where.angle, sources[i]->angle, 0.1) << i;
+    }
 }
 
 TEST_F(AlignDlgTest, ArrowKeysNudgeTheOffsetsAndTheAngle)

@@ -1,0 +1,89 @@
+// The initial alignment on brackets like real ones: frames far apart in exposure, clipped
+// frames, a picture barely wider than the view, a shifted and a rotated frame.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "PhotoBracket.h"
+#include "TempDir.h"
+#include "create/core/AlignEngine.h"
+
+namespace {
+
+using photo::Clipped;
+using photo::Exposed;
+using photo::Frame;
+
+constexpr int kViewWidth = 640, kViewHeight = 480;  // the Align Files work area's
+
+struct Bracket {
+    const char* name;
+    int width, height;
+    bool sixteenBit;
+    std::vector<Frame> frames;  // the first is the reference; each frame's where is the truth
+};
+
+const SceneTransform kShift{7.0, -4.0};
+const SceneTransform kTurn{0.0, 0.0, 0.3};
+const SceneTransform kShiftAndTurn{7.0, -4.0, -0.3};
+
+const Bracket kBrackets[] = {
+    {"2 stops apart, 8-bit", 900, 700, false, {Exposed(0), Exposed(-2), Exposed(2)}},
+    {"4 stops apart, 16-bit", 900, 700, true, {Exposed(0), Exposed(-4), Exposed(4)}},
+    {"barely wider than the view", 644, 484, true, {Exposed(0), Exposed(-2), Exposed(2), Exposed(2, kShift)}},
+    {"clipped frames", 900, 700, false, {Exposed(0), Clipped(0.25), Clipped(0.55), Clipped(0.80), Clipped(0.95)}},
+    {"clipped and shifted", 900, 700, true,
+     {Exposed(0), Clipped(0.25, kShift), Clipped(0.55, kShift), Clipped(0.80, kShift), Clipped(0.95, kShift)}},
+    {"shifted, rotated, both", 900, 700, false,
+     {Exposed(0), Exposed(-2, kShift), Exposed(2, kTurn), Exposed(-2, kShiftAndTurn)}},
+};
+
+void PrintTo(const Bracket& bracket, std::ostream* out) { *out << bracket.name; }
+
+}  // namespace
+
+class AlignBracket : public ::testing::TestWithParam<Bracket> {};
+
+TEST_P(AlignBracket, InitialAlignmentLeavesAlignedFramesAndFindsMovedOnes)
+{
+    const Bracket& bracket = GetParam();
+    TempDir folder;
+    SourceExposureList sources =
+        photo::LoadBracket(folder.Path(), bracket.width, bracket.height, bracket.sixteenBit, bracket.frames);
+    ASSERT_EQ(bracket.frames.size(), sources.size());
+    for (bool rotation : {false, true}) {
+        for (auto& record : sources) {
+            record->offsetX = record->offsetY = 0;
+            record->angle = 0.0f;
+        }
+        FakeAlignHost host;
+        CAlignEngine engine(host);
+        ASSERT_TRUE(engine.SetSources(&sources));
+        ASSERT_EQ(sources.front().get(), engine.m_pReference);
+        engine.SetViewSize(kViewWidth, kViewHeight);
+        engine.m_bRotation = rotation;
+        engine.OnTimer(1);
+        for (std::size_t i = 1; i < sources.size(); ++i) {
+            const SourceExposure& found = *sources[i];
+            const SceneTransform& truth = bracket.frames[i].where;
+            const std::string what = "frame " + std::to_string(i) + (rotation ? ", rotation on" : ", rotation off");
+            EXPECT_NEAR(truth.shiftX, found.offsetX, 1.0) << what;
+            EXPECT_NEAR(truth.shiftY, found.offsetY, 1.0) << what;
+            EXPECT_NEAR(rotation ? truth.angle : 0.0, found.angle, 0.1) << what;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Brackets, AlignBracket, ::testing::ValuesIn(kBrackets),
+                         [](const ::testing::TestParamInfo<Bracket>& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });

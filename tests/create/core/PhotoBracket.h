@@ -1,0 +1,146 @@
+#pragma once
+// Brackets of a photograph-like scene for the alignment tests: a textured sky with a sun, a
+// horizon, buildings with windows and textured ground, seen through a camera curve that clips,
+// written as 8-bit or 16-bit TIFF files and loaded as the creation workflow loads them.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AlignFixtures.h"
+#include "create/core/SourceLoader.h"
+#include "platform/kit/KitSource.h"
+#include "platform/kit/KitTiff.h"
+#include "tonemap/engine/Tiff16Writer.h"
+
+namespace photo {
+
+inline double Hash(int x, int y, int seed)
+{
+    std::uint32_t h = std::uint32_t(x) * 374761393u + std::uint32_t(y) * 668265263u + std::uint32_t(seed) * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return double((h ^ (h >> 16)) & 0xffffu) / 65536.0;
+}
+
+// Smooth value noise in [0, 1) with features about cell pixels apart.
+inline double Noise(double x, double y, double cell, int seed)
+{
+    const double fx = x / cell, fy = y / cell;
+    const int ix = int(std::floor(fx)), iy = int(std::floor(fy));
+    const auto smooth = [](double t) { return t * t * (3.0 - 2.0 * t); };
+    const double tx = smooth(fx - ix), ty = smooth(fy - iy);
+    const double top = Hash(ix, iy, seed) + tx * (Hash(ix + 1, iy, seed) - Hash(ix, iy, seed));
+    const double bottom = Hash(ix, iy + 1, seed) + tx * (Hash(ix + 1, iy + 1, seed) - Hash(ix, iy + 1, seed));
+    return top + ty * (bottom - top);
+}
+
+// 0 on one side of an edge, 1 on the other, over one pixel: edges stay sharp but move smoothly.
+inline double Edge(double distance) { return std::clamp(0.5 + distance, 0.0, 1.0); }
+
+// Linear light of the scene at (x, y) in one channel, about twelve stops from shade to sun.
+inline double Light(double x, double y, int channel)
+{
+    const double horizon = 300.0 + 40.0 * std::sin(x * 0.011);
+    const double sky = (2.0 - 0.003 * y) * (0.6 + 0.5 * Noise(x, y, 70.0, 1));
+    const double ground = (0.02 + 0.5 * Noise(x, y, 35.0, 2)) * (0.3 + 0.7 * Noise(x, y, 5.0, 3));
+    const double below = Edge(y - horizon);
+    const double skyTint[3] = {0.7, 0.85, 1.0}, groundTint[3] = {1.0, 0.8, 0.55};
+    double light = sky * skyTint[channel] * (1.0 - below) + ground * groundTint[channel] * below;
+    // Buildings, each with a grid of lit windows.
+    const struct { double left, right, top; } buildings[] = {{60, 210, 150}, {330, 420, 220}, {560, 700, 120}};
+    for (const auto& b : buildings) {
+        const double inside = Edge(x - b.left) * Edge(b.right - x) * Edge(y - b.top) * (1.0 - below);
+        const double wx = std::fmod(x - b.left, 24.0), wy = std::fmod(y - b.top, 30.0);
+        const double window = Edge(wx - 6.0) * Edge(16.0 - wx) * Edge(wy - 8.0) * Edge(20.0 - wy);
+        const double wall = 0.08 + 0.1 * Noise(x, y, 9.0, 4) + 1.5 * window;
+        light += inside * (wall - light);
+    }
+    const double sun = Edge(22.0 - std::hypot(x - 780.0, y - 90.0));
+    return light + 60.0 * sun;
+}
+
+struct Frame {
+    double stops = 0.0;    // exposure against the reference's; unused when clipped is set
+    double clipped = 0.0;  // when above 0: exposed so that this fraction of the pixels clips
+    SceneTransform where;  // shift and rotation the alignment must find (gain unused)
+};
+
+inline Frame Exposed(double stops, SceneTransform where = {}) { return {stops, 0.0, where}; }
+inline Frame Clipped(double fraction, SceneTransform where = {}) { return {0.0, fraction, where}; }
+
+// The light of every pixel of a width x height picture seen through the transform (the
+// convention of ScenePicture), three values a pixel.
+inline std::vector<double> PictureLight(int width, int height, const SceneTransform& t)
+{
+    std::vector<double> light(std::size_t(width) * height * 3);
+    const double a = t.angle * 3.1415926535 / 180.0, c = std::cos(a), s = std::sin(a);
+    const double cx = width / 2, cy = height / 2;
+    for (int v = 0; v < height; ++v)
+        for (int u = 0; u < width; ++u) {
+            const double X = cx + c * (u - cx) - s * (v - cy) + t.shiftX;
+            const double Y = cy + s * (u - cx) + c * (v - cy) + t.shiftY;
+            for (int ch = 0; ch < 3; ++ch)
+                light[(std::size_t(v) * width + u) * 3 + ch] = Light(X, Y, ch);
+        }
+    return light;
+}
+
+// The gain at which the given fraction of the pixels clips to white.
+inline double GainClipping(const std::vector<double>& light, double fraction)
+{
+    std::vector<double> dimmest(light.size() / 3);
+    for (std::size_t p = 0; p < dimmest.size(); ++p)
+        dimmest[p] = std::min({light[p * 3], light[p * 3 + 1], light[p * 3 + 2]});
+    const std::size_t k = std::min(dimmest.size() - 1, std::size_t(double(dimmest.size()) * (1.0 - fraction)));
+    std::nth_element(dimmest.begin(), dimmest.begin() + std::ptrdiff_t(k), dimmest.end());
+    return 1.0 / dimmest[k];
+}
+
+// Writes the light at the gain through a gamma 2.2 camera curve as a TIFF file.
+inline bool WriteTiff(const std::string& path, const std::vector<double>& light, double gain, int width, int height,
+                      bool sixteenBit)
+{
+    const auto level = [&](std::size_t i) { return std::pow(std::min(1.0, light[i] * gain), 1.0 / 2.2); };
+    if (sixteenBit) {
+        std::vector<std::uint16_t> pixels(light.size());
+        for (std::size_t i = 0; i < light.size(); ++i)
+            pixels[i] = std::uint16_t(std::lround(65535.0 * level(i)));
+        return WriteTiff16(path, pixels.data(), width, height);
+    }
+    std::vector<std::uint8_t> pixels(light.size());
+    for (std::size_t i = 0; i < light.size(); ++i)
+        pixels[i] = std::uint8_t(std::lround(255.0 * level(i)));
+    auto destination = KitOpenFileDestination(path);
+    return destination && KitWriteTIFF(*destination, pixels.data(), width, height, {}) == 0 &&
+           KitCloseDestination(destination);
+}
+
+// The bracket as loaded records, the first frame the reference (EV 0, 5 % clipped); empty
+// when a file could not be written or read.
+inline SourceExposureList LoadBracket(const std::string& folder, int width, int height, bool sixteenBit,
+                                      const std::vector<Frame>& frames)
+{
+    SourceExposureList list;
+    double baseGain = 0.0;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const Frame& f = frames[i];
+        const std::vector<double> light = PictureLight(width, height, f.where);
+        if (i == 0)
+            baseGain = GainClipping(light, 0.05);
+        const double gain = f.clipped > 0.0 ? GainClipping(light, f.clipped) : baseGain * std::exp2(f.stops);
+        const std::string path = folder + "/frame" + std::to_string(i) + ".tif";
+        std::string error;
+        std::unique_ptr<SourceExposure> record;
+        if (WriteTiff(path, light, gain, width, height, sixteenBit))
+            record = LoadSourceExposure(path, float(std::log2(gain / baseGain)), error);
+        if (!record)
+            return {};
+        list.push_back(std::move(record));
+    }
+    return list;
+}
+
+}  // namespace photo
