@@ -1,5 +1,5 @@
 #pragma once
-// Little-endian fields in memory, for the metafile formats.
+// Little-endian fields in memory, for the metafile, TGA and BMP formats.
 
 #include <cstdint>
 #include <vector>

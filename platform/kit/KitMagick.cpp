@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/base/SizeLimits.h"
+#include "platform/kit/KitBmp.h"
 #include "platform/kit/KitEmfRenderer.h"
 #include "platform/kit/KitError.h"
 #include "platform/kit/KitQuantize.h"
@@ -218,22 +219,21 @@ int KitReadMagick(KitSource& source, int format, int bitsPerPixel, KitPixelBlock
 int KitWriteMagick(KitDestination& destination, int format, const std::uint8_t* pixels, int width, int height,
                    const KitMagickWriteOptions& options)
 {
-    const char* magick = format == KIT_FORMAT_BMP ? "BMP3" : MagickName(format);
+    const char* magick = MagickName(format);
     const bool indexed = options.bitsPerPixel == 8 && options.palette;
     if (!pixels || !magick || format == KIT_FORMAT_PCD || format == KIT_FORMAT_WMF || !CheckedPixelCount(width, height) ||
         (options.bitsPerPixel != 24 && !indexed))
         return KitFail(KIT_ERR_BAD_PARAM);
+    if (format == KIT_FORMAT_BMP) {  // the kit's own writer: GraphicsMagick's took many times longer
+        const std::vector<std::uint8_t> rgb = indexed ? RgbRows(pixels, width, height, options) : std::vector<std::uint8_t>();
+        return KitWriteBMP(destination, indexed ? rgb.data() : pixels, width, height, options.resolution);
+    }
     InitialiseMagick();
     const std::vector<std::uint8_t> rgb = RgbRows(pixels, width, height, options);
     Exception exception;
     ImageHandle image(ConstituteImage(width, height, "RGB", CharPixel, rgb.data(), &exception));
     if (!image)
         return KitFail(KIT_ERR_MEMORY);
-    if (options.resolution && options.resolution->unit == 1) {
-        image->units = PixelsPerCentimeterResolution;
-        image->x_resolution = options.resolution->x / 100.0;
-        image->y_resolution = options.resolution->y / 100.0;
-    }
     InfoHandle info = InfoFor(magick);
     std::snprintf(image->magick, sizeof image->magick, "%s", magick);
     std::snprintf(image->filename, sizeof image->filename, "%s", info->filename);

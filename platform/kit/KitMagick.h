@@ -1,7 +1,8 @@
 #pragma once
 // BMP, PCX, WBMP, Kodak Photo CD and Windows metafiles through GraphicsMagick, with its
-// resource limits set to the program's picture limits. Readers return the error code (also
-// the last error) and leave the block empty on failure.
+// resource limits set to the program's picture limits; only BMP is written by the kit itself
+// (KitBmp.h). Readers return the error code (also the last error) and leave the block empty
+// on failure.
 
 #include <cstdint>
 
@@ -23,6 +24,7 @@ struct KitMagickWriteOptions {
     const KitResolution* resolution = nullptr; // BMP only: per metre (unit 1)
 };
 
-// Writes BMP, PCX or WBMP (WBMP: pixels that are not black become white).
+// Writes BMP (always 24-bit, through KitWriteBMP), PCX or WBMP (WBMP: pixels that are not
+// black become white).
 int KitWriteMagick(KitDestination& destination, int format, const std::uint8_t* pixels, int width, int height,
                    const KitMagickWriteOptions& options);

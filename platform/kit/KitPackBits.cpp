@@ -25,9 +25,9 @@ bool KitUnpackBits(const std::uint8_t* packed, std::size_t packedBytes, std::uin
     return out == rowBytes;
 }
 
-std::size_t KitPackBits(const std::uint8_t* row, std::size_t rowBytes, std::vector<std::uint8_t>& out)
+std::size_t KitPackBits(const std::uint8_t* row, std::size_t rowBytes, std::uint8_t* out)
 {
-    const std::size_t before = out.size();
+    std::uint8_t* const start = out;
     std::size_t i = 0;
     while (i < rowBytes) {
         // A run of at least 3 equal bytes is worth a repeat; shorter ones go into literals.
@@ -35,8 +35,8 @@ std::size_t KitPackBits(const std::uint8_t* row, std::size_t rowBytes, std::vect
         while (i + run < rowBytes && run < 128 && row[i + run] == row[i])
             ++run;
         if (run >= 3) {
-            out.push_back(std::uint8_t(1 - int(run)));
-            out.push_back(row[i]);
+            *out++ = std::uint8_t(1 - int(run));
+            *out++ = row[i];
             i += run;
             continue;
         }
@@ -47,9 +47,10 @@ std::size_t KitPackBits(const std::uint8_t* row, std::size_t rowBytes, std::vect
                 break;
             ++literal;
         }
-        out.push_back(std::uint8_t(literal - 1));
-        out.insert(out.end(), row + i, row + i + literal);
+        *out++ = std::uint8_t(literal - 1);
+        std::memcpy(out, row + i, literal);
+        out += literal;
         i += literal;
     }
-    return out.size() - before;
+    return std::size_t(out - start);
 }

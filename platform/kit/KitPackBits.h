@@ -4,11 +4,17 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 // Decodes packed into exactly rowBytes bytes of row. False when a run would pass the row's
 // end, the data ends inside a run, or the row is left short.
 bool KitUnpackBits(const std::uint8_t* packed, std::size_t packedBytes, std::uint8_t* row, std::size_t rowBytes);
 
-// Appends the coded row to out; returns the number of bytes appended.
-std::size_t KitPackBits(const std::uint8_t* row, std::size_t rowBytes, std::vector<std::uint8_t>& out);
+// Most bytes a row of rowBytes can code to: all literals, one header byte per 128.
+constexpr std::size_t KitPackBitsBound(std::size_t rowBytes)
+{
+    return rowBytes + (rowBytes + 127) / 128;
+}
+
+// Codes the row into out, which holds at least KitPackBitsBound(rowBytes) bytes; returns the
+// number of bytes written.
+std::size_t KitPackBits(const std::uint8_t* row, std::size_t rowBytes, std::uint8_t* out);

@@ -1,7 +1,11 @@
 #include "platform/kit/KitSource.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <limits>
+
+#include <sys/types.h>
 
 #include "platform/base/RegularFile.h"
 #include "platform/kit/KitError.h"
@@ -74,6 +78,19 @@ bool KitDestination::Write(const void* data, std::size_t size)
 {
     if (!m_writer.Write(data, size))
         m_failed = true;
+    m_position += size;
+    m_size = std::max(m_size, m_position);
+    return !m_failed;
+}
+
+bool KitDestination::Seek(std::uint64_t offset)
+{
+    if (!m_writer.File() || offset > std::uint64_t(std::numeric_limits<off_t>::max()) ||
+        ::fseeko(m_writer.File(), off_t(offset), SEEK_SET) != 0) {
+        m_failed = true;
+        return false;
+    }
+    m_position = offset;
     return !m_failed;
 }
 

@@ -39,6 +39,12 @@ class KitDestination {
 public:
     bool Open(const std::string& path) { return m_writer.Open(path); }
     bool Write(const void* data, std::size_t size);
+    // Moves the write position, for writers that go back to fill in a header or a table (TIFF,
+    // PSD); a gap left by moving past the end reads as zeros.
+    bool Seek(std::uint64_t offset);
+    std::uint64_t Position() const { return m_position; }
+    // Bytes from the start to the furthest write.
+    std::uint64_t Size() const { return m_size; }
     bool Flush() { return m_writer.File() && std::fflush(m_writer.File()) == 0; }
     bool Failed() const { return m_failed; }
     // Commits the file; false when any write failed or the file cannot be put in place.
@@ -47,6 +53,8 @@ public:
 private:
     CSafeFileWriter m_writer;
     bool m_failed = false;
+    std::uint64_t m_position = 0;
+    std::uint64_t m_size = 0;
 };
 
 // Sets the last error: KIT_ERR_FILE_OPEN when the path is empty or cannot be opened.

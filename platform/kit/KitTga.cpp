@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/base/SizeLimits.h"
+#include "platform/kit/KitBgrRow.h"
 #include "platform/kit/KitByteOrder.h"
 #include "platform/kit/KitError.h"
 #include "platform/kit/KitQuantize.h"
@@ -292,12 +293,10 @@ std::vector<std::uint8_t> HeaderBytes(int width, int height, const KitTgaWriteOp
 // One row's stored values: B, G, R, or the index.
 void StoredRow(const std::uint8_t* pixels, int width, int pixelBytes, std::uint8_t* out)
 {
-    if (pixelBytes == 1) {
+    if (pixelBytes == 1)
         std::memcpy(out, pixels, std::size_t(width));
-        return;
-    }
-    for (int x = 0; x < width; ++x, pixels += 3, out += 3)
-        out[0] = pixels[2], out[1] = pixels[1], out[2] = pixels[0];
+    else
+        KitRgbToBgr(pixels, width, out);
 }
 
 // Run-length packets for one row: runs of two or more equal values repeat, the rest are raw.

@@ -19,6 +19,7 @@ constexpr std::uint64_t kMaxExpansion = 4096;
 // blank A4 page at fine resolution (1728 x 2292 in about 500 bytes) needs some 8000.
 constexpr std::uint64_t kMaxFaxPixelsPerByte = 16384;
 constexpr std::size_t kBandBytesTarget = 16u << 20;
+constexpr std::size_t kStripBytesTarget = 1u << 20;
 
 int SilentHandler(TIFF*, void*, const char*, const char*, va_list)
 {
@@ -310,53 +311,40 @@ int ReadPage(KitSource& source, int page, int bitsPerPixel, KitPixelBlock& block
     return DecodePage(tif.get(), layout, converter, block);
 }
 
-// --- writing into memory ---------------------------------------------------------------------
+// --- writing straight into a KitDestination ---------------------------------------------------
 
-struct MemoryFile {
-    std::vector<std::uint8_t> bytes;
-    std::uint64_t position = 0;
+// libtiff's offsets count from where the TIFF starts in the destination.
+struct TiffTarget {
+    KitDestination& destination;
+    std::uint64_t start;
 };
 
-tmsize_t MemoryRead(thandle_t handle, void* buffer, tmsize_t size)
+tmsize_t NoRead(thandle_t, void*, tmsize_t)
 {
-    auto* file = static_cast<MemoryFile*>(handle);
-    const std::uint64_t left = file->position < file->bytes.size() ? file->bytes.size() - file->position : 0;
-    const std::size_t got = std::size_t(std::min<std::uint64_t>(left, std::uint64_t(size)));
-    if (got)
-        std::memcpy(buffer, file->bytes.data() + file->position, got);
-    file->position += got;
-    return tmsize_t(got);
+    return -1;  // a new file is only written
 }
 
-tmsize_t MemoryWrite(thandle_t handle, void* buffer, tmsize_t size)
+tmsize_t TargetWrite(thandle_t handle, void* buffer, tmsize_t size)
 {
-    auto* file = static_cast<MemoryFile*>(handle);
-    const std::uint64_t end = file->position + std::uint64_t(size);
-    try {
-        if (end > file->bytes.size())
-            file->bytes.resize(std::size_t(end));
-    } catch (const std::bad_alloc&) {
-        return -1;
-    }
-    std::memcpy(file->bytes.data() + file->position, buffer, std::size_t(size));
-    file->position = end;
-    return size;
+    return static_cast<TiffTarget*>(handle)->destination.Write(buffer, std::size_t(size)) ? size : -1;
 }
 
-toff_t MemorySeek(thandle_t handle, toff_t offset, int whence)
+toff_t TargetSeek(thandle_t handle, toff_t offset, int whence)
 {
-    auto* file = static_cast<MemoryFile*>(handle);
+    auto* target = static_cast<TiffTarget*>(handle);
+    KitDestination& destination = target->destination;
+    std::uint64_t at = target->start + offset;
     if (whence == SEEK_CUR)
-        offset += file->position;
+        at = destination.Position() + offset;
     else if (whence == SEEK_END)
-        offset += file->bytes.size();
-    file->position = offset;
-    return offset;
+        at = destination.Size() + offset;
+    return at >= target->start && destination.Seek(at) ? at - target->start : toff_t(-1);
 }
 
-toff_t MemorySize(thandle_t handle)
+toff_t TargetSize(thandle_t handle)
 {
-    return static_cast<MemoryFile*>(handle)->bytes.size();
+    auto* target = static_cast<TiffTarget*>(handle);
+    return target->destination.Size() - target->start;
 }
 
 bool CompressionSuits(int compression, int bitsPerPixel)
@@ -382,6 +370,15 @@ bool CompressionSuits(int compression, int bitsPerPixel)
     }
 }
 
+// Whole blocks of rows per strip: few calls into libtiff and a short strip table. The codec
+// may round the count up (JPEG wants whole blocks of 8 or 16 rows).
+std::uint32_t RowsPerStrip(TIFF* tif, int width, int height, int bitsPerPixel)
+{
+    const std::size_t rowBytes = (std::size_t(width) * bitsPerPixel + 7) / 8;
+    const std::size_t wanted = std::clamp<std::size_t>(kStripBytesTarget / rowBytes, 1, std::size_t(height));
+    return TIFFDefaultStripSize(tif, std::uint32_t(wanted));
+}
+
 void SetPageTags(TIFF* tif, int width, int height, const KitTiffWriteOptions& options)
 {
     const int bits = options.bitsPerPixel;
@@ -402,7 +399,7 @@ void SetPageTags(TIFF* tif, int width, int height, const KitTiffWriteOptions& op
         TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
         TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
     }
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0));
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, RowsPerStrip(tif, width, height, bits));
     if (options.resolution.x > 0 && options.resolution.y > 0) {
         TIFFSetField(tif, TIFFTAG_XRESOLUTION, float(options.resolution.x));
         TIFFSetField(tif, TIFFTAG_YRESOLUTION, float(options.resolution.y));
@@ -422,11 +419,13 @@ bool WriteColourMap(TIFF* tif, const KitPalette& palette)
     return TIFFSetField(tif, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data()) == 1;
 }
 
-bool EncodePage(MemoryFile& file, const std::uint8_t* pixels, int width, int height, const KitTiffWriteOptions& options)
+bool EncodePage(KitDestination& destination, const std::uint8_t* pixels, int width, int height,
+                const KitTiffWriteOptions& options)
 {
+    TiffTarget target{destination, destination.Position()};
     TIFFOpenOptions* openOptions = QuietOptions();
-    TIFF* tif = TIFFClientOpenExt("destination", "w", &file, MemoryRead, MemoryWrite, MemorySeek, NoClose,
-                                  MemorySize, NoMap, NoUnmap, openOptions);
+    TIFF* tif = TIFFClientOpenExt("destination", "w", &target, NoRead, TargetWrite, TargetSeek, NoClose, TargetSize,
+                                  NoMap, NoUnmap, openOptions);
     TIFFOpenOptionsFree(openOptions);
     if (!tif)
         return false;
@@ -435,16 +434,20 @@ bool EncodePage(MemoryFile& file, const std::uint8_t* pixels, int width, int hei
     if (options.bitsPerPixel == 8 && options.palette && !WriteColourMap(tif, *options.palette))
         return false;
     const std::size_t rowBytes = (std::size_t(width) * options.bitsPerPixel + 7) / 8;
-    std::vector<std::uint8_t> row(rowBytes);  // libtiff may encode in place
-    for (int y = 0; y < height; ++y) {
-        std::memcpy(row.data(), pixels + std::size_t(y) * rowBytes, rowBytes);
-        if (TIFFWriteScanline(tif, row.data(), std::uint32_t(y), 0) < 0)
+    std::uint32_t stripRows = 0;
+    if (!TIFFGetField(tif, TIFFTAG_ROWSPERSTRIP, &stripRows) || stripRows == 0)
+        return false;
+    std::vector<std::uint8_t> strip(rowBytes * stripRows);  // libtiff may encode in place
+    for (std::uint32_t first = 0, index = 0; first < std::uint32_t(height); first += stripRows, ++index) {
+        const std::size_t bytes = rowBytes * std::min(stripRows, std::uint32_t(height) - first);
+        std::memcpy(strip.data(), pixels + std::size_t(first) * rowBytes, bytes);
+        if (TIFFWriteEncodedStrip(tif, index, strip.data(), tmsize_t(bytes)) < 0)
             return false;
     }
     if (!TIFFWriteDirectory(tif))
         return false;
     handle.reset();
-    return true;
+    return destination.Seek(destination.Size());  // libtiff ends on the header it patched
 }
 
 }  // namespace
@@ -483,8 +486,5 @@ int KitWriteTIFF(KitDestination& destination, const std::uint8_t* pixels, int wi
     if (!pixels || !CheckedPixelCount(width, height) || (bits != 1 && bits != 8 && bits != 24) ||
         !CompressionSuits(options.compression, bits))
         return KitFail(KIT_ERR_BAD_PARAM);
-    MemoryFile file;
-    if (!EncodePage(file, pixels, width, height, options))
-        return KitFail(KIT_ERR_WRITE);
-    return KitFail(destination.Write(file.bytes.data(), file.bytes.size()) ? KIT_OK : KIT_ERR_WRITE);
+    return KitFail(EncodePage(destination, pixels, width, height, options) ? KIT_OK : KIT_ERR_WRITE);
 }

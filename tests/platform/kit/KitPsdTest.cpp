@@ -83,8 +83,9 @@ std::vector<std::uint8_t> Pixels(const KitPixelBlock& block)
 
 TEST(KitPsd, WrittenFilesReadBackExactly)
 {
-    // 131 wide: rows longer than one 128-byte run, with noise, flat stretches and gradients.
-    const int width = 131, height = 9;
+    // 131 wide: rows longer than one 128-byte run, with noise, flat stretches and gradients;
+    // 3 x 200 channel rows, more than the writer codes at one go.
+    const int width = 131, height = 200;
     std::vector<std::uint8_t> rgb = GradientRgb(width, height);
     std::mt19937 random(7);
     for (int x = 0; x < width * 3; ++x)

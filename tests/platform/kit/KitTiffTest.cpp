@@ -60,6 +60,31 @@ TEST(KitTiff, RgbRoundTripWithEachCompressionKeepsPixelsAndResolution)
     }
 }
 
+TEST(KitTiff, LargePicturesAreWrittenInStripsOfManyRows)
+{
+    // 2100-byte rows: a megabyte-sized strip holds hundreds of them, and 600 rows need a second,
+    // shorter strip (JPEG rounds the rows per strip to whole blocks).
+    TempDir dir;
+    const int width = 700, height = 600;
+    const auto rgb = GradientRgb(width, height);
+    for (int compression : {1, 5, 7}) {
+        KitTiffWriteOptions options;
+        options.compression = compression;
+        const std::string path = dir.File("big" + std::to_string(compression) + ".tif");
+        ASSERT_EQ(WriteTiff(path, rgb, width, height, options), KIT_OK) << compression;
+        TIFF* tif = TIFFOpen(path.c_str(), "r");
+        ASSERT_NE(tif, nullptr);
+        std::uint32_t rowsPerStrip = 0;
+        TIFFGetField(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+        EXPECT_GT(rowsPerStrip, 100u) << compression;
+        EXPECT_EQ(TIFFNumberOfStrips(tif), 2u) << compression;
+        TIFFClose(tif);
+        KitPixelBlock block;
+        ASSERT_EQ(KitReadTIFF(*OpenOrDie(path), 0, 24, block), KIT_OK);
+        EXPECT_LE(MaxAbsDifference(block.pixels.get(), rgb.data(), rgb.size()), compression == 7 ? 8 : 0) << compression;
+    }
+}
+
 TEST(KitTiff, PaletteAndBilevelPagesReadAtTheirDepth)
 {
     TempDir dir;
