@@ -126,8 +126,8 @@ TEST_F(ToneMapDlgProcessTest, ProcessSavesAJpegAtTheSourcesSizeAndOffersToOpenIt
     EXPECT_FALSE(OpenSavedShown());
 }
 
-// Clicks while the final render pumps messages change nothing of what it saves; the settings
-// control's notification waits for the render, and the dialog takes clicks again afterwards.
+// Clicks while the final render pumps messages change nothing of what it saves; a control's
+// notification and a timer wait for the render, and the dialog takes clicks again afterwards.
 TEST_F(ToneMapDlgProcessTest, ClicksDuringProcessLeaveTheSavedPictureAsTheBenchRendersIt)
 {
     Click(IDC_TM_SMOOTH_COMPRESSOR);
@@ -147,6 +147,8 @@ TEST_F(ToneMapDlgProcessTest, ClicksDuringProcessLeaveTheSavedPictureAsTheBenchR
         // A row edited just before the click on Process: its notification is still queued.
         auto* row = qobject_cast<CSkinSlider*>(m_dialog.GetSkinControl(IDC_TM_ROW1_SLIDER));
         row->SetPosAndNotify(row->GetPos() + 5);
+        m_dialog.SetTimer(0, 0);  // the first render's timer, due now
+        QCoreApplication::processEvents();
     };
     Process("out.png");
     ASSERT_TRUE(clicked);
@@ -161,15 +163,33 @@ TEST_F(ToneMapDlgProcessTest, ClicksDuringProcessLeaveTheSavedPictureAsTheBenchR
     EXPECT_TRUE(std::equal(saved.GetPixels(), saved.GetPixels() + 120 * 80 * 3, bench.GetPixels()));
     EXPECT_EQ(finished, std::vector<int>{RENDER_FINAL});
     EXPECT_EQ(m_dialog.m_nMethod, METHOD_SMOOTH_COMPRESSOR);
+    EXPECT_EQ(qobject_cast<CSkinButton*>(m_dialog.GetSkinControl(IDC_TM_PHOTOGRAPHIC))->GetCheck(), 0);
     EXPECT_EQ(m_dialog.m_bClarity != 0, clarity);
     EXPECT_FALSE(m_dialog.IsPickerOpen(m_dialog.m_kelvinPicker));
     EXPECT_TRUE(m_messages.empty());
 
-    QCoreApplication::processEvents();  // the row's notification, held until now, renders Quick
+    QCoreApplication::processEvents();  // the row's notification and the timer, held until now
     ASSERT_GT(finished.size(), 1u);
     EXPECT_EQ(finished[1], RENDER_QUICK);
+    EXPECT_FALSE(m_dialog.IsTimerRunning(0));
     Click(IDC_TM_PHOTOGRAPHIC);
     EXPECT_EQ(m_dialog.m_nMethod, METHOD_PHOTOGRAPHIC);
+}
+
+// Close is the one button a final render takes: the dialog ends once the picture is saved.
+TEST_F(ToneMapDlgProcessTest, CloseDuringProcessClosesAfterTheSave)
+{
+    bool visibleAfterClick = false;
+    m_dialog.m_duringRender = [&]() {
+        Click(IDCANCEL);
+        visibleAfterClick = m_dialog.isVisible();
+    };
+    Process("out.png");
+    EXPECT_TRUE(visibleAfterClick);
+    CBitmapImage saved;
+    ASSERT_EQ(saved.Load(m_folder.File("out.png")), 0);
+    EXPECT_EQ(saved.GetWidth(), 120);
+    EXPECT_FALSE(m_dialog.isVisible());
 }
 
 TEST_F(ToneMapDlgProcessTest, TiffWithTwoFsIsWrittenAt16BitsAndNothingElse)
