@@ -78,9 +78,11 @@ bool CFinalRenderGuard::IsDroppedInput(const QWidget& widget, const QEvent& even
         return false;
     if (!IsDialogWindow(widget))
         return false;
-    // The frame's caption and close box, and Close: the close is held until the save is done.
+    // Clicks on the frame's caption and close box, and on Close: the close waits for the save.
+    const bool click = event.type() == QEvent::MouseButtonPress || event.type() == QEvent::MouseButtonRelease ||
+                       event.type() == QEvent::MouseButtonDblClick;
     const bool frameOrClose = &widget == &m_dialog || &widget == m_dialog.GetDlgItem(IDCANCEL);
-    return !(mouse && frameOrClose);
+    return !(click && frameOrClose);
 }
 
 bool CFinalRenderGuard::IsDialogWindow(const QWidget& widget) const
