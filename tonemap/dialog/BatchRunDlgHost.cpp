@@ -69,6 +69,8 @@ BatchRunResult RunBatchInDialog(CToneMapDlg& owner, CBatchPanelDlg& panel, const
         RunScope(CToneMapDlg& dialog, IBatchRunHost* run) : owner(dialog) { owner.m_pBatchRun = run; }
         ~RunScope() { owner.m_pBatchRun = nullptr; }
     } scope(owner, &host);
+    // Between the renders too: the items' settings are the run's alone.
+    const CToneMapDlg::FinalRenderScope finalRender(owner);
     const BatchRunResult result = RunBatch(items, options, host);
     progress.DestroyWindow();
     return result;

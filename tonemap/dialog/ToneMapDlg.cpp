@@ -187,6 +187,9 @@ bool CToneMapDlg::IsNoImage() const
 
 void CToneMapDlg::OnTimer(int id)
 {
+    // The timer repeats: it comes again once the final render is over.
+    if (m_finalGuard.IsActive())
+        return;
     if (id != kFirstRenderTimer) {
         CSkinDialog::OnTimer(id);
         return;
@@ -210,6 +213,9 @@ void CToneMapDlg::OnTimer(int id)
 
 bool CToneMapDlg::OnCommand(int id)
 {
+    // Only Close is taken while a final render runs (it waits for the save).
+    if (m_finalGuard.IsActive() && id != IDCANCEL)
+        return true;
     switch (id) {
     case IDC_TM_EYE_CATCHING:
     case IDC_TM_ULTRA_CONTRAST:
@@ -274,8 +280,8 @@ void CToneMapDlg::OnCancel()
     // The batch run holds the dialog until it is over; Cancel in its progress window stops it.
     if (m_pBatchRun)
         return;
-    // A render pumps messages; the dialog ends once it is back.
-    if (m_bRendering) {
+    // A render pumps messages; the dialog ends once it is back (and a final render saved).
+    if (IsRendering()) {
         m_bClosePending = true;
         return;
     }

@@ -9,6 +9,7 @@
 // "L" and the captions loading refreshes; ...Curves.cpp gamma, curves and menus;
 // ...Exchange.cpp data exchange; ...Host.cpp the engine's host.
 
+#include "tonemap/dialog/FinalRenderGuard.h"
 #include "tonemap/dialog/MemoryBar.h"
 #include "tonemap/engine/ToneMapEngine.h"
 #include "ui/CaptionStatic.h"
@@ -65,7 +66,20 @@ public:
     // Every preview and final picture. A request that arrives while a render runs (the render
     // pumps messages) runs after it; only the latest such request is kept.
     void Render(int type, bool updateData);
-    bool IsRendering() const { return m_bRendering; }
+    // A render runs, or a final render's work (render and save) is not over yet.
+    bool IsRendering() const { return m_bRendering || m_finalGuard.IsActive(); }
+    // Held for the whole of a final render and what follows it (Process's save, the batch run):
+    // the dialog takes no input meanwhile (CFinalRenderGuard); what was held runs at the end.
+    class FinalRenderScope {
+    public:
+        explicit FinalRenderScope(CToneMapDlg& dialog);
+        ~FinalRenderScope();
+        FinalRenderScope(const FinalRenderScope&) = delete;
+        FinalRenderScope& operator=(const FinalRenderScope&) = delete;
+
+    private:
+        CToneMapDlg& m_dialog;
+    };
     // Result windows (the engine calls these after a Full or 2x Fine render).
     void ShowFinePreview() override;
     void OpenFullPreview() override;
@@ -274,6 +288,8 @@ private:
     void SetRowShown(int row, bool shown);
 
     void RenderNow(int type, bool updateData);
+    // The refresh and the close asked for while rendering, once nothing renders any more.
+    void RunHeldRequests();
     // Closes an open panel, taking its values (which renders Quick); true when one was open.
     bool ClosePanelsBeforeRender();
     // The panels' base picture: a Quick render of the current settings, the preview left as it was.
@@ -312,6 +328,7 @@ private:
     std::map<int, std::pair<QString, double>> m_editValues;
     Qt::KeyboardModifiers m_clickModifiers;
     bool m_bRendering = false;
+    CFinalRenderGuard m_finalGuard{*this};
     bool m_bRefreshPending = false;
     bool m_bClosePending = false;
     int m_pendingType = -1;

@@ -24,7 +24,7 @@ const char* const kReadOnlyFile = "Read-Only file\nThe existing file is read onl
 void CToneMapDlg::OnOK()
 {
     // A render pumps messages; the final render must not be queued behind it and then missed.
-    if (IsNoImage() || m_bRendering)
+    if (IsNoImage() || IsRendering())
         return;
     UpdateData(true);
     m_bWant16Bit = 0;
@@ -36,6 +36,7 @@ void CToneMapDlg::OnOK()
     m_bWant16Bit = WantsTiff16(path.toStdString()) ? 1 : 0;
 
     LapTime();
+    const FinalRenderScope finalRender(*this);
     Render(RENDER_FINAL, true);
     const bool saved = SaveResult(path);
     m_bWant16Bit = 0;

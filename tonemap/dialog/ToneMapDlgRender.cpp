@@ -11,6 +11,8 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+#include <optional>
+
 void CToneMapDlg::OnQuick()
 {
     ShowControl(IDC_TM_OPEN_SAVED, SW_HIDE);
@@ -49,6 +51,14 @@ void CToneMapDlg::Render(int type, bool updateData)
         RenderNow(next, nextUpdateData);
     }
     m_bRendering = false;
+    RunHeldRequests();
+}
+
+void CToneMapDlg::RunHeldRequests()
+{
+    // A refresh after a final render would render Quick over the result still to be saved.
+    if (IsRendering())
+        return;
     if (m_bRefreshPending) {
         m_bRefreshPending = false;
         Refresh();
@@ -57,6 +67,17 @@ void CToneMapDlg::Render(int type, bool updateData)
         m_bClosePending = false;
         CSkinDialog::OnCancel();
     }
+}
+
+CToneMapDlg::FinalRenderScope::FinalRenderScope(CToneMapDlg& dialog) : m_dialog(dialog)
+{
+    m_dialog.m_finalGuard.Begin();
+}
+
+CToneMapDlg::FinalRenderScope::~FinalRenderScope()
+{
+    m_dialog.m_finalGuard.End();
+    m_dialog.RunHeldRequests();
 }
 
 void CToneMapDlg::RenderNow(int type, bool updateData)
@@ -74,6 +95,10 @@ void CToneMapDlg::RenderNow(int type, bool updateData)
             return;
     }
     m_bSameAsLastSample = 0;
+    // Also a Full or final request that waited behind a preview.
+    std::optional<FinalRenderScope> finalRender;
+    if (type == RENDER_FULL || type == RENDER_FINAL)
+        finalRender.emplace(*this);
     PrepareWorkingCopies(type);
     if (updateData)
         UpdateData(true);
@@ -85,7 +110,7 @@ void CToneMapDlg::RenderNow(int type, bool updateData)
 
 void CToneMapDlg::Refresh()
 {
-    if (m_bRendering) {
+    if (IsRendering()) {
         m_bRefreshPending = true;
         return;
     }

@@ -6,16 +6,21 @@
 #include "platform/base/MessageBox.h"
 #include "res/Resource.h"
 #include "ui/SkinButton.h"
+#include "ui/SkinSlider.h"
 
 #include "QtTestApp.h"
 #include "RenderedToneMapDlg.h"
 #include "TempDir.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -28,9 +33,17 @@ public:
     std::pair<int, int> m_resizeTo{0, 0};
     std::pair<int, int> m_resizeOffered{0, 0};
     bool m_openResult = true;
+    // Runs once, at the first progress a render reports (the render pumps there).
+    std::function<void()> m_duringRender;
 
 protected:
     QString AskOutputPath() override { return m_nextOutput; }
+    void SetPreviewProgress(int percent) override
+    {
+        CToneMapDlg::SetPreviewProgress(percent);
+        if (percent > 0 && m_duringRender)
+            std::exchange(m_duringRender, nullptr)();
+    }
     // "Resize..." answered with m_resizeTo; the size it was offered is kept.
     int RunResizeDialog(CResizeHdrDlg& dialog) override
     {
@@ -45,6 +58,23 @@ protected:
         return m_openResult;
     }
 };
+
+// "halvora-bench tonemap IN OUT --method N [--clarity] [--dehaze]": the engine set up as the
+// bench sets it up, the final render of the whole source.
+void BenchFinalRender(CHdrImage& source, int method, bool clarity, bool dehaze, CBitmapImage& result)
+{
+    CToneMapEngine engine;
+    engine.m_pSourceHdr = &source;
+    engine.SetMethodDefaults(method);
+    engine.m_nMethod = method;
+    engine.LoadSliderValues();
+    engine.m_nGammaPos = 100;
+    engine.m_dGamma = 1.0;
+    engine.m_bClarity = clarity ? 1 : 0;
+    engine.m_bDehaze = dehaze ? 1 : 0;
+    ASSERT_TRUE(engine.RunToneMapping(RENDER_FINAL));
+    ASSERT_EQ(result.CopyFrom(engine.m_result), 0);
+}
 
 class ToneMapDlgProcessTest : public ::testing::Test {
 protected:
@@ -67,6 +97,7 @@ protected:
         qobject_cast<CSkinButton*>(m_dialog.FindSkinControl(IDOK))->click();
     }
     bool OpenSavedShown() { return !m_dialog.GetSkinControl(IDC_TM_OPEN_SAVED)->isHidden(); }
+    void Click(int id) { QTest::mouseClick(m_dialog.GetSkinControl(id), Qt::LeftButton); }
 
     bool m_appReady = (TestApplication(), true);
     CHdrImage m_source;
@@ -93,6 +124,72 @@ TEST_F(ToneMapDlgProcessTest, ProcessSavesAJpegAtTheSourcesSizeAndOffersToOpenIt
     ASSERT_EQ(m_dialog.m_opened.size(), 1u);
     EXPECT_EQ(m_dialog.m_opened[0], m_dialog.m_strLastSaved);
     EXPECT_FALSE(OpenSavedShown());
+}
+
+// Clicks while the final render pumps messages change nothing of what it saves; a control's
+// notification and a timer wait for the render, and the dialog takes clicks again afterwards.
+TEST_F(ToneMapDlgProcessTest, ClicksDuringProcessLeaveTheSavedPictureAsTheBenchRendersIt)
+{
+    Click(IDC_TM_SMOOTH_COMPRESSOR);
+    ASSERT_EQ(m_dialog.m_nMethod, METHOD_SMOOTH_COMPRESSOR);
+    const bool clarity = m_dialog.m_bClarity != 0;
+    const bool dehaze = m_dialog.m_bDehaze != 0;
+    std::vector<int> finished;
+    QObject::connect(&m_dialog, &CToneMapDlg::RenderFinished, [&](int type) { finished.push_back(type); });
+    bool clicked = false;
+    m_dialog.m_duringRender = [&]() {
+        clicked = true;
+        Click(IDC_TM_PHOTOGRAPHIC);
+        Click(IDC_TM_CLARITY);
+        Click(IDC_TM_QUICK);
+        Click(IDC_TM_KELVIN);
+        Click(IDC_TM_RESET_METHOD);
+        // A row edited just before the click on Process: its notification is still queued.
+        auto* row = qobject_cast<CSkinSlider*>(m_dialog.GetSkinControl(IDC_TM_ROW1_SLIDER));
+        row->SetPosAndNotify(row->GetPos() + 5);
+        m_dialog.SetTimer(0, 0);  // the first render's timer, due now
+        QCoreApplication::processEvents();
+    };
+    Process("out.png");
+    ASSERT_TRUE(clicked);
+
+    CBitmapImage saved, bench;
+    ASSERT_EQ(saved.Load(m_folder.File("out.png")), 0);
+    BenchFinalRender(m_source, METHOD_SMOOTH_COMPRESSOR, clarity, dehaze, bench);
+    ASSERT_EQ(saved.GetWidth(), 120);
+    ASSERT_EQ(saved.GetHeight(), 80);
+    ASSERT_EQ(bench.GetWidth(), 120);
+    ASSERT_EQ(bench.GetHeight(), 80);
+    EXPECT_TRUE(std::equal(saved.GetPixels(), saved.GetPixels() + 120 * 80 * 3, bench.GetPixels()));
+    EXPECT_EQ(finished, std::vector<int>{RENDER_FINAL});
+    EXPECT_EQ(m_dialog.m_nMethod, METHOD_SMOOTH_COMPRESSOR);
+    EXPECT_EQ(qobject_cast<CSkinButton*>(m_dialog.GetSkinControl(IDC_TM_PHOTOGRAPHIC))->GetCheck(), 0);
+    EXPECT_EQ(m_dialog.m_bClarity != 0, clarity);
+    EXPECT_FALSE(m_dialog.IsPickerOpen(m_dialog.m_kelvinPicker));
+    EXPECT_TRUE(m_messages.empty());
+
+    QCoreApplication::processEvents();  // the row's notification and the timer, held until now
+    ASSERT_GT(finished.size(), 1u);
+    EXPECT_EQ(finished[1], RENDER_QUICK);
+    EXPECT_FALSE(m_dialog.IsTimerRunning(0));
+    Click(IDC_TM_PHOTOGRAPHIC);
+    EXPECT_EQ(m_dialog.m_nMethod, METHOD_PHOTOGRAPHIC);
+}
+
+// Close is the one button a final render takes: the dialog ends once the picture is saved.
+TEST_F(ToneMapDlgProcessTest, CloseDuringProcessClosesAfterTheSave)
+{
+    bool visibleAfterClick = false;
+    m_dialog.m_duringRender = [&]() {
+        Click(IDCANCEL);
+        visibleAfterClick = m_dialog.isVisible();
+    };
+    Process("out.png");
+    EXPECT_TRUE(visibleAfterClick);
+    CBitmapImage saved;
+    ASSERT_EQ(saved.Load(m_folder.File("out.png")), 0);
+    EXPECT_EQ(saved.GetWidth(), 120);
+    EXPECT_FALSE(m_dialog.isVisible());
 }
 
 TEST_F(ToneMapDlgProcessTest, TiffWithTwoFsIsWrittenAt16BitsAndNothingElse)

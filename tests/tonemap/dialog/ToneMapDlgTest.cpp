@@ -261,6 +261,28 @@ TEST_F(ToneMapDlgTest, FullSavesAJpegAtTheSourcesSizeAndOpensIt)
     EXPECT_EQ(m_messages[0], "No application!\nThere is no application associated with this type of saved image.");
 }
 
+// Full is a final render too: a click while it pumps neither changes its settings nor the
+// picture it opens.
+TEST_F(ToneMapDlgTest, ClicksDuringFullChangeNothing)
+{
+    Open();
+    m_dialog.OnQuick();
+    const int method = m_dialog.m_nMethod;
+    const int otherMethod = method == METHOD_PHOTOGRAPHIC ? IDC_TM_HUMAN_EYE : IDC_TM_PHOTOGRAPHIC;
+    m_dialog.m_finished.clear();
+    m_dialog.m_onProgress = [&]() {
+        QTest::mouseClick(Button(otherMethod), Qt::LeftButton);
+        QTest::mouseClick(Button(IDC_TM_QUICK), Qt::LeftButton);
+    };
+    Button(IDC_TM_FULL)->click();
+    EXPECT_EQ(m_dialog.m_finished, std::vector<int>{RENDER_FULL});
+    EXPECT_EQ(m_dialog.m_nMethod, method);
+    ASSERT_EQ(m_dialog.m_opened.size(), 1u);
+    CBitmapImage saved;
+    ASSERT_EQ(saved.Load(m_dialog.m_opened[0].toStdString()), 0);
+    EXPECT_EQ(saved.GetWidth(), 120);
+}
+
 TEST_F(ToneMapDlgTest, FineOpensAWindowOfTheDoubleSizeThatClosesItself)
 {
     MakeScene(m_source, 1500, 1000);
