@@ -3,6 +3,7 @@
 #include "app/ToolbarIcons.h"
 #include "platform/qt/CommandAction.h"
 #include "platform/qt/WindowText.h"
+#include "res/StringTable.h"
 
 #include <QAction>
 #include <QApplication>
@@ -280,7 +281,9 @@ void CCommandBarsCustomizer::ApplyTips()
         for (QAction* action : bar->actions()) {
             if (action->isSeparator())
                 continue;
-            QString tip = StripMnemonics(action->menu() ? action->menu()->title() : action->text());
+            const std::string own = LoadCommandPrompt(CommandIdOf(action)).tip;
+            QString tip = own.empty() ? StripMnemonics(action->menu() ? action->menu()->title() : action->text())
+                                      : QString::fromStdString(own);
             if (m_options.shortcutsInTips && !action->shortcut().isEmpty())
                 tip += QStringLiteral(" (") + action->shortcut().toString(QKeySequence::NativeText) + u')';
             action->setToolTip(tip);

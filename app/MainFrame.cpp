@@ -18,6 +18,7 @@
 #include "platform/qt/ProfileKeys.h"
 #include "platform/qt/WaitCursor.h"
 #include "res/Resource.h"
+#include "res/StringTable.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -87,6 +88,10 @@ QAction* CMainFrame::MakeAction(int id, const QString& text)
     QAction* action = CreateCommandAction(id, tab < 0 ? text : text.left(tab), this);
     if (tab >= 0)
         action->setShortcut(QKeySequence(text.mid(tab + 1)));
+    const CommandPrompt prompt = LoadCommandPrompt(id);
+    action->setStatusTip(QString::fromStdString(prompt.status));
+    if (!prompt.tip.empty())
+        action->setToolTip(QString::fromStdString(prompt.tip));
     connect(action, &QAction::triggered, this, [this, id] { ExecuteCommand(id); });
     m_actions[id] = action;
     return action;

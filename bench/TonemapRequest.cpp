@@ -189,11 +189,10 @@ bool SetUpLightMask(const TonemapRequest& request, CToneMapEngine& engine, std::
         return false;
     }
     CCurveTable curve;
-    curve.ClearPoints();
-    for (const CurvePoint& p : points)
-        curve.AddPoint(p.x, p.y);
+    curve.Points() = points;
+    curve.SortPoints();
     engine.m_pLightMaskLut = std::make_unique<float[]>(kLightMaskTableSize + 1);
-    SampleLightMaskTable(curve, engine.m_pLightMaskLut.get());
+    SampleLightMaskTable(curve.GetPoints(), engine.m_pLightMaskLut.get());
     PackLightMaskSlots(curve.GetPoints(), engine.m_fLightMaskX, engine.m_fLightMaskY);
     engine.m_bLightMask = 1;
     engine.m_nLightMaskChannel = request.maskChannel;

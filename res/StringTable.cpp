@@ -17,6 +17,7 @@ constexpr StringRow kStrings[] = {
     {IDS_MSGBOX_YES, "&Yes"},
     {IDS_MSGBOX_NO, "&No"},
     {IDS_APP_TITLE, "Halvora HDR"},
+    {ID_CREATE_NEW_HDRI, "Create new HDR file from LDR images\nCreate new HDR file"},
 };
 }  // namespace
 
@@ -26,4 +27,16 @@ const char* LoadResourceString(int id)
         if (row.id == id)
             return row.text;
     return nullptr;
+}
+
+CommandPrompt LoadCommandPrompt(int commandId)
+{
+    const char* text = LoadResourceString(commandId);
+    if (!text)
+        return {};
+    const std::string both = text;
+    const std::size_t newline = both.find('\n');
+    if (newline == std::string::npos)
+        return {both, {}};
+    return {both.substr(0, newline), both.substr(newline + 1)};
 }

@@ -20,9 +20,18 @@ void SizeColumns(QTreeView* view)
     QHeaderView* header = view->header();
     for (int column = 0; column < header->count(); ++column)
         view->resizeColumnToContents(column);
-    const int nameLimit = int(view->viewport()->width() * kNameShareLimit);
-    if (nameLimit > 0 && header->sectionSize(0) > nameLimit)
-        header->resizeSection(0, nameLimit);
+}
+
+// After the dialog grew: the names keep their full width unless the other columns would
+// then leave the view; even so the names get their share.
+void FitNameColumn(QTreeView* view)
+{
+    QHeaderView* header = view->header();
+    const int viewport = view->viewport()->width();
+    const int room = std::max(viewport - (header->length() - header->sectionSize(0)),
+                              int(viewport * kNameShareLimit));
+    if (room > 0 && header->sectionSize(0) > room)
+        header->resizeSection(0, room);
 }
 
 // Once, at the first folder: the dialog grows (within its screen) so that every column shows.
@@ -56,6 +65,7 @@ void SizeFileDialogColumnsToContent(QFileDialog* dialog)
             SizeColumns(guarded);
             if (owner->isVisible())
                 WidenToFit(owner, guarded);
+            FitNameColumn(guarded);
         });
     });
     SizeColumns(view);

@@ -23,8 +23,11 @@ int TruncToInt(double value)
 
 CSkinEdit::CSkinEdit(QWidget* parent) : QLineEdit(parent)
 {
+    // No padding: a row's "19.10" fits its narrow edit. Disabled, greyed as a disabled slider is.
     setStyleSheet(QStringLiteral("QLineEdit { background-color: rgb(%1, %2, %3); color: black; "
-                                 "border: 1px solid black; padding: 0px 1px; }")
+                                 "border: 1px solid black; padding: 0px; }"
+                                 "QLineEdit:disabled { background-color: rgb(128, 135, 151); "
+                                 "color: rgb(92, 97, 105); border: 1px solid rgb(155, 158, 170); }")
                       .arg(GetRValue(m_crBack))
                       .arg(GetGValue(m_crBack))
                       .arg(GetBValue(m_crBack)));

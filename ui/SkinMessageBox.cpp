@@ -53,6 +53,8 @@ bool CSkinMessageBox::OnInitDialog()
     SetPlainText(GetDlgItem(IDC_MSGBOX_BODY), body);
     MessageBeep(m_nType & 0xF0);
     SetUpButtons();
+    // Over the owner, not where the window system would put a new window.
+    CenterWindow();
     return true;
 }
 

@@ -478,13 +478,8 @@ void CAlignDlg::OnHScroll(int code, unsigned pos, QWidget* sender)
         switch (ControlIdFromHwnd(sender)) {
         case IDC_AL_VIEW_X:
         case IDC_AL_VIEW_Y:
-            m_nViewX = GetSliderPos(IDC_AL_VIEW_X);
-            m_nViewY = GetSliderPos(IDC_AL_VIEW_Y);
-            CopyViewCrops(m_pReference, nullptr, true);
-            if (end)
-                SelectPair(m_pCurrent);
-            else
-                ShowMaskOverlay();
+            // As a drag of the work area: the fast view while dragging, both crops full at the end.
+            ScrollViewTo(GetSliderPos(IDC_AL_VIEW_X), GetSliderPos(IDC_AL_VIEW_Y), !end);
             break;
         case IDC_AL_BRUSH:
             if (end)

@@ -40,17 +40,6 @@ std::string Local(const QString& path) { return QFile::encodeName(path).toStdStr
 
 bool IsRaw(const QString& path) { return CBitmapImage::IsRawExtension(Local(path)); }
 
-// Every format the source loader reads, and nothing else.
-QString AddImagesFilter()
-{
-    const QString raw = QString::fromLatin1(kRawPatterns);
-    return QStringLiteral("All Supported Image Files|*.bmp;*.jpg;*.pcd;*.pcx;*.png;*.psd;*.tga;*.tif;*.wmf;*.emf;") +
-           raw + QStringLiteral("|All Supported Raw Files|") + raw +
-           QStringLiteral("|Windows Bitmap (*.BMP)|*.bmp|JPEG Files (*.JPG)|*.jpg|Kodak PhotoCD (*.PCD)|*.pcd|"
-                          "ZSoft (*.PCX)|*.pcx|Portable Graphics (*.PNG)|*.png|Adobe Photoshop (*.PSD)|*.psd|"
-                          "Targa (*.TGA)|*.tga|TIFF Files (*.TIF)|*.tif|Windows Metafile (*.WMF)|*.wmf|"
-                          "Enhanced Metafile (*.EMF)|*.emf||");
-}
 
 bool IsChecked(QWidget* control)
 {
@@ -64,6 +53,18 @@ void SetChecked(QWidget* control, bool checked)
         button->SetCheck(checked ? BST_CHECKED : BST_UNCHECKED);
 }
 }  // namespace
+
+QString CCreateHdrDlg::AddImagesFilter()
+{
+    const QString raw = QString::fromLatin1(kRawPatterns);
+    return QStringLiteral("All Supported Image Files|*.bmp;*.jpg;*.jpeg;*.pcd;*.pcx;*.png;*.psd;*.tga;*.tif;*.tiff;"
+                          "*.wmf;*.emf;") +
+           raw + QStringLiteral("|All Supported Raw Files|") + raw +
+           QStringLiteral("|Windows Bitmap (*.BMP)|*.bmp|JPEG Files (*.JPG)|*.jpg;*.jpeg|Kodak PhotoCD (*.PCD)|*.pcd|"
+                          "ZSoft (*.PCX)|*.pcx|Portable Graphics (*.PNG)|*.png|Adobe Photoshop (*.PSD)|*.psd|"
+                          "Targa (*.TGA)|*.tga|TIFF Files (*.TIF)|*.tif;*.tiff|Windows Metafile (*.WMF)|*.wmf|"
+                          "Enhanced Metafile (*.EMF)|*.emf|All files (*.*)|*.*||");
+}
 
 CCreateHdrDlg::CCreateHdrDlg(QWidget* parent) : CSkinDialog(IDD_CREATE_HDR, parent)
 {

@@ -38,6 +38,9 @@ public:
     // The EV metadata, the list line and the drop filter, by path.
     static bool IsDroppableImage(const QString& path);
     static QString ListLine(const ExposureEntry& entry);
+    // The Import Images filter: every format the source loader reads (".jpeg" and ".tiff"
+    // too), then "All files".
+    static QString AddImagesFilter();
 
     // Appends entries with the EV their metadata records, then refreshes as Add Images does.
     void AddImages(const QStringList& paths);

@@ -19,6 +19,10 @@ IProgressHost& CParentlessProgress::Open(const std::string& title)
 void CParentlessProgress::Close()
 {
     m_host.reset();
+    // The last position and status ("Mapping for Display...") are set after the last pump:
+    // paint them, or the window shows an older state while the caller works on.
+    if (m_dialog && m_dialog->isVisible())
+        m_dialog->repaint();
     if (m_dialog)
         m_dialog->DestroyWindow();
     m_dialog.reset();

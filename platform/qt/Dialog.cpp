@@ -18,6 +18,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSlider>
 
 #include <string_view>
@@ -394,6 +395,14 @@ void CDialog::closeEvent(QCloseEvent* event)
 void CDialog::CenterWindow(QWidget* owner)
 {
     QWidget* over = owner ? owner->window() : parentWidget() ? parentWidget()->window() : nullptr;
-    if (over && over != this)
-        move(over->geometry().center() - QPoint(width() / 2, height() / 2));
+    if (!over || over == this)
+        return;
+    QPoint at = over->geometry().center() - QPoint(width() / 2, height() / 2);
+    // Never with the caption off the screen, wherever the owner is.
+    if (const QScreen* screen = over->screen()) {
+        const QRect area = screen->availableGeometry();
+        at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - width())));
+        at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - height())));
+    }
+    move(at);
 }

@@ -49,7 +49,8 @@ public:
 
     // The top-level window that owns dialogs opened for parent (the active window without one).
     static QWidget* GetSafeOwner(QWidget* parent);
-    // Centres the window over owner's window (the parent's without one); nothing without either.
+    // Centres the window over owner's window (the parent's without one), kept inside the screen's
+    // work area; nothing without either.
     void CenterWindow(QWidget* owner = nullptr);
 
     // Puts a widget the dialog does not own (a member object) in the place of the template's

@@ -8,7 +8,10 @@
 #include "tonemap/dialog/LightMaskDlg.h"
 #include "tonemap/dialog/MatchPresetDlg.h"
 #include "tonemap/dialog/NoiseReductionDlg.h"
+#include "tonemap/dialog/BwMixerDlg.h"
 #include "tonemap/dialog/ToneMapDlg.h"
+#include "tonemap/engine/filters/BwMixerWeights.h"
+#include "ui/MixerTriangle.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -96,6 +99,39 @@ private:
     }
     QString m_folder;
 };
+
+constexpr int kOrtonFilter = 4;
+
+// The shaded picker alone: a lit sphere, the flat field with the B/W mixer's corners and its
+// marker in the middle, and disabled (which only stops the mouse: it paints the same).
+int GrabMixerTriangles(const QString& folder)
+{
+    QWidget host;
+    host.resize(220, 200);
+    QWidget placeholder(&host);
+    placeholder.setGeometry(10, 10, 200, 180);
+    int written = 0;
+    const struct {
+        const char* name;
+        bool sphere;
+        bool enabled;
+    } states[] = {{"mixer-triangle-sphere", true, true},
+                  {"mixer-triangle-flat", false, true},
+                  {"mixer-triangle-disabled", false, false}};
+    for (const auto& state : states) {
+        CMixerTriangle picker;
+        picker.m_bSphere = state.sphere;
+        picker.AddCorner(0, 255, RGB(255, 0, 0));
+        picker.AddCorner(255, 255, RGB(0, 0, 255));
+        picker.AddCorner(127, 0, RGB(0, 255, 0));
+        picker.SetColorCallback(&BwMixerMarkerColor);
+        picker.CreateOver(&host, &placeholder);
+        picker.setEnabled(state.enabled);
+        picker.SetMarker(128, 128);
+        written += SavePagePicture(&picker, folder, state.name);
+    }
+    return written;
+}
 }  // namespace
 
 int GrabPanelPages(const QString& folder)
@@ -116,9 +152,15 @@ int GrabPanelPages(const QString& folder)
     dialog.OnBwMixer();
     dialog.m_written += SavePagePicture(&dialog, folder, "panel-210-bw-mixer");
     dialog.CloseFloatingPanels();
+    dialog.m_nFilter = kOrtonFilter;  // the title, the Orton slider and a flat picker
+    dialog.UpdateFilterButtons();
+    dialog.OnBwMixer();
+    if (dialog.m_pBwMixer)
+        dialog.m_written += SavePagePicture(dialog.m_pBwMixer, folder, "dialog-210-orton-mixer");
+    dialog.CloseFloatingPanels();
     dialog.OnLightMaskSettings();
     dialog.OnNoiseOptions();
-    const int written = dialog.m_written;
+    const int written = dialog.m_written + GrabMixerTriangles(folder);
     dialog.DestroyWindow();
-    return written == 4 ? written : -1;
+    return written == 8 ? written : -1;
 }

@@ -43,8 +43,10 @@ bool CBwMixerDlg::OnInitDialog()
     SetSliderRange(IDC_MIX_ORTON, 0, 100, int(m_ortonAmount * kOrtonScale));
     SetSliderDragMode(IDC_MIX_ORTON, true, false, 1.0f);
     if (!HasOrtonGlow(OwnerFilter())) {
+        // The label is a plain static, which the skin's ShowControl does not reach.
         for (int id : {IDC_MIX_ORTON_LABEL, IDC_MIX_ORTON, IDC_MIX_ORTON_RESET})
-            ShowControl(id, SW_HIDE);
+            if (QWidget* control = GetSkinControl(id))
+                control->hide();
     }
     if (orton)
         SetWindowText(&m_caption, QStringLiteral("Orton Channel Mixer"));

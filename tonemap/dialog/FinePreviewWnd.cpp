@@ -22,10 +22,8 @@ bool CFinePreviewWnd::Create(QWidget* parent, const CBitmapImage* image, const Q
     m_nImageHeight = image->GetHeight();
     resize(m_nImageWidth + kExtraWidth, m_nImageHeight + kExtraHeight);
     setWindowTitle(caption);
-    if (parent) {
-        const QRect owner = parent->window()->frameGeometry();
-        move(owner.center() - QPoint(width() / 2, height() / 2));
-    }
+    if (parent)
+        CenterWindow(parent);
     update();
     return true;
 }

@@ -2,6 +2,8 @@
 
 #include "res/Resource.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QTimer>
 
 #include <algorithm>
@@ -57,7 +59,21 @@ bool CFloatingPanel::OnInitDialog()
             m_source.Resize(fit.width(), fit.height(), kBicubic);
         m_preview.m_image.CopyFrom(m_source);
     }
+    qApp->installEventFilter(this);
     return true;
+}
+
+bool CFloatingPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (event->type() != QEvent::KeyPress || !isVisible() || !widget || (widget != this && !isAncestorOf(widget)))
+        return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        OnOK();
+        return true;
+    }
+    return key == Qt::Key_Escape;
 }
 
 void CFloatingPanel::StartPresets(int columns, CBitmapImage& thumbnail)

@@ -36,6 +36,8 @@ protected:
     bool OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override {}
+    // Enter and Escape inside the panel, before the owner's filter swallows both.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // In place of the skin's repaint timer: the picture is drawn again.
     void OnTimer(int id) override;
     // Destroys the window, then hands the values to the owner.

@@ -16,7 +16,6 @@
 namespace {
 constexpr int kRenderTimer = 0;
 constexpr int kRenderDelayMs = 100;
-constexpr double kCurveTension = 0.1;
 constexpr int kChannelRadios[4] = {IDC_LM_CHANNEL_Y, IDC_LM_CHANNEL_R, IDC_LM_CHANNEL_G, IDC_LM_CHANNEL_B};
 
 struct PresetCurve {
@@ -49,7 +48,7 @@ bool CLightMaskDlg::OnInitDialog()
     SetWindowText(GetSkinControl(IDC_LM_STRENGTH_EDIT), QString::number(GetSliderPos(IDC_LM_STRENGTH) / 100.0));
     m_gradient.SetColors(RGB(0, 0, 0), RGB(255, 255, 255), true);
     m_gradient.CreateOver(this, GetDlgItem(IDC_LM_GRADIENT));
-    m_curve.m_dTension = kCurveTension;
+    m_curve.m_dTension = kLightMaskCurveTension;
     m_curve.m_crCurve = RGB(174, 124, 65);
     m_curve.CreateOver(this, GetDlgItem(IDC_LM_CURVE));
     m_curve.ClearPoints();
@@ -95,7 +94,7 @@ void CLightMaskDlg::UpdateData(bool saveAndValidate)
 void CLightMaskDlg::StoreCurve()
 {
     if (m_pMaskTable)
-        SampleLightMaskTable(m_curve, m_pMaskTable);
+        SampleLightMaskTable(m_curve.GetPoints(), m_pMaskTable);
     if (m_pOwner)
         PackLightMaskSlots(m_curve.GetPoints(), m_pOwner->m_fLightMaskX, m_pOwner->m_fLightMaskY);
 }

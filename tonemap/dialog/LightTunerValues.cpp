@@ -1,6 +1,7 @@
 #include "tonemap/dialog/LightTunerValues.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <iterator>
@@ -39,9 +40,25 @@ float TunerRadiusAt(int markerY, const TunerRange& range)
     return (range.high - range.low) * float(255 - markerY) / 255.0f + range.low;
 }
 
-double TunerStoredRadius(float radius) { return std::trunc(double(radius) * 100.0) / 100.0; }
+namespace {
+// Cuts the float's shortest decimal text after `decimals` digits: a value that came from a
+// double with that many decimals (4.1, 0.7) comes back exactly, where arithmetic on the
+// widened float (4.0999999...) would lose a digit.
+double TruncateDecimals(float value, int decimals)
+{
+    char text[64];
+    const auto end = std::to_chars(text, text + sizeof(text), value, std::chars_format::fixed).ptr;
+    const char* point = std::find(text, end, '.');
+    const char* cut = point == end ? end : point + std::min<std::ptrdiff_t>(decimals + 1, end - point);
+    double result = 0.0;
+    std::from_chars(text, cut, result);
+    return result;
+}
+}  // namespace
 
-double TunerStoredStrength(float strength) { return std::trunc(double(strength) * 1000.0) / 1000.0; }
+double TunerStoredRadius(float radius) { return TruncateDecimals(radius, 2); }
+
+double TunerStoredStrength(float strength) { return TruncateDecimals(strength, 3); }
 
 void ApplyTunerGain(const std::uint8_t* rgb, const float* luminance, const float* equalised, std::size_t count,
                     std::uint8_t* out)

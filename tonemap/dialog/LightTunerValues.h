@@ -25,7 +25,8 @@ int TunerPresetFor(float radius);
 TunerMarker TunerMarkerFor(float strength, float radius, const TunerRange& range);
 float TunerStrengthAt(int markerX);
 float TunerRadiusAt(int markerY, const TunerRange& range);
-// What Apply stores: the radius truncated to two decimals, the strength to three.
+// What Apply stores: the radius truncated to two decimals, the strength to three, cut from the
+// float's shortest decimal form so that a value nobody moved comes back unchanged.
 double TunerStoredRadius(float radius);
 double TunerStoredStrength(float strength);
 // Scales every pixel of rgb (packed, count pixels) by equalised / luminance, each channel

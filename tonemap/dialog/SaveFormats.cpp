@@ -4,12 +4,12 @@
 
 bool WantsTiff16(const std::string& path)
 {
-    if (path.size() < 5)
+    if (path.size() < 4)
         return false;
-    std::string tail = path.substr(path.size() - 5);
+    std::string tail = path.substr(path.size() - 4);
     for (char& c : tail)
         c = char(std::tolower(static_cast<unsigned char>(c)));
-    return tail == ".tiff";
+    return tail == "tiff";
 }
 
 std::string WithFilterExtension(const std::string& path, int filterIndex)

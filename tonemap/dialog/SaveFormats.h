@@ -17,7 +17,7 @@ inline constexpr SaveFormat kSaveFormats[] = {
 };
 inline constexpr int kSaveFormatCount = int(sizeof(kSaveFormats) / sizeof(kSaveFormats[0]));
 
-// A ".tiff" name in any case is written as a 16-bit RGB TIFF; everything else as 8 bits.
+// A name ending in "tiff" in any case is written as a 16-bit RGB TIFF; everything else as 8 bits.
 bool WantsTiff16(const std::string& path);
 
 // A typed name without an extension gets the one of the filter at `filterIndex` (the first

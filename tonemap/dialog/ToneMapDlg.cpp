@@ -308,9 +308,9 @@ bool CToneMapDlg::eventFilter(QObject* watched, QEvent* event)
 void CToneMapDlg::OnHScroll(int code, unsigned pos, QWidget* sender)
 {
     if (sender == &m_memoryBar) {
-        if (code == CMemoryBar::kNotifyCode)
-            OnMemoryBar(pos);
-        return;
+        if (code != CMemoryBar::kNotifyCode)
+            return;
+        OnMemoryBar(pos);
     }
     if (sender == &m_preview) {
         if (code == SB_THUMBPOSITION) {
@@ -323,6 +323,9 @@ void CToneMapDlg::OnHScroll(int code, unsigned pos, QWidget* sender)
         return;
     const int id = ControlIdFromHwnd(sender);
     HideBatchPanel();
+    // Any other change closes an open panel, taking its values (which renders).
+    if (ClosePanelsBeforeRender())
+        return;
     ChangeSource source = ChangeSource::Other;
     if (id == IDC_GAMMA || id == IDC_TM_MATCH_STRENGTH)
         source = ChangeSource::GammaOrStrength;

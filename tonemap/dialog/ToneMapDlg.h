@@ -220,6 +220,8 @@ protected:
     void OnOK() override;
     void OnDestroy() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The wheel scrolls whichever picker is open.
+    void wheelEvent(QWheelEvent* event) override;
 
     // Where "S" writes and "L" reads; empty when the user cancelled. Tests replace it.
     virtual QString AskSettingsPath(bool save);

@@ -12,6 +12,7 @@
 #include "res/Resource.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QMenu>
 
 #include <algorithm>
@@ -101,6 +102,21 @@ void CToneMapDlg::OnSwitchAndRender(int checkId)
     OnQuick();
 }
 
+namespace {
+// The screen point of the button's top-right corner, where its menu opens. The window's
+// position as Qt holds it has been seen stale under a window manager (menus at the screen's
+// corner): when the pointer is on the button but the held position puts it elsewhere, the
+// pointer's real position corrects it.
+QPoint MenuCornerOf(const QWidget* button)
+{
+    const QPoint corner = button->mapToGlobal(QPoint(button->width(), 0));
+    const QPoint pointer = QCursor::pos();
+    if (!button->underMouse() || button->rect().contains(button->mapFromGlobal(pointer)))
+        return corner;
+    return corner + pointer - button->mapToGlobal(button->rect().center());
+}
+}  // namespace
+
 int CToneMapDlg::TrackMenuAt(int buttonId, const std::vector<std::pair<int, QString>>& items, int checkedId,
                              const std::vector<int>& greyedIds)
 {
@@ -119,7 +135,7 @@ int CToneMapDlg::TrackMenuAt(int buttonId, const std::vector<std::pair<int, QStr
         action->setEnabled(std::find(greyedIds.begin(), greyedIds.end(), id) == greyedIds.end());
         menu.addAction(action);
     }
-    const QPoint at = button->mapToGlobal(QPoint(button->width(), 0));
+    const QPoint at = MenuCornerOf(button);
     return XtTrackPopup(&menu, TPM_RETURNCMD | TPM_NONOTIFY, at.x(), at.y(), this);
 }
 

@@ -8,6 +8,10 @@
 #include "tonemap/engine/filters/FilterTable.h"
 #include "tonemap/engine/finishing/PickerItems.h"
 
+#include <QWheelEvent>
+
+#include <algorithm>
+
 void CToneMapDlg::OnFilterButton()
 {
     OpenOrClosePicker(m_filterPicker);
@@ -23,6 +27,16 @@ void CToneMapDlg::DestroyPickers()
     for (CThumbnailGrid* picker : {&m_filterPicker, &m_kelvinPicker, &m_matchPicker})
         if (IsPickerOpen(*picker))
             ClosePicker(*picker);
+}
+
+void CToneMapDlg::wheelEvent(QWheelEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    const short delta = short(std::clamp(event->angleDelta().y(), -32768, 32767));
+    for (CThumbnailGrid* picker : {&m_matchPicker, &m_filterPicker, &m_kelvinPicker})
+        if (IsPickerOpen(*picker))
+            picker->ScrollByWheel(0, delta, at.x(), at.y());
+    CSkinDialog::wheelEvent(event);
 }
 
 bool CToneMapDlg::IsPickerOpen(const CThumbnailGrid& picker) const

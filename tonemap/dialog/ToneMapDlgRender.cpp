@@ -110,6 +110,8 @@ void CToneMapDlg::RenderNow(int type, bool updateData)
 
 void CToneMapDlg::Refresh()
 {
+    // A changed look is worth a sample, as after a render.
+    m_bSameAsLastSample = 0;
     if (IsRendering()) {
         m_bRefreshPending = true;
         return;

@@ -2,11 +2,13 @@
 
 #include "create/core/AlignEngine.h"
 #include "create/dialog/AlignDlg.h"
+#include "platform/qt/HScrollEvent.h"
 #include "tests/create/core/PhotoBracket.h"
 #include "platform/qt/WinConstants.h"
 #include "platform/qt/WindowText.h"
 #include "res/Resource.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QTest>
 
@@ -253,4 +255,28 @@ TEST_F(AlignDlgTest, DraggingTheWorkAreaPansTheViewAndRightDragsOnlyPanWithATool
     EXPECT_EQ(0, std::count(sources[1]->mask.begin(), sources[1]->mask.end(), 255));
     QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(320, 240));
     EXPECT_GT(std::count(sources[1]->mask.begin(), sources[1]->mask.end(), 255), 0);
+}
+
+TEST_F(AlignDlgTest, ReleasingAPanSliderSelectsThePairAgainWithFullCrops)
+{
+    Open({{0.0, 0.0}});  // two equal frames: the Diff view is black when both crops are full
+    // Only a full crop is stretched.
+    qobject_cast<QAbstractButton*>(dialog.GetSkinControl(IDC_AL_AUTO_BRIGHTNESS))->click();
+    ASSERT_TRUE(dialog.m_bAutoBrightness);
+    dialog.OnViewMode(1);
+    ASSERT_EQ(0.0f, dialog.m_workArea.m_fDifference);
+    for (int id : {IDC_AL_VIEW_X, IDC_AL_VIEW_Y}) {
+        // To the sliders' ends: the view's edge on the pictures' edge.
+        dialog.SetSliderPos(id, -400);
+        for (int code : {SB_THUMBTRACK, SB_ENDSCROLL}) {
+            PostHScroll(dialog.GetSkinControl(id), code, -400);
+            QApplication::processEvents();
+        }
+        const std::vector<std::uint8_t> shown = dialog.m_referenceView;
+        dialog.CopyViewCrops(dialog.m_pReference, nullptr, false);
+        EXPECT_EQ(shown, dialog.m_referenceView) << "the reference crop is the full one";
+        EXPECT_EQ(0.0f, dialog.m_workArea.m_fDifference);
+    }
+    EXPECT_EQ(dialog.GetSliderPos(IDC_AL_VIEW_X), dialog.m_nViewX);
+    EXPECT_EQ(dialog.GetSliderPos(IDC_AL_VIEW_Y), dialog.m_nViewY);
 }

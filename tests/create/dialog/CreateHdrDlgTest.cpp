@@ -6,6 +6,7 @@
 #include "create/core/SimulatorRecords.h"
 #include "create/dialog/CreateHdrDlg.h"
 #include "create/dialog/SingleImageDlg.h"
+#include "ui/PrevFileDlg.h"
 #include "ui/SkinButton.h"
 #include "platform/base/MessageBox.h"
 #include "platform/qt/ControlProperties.h"
@@ -14,6 +15,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QSettings>
@@ -220,3 +223,24 @@ TEST_F(CreateHdrDlgTest, AnUnreadableFileNeverShowsAnEarlierPicture)
 }
 
 }  // namespace
+
+TEST(CreateHdrAddImagesFilterTest, ListsEveryNameTheLoaderReadsAndOffersAllFiles)
+{
+    QApplication& app = TestApplication();
+    (void)app;
+    TempDir folder;
+    for (const char* name : {"a.jpg", "b.JPEG", "c.tiff", "d.tif", "e.CR2", "f.png", "g.txt", "h.hdr.bak"})
+        QFile(QString::fromStdString(folder.File(name))).open(QIODevice::WriteOnly);
+    CPrevFileDlg dialog(true, {}, {}, 0, CCreateHdrDlg::AddImagesFilter(), nullptr);
+    const QStringList filters = dialog.nameFilters();
+    ASSERT_FALSE(filters.isEmpty());
+    // The patterns between an entry's last parentheses, as the dialog matches names.
+    const auto listed = [&](const QString& filter) {
+        const int open = int(filter.lastIndexOf(u'('));
+        const QStringList patterns = filter.mid(open + 1, filter.size() - open - 2).split(u' ');
+        return QDir(QString::fromStdString(folder.Path())).entryList(patterns, QDir::Files, QDir::Name);
+    };
+    EXPECT_EQ(listed(filters.first()), (QStringList{"a.jpg", "b.JPEG", "c.tiff", "d.tif", "e.CR2", "f.png"}));
+    EXPECT_TRUE(filters.last().startsWith("All files (*.*)")) << filters.last().toStdString();
+    EXPECT_EQ(listed(filters.last()).size(), 8);
+}

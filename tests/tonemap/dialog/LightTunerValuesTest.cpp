@@ -44,6 +44,17 @@ TEST(LightTunerValuesTest, ApplyTruncatesWhileTheEditsRound)
     EXPECT_EQ(QString::asprintf("%.2f", double(3.456f)).toStdString(), "3.46");
 }
 
+TEST(LightTunerValuesTest, AnUntouchedValueIsStoredUnchanged)
+{
+    // Every radius the rows offer (1.0 .. 15.0 in tenths) and every strength (0 .. 1 in hundredths).
+    for (int i = 10; i <= 150; ++i)
+        EXPECT_EQ(TunerStoredRadius(float(i / 10.0)), i / 10.0) << i;
+    for (int i = 0; i <= 100; ++i)
+        EXPECT_EQ(TunerStoredStrength(float(i / 100.0)), i / 100.0) << i;
+    EXPECT_EQ(TunerStoredRadius(14.99f), 14.99);
+    EXPECT_EQ(TunerStoredStrength(0.886f), 0.886);
+}
+
 TEST(LightTunerValuesTest, ZeroLuminanceIsWrittenBlack)
 {
     const std::uint8_t rgb[6] = {0, 0, 0, 100, 50, 200};

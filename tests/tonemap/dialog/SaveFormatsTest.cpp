@@ -8,7 +8,7 @@ TEST(SaveFormatsTest, OnlyTiffWithTwoFsIsWrittenAt16Bits)
         const char* path;
         bool tiff16;
     } cases[] = {{"/p/a.tiff", true}, {"/p/a.TIFF", true}, {"/p/a.TiFf", true}, {"/p/a.tif", false},
-                 {"/p/a.jpg", false}, {"/p/atiff", false}, {"tiff", false}};
+                 {"/p/a.jpg", false}, {"/p/atiff", true}, {"tiff", true}, {"iff", false}};
     for (const auto& c : cases)
         EXPECT_EQ(WantsTiff16(c.path), c.tiff16) << c.path;
 }

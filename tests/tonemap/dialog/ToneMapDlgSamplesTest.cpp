@@ -4,6 +4,8 @@
 #include "tonemap/dialog/ToneMapDlg.h"
 
 #include "platform/base/MessageBox.h"
+#include "platform/qt/HScrollEvent.h"
+#include "platform/qt/WinConstants.h"
 #include "res/Resource.h"
 #include "ui/SkinButton.h"
 
@@ -16,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
 #include <vector>
 
 TEST(SampleThumbnailTest, FitsThePictureWidthFirstWithAMargin)
@@ -117,6 +121,25 @@ TEST_F(ToneMapDlgSamplesTest, AClickTakesOneSamplePerChangeAndNumbersAreNeverReu
     QTest::keyClick(second, Qt::Key_Return);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(second);
+}
+
+TEST_F(ToneMapDlgSamplesTest, AChangeThatOnlyRefreshesIsWorthASampleToo)
+{
+    const std::function<void()> changes[] = {
+        [&] { Button(IDC_TM_RESET_GAMMA)->click(); },
+        [&] { Button(IDC_TM_CURVES)->click(); },
+        [&] {
+            m_dialog.OnFilterButton();
+            PostHScroll(&m_dialog.m_filterPicker, SB_ENDSCROLL, 2);
+            QCoreApplication::processEvents();
+        },
+    };
+    Click(&m_dialog.m_preview);
+    for (std::size_t i = 0; i < std::size(changes); ++i) {
+        changes[i]();
+        Click(&m_dialog.m_preview);
+        EXPECT_EQ(m_dialog.m_samples.size(), i + 2) << "change " << i;
+    }
 }
 
 TEST_F(ToneMapDlgSamplesTest, AClickOnTheSampleBringsItsSettingsBack)

@@ -145,10 +145,12 @@ TEST(ColorMatchProfile, CleansNames)
     } cases[] = {
         {"Warm:Sky*", "Warm_Sky_"},
         {"a b#%/,;\"'&^@?|<>", "a_b______________"},
-        {"back\\slash\tend", "back_slash_end"},
+        {"Sunset (warm)", "Sunset_(warm)"},
+        {"back\\slash\tend", "back\\slash_end"},
         {"../up", "_._up"},
         {".hidden", "_hidden"},
-        {"Été-1.5", "_t_-1.5"},
+        {"..", "_."},
+        {"Été-1.5 [v2]+~=!$", "Été-1.5_[v2]+~=!$"},
         {"", ""},
     };
     for (const auto& c : cases)

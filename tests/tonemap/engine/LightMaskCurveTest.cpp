@@ -58,12 +58,8 @@ TEST(LightMaskCurveTest, TwelvePointsFillSlotsZeroToEightAndTheTwelfthInNine)
 TEST(LightMaskCurveTest, FlatCurvesSampleToFlatTables)
 {
     for (double level : {0.0, 1.0}) {
-        CCurveTable curve;
-        curve.ClearPoints();
-        curve.AddPoint(0, level);
-        curve.AddPoint(1, level);
         float table[257] = {};
-        SampleLightMaskTable(curve, table);
+        SampleLightMaskTable({{0, level}, {1, level}}, table);
         for (int i = 0; i < 256; ++i)
             ASSERT_FLOAT_EQ(table[i], float(level * 255)) << i;
     }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "platform/base/RegularFile.h"
@@ -136,13 +137,13 @@ bool WriteColorMatchProfileFile(const std::string& path, const CBitmapImage& thu
 
 std::string CleanProfileName(const std::string& name)
 {
-    std::string clean;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(name[i]);
-        if ((c & 0xC0) == 0x80)
-            continue;  // the rest of a multi-byte character, already replaced
-        const bool kept = std::isalnum(c) && c < 0x80;
-        clean += kept || c == '-' || c == '.' ? char(c) : '_';
+    static constexpr std::string_view kReplaced = " #%/:,;\"'&^@?|<>*";
+    std::string clean = name;
+    for (char& c : clean) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        // Control characters too: a file name should print as one line.
+        if (kReplaced.find(c) != std::string_view::npos || u < 0x20 || u == 0x7F)
+            c = '_';
     }
     if (!clean.empty() && clean[0] == '.')
         clean[0] = '_';

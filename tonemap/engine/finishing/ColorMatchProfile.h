@@ -30,8 +30,9 @@ std::vector<std::uint8_t> SerializeColorMatchProfile(const CBitmapImage& thumb, 
 // oversized thumbnail or any failure.
 bool WriteColorMatchProfileFile(const std::string& path, const CBitmapImage& thumb, const double (&cdf)[3][256]);
 
-// A user's profile name made safe as a file title: letters, digits, "-" and "." stay, every
-// other character becomes "_", and so does a leading "." ("" stays "").
+// A user's profile name made safe as a file title: blank, "#", "%", "/", ":", ",", ";", the
+// quotes, "&", "^", "@", "?", "|", "<", ">", "*" and control characters become "_", and so
+// does a leading "."; everything else (a backslash, letters of any script) stays.
 std::string CleanProfileName(const std::string& name);
 // The profile a stored path or item name stands for: its file name only, inside folder after
 // canonicalisation, ending in ".cmf" or exactly "Last_File.tmp"; "" when it is none of these.

@@ -28,7 +28,10 @@ void PackLightMaskSlots(const std::vector<CurvePoint>& points, std::array<float,
     }
 }
 
-void SampleLightMaskTable(CCurveTable& curve, float* table)
+void SampleLightMaskTable(const std::vector<CurvePoint>& points, float* table)
 {
+    CCurveTable curve;
+    curve.m_dTension = kLightMaskCurveTension;
+    curve.Points() = points;
     curve.SampleToTable(table, kLightMaskTableSize, kLightMaskTableSteps);
 }

@@ -17,5 +17,8 @@ std::vector<CurvePoint> LightMaskPointsFromSlots(const std::array<float, 10>& xs
 // The points into the slots in order, the rest -1; points after the tenth all land in the last
 // slot, so the last of them stays there.
 void PackLightMaskSlots(const std::vector<CurvePoint>& points, std::array<float, 10>& xs, std::array<float, 10>& ys);
-// Samples the curve (sorted by x first) into 256 mask values 0..255, 100 steps per segment.
-void SampleLightMaskTable(CCurveTable& curve, float* table);
+// The mask curve's spline is tighter than the colour curves'; the Light Mask editor draws it so.
+inline constexpr double kLightMaskCurveTension = 0.1;
+// Samples the mask curve through points (sorted by x first) into 256 mask values 0..255,
+// 100 steps per segment, at the mask's tension: the dialog and every other caller the same.
+void SampleLightMaskTable(const std::vector<CurvePoint>& points, float* table);
