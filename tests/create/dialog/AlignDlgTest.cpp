@@ -3,10 +3,10 @@
 #include "create/core/AlignEngine.h"
 #include "create/dialog/AlignDlg.h"
 #include "platform/qt/HScrollEvent.h"
-#include "tests/create/core/PhotoBracket.h"
 #include "platform/qt/WinConstants.h"
 #include "platform/qt/WindowText.h"
 #include "res/Resource.h"
+#include "tests/create/core/PhotoBracket.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
