@@ -27,6 +27,8 @@ QString CToneMapDlg::AskSettingsPath(bool save)
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setNameFilter(QString::fromLatin1(kSettingsFilter));
     dialog.setDefaultSuffix(QStringLiteral("krs"));
+    if (save)
+        dialog.selectFile(QStringLiteral("*.krs"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
