@@ -108,16 +108,27 @@ TEST_F(SaveDialogsTest, TheReplaceQuestionNamesTheFileWithItsExtension)
     }
 }
 
-TEST_F(SaveDialogsTest, SettingsSaveStartsWithTheKrsPattern)
+// Save pressed on the pattern itself writes no file named "*.krs": the dialog stays.
+TEST_F(SaveDialogsTest, SettingsSaveStartsWithTheKrsPatternWhichIsNoName)
 {
     SaveDialogsTone tone;
     QString shown;
+    bool reopened = false;
     QTimer::singleShot(0, [&]() {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
-        shown = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
-        dialog->reject();
+        dialog->setDirectory(QString::fromStdString(m_dir.Path()));
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        shown = name->text();
+        QTimer::singleShot(0, [&]() {
+            auto* again = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            reopened = again != nullptr;
+            if (again)
+                again->reject();
+        });
+        QTest::keyClick(name, Qt::Key_Return);
     });
     EXPECT_TRUE(tone.AskSettingsPath(true).isEmpty());
     EXPECT_EQ(shown, QStringLiteral("*.krs"));
+    EXPECT_TRUE(reopened);
 }

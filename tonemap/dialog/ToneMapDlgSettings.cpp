@@ -29,9 +29,15 @@ QString CToneMapDlg::AskSettingsPath(bool save)
     dialog.setDefaultSuffix(QStringLiteral("krs"));
     if (save)
         dialog.selectFile(QStringLiteral("*.krs"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
+    // The pattern it starts with, or any other, names no file: the dialog stays.
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        const QString chosen = dialog.selectedFiles().constFirst();
+        const QString name = QFileInfo(chosen).fileName();
+        if (!name.contains(u'*') && !name.contains(u'?'))
+            return chosen;
+    }
 }
 
 void CToneMapDlg::OnSaveSettings()
