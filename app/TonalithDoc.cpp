@@ -13,12 +13,14 @@
 #include "create/dialog/CreateHdrDlg.h"
 #include "create/dialog/CreateWorkflowWindows.h"
 #include "platform/base/MessageBox.h"
+#include "platform/base/SafeFileWriter.h"
 #include "platform/kit/KitError.h"
 #include "platform/qt/Profile.h"
 #include "platform/qt/ProfileKeys.h"
 #include "platform/qt/WaitCursor.h"
 #include "res/Resource.h"
 #include "ui/FileDialogColumns.h"
+#include "ui/SaveDialogSuffix.h"
 #include "ui/TaskProgressDlg.h"
 
 #include <QFile>
@@ -199,8 +201,7 @@ bool CTonalithDoc::WritePreviewBeside(const QString& krvPath)
 
 bool CTonalithDoc::SaveHdrDocument(const QString& path)
 {
-    const QFileInfo target(path);
-    if (target.exists() && !target.isWritable()) {
+    if (IsWriteProtected(Utf8(path))) {
         AfxMessageBox("Read-Only file!\nThe existing file is read only and it can't be overwritten.", MB_OK);
         return false;
     }
@@ -231,7 +232,7 @@ QString CTonalithDoc::RunSaveDialog(const SaveDialogRequest& request)
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters(filters);
-    dialog.setDefaultSuffix(request.krv ? QStringLiteral("krv") : QStringLiteral("hdr"));
+    AddSelectedFilterExtension(dialog);
     dialog.selectFile(request.fileName);
     SizeFileDialogColumnsToContent(&dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

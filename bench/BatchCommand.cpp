@@ -60,6 +60,8 @@ int NewSet(const BenchArgs& args)
         engine.m_pSourceHdr = &source;
     }
     CreateFolderPath(args[0]);
+    if (!BatchSetIsReplaceable(setPath))
+        return BenchFail(BatchSetFilePath(setPath), kCannotSave);
     DeleteBatchSetFiles(setPath);
     if (!WriteBatchSet(engine, BatchSetFilePath(setPath)))
         return BenchFail(BatchSetFilePath(setPath), kCannotSave);

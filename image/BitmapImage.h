@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/SafeFileWriter.h"
 #include "platform/kit/KitColor.h"
 #include "platform/kit/KitImageInfo.h"
 
@@ -113,7 +114,7 @@ public:
     // Files.
     int Load(const std::string& path, int type = IMAGE_AUTO, int tiffPage = 0);
     int ReadFromSource(KitSource& source, int type, int tiffPage);
-    int Save(const std::string& path, int type = IMAGE_AUTO);
+    int Save(const std::string& path, int type = IMAGE_AUTO, LinkRule links = LinkRule::kFollow);
     bool LoadExif(const std::string& path);
     void ReadExif(KitSource& source);
     void ReadResolution(KitSource& source, int type);

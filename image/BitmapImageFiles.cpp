@@ -515,7 +515,7 @@ int CBitmapImage::ToWbmpLevels(CBitmapImage& destination, int threshold) const
     return KIT_OK;
 }
 
-int CBitmapImage::Save(const std::string& path, int type)
+int CBitmapImage::Save(const std::string& path, int type, LinkRule links)
 {
     if (!HasPixels())
         return KIT_ERR_BAD_PARAM;
@@ -530,7 +530,7 @@ int CBitmapImage::Save(const std::string& path, int type)
             return error;
         pixels = &wide;
     }
-    auto destination = KitOpenFileDestination(path);
+    auto destination = KitOpenFileDestination(path, links);
     if (!destination)
         return KitGetLastError();
     int error = WriteFile(*destination, type, *pixels);

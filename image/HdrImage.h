@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/SafeFileWriter.h"
+
 struct RadianceHeader {
     int width = 0;
     int height = 0;
@@ -70,7 +72,7 @@ public:
 
     // Compressed files (".krv"): an RGBA PNG carrying the RGBE bytes.
     int ReadKrv(const std::string& path);
-    bool WriteKrv(const std::string& path) const;
+    bool WriteKrv(const std::string& path, LinkRule links = LinkRule::kFollow) const;
 
     // Exposure merge (HdrImageMerge.cpp). Weighting type: 0 triangle, 1 Gaussian, 2 custom
     // curve; response kind: 0 normal camera, 1 linear, 2 custom curve. A curve shorter than

@@ -291,11 +291,11 @@ int CHdrImage::ReadKrv(const std::string& path)
     return KIT_OK;
 }
 
-bool CHdrImage::WriteKrv(const std::string& path) const
+bool CHdrImage::WriteKrv(const std::string& path, LinkRule links) const
 {
     if (!HasData())
         return false;
-    auto destination = KitOpenFileDestination(path);
+    auto destination = KitOpenFileDestination(path, links);
     if (!destination)
         return false;
     KitClearPngText();

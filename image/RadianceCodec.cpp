@@ -1,32 +1,24 @@
 #include "image/RadianceCodec.h"
 
+#include "platform/base/HugePages.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
-constexpr std::size_t kReadChunk = std::size_t(1) << 20;
+constexpr std::size_t kReadBlock = std::size_t(8) << 20;
+constexpr std::size_t kFirstGuess = std::size_t(1) << 20;
 
-// Reads up to limit bytes from the current position to the end of the file.
-void ReadRest(std::FILE* file, std::size_t limit, std::vector<std::uint8_t>& bytes)
+// Bytes from the stream's position to its end as the file is now; 0 when unknown (a pipe).
+std::size_t RestOfFile(std::FILE* file)
 {
-    bytes.clear();
     const long here = std::ftell(file);
-    if (here >= 0 && std::fseek(file, 0, SEEK_END) == 0) {
-        const long end = std::ftell(file);
-        std::fseek(file, here, SEEK_SET);
-        if (end > here)
-            bytes.reserve(std::min<std::size_t>(std::size_t(end - here), limit));
-    }
-    while (bytes.size() < limit) {
-        const std::size_t old = bytes.size();
-        const std::size_t want = std::min(kReadChunk, limit - old);
-        bytes.resize(old + want);
-        const std::size_t got = std::fread(bytes.data() + old, 1, want, file);
-        bytes.resize(old + got);
-        if (got < want)
-            break;
-    }
+    if (here < 0 || std::fseek(file, 0, SEEK_END) != 0)
+        return 0;
+    const long end = std::ftell(file);
+    std::fseek(file, here, SEEK_SET);
+    return end > here ? std::size_t(end - here) : 0;
 }
 
 bool IsRunLengthStart(const std::uint8_t* b)
@@ -125,6 +117,35 @@ void EncodeRleScanline(const std::uint8_t* rgbe, int width, std::vector<std::uin
     }
 }
 
+// Copied, never mapped: a file shortened while it is read then reads short, which the scan
+// reports, where a mapping would fault on its missing pages.
+void RadiancePixelStream::ReadRest(std::FILE* file, std::size_t limit)
+{
+    std::size_t capacity = std::min(limit, std::max(RestOfFile(file), kFirstGuess));
+    m_buffer.reset(new std::uint8_t[capacity]);
+    AdviseHugePages(m_buffer.get(), capacity);
+    m_size = 0;
+    for (;;) {
+        const std::size_t want = std::min(kReadBlock, capacity - m_size);
+        const std::size_t got = std::fread(m_buffer.get() + m_size, 1, want, file);
+        m_size += got;
+        if (got < want || m_size == limit)
+            break;
+        if (m_size < capacity)
+            continue;
+        // Full as sized: more only when the file grew or its size was unknown.
+        const int next = std::fgetc(file);
+        if (next == EOF)
+            break;
+        capacity = std::min(limit, capacity * 2);
+        std::unique_ptr<std::uint8_t[]> larger(new std::uint8_t[capacity]);
+        std::memcpy(larger.get(), m_buffer.get(), m_size);
+        m_buffer = std::move(larger);
+        m_buffer[m_size++] = std::uint8_t(next);
+    }
+    m_bytes = m_buffer.get();
+}
+
 int RadiancePixelStream::Load(std::FILE* file, int width, int height)
 {
     m_width = width;
@@ -135,14 +156,7 @@ int RadiancePixelStream::Load(std::FILE* file, int width, int height)
     // needs more than 4 + 8 * width bytes a row; anything after that is not pixel data.
     const std::size_t limit =
         RadianceUsesRunLength(width) ? std::size_t(height) * (4 + 8 * std::size_t(width)) : flatBytes;
-    if (m_mapped.MapRest(file, limit)) {
-        m_bytes = m_mapped.Data();
-        m_size = m_mapped.Size();
-    } else {
-        ReadRest(file, limit, m_read);
-        m_bytes = m_read.data();
-        m_size = m_read.size();
-    }
+    ReadRest(file, limit);
     if (!RadianceUsesRunLength(width)) {
         m_flatFromRow = 0;
         m_flatOffset = 0;

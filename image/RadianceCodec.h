@@ -5,9 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <vector>
-
-#include "platform/base/MappedFile.h"
 
 // Scanlines are run-length coded only for widths the 15-bit scanline start can carry.
 inline bool RadianceUsesRunLength(int width)
@@ -25,17 +24,18 @@ void EncodeRleScanline(const std::uint8_t* rgbe, int width, std::vector<std::uin
 
 class RadiancePixelStream {
 public:
-    // Reads the rest of the file (never more than the pixels can need) and checks the whole
-    // stream before anything is decoded. Returns 0 or the reader's error code -1..-7.
+    // Reads the rest of the file (never more than the pixels can need) into memory and checks
+    // the whole stream before anything is decoded. Returns 0 or the reader's error code -1..-7;
+    // a file that shrinks while it is read gives an error like any short file.
     int Load(std::FILE* file, int width, int height);
     // Decodes the checked stream into width x height x 4 bytes.
     void Decode(std::uint8_t* destination) const;
 
 private:
+    void ReadRest(std::FILE* file, std::size_t limit);
     int Scan();
 
-    CMappedFile m_mapped;
-    std::vector<std::uint8_t> m_read;  // when the file cannot be mapped
+    std::unique_ptr<std::uint8_t[]> m_buffer;
     const std::uint8_t* m_bytes = nullptr;
     std::size_t m_size = 0;
     std::vector<std::size_t> m_rowStarts;  // run-length coded rows

@@ -135,7 +135,10 @@ void CCurveWnd::RenderCanvas()
     m_canvas.Render(style);
 }
 
-bool CCurveWnd::SaveCurve(const QString& path) const { return WriteCurveFile(LocalPath(path), GetPoints()); }
+bool CCurveWnd::SaveCurve(const QString& path, LinkRule links) const
+{
+    return WriteCurveFile(LocalPath(path), GetPoints(), links);
+}
 
 bool CCurveWnd::LoadCurve(const QString& path)
 {

@@ -4,6 +4,7 @@
 // deletes them with the right one, and the parent hears WM_HSCROLL(SB_ENDSCROLL) when an edit
 // ends. Owners read the table (GetLut), look values up, sample the spline and store curve files.
 
+#include "platform/base/SafeFileWriter.h"
 #include "tonemap/engine/finishing/CurveTable.h"
 #include "ui/CurveCanvas.h"
 
@@ -36,7 +37,7 @@ public:
     void Rebuild();
 
     // FALSE when the file cannot be written; the old file stays.
-    bool SaveCurve(const QString& path) const;
+    bool SaveCurve(const QString& path, LinkRule links) const;
     // FALSE when the file cannot be read or is not a sound curve; the curve stays as it was.
     bool LoadCurve(const QString& path);
 

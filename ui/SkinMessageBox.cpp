@@ -64,7 +64,8 @@ void CSkinMessageBox::SetUpButtons()
         int rightId, rightText, leftId, leftText;
     };
     ButtonSet set{};
-    switch (m_nType & 0xF) {
+    const unsigned buttons = m_nType & 0xF;
+    switch (buttons) {
     case MB_OKCANCEL: set = {IDOK, IDS_MSGBOX_OK, IDCANCEL, IDS_MSGBOX_CANCEL}; break;
     case MB_ABORTRETRYIGNORE: set = {IDIGNORE, IDS_MSGBOX_IGNORE, IDABORT, IDS_MSGBOX_ABORT}; break;
     case MB_YESNOCANCEL:
@@ -72,12 +73,20 @@ void CSkinMessageBox::SetUpButtons()
     case MB_RETRYCANCEL: set = {IDRETRY, IDS_MSGBOX_RETRY, IDCANCEL, IDS_MSGBOX_CANCEL}; break;
     default:
         ShowControl(IDCANCEL, SW_HIDE);
+        ShowControl(IDC_MSGBOX_THIRD, SW_HIDE);
         return;
     }
     SetControlId(IDCANCEL, set.leftId);
     SetControlId(IDOK, set.rightId);
     SetControlText(set.rightId, ResourceText(set.rightText));
     SetControlText(set.leftId, ResourceText(set.leftText));
+    // A question that can be called off shows Cancel as a third button, left of the others.
+    if (buttons == MB_YESNOCANCEL) {
+        SetControlId(IDC_MSGBOX_THIRD, IDCANCEL);
+        SetControlText(IDCANCEL, ResourceText(IDS_MSGBOX_CANCEL));
+    } else {
+        ShowControl(IDC_MSGBOX_THIRD, SW_HIDE);
+    }
 }
 
 bool CSkinMessageBox::OnCommand(int id)

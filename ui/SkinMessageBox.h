@@ -1,6 +1,7 @@
 #pragma once
-// The dialog that shows every message box of the program: a heading apart from the body, at
-// most two buttons, and the id of the button (or IDCANCEL for Escape and the close box).
+// The dialog that shows every message box of the program: a heading apart from the body, two
+// buttons (three for Yes/No/Cancel), and the id of the button (or IDCANCEL for Escape and the
+// close box).
 
 #include "ui/SkinDialog.h"
 

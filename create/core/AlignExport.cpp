@@ -1,8 +1,5 @@
 // Export of an aligned picture: the file name the user picks and the 8-bit save.
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -10,6 +7,7 @@
 #include "create/core/AlignEngine.h"
 #include "image/BitmapImage.h"
 #include "platform/base/MessageBox.h"
+#include "platform/base/SafeFileWriter.h"
 
 namespace {
 
@@ -72,19 +70,10 @@ std::string ExportFilter(const std::string& pattern)
     return front + rest + "|";
 }
 
-// A file without any write permission, or one this user may not write, is read-only.
-bool IsReadOnlyFile(const std::string& path)
-{
-    struct stat info;
-    if (::stat(path.c_str(), &info) != 0)
-        return false;
-    return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0;
-}
-
 // A chosen file that exists and cannot be written is refused with a message.
 std::string RefuseReadOnly(const std::string& path)
 {
-    if (!path.empty() && IsReadOnlyFile(path)) {
+    if (!path.empty() && IsWriteProtected(path)) {
         AfxMessageBox("File is read-only.\nThe existing file is read only and it can't be overwritten.");
         return std::string();
     }

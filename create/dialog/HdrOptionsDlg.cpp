@@ -226,7 +226,7 @@ void CHdrOptionsDlg::OnOK()
     } curves[] = {{m_nWeighting == kCustom && m_pWeightingTable, m_curveWeighting, m_strWeightingFile},
                   {m_nResponse == kCustom && m_pResponseTable, m_curveResponse, m_strResponseFile}};
     for (const auto& c : curves)
-        if (c.custom && (c.file.isEmpty() || !c.curve.SaveCurve(c.file)))
+        if (c.custom && (c.file.isEmpty() || !c.curve.SaveCurve(c.file, LinkRule::kRefuse)))
             AfxMessageBox("Can't save the file");
     if (!ReadControls())
         return;
@@ -255,6 +255,6 @@ void CHdrOptionsDlg::OnSaveProfile()
     dialog.setDefaultSuffix(QStringLiteral("wpr"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    if (!m_curveWeighting.SaveCurve(dialog.selectedFiles().front()))
+    if (!m_curveWeighting.SaveCurve(dialog.selectedFiles().front(), LinkRule::kFollow))
         AfxMessageBox("Can't save the file");
 }

@@ -1,6 +1,7 @@
 #include "create/dialog/WindowAlignHost.h"
 
 #include "platform/base/ProgressHost.h"
+#include "ui/SaveDialogSuffix.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -26,8 +27,7 @@ std::string CWindowAlignHost::AskSaveFileName(const SaveFileRequest& request)
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(NameFilters(request.filter));
-    const QString extension = QString::fromStdString(request.defaultExtension);
-    dialog.setDefaultSuffix(extension.startsWith(QStringLiteral("*.")) ? extension.mid(2) : extension);
+    AddSelectedFilterExtension(dialog);
     const QFileInfo initial(QString::fromStdString(request.initialPath));
     dialog.setDirectory(initial.absolutePath());
     dialog.selectFile(QString::fromStdString(request.fileName));

@@ -44,7 +44,7 @@ bool ReadCurveFile(const std::string& path, std::vector<CurvePoint>& points)
     return true;
 }
 
-bool WriteCurveFile(const std::string& path, const std::vector<CurvePoint>& points)
+bool WriteCurveFile(const std::string& path, const std::vector<CurvePoint>& points, LinkRule links)
 {
     if (points.size() > std::size_t(std::numeric_limits<std::int32_t>::max()) / kPointBytes)
         return false;
@@ -54,5 +54,5 @@ bool WriteCurveFile(const std::string& path, const std::vector<CurvePoint>& poin
         ar.WriteDouble(point.x);
         ar.WriteDouble(point.y);
     }
-    return WriteFileSafely(path, ar.Bytes().data(), ar.Bytes().size());
+    return WriteFileSafely(path, ar.Bytes().data(), ar.Bytes().size(), links);
 }

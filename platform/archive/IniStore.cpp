@@ -110,7 +110,7 @@ std::string CIniStore::Text() const
 bool CIniStore::WriteFile(const std::string& path) const
 {
     const std::string text = Text();
-    return WriteFileSafely(path, text.data(), text.size());
+    return text.size() <= kMaxFile && WriteFileSafely(path, text.data(), text.size(), LinkRule::kRefuse);
 }
 
 bool CIniStore::SetValue(const std::string& section, const std::string& key, const std::string& value, bool create)

@@ -33,7 +33,8 @@ public:
     void ReadText(std::string_view text);
     // The store as the file holds it: CR LF lines, an empty line after every section.
     std::string Text() const;
-    // Replaces the file only once the whole text is written.
+    // Replaces the file only once the whole text is written; never through a link, and never
+    // with a text longer than ReadFile takes (false, the file untouched).
     bool WriteFile(const std::string& path) const;
 
     bool SetValue(const std::string& section, const std::string& key, const std::string& value, bool create);

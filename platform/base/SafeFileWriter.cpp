@@ -85,23 +85,48 @@ void RemoveStaleTemporaries(const std::string& folder)
     ::closedir(dir);
 }
 
+// The file a save replaces under the given rule; empty when the save must be refused.
+std::string SaveTarget(const std::string& path, LinkRule links)
+{
+    const std::string target = links == LinkRule::kFollow ? ResolveLinks(path) : path;
+    if (target.empty())
+        return {};
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return {};
+    return IsWriteProtected(target) ? std::string() : target;
+}
+
 }  // namespace
+
+bool IsWriteProtected(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return false;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
+bool IsFreeOwnTarget(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return errno == ENOENT;
+    return S_ISREG(st.st_mode) && !IsWriteProtected(path);
+}
 
 CSafeFileWriter::~CSafeFileWriter()
 {
     Abandon();
 }
 
-bool CSafeFileWriter::Open(const std::string& path)
+bool CSafeFileWriter::Open(const std::string& path, LinkRule links)
 {
     Abandon();
     if (path.empty())
         return false;
-    const std::string target = ResolveLinks(path);
+    const std::string target = SaveTarget(path, links);
     if (target.empty())
-        return false;
-    struct stat st {};
-    if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
         return false;
     const std::string folder = FolderOf(target);
     RemoveStaleTemporaries(folder);
@@ -119,6 +144,7 @@ bool CSafeFileWriter::Open(const std::string& path)
     }
     m_target = target;
     m_temporary = pattern;
+    m_links = links;
     return true;
 }
 
@@ -138,6 +164,8 @@ bool CSafeFileWriter::Commit()
     ok = ok && ::fsync(fd) == 0;
     ok = std::fclose(m_file) == 0 && ok;
     m_file = nullptr;
+    // Something may have been put in the way while we wrote.
+    ok = ok && !SaveTarget(m_target, m_links).empty();
     if (ok)
         ok = ::rename(m_temporary.c_str(), m_target.c_str()) == 0;
     if (!ok)
@@ -158,8 +186,8 @@ void CSafeFileWriter::Abandon()
     }
 }
 
-bool WriteFileSafely(const std::string& path, const void* data, std::size_t size)
+bool WriteFileSafely(const std::string& path, const void* data, std::size_t size, LinkRule links)
 {
     CSafeFileWriter writer;
-    return writer.Open(path) && writer.Write(data, size) && writer.Commit();
+    return writer.Open(path, links) && writer.Write(data, size) && writer.Commit();
 }

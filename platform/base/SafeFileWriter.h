@@ -2,12 +2,26 @@
 // Writes a file so that a failure never harms what was there: the bytes go to a temporary
 // file in the destination folder, and only a fully written, synced and closed file is renamed
 // over the target. Abandoning the writer (or a failed commit) removes the temporary.
-// A symbolic link is followed and its final target replaced, so the link stays; a target
-// that exists and is not a regular file (FIFO, device, folder, socket) is refused. Opening
-// also removes temporaries that a killed save of ours left in that folder.
+// A name the user chose may be a symbolic link: it is followed and its final target replaced,
+// so the link stays. A file the program writes on its own never follows a link: a link in the
+// way is refused and left alone. Either way a target that exists and is not a regular file
+// (FIFO, device, folder, socket), or that is write-protected, is refused. Opening also removes
+// temporaries that a killed save of ours left in that folder.
 
 #include <cstdio>
 #include <string>
+
+// Whether a link at the target's name is followed (a name picked in a save dialog) or refused
+// (a file the program names itself: stores, batch files, profiles).
+enum class LinkRule { kFollow, kRefuse };
+
+// True when the file at path exists and may not be written: it has no write permission for
+// anyone (the superuser included), or this user may not write it.
+bool IsWriteProtected(const std::string& path);
+
+// True when a file the program names itself may be written at path: nothing is there yet, or
+// a regular file that is not write-protected (never a link).
+bool IsFreeOwnTarget(const std::string& path);
 
 class CSafeFileWriter {
 public:
@@ -16,9 +30,9 @@ public:
     CSafeFileWriter(const CSafeFileWriter&) = delete;
     CSafeFileWriter& operator=(const CSafeFileWriter&) = delete;
 
-    // Creates the temporary beside the target; false when the target cannot be a regular file
-    // or the folder cannot take a new file.
-    bool Open(const std::string& path);
+    // Creates the temporary beside the target; false when the target cannot be a regular file,
+    // is write-protected, or the folder cannot take a new file.
+    bool Open(const std::string& path, LinkRule links = LinkRule::kFollow);
     std::FILE* File() const { return m_file; }
     bool Write(const void* data, std::size_t size);
     // Flushes, syncs, closes and renames over the target; false (and the target untouched) on any failure.
@@ -29,8 +43,9 @@ private:
     std::FILE* m_file = nullptr;
     std::string m_target;
     std::string m_temporary;
+    LinkRule m_links = LinkRule::kFollow;
 };
 
 // The whole of data as the file at path, through a CSafeFileWriter; false, and the old file
 // untouched, on any failure.
-bool WriteFileSafely(const std::string& path, const void* data, std::size_t size);
+bool WriteFileSafely(const std::string& path, const void* data, std::size_t size, LinkRule links = LinkRule::kFollow);

@@ -120,10 +120,10 @@ void KitCloseSource(std::unique_ptr<KitSource>& source)
     source.reset();
 }
 
-std::unique_ptr<KitDestination> KitOpenFileDestination(const std::string& path)
+std::unique_ptr<KitDestination> KitOpenFileDestination(const std::string& path, LinkRule links)
 {
     auto destination = std::make_unique<KitDestination>();
-    if (!destination->Open(path)) {
+    if (!destination->Open(path, links)) {
         KitSetLastError(KIT_ERR_FILE_OPEN);
         return nullptr;
     }

@@ -37,7 +37,7 @@ private:
 
 class KitDestination {
 public:
-    bool Open(const std::string& path) { return m_writer.Open(path); }
+    bool Open(const std::string& path, LinkRule links) { return m_writer.Open(path, links); }
     bool Write(const void* data, std::size_t size);
     // Moves the write position, for writers that go back to fill in a header or a table (TIFF,
     // PSD); a gap left by moving past the end reads as zeros.
@@ -61,6 +61,6 @@ private:
 std::unique_ptr<KitSource> KitOpenFileSource(const std::string& path);
 bool KitSeekSource(KitSource& source);
 void KitCloseSource(std::unique_ptr<KitSource>& source);
-std::unique_ptr<KitDestination> KitOpenFileDestination(const std::string& path);
+std::unique_ptr<KitDestination> KitOpenFileDestination(const std::string& path, LinkRule links = LinkRule::kFollow);
 // Sets KIT_ERR_WRITE and returns false when the file could not be completed.
 bool KitCloseDestination(std::unique_ptr<KitDestination>& destination);

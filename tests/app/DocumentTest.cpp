@@ -149,8 +149,7 @@ TEST_F(DocumentTest, SuccessfulSaveClearsModifiedAndRenames)
 
 TEST_F(DocumentTest, ReadOnlyTargetIsRefusedWithItsMessage)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "the superuser may write read-only files";
+    // Judged by the permission bits too, so the superuser is refused as well.
     LoadFirstPicture();
     const std::string path = m_dir.File("locked.hdr");
     WriteTestHdr(path, 4, 4, 2);

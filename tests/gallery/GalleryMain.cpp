@@ -219,6 +219,8 @@ int GrabAll(const QString& folder)
                    QStringLiteral("Cannot open file\nThe file is not a Radiance HDR file."), MB_OK);
     GrabMessageBox(grab, QStringLiteral("dialog-messagebox-yesno"),
                    QStringLiteral("Abort Exporting?\nDo you want to abort the Export?"), MB_YESNO | MB_ICONQUESTION);
+    GrabMessageBox(grab, QStringLiteral("dialog-messagebox-yesnocancel"),
+                   QStringLiteral("Save changes to Harbour.hdr?"), MB_YESNOCANCEL | MB_ICONWARNING);
     GrabMessageBox(grab, QStringLiteral("dialog-messagebox-noheading"),
                    QStringLiteral("A message without a heading line."), MB_OKCANCEL);
     GrabProgressDialog(grab);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fcntl.h>
 #include <random>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,35 @@ Bytes Rle(const Bytes& channel)
     Bytes out;
     EncodeRleChannel(channel.data(), int(channel.size()), out);
     return out;
+}
+
+// A stream over a real file that can cut the file short before its second read, the way
+// another program truncating it during the read does; without seeking its size is unknown,
+// as a pipe's.
+struct StagedFile {
+    int fd = -1;
+    int reads = 0;
+    off_t cutTo = -1;
+};
+
+std::FILE* OpenStaged(StagedFile& staged, const std::string& path, bool seekable)
+{
+    staged.fd = ::open(path.c_str(), O_RDWR);
+    cookie_io_functions_t io{};
+    io.read = [](void* cookie, char* buffer, std::size_t size) -> ssize_t {
+        auto* staged = static_cast<StagedFile*>(cookie);
+        if (++staged->reads == 2 && staged->cutTo >= 0 && ::ftruncate(staged->fd, staged->cutTo) != 0)
+            return -1;
+        return ::read(staged->fd, buffer, size);
+    };
+    if (seekable)
+        io.seek = [](void* cookie, off64_t* offset, int whence) -> int {
+            const off_t at = ::lseek(static_cast<StagedFile*>(cookie)->fd, *offset, whence);
+            *offset = at;
+            return at < 0 ? -1 : 0;
+        };
+    io.close = [](void* cookie) { return ::close(static_cast<StagedFile*>(cookie)->fd); };
+    return ::fopencookie(&staged, "rb", io);
 }
 
 }  // namespace
@@ -240,6 +271,39 @@ TEST(RadianceFile, PixelReaderErrorCodes)
         if (std::string(c.name) == "flat remainder") {
             EXPECT_EQ(Bytes(32, 9), Bytes(pixels.begin(), pixels.begin() + 32));
             EXPECT_EQ(Bytes(32, 1), Bytes(pixels.begin() + 32, pixels.end()));
+        }
+    }
+}
+
+TEST(RadianceFile, AFileShortenedWhileItIsReadIsAReadingError)
+{
+    TempDir dir;
+    const std::string path = dir.File("shrinking.hdr");
+    const Bytes pixels = RandomPixels(640, 480, 5);  // over the 1 MiB a stream of unknown size starts with
+    CHdrImage image;
+    SetPixels(image, pixels, 640, 480);
+    ASSERT_EQ(0, image.WriteRadiance(path));
+    const off_t size = off_t(ReadFileBytes(path).size());
+    for (const bool seekable : {true, false}) {
+        for (const off_t cutTo : {off_t(-1), size / 2, off_t(0)}) {
+            SCOPED_TRACE(std::to_string(seekable) + " cut to " + std::to_string(cutTo));
+            ASSERT_EQ(0, image.WriteRadiance(path));
+            StagedFile staged;
+            staged.cutTo = cutTo;
+            std::FILE* file = OpenStaged(staged, path, seekable);
+            ASSERT_NE(file, nullptr);
+            RadianceHeader header;
+            ASSERT_EQ(0, CHdrImage::ReadRadianceHeader(header, file));
+            Bytes back(pixels.size());
+            const int result = CHdrImage::ReadRadiancePixels(file, back.data(), 640, 480);
+            std::fclose(file);
+            EXPECT_GE(staged.reads, 2) << "the pixels took a second read";
+            if (cutTo < 0) {
+                EXPECT_EQ(0, result);
+                EXPECT_EQ(pixels, back);
+            } else {
+                EXPECT_LT(result, 0);
+            }
         }
     }
 }

@@ -161,7 +161,7 @@ TEST_F(CurveWndTest, CurveFilesRoundTripPointsAndTable)
     SetPoints({{0, 0.1}, {0.25, 0.4}, {0.7, 0.65}, {1, 0.9}});
     const std::vector<std::uint8_t> lut = LutOf(curve);
     const QString path = QString::fromStdString(dir.File("curve.wpr"));
-    ASSERT_TRUE(curve.SaveCurve(path));
+    ASSERT_TRUE(curve.SaveCurve(path, LinkRule::kFollow));
     EXPECT_EQ(ReadFileBytes(dir.File("curve.wpr")).size(), 4u + 4 * 16);
 
     curve.ResetPoints();
@@ -207,7 +207,7 @@ TEST_F(CurveWndTest, HostileCurveFilesAreRejectedAndTheCurveStays)
         EXPECT_EQ(LutOf(curve), lut);
     }
     EXPECT_FALSE(curve.LoadCurve(QString::fromStdString(dir.File("missing.wpr"))));
-    EXPECT_FALSE(curve.SaveCurve(QString::fromStdString(dir.File("no/such/folder/x.wpr"))));
+    EXPECT_FALSE(curve.SaveCurve(QString::fromStdString(dir.File("no/such/folder/x.wpr")), LinkRule::kFollow));
 }
 
 TEST(CurveCanvasTest, HueBackdropRunsThroughTheRainbowAlongX)

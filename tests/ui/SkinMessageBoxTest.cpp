@@ -70,15 +70,16 @@ TEST_F(MessageBoxTest, ButtonSetsFollowTheType)
         const char* rightText;
         int leftId;  // 0: hidden
         const char* leftText;
+        bool thirdCancel;  // a Cancel button left of the other two
     };
     const Case cases[] = {
-        {MB_OK, IDOK, "OK", 0, nullptr},
-        {MB_OKCANCEL, IDOK, "&Ok", IDCANCEL, "&Cancel"},
-        {MB_ABORTRETRYIGNORE, IDIGNORE, "&Ignore", IDABORT, "&Abort"},
-        {MB_YESNOCANCEL, IDYES, "&Yes", IDNO, "&No"},
-        {MB_YESNO | MB_ICONQUESTION, IDYES, "&Yes", IDNO, "&No"},
-        {MB_RETRYCANCEL, IDRETRY, "&Retry", IDCANCEL, "&Cancel"},
-        {9, IDOK, "OK", 0, nullptr},
+        {MB_OK, IDOK, "OK", 0, nullptr, false},
+        {MB_OKCANCEL, IDOK, "&Ok", IDCANCEL, "&Cancel", false},
+        {MB_ABORTRETRYIGNORE, IDIGNORE, "&Ignore", IDABORT, "&Abort", false},
+        {MB_YESNOCANCEL, IDYES, "&Yes", IDNO, "&No", true},
+        {MB_YESNO | MB_ICONQUESTION, IDYES, "&Yes", IDNO, "&No", false},
+        {MB_RETRYCANCEL, IDRETRY, "&Retry", IDCANCEL, "&Cancel", false},
+        {9, IDOK, "OK", 0, nullptr, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
@@ -95,9 +96,19 @@ TEST_F(MessageBoxTest, ButtonSetsFollowTheType)
                 EXPECT_EQ(left->text(), QString::fromUtf8(c.leftText));
                 EXPECT_TRUE(left->isVisible());
                 EXPECT_LT(left->x(), right->x());
+                CSkinButton* third = ButtonWithId(b, IDCANCEL);
+                if (c.thirdCancel) {
+                    ASSERT_NE(third, nullptr);
+                    EXPECT_EQ(third->text(), QStringLiteral("&Cancel"));
+                    EXPECT_TRUE(third->isVisible());
+                    EXPECT_LT(third->x() + third->width(), left->x());
+                } else if (c.leftId != IDCANCEL) {
+                    EXPECT_TRUE(third == nullptr || !third->isVisible());
+                }
                 QTest::mouseClick(left, Qt::LeftButton);
             } else {
                 EXPECT_FALSE(b.GetSkinControl(IDCANCEL)->isVisible());
+                EXPECT_FALSE(b.GetSkinControl(IDC_MSGBOX_THIRD)->isVisible());
                 QTest::mouseClick(right, Qt::LeftButton);
             }
         });
@@ -119,6 +130,13 @@ TEST_F(MessageBoxTest, EscapeAndTheCloseBoxGiveCancelWhateverTheButtons)
               IDCANCEL);
     CSkinMessageBox entered(nullptr, QStringLiteral("Sure?\nReally?"), QString(), MB_YESNO, 0);
     EXPECT_EQ(RunModal(entered, [](CSkinMessageBox& b) { QTest::keyClick(&b, Qt::Key_Return); }), IDYES);
+}
+
+TEST_F(MessageBoxTest, YesNoCancelsThirdButtonAnswersCancel)
+{
+    CSkinMessageBox box(nullptr, QStringLiteral("Save changes?\nTo a.hdr"), QString(), MB_YESNOCANCEL, 0);
+    EXPECT_EQ(RunModal(box, [](CSkinMessageBox& b) { QTest::mouseClick(ButtonWithId(b, IDCANCEL), Qt::LeftButton); }),
+              IDCANCEL);
 }
 
 TEST_F(MessageBoxTest, BeepsWithTheIconBits)

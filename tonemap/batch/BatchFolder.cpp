@@ -1,5 +1,7 @@
 #include "tonemap/batch/BatchFolder.h"
 
+#include "platform/base/SafeFileWriter.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -176,6 +178,11 @@ std::string NextBatchItemPath(const std::string& setPath)
 std::string BatchOutputPath(const std::string& itemPath, int position, const std::string& extension)
 {
     return BatchSetPathOf(itemPath) + "_" + std::to_string(position) + "." + extension;
+}
+
+bool BatchSetIsReplaceable(const std::string& setPath)
+{
+    return IsFreeOwnTarget(BatchSetFilePath(setPath)) && IsFreeOwnTarget(BatchKrvPath(setPath));
 }
 
 void DeleteBatchSetFiles(const std::string& setPath)

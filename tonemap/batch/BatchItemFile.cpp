@@ -117,7 +117,7 @@ bool WriteBatchItemFile(const std::string& path, const BatchItemRecord& record)
     ar.WriteDouble(record.noiseAmount);
     ar.WriteInt32(record.kelvinIndex);
     WriteToneSettings(ar, record.settings);
-    return WriteFileSafely(path, ar.Bytes().data(), ar.Bytes().size());
+    return WriteFileSafely(path, ar.Bytes().data(), ar.Bytes().size(), LinkRule::kRefuse);
 }
 
 bool MakeBatchThumbnail(const CBitmapImage& preview, BatchItemRecord& record)

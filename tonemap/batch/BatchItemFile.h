@@ -33,7 +33,7 @@ bool ReadBatchItemFile(const std::string& path, BatchItemRecord& record, std::st
 // The thumbnail alone, for the panel's list: false (thumbnail empty) when the file cannot be
 // read or its size is not positive.
 bool ReadBatchItemThumbnail(const std::string& path, CBitmapImage& thumbnail);
-// Writes through a temporary beside the file; false when it cannot be written.
+// Writes through a temporary beside the file, never through a link; false when it cannot be written.
 bool WriteBatchItemFile(const std::string& path, const BatchItemRecord& record);
 // The preview fitted into 120 x 76 (width 120 and height trunc(h / w x 120) in single
 // precision, or height 76 and width trunc(76 / ratio)), bilinear, into the record's thumbnail.

@@ -130,7 +130,7 @@ bool WriteBatchSetFile(const std::string& path, const BatchSetRecord& record)
         ar.WriteInt32(record.is16Bit ? 1 : 0);
     }
     CSafeFileWriter writer;
-    const bool written = writer.Open(path) && writer.Write(ar.Bytes().data(), ar.Bytes().size()) &&
+    const bool written = writer.Open(path, LinkRule::kRefuse) && writer.Write(ar.Bytes().data(), ar.Bytes().size()) &&
                          (record.pixels.empty() || record.mode != kBatchSetPicture ||
                           writer.Write(record.pixels.data(), record.pixels.size())) &&
                          writer.Commit();

@@ -26,5 +26,5 @@ struct BatchSetRecord {
 bool ReadBatchSetFile(const std::string& path, BatchSetRecord& record, std::string& reason);
 // The mode alone, from the head of the file (no pixels read); false when the head is damaged.
 bool ReadBatchSetMode(const std::string& path, int& mode);
-// Writes through a temporary beside the file; false when it cannot be written.
+// Writes through a temporary beside the file, never through a link; false when it cannot be written.
 bool WriteBatchSetFile(const std::string& path, const BatchSetRecord& record);

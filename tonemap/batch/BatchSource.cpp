@@ -40,10 +40,10 @@ bool WriteUnwidenedKrv(const CToneMapEngine& engine, const std::string& krvPath)
     const CHdrImage& source = *engine.m_pSourceHdr;
     const int extension = engine.m_nPanoExtension;
     if (extension <= 0 || extension >= source.GetWidth())
-        return source.WriteKrv(krvPath);
+        return source.WriteKrv(krvPath, LinkRule::kRefuse);
     CHdrImage narrowed;
     narrowed.CropFrom(source, source.GetWidth() - extension, source.GetHeight(), 0, 0);
-    return narrowed.HasData() && narrowed.WriteKrv(krvPath);
+    return narrowed.HasData() && narrowed.WriteKrv(krvPath, LinkRule::kRefuse);
 }
 
 std::string FolderOf(const std::string& path)

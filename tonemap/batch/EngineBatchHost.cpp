@@ -44,7 +44,7 @@ bool CEngineBatchHost::RenderFinal(std::string& reason)
 
 bool CEngineBatchHost::SaveResult(const std::string& outputPath, std::string& reason)
 {
-    switch (SaveFinalResult(m_engine, outputPath)) {
+    switch (SaveFinalResult(m_engine, outputPath, LinkRule::kRefuse)) {
     case FinalSaveResult::kSaved: return true;
     case FinalSaveResult::kReadOnly: reason = "the existing file is read only"; break;
     case FinalSaveResult::kNoMemory: reason = "not enough memory"; break;

@@ -33,7 +33,7 @@ bool CBatchRunDlgHost::RenderFinal(std::string& reason)
 
 bool CBatchRunDlgHost::SaveResult(const std::string& outputPath, std::string& reason)
 {
-    if (m_owner.SaveResult(QString::fromStdString(outputPath)))
+    if (m_owner.SaveResult(QString::fromStdString(outputPath), LinkRule::kRefuse))
         return true;
     reason = "the picture could not be saved";
     return false;

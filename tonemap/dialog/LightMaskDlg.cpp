@@ -184,7 +184,7 @@ void CLightMaskDlg::OnOK()
 {
     UpdateData(true);
     if (!m_curvePath.isEmpty())
-        m_curve.SaveCurve(m_curvePath);
+        m_curve.SaveCurve(m_curvePath, LinkRule::kRefuse);
     StoreCurve();
     // A change within the last 100 ms still gets its preview.
     const bool renderPending = IsTimerRunning(kRenderTimer);

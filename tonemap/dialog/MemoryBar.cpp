@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <sys/stat.h>
+
 namespace {
 const QColor kBackground(80, 85, 100);
 const QColor kStored(85, 152, 233);
@@ -34,15 +36,19 @@ bool CMemoryBar::CreateOver(QWidget* parent, QWidget* placeholder)
     return true;
 }
 
-void CMemoryBar::SetIniPath(const QString& path)
+std::string CMemoryBar::SetIniPath(const QString& path)
 {
     m_iniPath = path;
-    m_store.ReadFile(path.toStdString());
+    std::string reason;
+    const std::string file = path.toStdString();
+    struct stat st {};
+    m_bRefused = !m_store.ReadFile(file, &reason) && ::lstat(file.c_str(), &st) == 0;
+    return m_bRefused ? reason : std::string();
 }
 
 bool CMemoryBar::WriteIniFile() const
 {
-    return m_iniPath.isEmpty() || m_store.WriteFile(m_iniPath.toStdString());
+    return m_iniPath.isEmpty() || m_bRefused || m_store.WriteFile(m_iniPath.toStdString());
 }
 
 std::string CMemoryBar::SectionName(int slot)

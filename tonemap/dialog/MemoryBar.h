@@ -21,10 +21,12 @@ public:
     explicit CMemoryBar(QWidget* parent = nullptr) : QWidget(parent) {}
 
     bool CreateOver(QWidget* parent, QWidget* placeholder);
-    // Sets the file and adds what it holds to the store (a missing or refused file: nothing).
-    void SetIniPath(const QString& path);
+    // Sets the file and adds what it holds to the store. A missing file gives empty slots; one
+    // that is there but cannot be read is refused: empty slots, and the file is never written
+    // over. Returns why it was refused, or "".
+    std::string SetIniPath(const QString& path);
     const QString& IniPath() const { return m_iniPath; }
-    // Writes the store back; false when the file could not be replaced.
+    // Writes the store back (a refused file is left as it is); false when the file could not be replaced.
     bool WriteIniFile() const;
 
     CIniStore& Store() { return m_store; }
@@ -43,6 +45,7 @@ private:
 
     QString m_iniPath;
     CIniStore m_store;
+    bool m_bRefused = false;
     std::string m_currentSection = "empty";
     int m_nSlotWidth = 10;
     int m_nClickState = Idle;

@@ -99,8 +99,8 @@ public:
 
     // "Process" and the saves it shares with "Full" and the batch run (ToneMapDlgProcess.cpp).
     // SaveResult writes the last final render and returns the writer's result; a failure has
-    // been reported to the user.
-    bool SaveResult(const QString& path);
+    // been reported to the user. A batch output never follows a link; a chosen name does.
+    bool SaveResult(const QString& path, LinkRule links = LinkRule::kFollow);
     // Seconds since the previous call.
     double LapTime();
     void OnOpenSavedImage();

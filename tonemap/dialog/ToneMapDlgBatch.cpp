@@ -136,8 +136,9 @@ bool CToneMapDlg::NewBatchSet(QString& folder, QString& setPath)
     CreateFolderPath(folder);
     CProfile::WriteProfileString(ProfileKeys::kBatch, ProfileKeys::kPath, folder);
     const QString setFile = QString::fromStdString(BatchSetFilePath(path.toStdString()));
-    bool written;
-    {
+    // Nothing of the old set goes when the new one could not take its place.
+    bool written = BatchSetIsReplaceable(path.toStdString());
+    if (written) {
         SavingProgress progress(this);
         DeleteSetFiles(path);
         written = WriteBatchSet(setFile);

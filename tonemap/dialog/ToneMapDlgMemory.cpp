@@ -15,8 +15,14 @@ void CToneMapDlg::CreateMemoryBar()
     if (!m_memoryBar.CreateOver(this, GetDlgItem(IDC_TM_MEMORY_BAR)))
         return;
     const QString folder = WritableDataFolder();
-    if (!folder.isEmpty())
-        m_memoryBar.SetIniPath(QDir(folder).filePath(QStringLiteral("memory.ini")));
+    if (!folder.isEmpty()) {
+        const QString path = QDir(folder).filePath(QStringLiteral("memory.ini"));
+        const std::string refused = m_memoryBar.SetIniPath(path);
+        if (!refused.empty())
+            MessageBox("Can't load settings\n" + path.toStdString() + ": " + refused +
+                           "\nThe memory slots start empty; the file is left as it is.",
+                       MB_OK | MB_ICONERROR);
+    }
     // The file is kept in pseudo-HDR mode too; only the bar is not offered there.
     m_memoryBar.setVisible(!m_bPseudoHdr);
 }

@@ -9,6 +9,7 @@
 #include "platform/qt/WinConstants.h"
 #include "res/Resource.h"
 #include "tonemap/engine/FinalResultSave.h"
+#include "ui/SaveDialogSuffix.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -59,6 +60,7 @@ QString CToneMapDlg::AskOutputPath()
     for (const SaveFormat& format : kSaveFormats)
         filters << QString::fromLatin1(format.filterText);
     dialog.setNameFilters(filters);
+    AddSelectedFilterExtension(dialog);
     dialog.setDirectory(CProfile::GetProfileString(ProfileKeys::kDocument, ProfileKeys::kOutPath));
     dialog.selectFile(QFileInfo(m_strSourcePath).completeBaseName());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -68,7 +70,7 @@ QString CToneMapDlg::AskOutputPath()
 }
 
 // The save is the engine's; the dialog shows its captions and says what went wrong.
-bool CToneMapDlg::SaveResult(const QString& path)
+bool CToneMapDlg::SaveResult(const QString& path, LinkRule links)
 {
     const std::string target = path.toStdString();
     // Asked first, so that a read-only target shows no saving caption.
@@ -83,7 +85,7 @@ bool CToneMapDlg::SaveResult(const QString& path)
     }
     if ((saving16 || (!m_bWant16Bit && m_result.HasPixels())) && SaveBlendsPanoSeam(*this))
         m_preview.ShowCaptionOnce(QStringLiteral("Blending..."));
-    const FinalSaveResult result = SaveFinalResult(*this, target);
+    const FinalSaveResult result = SaveFinalResult(*this, target, links);
     if (saving16)
         m_preview.SetProgress(0);
     switch (result) {

@@ -27,9 +27,17 @@ QString CToneMapDlg::AskSettingsPath(bool save)
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setNameFilter(QString::fromLatin1(kSettingsFilter));
     dialog.setDefaultSuffix(QStringLiteral("krs"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
+    if (save)
+        dialog.selectFile(QStringLiteral("*.krs"));
+    // The pattern it starts with, or any other, names no file: the dialog stays.
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        const QString chosen = dialog.selectedFiles().constFirst();
+        const QString name = QFileInfo(chosen).fileName();
+        if (!name.contains(u'*') && !name.contains(u'?'))
+            return chosen;
+    }
 }
 
 void CToneMapDlg::OnSaveSettings()

@@ -5,13 +5,16 @@
 
 #include <string>
 
+#include "platform/base/SafeFileWriter.h"
+
 class CToneMapEngine;
 
 enum class FinalSaveResult { kSaved, kReadOnly, kNoMemory, kFailed };
 
-// kReadOnly when the existing file is marked read-only for its owner (nothing written).
-FinalSaveResult SaveFinalResult(CToneMapEngine& engine, const std::string& path);
-// The file exists and its owner may not write it.
+// kReadOnly when the existing file is write-protected (nothing written). A batch output is the
+// program's own name and never follows a link; a name the user chose does.
+FinalSaveResult SaveFinalResult(CToneMapEngine& engine, const std::string& path, LinkRule links = LinkRule::kFollow);
+// The file exists and may not be written (see IsWriteProtected).
 bool IsReadOnlyResultFile(const std::string& path);
 // A save of the current result blends the seam: "360 Pano" on and an extension narrower than it.
 bool SaveBlendsPanoSeam(const CToneMapEngine& engine);

@@ -135,7 +135,7 @@ void BuildTiff16Header(std::uint8_t* header, int width, int height)
     PutRational(header, kYResolutionOffset, 300, 1);
 }
 
-bool WriteTiff16(const std::string& path, const std::uint16_t* pixels, int width, int height)
+bool WriteTiff16(const std::string& path, const std::uint16_t* pixels, int width, int height, LinkRule links)
 {
     if (!pixels || width < 0 || height < 0)
         return false;
@@ -143,7 +143,7 @@ bool WriteTiff16(const std::string& path, const std::uint16_t* pixels, int width
     if (width > 0 && height > 0 && !CheckedByteCount(width, height, kBytesPerPixel))
         return false;
     CSafeFileWriter file;
-    if (!file.Open(path))
+    if (!file.Open(path, links))
         return false;
     std::uint8_t header[kTiff16HeaderSize];
     BuildTiff16Header(header, width, height);

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/base/SafeFileWriter.h"
+
 inline constexpr std::size_t kTiff16HeaderSize = 1136;
 
 enum TiffFieldType : std::uint16_t {
@@ -27,4 +29,5 @@ void BuildTiff16Header(std::uint8_t* header, int width, int height);
 // Writes the picture (width x height x 3 values, rows top first) to path through a temporary
 // file renamed over it. False, leaving any file at path untouched, when there are no pixels,
 // the size is not a picture's or any write fails.
-bool WriteTiff16(const std::string& path, const std::uint16_t* pixels, int width, int height);
+bool WriteTiff16(const std::string& path, const std::uint16_t* pixels, int width, int height,
+                 LinkRule links = LinkRule::kFollow);

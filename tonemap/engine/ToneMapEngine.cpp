@@ -247,12 +247,13 @@ void CToneMapEngine::PrepareResult16(int width, int height)
     PreferHugePages(m_pResult16.get(), values * sizeof(std::uint16_t));
 }
 
-bool CToneMapEngine::WriteTiff16(const std::string& path, const std::uint16_t* pixels, int width, int height)
+bool CToneMapEngine::WriteTiff16(const std::string& path, const std::uint16_t* pixels, int width, int height,
+                                 LinkRule links)
 {
     // Without a picture the 16-bit request stays for the next render.
     if (!pixels)
         return false;
     CWaitCursorScope wait(Host());
     m_bWant16Bit = 0;
-    return ::WriteTiff16(path, pixels, width, height);
+    return ::WriteTiff16(path, pixels, width, height, links);
 }

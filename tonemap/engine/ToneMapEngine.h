@@ -168,7 +168,8 @@ public:
     void SolveGradientDomain(const FloatPlane& luminance, FloatPlane& out, float alphaFactor, float beta);
     // Writes the 16-bit result as a TIFF and uses up the 16-bit request; false when nothing
     // was written (no pixels: the request stays).
-    bool WriteTiff16(const std::string& path, const std::uint16_t* pixels, int width, int height);
+    bool WriteTiff16(const std::string& path, const std::uint16_t* pixels, int width, int height,
+                     LinkRule links = LinkRule::kFollow);
 
     // Colour operations on one pixel (values 0..255) in place; x, y and width, height place it
     // in its picture (the Manga pattern).

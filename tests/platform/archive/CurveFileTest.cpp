@@ -36,7 +36,7 @@ TEST(CurveFileTest, AHandMadeFileRoundTripsByteForByte)
     ASSERT_EQ(points.size(), 3u);
     EXPECT_DOUBLE_EQ(points[1].x, 0.5);
     EXPECT_DOUBLE_EQ(points[1].y, 1.0);
-    ASSERT_TRUE(WriteCurveFile(dir.File("out.wpr"), points));
+    ASSERT_TRUE(WriteCurveFile(dir.File("out.wpr"), points, LinkRule::kFollow));
     EXPECT_EQ(ReadFileBytes(dir.File("out.wpr")), original);
     EXPECT_EQ(dir.EntryCount(), 2);  // no temporary left behind
 }
@@ -75,5 +75,5 @@ TEST(CurveFileTest, DamagedFilesAreRefusedAndThePointsStay)
 TEST(CurveFileTest, AWriteIntoAMissingFolderFails)
 {
     TempDir dir;
-    EXPECT_FALSE(WriteCurveFile(dir.File("no/such/folder/last.wp"), {{0, 0}, {1, 1}}));
+    EXPECT_FALSE(WriteCurveFile(dir.File("no/such/folder/last.wp"), {{0, 0}, {1, 1}}, LinkRule::kRefuse));
 }

@@ -81,6 +81,32 @@ TEST(IniStoreTest, WritesCrLfBlocksOfNonEmptySectionsAndReadsThemBack)
     EXPECT_FALSE(store.WriteFile(folder.File("no/such/folder/memory.ini")));
 }
 
+// What the store writes it reads back, up to the size it reads; a longer text is not written.
+TEST(IniStoreTest, AStoreNearTheLimitReadsBackAndALongerOneKeepsTheFile)
+{
+    TempDir folder;
+    const std::string path = folder.File("memory.ini");
+    // "[A]\r\nk=" + value + "\r\n\r\n": 11 bytes around the value.
+    CIniStore store;
+    store.SetValue("A", "k", std::string(CIniStore::kMaxLine - 3, 'v'), true);
+    for (int i = 0; store.Text().size() + CIniStore::kMaxLine < CIniStore::kMaxFile; ++i)
+        store.SetValue("A", "k" + std::to_string(i), std::string(CIniStore::kMaxLine - 16, 'v'), true);
+    const std::size_t room = CIniStore::kMaxFile - store.Text().size();
+    ASSERT_GT(room, 20u);
+    store.SetValue("B", "k", std::string(room - 11, 'w'), true);
+    ASSERT_EQ(store.Text().size(), CIniStore::kMaxFile);
+    ASSERT_TRUE(store.WriteFile(path));
+    CIniStore again;
+    ASSERT_TRUE(again.ReadFile(path));
+    EXPECT_EQ(again.Text(), store.Text());
+
+    store.SetValue("B", "k", std::string(room - 10, 'w'), true);
+    EXPECT_FALSE(store.WriteFile(path));
+    CIniStore kept;
+    ASSERT_TRUE(kept.ReadFile(path));
+    EXPECT_EQ(kept.Text(), again.Text());
+}
+
 // Storing method 0 into a slot that held method 2 keeps the other method's keys; a missing
 // key is only created when asked.
 TEST(IniStoreTest, SlotsKeepOldKeysAndValuesReadLikeAtoiAndAtof)

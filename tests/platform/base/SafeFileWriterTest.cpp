@@ -109,3 +109,49 @@ TEST(SizeLimits, RejectsEmptyAndOversizedPictures)
     EXPECT_TRUE(CheckedPixelCount(65535, 8192));
     EXPECT_FALSE(CheckedPixelCount(65535, 8193));
 }
+
+TEST(SafeFileWriter, AFileOfOurOwnNeverGoesThroughALinkNorOverWhatIsNotAFile)
+{
+    TempDir dir, elsewhere;
+    WriteFileText(elsewhere.File("victim"), "keep");
+    ::symlink(elsewhere.File("victim").c_str(), dir.File("link").c_str());
+    ::symlink(elsewhere.File("missing").c_str(), dir.File("dangling").c_str());
+    ::mkfifo(dir.File("fifo").c_str(), 0600);
+    ::mkdir(dir.File("folder").c_str(), 0700);
+    for (const char* name : {"link", "dangling", "fifo", "folder"}) {
+        CSafeFileWriter writer;
+        EXPECT_FALSE(writer.Open(dir.File(name), LinkRule::kRefuse)) << name;
+        EXPECT_FALSE(WriteFileSafely(dir.File(name), "new", 3, LinkRule::kRefuse)) << name;
+    }
+    EXPECT_EQ("keep", Text(elsewhere.File("victim")));
+    EXPECT_EQ(1, elsewhere.EntryCount());
+    struct stat st {};
+    ASSERT_EQ(0, ::lstat(dir.File("link").c_str(), &st));
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+
+    WriteFileText(dir.File("plain"), "old");
+    EXPECT_TRUE(WriteFileSafely(dir.File("plain"), "new", 3, LinkRule::kRefuse));
+    EXPECT_TRUE(WriteFileSafely(dir.File("fresh"), "new", 3, LinkRule::kRefuse));
+    EXPECT_EQ("new", Text(dir.File("plain")));
+    EXPECT_EQ("new", Text(dir.File("fresh")));
+    // A name the user chose still goes through its link.
+    EXPECT_TRUE(WriteFileSafely(dir.File("link"), "chosen", 6, LinkRule::kFollow));
+    EXPECT_EQ("chosen", Text(elsewhere.File("victim")));
+}
+
+// By the permission bits as well as by access(): the superuser is refused too.
+TEST(SafeFileWriter, AWriteProtectedTargetIsRefusedUnderEitherRule)
+{
+    TempDir dir;
+    const std::string path = dir.File("locked.txt");
+    WriteFileText(path, "keep");
+    ::chmod(path.c_str(), 0444);
+    ::symlink("locked.txt", dir.File("to-locked").c_str());
+    EXPECT_TRUE(IsWriteProtected(path));
+    EXPECT_FALSE(IsWriteProtected(dir.File("missing")));
+    EXPECT_FALSE(WriteFileSafely(path, "new", 3, LinkRule::kRefuse));
+    EXPECT_FALSE(WriteFileSafely(path, "new", 3, LinkRule::kFollow));
+    EXPECT_FALSE(WriteFileSafely(dir.File("to-locked"), "new", 3, LinkRule::kFollow));
+    EXPECT_EQ("keep", Text(path));
+    EXPECT_EQ(2, dir.EntryCount());
+}

@@ -84,4 +84,15 @@ header=$((4 + 1 + ${#folder} + 3 + 12))
   fail "pseudo size"
 [ "$(stat -c %s "$folder/P.batch")" = $((header + 64 * 48 * 3)) ] || fail "pseudo pixels"
 [ ! -e "$folder/P.krv" ] || fail "a pseudo set wrote a .krv"
+# A new set never replaces a set file the user may not write, nor goes through a link; the old
+# set and its items stay as they were.
+chmod 0444 "$folder/P.batch"
+before=$(cksum <"$folder/P.batch")
+if "$bench" batch new "$folder" P "$work/t1.png" --pseudo 2>/dev/null; then fail "replaced a read-only set"; fi
+[ "$(cksum <"$folder/P.batch")" = "$before" ] || fail "the read-only set changed"
+chmod 0644 "$folder/P.batch"
+printf 'outside' >"$work/outside"
+ln -s "$work/outside" "$folder/L.krv"
+if "$bench" batch new "$folder" L "$work/scene.hdr" 2>/dev/null; then fail "wrote through a link"; fi
+[ "$(cat "$work/outside")" = outside ] && [ -L "$folder/L.krv" ] && [ ! -e "$folder/L.batch" ] || fail "link: $(ls -l "$folder")"
 echo "batch: ok"

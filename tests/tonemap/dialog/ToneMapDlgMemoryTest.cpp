@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 class ToneMapDlgMemoryTest : public ::testing::Test {
 protected:
@@ -33,8 +35,14 @@ protected:
         if (m_dialog && m_dialog->IsWindowCreated())
             m_dialog->DestroyWindow();
         m_dialog.reset();
-        QFile::remove(m_iniPath);
+        RemoveIni();
         SetMessageBoxHandler(m_previousHandler);
+    }
+    void RemoveIni()
+    {
+        ::chmod(m_iniPath.toLocal8Bit().constData(), 0644);
+        ::rmdir(m_iniPath.toLocal8Bit().constData());
+        QFile::remove(m_iniPath);
     }
     void WriteIni(const QByteArray& bytes)
     {
@@ -104,4 +112,43 @@ TEST_F(ToneMapDlgMemoryTest, ADamagedSlotChangesNothingAndSaysSo)
     Click(2, Qt::LeftButton);
     EXPECT_EQ(m_dialog->m_nMethod, METHOD_EYE_CATCHING);
     EXPECT_EQ(m_messages.size(), 1u);
+}
+
+// Too large, unreadable or not a file at all: the slots start empty, the user hears of it once,
+// and the file is never written over, whatever was stored meanwhile.
+TEST_F(ToneMapDlgMemoryTest, ARefusedStoreIsLeftByteForByte)
+{
+    const QByteArray large = "[Memory 0]\nCreated=1\n" + QByteArray(int(CIniStore::kMaxFile), ';');
+    const QByteArray small = "[Memory 0]\r\nCreated=1\r\nMode=2\r\n";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        mode_t mode;  // 0: a folder in place of the file
+    } cases[] = {{"too large", large, 0644}, {"unreadable", small, 0000}, {"a folder", {}, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray path = m_iniPath.toLocal8Bit();
+        if (c.mode) {
+            WriteIni(c.bytes);
+            ::chmod(path.constData(), c.mode);
+        } else {
+            ASSERT_EQ(::mkdir(path.constData(), 0755), 0);
+        }
+        m_messages.clear();
+        Open();
+        if (geteuid() != 0 || c.mode != 0000)
+            EXPECT_LT(m_dialog->m_memoryBar.Store().FindSection("Memory 0"), 0) << "slots start empty";
+        Click(4, Qt::RightButton);
+        m_dialog->DestroyWindow();
+        EXPECT_EQ(m_messages.size(), 1u);
+        if (c.mode) {
+            ::chmod(path.constData(), 0644);
+            EXPECT_EQ(ReadIni(), c.bytes);
+        } else {
+            struct stat st {};
+            EXPECT_TRUE(::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode));
+        }
+        m_dialog.reset();
+        RemoveIni();
+    }
 }

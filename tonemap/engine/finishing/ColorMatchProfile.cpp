@@ -132,7 +132,7 @@ bool WriteColorMatchProfileFile(const std::string& path, const CBitmapImage& thu
         thumb.GetHeight() > kProfileMaxHeight)
         return false;
     const std::vector<std::uint8_t> bytes = SerializeColorMatchProfile(thumb, cdf);
-    return WriteFileSafely(path, bytes.data(), bytes.size());
+    return WriteFileSafely(path, bytes.data(), bytes.size(), LinkRule::kRefuse);
 }
 
 std::string CleanProfileName(const std::string& name)

@@ -27,7 +27,7 @@ bool ReadColorMatchProfileFile(const std::string& path, ColorMatchReference& ref
 // The profile bytes of a 24-bit thumbnail and its histograms.
 std::vector<std::uint8_t> SerializeColorMatchProfile(const CBitmapImage& thumb, const double (&cdf)[3][256]);
 // Writes through a temporary beside the file; false (nothing written) for an empty or
-// oversized thumbnail or any failure.
+// oversized thumbnail or any failure. Profiles are the program's own files: never through a link.
 bool WriteColorMatchProfileFile(const std::string& path, const CBitmapImage& thumb, const double (&cdf)[3][256]);
 
 // A user's profile name made safe as a file title: blank, "#", "%", "/", ":", ",", ";", the
