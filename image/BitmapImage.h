@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/kit/KitColor.h"
-#include "platform/kit/KitImageInfo.h"
+#include "platform/kit/codecs/KitImageInfo.h"
 
 class KitCanvas;
 class KitSource;
