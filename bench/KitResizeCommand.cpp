@@ -9,7 +9,7 @@
 #include "bench/BenchCommand.h"
 #include "bench/BenchPictures.h"
 #include "platform/base/SizeLimits.h"
-#include "platform/kit/KitResize.h"
+#include "platform/kit/resize/KitResize.h"
 
 namespace {
 

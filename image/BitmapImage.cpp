@@ -7,12 +7,12 @@
 
 #include "platform/base/HugePages.h"
 #include "platform/base/SizeLimits.h"
-#include "platform/kit/KitBitOps.h"
-#include "platform/kit/KitDraw.h"
 #include "platform/kit/KitError.h"
-#include "platform/kit/KitFill.h"
-#include "platform/kit/KitPalette.h"
-#include "platform/kit/KitResize.h"
+#include "platform/kit/draw/KitDraw.h"
+#include "platform/kit/draw/KitFill.h"
+#include "platform/kit/pixels/KitBitOps.h"
+#include "platform/kit/pixels/KitPalette.h"
+#include "platform/kit/resize/KitResize.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "platform/base/SafeFileWriter.h"
 #include "platform/kit/KitColor.h"
-#include "platform/kit/KitImageInfo.h"
+#include "platform/kit/codecs/KitImageInfo.h"
 
 class KitCanvas;
 class KitSource;

@@ -9,20 +9,20 @@
 #include <cstring>
 
 #include "platform/base/SizeLimits.h"
-#include "platform/kit/KitDetect.h"
-#include "platform/kit/KitEmf.h"
 #include "platform/kit/KitError.h"
-#include "platform/kit/KitExif.h"
-#include "platform/kit/KitJpeg.h"
-#include "platform/kit/KitMagick.h"
-#include "platform/kit/KitTga.h"
-#include "platform/kit/KitPng.h"
-#include "platform/kit/KitPsd.h"
-#include "platform/kit/KitQuantize.h"
-#include "platform/kit/KitRasterHeader.h"
-#include "platform/kit/KitSource.h"
-#include "platform/kit/KitTiff.h"
-#include "platform/kit/KitWmfWriter.h"
+#include "platform/kit/codecs/KitDetect.h"
+#include "platform/kit/codecs/KitRasterHeader.h"
+#include "platform/kit/codecs/emf/KitEmf.h"
+#include "platform/kit/codecs/exif/KitExif.h"
+#include "platform/kit/codecs/jpeg/KitJpeg.h"
+#include "platform/kit/codecs/magick/KitMagick.h"
+#include "platform/kit/codecs/png/KitPng.h"
+#include "platform/kit/codecs/psd/KitPsd.h"
+#include "platform/kit/codecs/tga/KitTga.h"
+#include "platform/kit/codecs/tiff/KitTiff.h"
+#include "platform/kit/codecs/wmf/KitWmfWriter.h"
+#include "platform/kit/io/KitSource.h"
+#include "platform/kit/pixels/KitQuantize.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/base/SizeLimits.h"
-#include "platform/kit/KitCanvas.h"
+#include "platform/kit/draw/KitCanvas.h"
 
 namespace {
 // Rows converted and drawn at a time.

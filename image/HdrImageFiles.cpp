@@ -14,8 +14,8 @@
 #include "platform/base/SafeFileWriter.h"
 #include "platform/base/SizeLimits.h"
 #include "platform/kit/KitError.h"
-#include "platform/kit/KitPng.h"
-#include "platform/kit/KitSource.h"
+#include "platform/kit/codecs/png/KitPng.h"
+#include "platform/kit/io/KitSource.h"
 
 namespace {
 

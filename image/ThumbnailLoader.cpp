@@ -6,12 +6,12 @@
 #include "platform/base/RegularFile.h"
 #include "platform/base/SizeLimits.h"
 #include "platform/kit/KitError.h"
-#include "platform/kit/KitJpeg.h"
-#include "platform/kit/KitPng.h"
-#include "platform/kit/KitPsd.h"
-#include "platform/kit/KitRasterHeader.h"
-#include "platform/kit/KitSource.h"
-#include "platform/kit/KitTiff.h"
+#include "platform/kit/codecs/KitRasterHeader.h"
+#include "platform/kit/codecs/jpeg/KitJpeg.h"
+#include "platform/kit/codecs/png/KitPng.h"
+#include "platform/kit/codecs/psd/KitPsd.h"
+#include "platform/kit/codecs/tiff/KitTiff.h"
+#include "platform/kit/io/KitSource.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,7 +1,7 @@
 #pragma once
 // The imaging kit draws its pixel blocks onto a device context through this canvas.
 
-#include "platform/kit/KitCanvas.h"
+#include "platform/kit/draw/KitCanvas.h"
 
 class CDC;
 

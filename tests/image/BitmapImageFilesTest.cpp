@@ -11,10 +11,10 @@
 #include "TempDir.h"
 #include "image/BitmapImage.h"
 #include "platform/kit/KitError.h"
-#include "platform/kit/KitJpeg.h"
-#include "platform/kit/KitPng.h"
-#include "platform/kit/KitSource.h"
-#include "platform/kit/KitTiff.h"
+#include "platform/kit/codecs/jpeg/KitJpeg.h"
+#include "platform/kit/codecs/png/KitPng.h"
+#include "platform/kit/codecs/tiff/KitTiff.h"
+#include "platform/kit/io/KitSource.h"
 
 extern char** environ;
 

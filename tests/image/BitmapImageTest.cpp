@@ -5,7 +5,7 @@
 
 #include "image/BitmapImage.h"
 #include "platform/kit/KitError.h"
-#include "platform/kit/KitResize.h"
+#include "platform/kit/resize/KitResize.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "image/DisplayDib.h"
-#include "platform/kit/KitMemoryCanvas.h"
+#include "platform/kit/draw/KitMemoryCanvas.h"
 
 TEST(DisplayDib, CreateDescribesA32BitBottomUpBitmap)
 {

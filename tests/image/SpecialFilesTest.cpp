@@ -19,7 +19,7 @@
 #include "platform/base/MessageBox.h"
 #include "platform/base/SafeFileWriter.h"
 #include "platform/kit/KitError.h"
-#include "platform/kit/KitSource.h"
+#include "platform/kit/io/KitSource.h"
 #include "tonemap/engine/finishing/ColorMatchProfile.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "image/HdrImage.h"
-#include "platform/kit/KitJpeg.h"
-#include "platform/kit/KitSource.h"
+#include "platform/kit/codecs/jpeg/KitJpeg.h"
+#include "platform/kit/io/KitSource.h"
 
 namespace bracket {
 

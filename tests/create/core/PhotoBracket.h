@@ -12,8 +12,8 @@
 
 #include "AlignFixtures.h"
 #include "create/core/SourceLoader.h"
-#include "platform/kit/KitSource.h"
-#include "platform/kit/KitTiff.h"
+#include "platform/kit/codecs/tiff/KitTiff.h"
+#include "platform/kit/io/KitSource.h"
 #include "tonemap/engine/Tiff16Writer.h"
 
 namespace photo {

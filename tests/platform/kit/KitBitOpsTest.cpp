@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/kit/KitBitOps.h"
-#include "platform/kit/KitFill.h"
+#include "platform/kit/draw/KitFill.h"
+#include "platform/kit/pixels/KitBitOps.h"
 
 TEST(KitBitOps, UnpackAndPackNineWideRows)
 {

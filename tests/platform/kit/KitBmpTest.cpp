@@ -6,9 +6,9 @@
 
 #include "KitCodecTestUtil.h"
 #include "TempDir.h"
-#include "platform/kit/KitBmp.h"
-#include "platform/kit/KitMagick.h"
-#include "platform/kit/KitRasterHeader.h"
+#include "platform/kit/codecs/KitRasterHeader.h"
+#include "platform/kit/codecs/bmp/KitBmp.h"
+#include "platform/kit/codecs/magick/KitMagick.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/kit/KitError.h"
-#include "platform/kit/KitSource.h"
+#include "platform/kit/io/KitSource.h"
 
 // A smooth RGB gradient that survives lossy coding well.
 inline std::vector<std::uint8_t> GradientRgb(int width, int height)

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/kit/KitDetect.h"
+#include "platform/kit/codecs/KitDetect.h"
 
 namespace {
 

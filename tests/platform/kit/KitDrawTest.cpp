@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/kit/KitDraw.h"
-#include "platform/kit/KitMemoryCanvas.h"
+#include "platform/kit/draw/KitDraw.h"
+#include "platform/kit/draw/KitMemoryCanvas.h"
 
 TEST(KitDraw, DrawsEachDepthAtThePointClippedToTheCanvas)
 {

@@ -7,8 +7,8 @@
 #include "KitCodecTestUtil.h"
 #include "TempDir.h"
 #include "platform/kit/KitColor.h"
-#include "platform/kit/KitEmf.h"
-#include "platform/kit/KitWmfWriter.h"
+#include "platform/kit/codecs/emf/KitEmf.h"
+#include "platform/kit/codecs/wmf/KitWmfWriter.h"
 
 namespace {
 

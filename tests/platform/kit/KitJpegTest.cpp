@@ -4,7 +4,7 @@
 
 #include "KitCodecTestUtil.h"
 #include "TempDir.h"
-#include "platform/kit/KitJpeg.h"
+#include "platform/kit/codecs/jpeg/KitJpeg.h"
 
 namespace {
 

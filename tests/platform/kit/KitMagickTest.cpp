@@ -7,9 +7,9 @@
 
 #include "KitCodecTestUtil.h"
 #include "TempDir.h"
-#include "platform/kit/KitMagick.h"
-#include "platform/kit/KitRasterHeader.h"
-#include "platform/kit/KitWmfWriter.h"
+#include "platform/kit/codecs/KitRasterHeader.h"
+#include "platform/kit/codecs/magick/KitMagick.h"
+#include "platform/kit/codecs/wmf/KitWmfWriter.h"
 
 namespace {
 

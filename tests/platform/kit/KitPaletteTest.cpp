@@ -4,7 +4,7 @@
 
 #include "platform/kit/KitColor.h"
 #include "platform/kit/KitError.h"
-#include "platform/kit/KitPalette.h"
+#include "platform/kit/pixels/KitPalette.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "KitCodecTestUtil.h"
 #include "TempDir.h"
-#include "platform/kit/KitPng.h"
+#include "platform/kit/codecs/png/KitPng.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "KitCodecTestUtil.h"
 #include "TempDir.h"
-#include "platform/kit/KitPsd.h"
+#include "platform/kit/codecs/psd/KitPsd.h"
 
 namespace {
 

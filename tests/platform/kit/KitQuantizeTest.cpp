@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "KitCodecTestUtil.h"
-#include "platform/kit/KitQuantize.h"
+#include "platform/kit/pixels/KitQuantize.h"
 
 TEST(KitQuantize, FewColoursAreKeptExactly)
 {

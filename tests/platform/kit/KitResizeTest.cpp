@@ -7,7 +7,7 @@
 
 #include "platform/base/Parallel.h"
 #include "platform/kit/KitError.h"
-#include "platform/kit/KitResize.h"
+#include "platform/kit/resize/KitResize.h"
 
 namespace {
 

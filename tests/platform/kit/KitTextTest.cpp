@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/kit/KitError.h"
-#include "platform/kit/KitText.h"
+#include "platform/kit/draw/KitText.h"
 
 // Fontconfig keeps a few bytes of its parsed configuration for the life of the process;
 // LeakSanitizer should not count them against the kit.

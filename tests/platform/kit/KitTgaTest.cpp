@@ -4,7 +4,7 @@
 
 #include "KitCodecTestUtil.h"
 #include "TempDir.h"
-#include "platform/kit/KitTga.h"
+#include "platform/kit/codecs/tga/KitTga.h"
 
 namespace {
 

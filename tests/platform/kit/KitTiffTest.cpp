@@ -6,7 +6,7 @@
 
 #include "KitCodecTestUtil.h"
 #include "TempDir.h"
-#include "platform/kit/KitTiff.h"
+#include "platform/kit/codecs/tiff/KitTiff.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <new>
 
-#include "platform/kit/KitResize.h"
+#include "platform/kit/resize/KitResize.h"
 #include "tonemap/engine/RenderSizes.h"
 #include "tonemap/engine/ToneMapEngine.h"
 #include "tonemap/engine/pseudo/PseudoSourceRows.h"

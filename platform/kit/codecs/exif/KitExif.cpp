@@ -1,0 +1,91 @@
+#include "platform/kit/codecs/exif/KitExif.h"
+
+#include <exiv2/exiv2.hpp>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/kit/KitError.h"
+
+namespace {
+
+// A TIFF-structured file is read whole up to this size; EXIF data never needs more.
+constexpr std::uint64_t kMaxTiffBytes = 256u << 20;
+constexpr int kMaxJpegSegments = 64;
+
+bool ReadExact(KitSource& source, std::uint8_t* buffer, std::size_t size)
+{
+    return source.Read(buffer, size) == size;
+}
+
+// The TIFF structure inside a JPEG's "Exif" APP1 segment, searched before the image data.
+bool JpegExifPayload(KitSource& source, std::vector<std::uint8_t>& tiff)
+{
+    std::uint8_t head[2];
+    if (!ReadExact(source, head, 2) || head[0] != 0xFF || head[1] != 0xD8)
+        return false;
+    for (int segment = 0; segment < kMaxJpegSegments; ++segment) {
+        std::uint8_t marker[4];
+        if (!ReadExact(source, marker, 4) || marker[0] != 0xFF)
+            return false;
+        const int code = marker[1];
+        const std::size_t length = (std::size_t(marker[2]) << 8) | marker[3];
+        if (code == 0xDA || code == 0xD9 || length < 2)
+            return false;  // image data reached without an EXIF segment
+        std::vector<std::uint8_t> payload(length - 2);
+        if (!ReadExact(source, payload.data(), payload.size()))
+            return false;
+        static const std::uint8_t kExifId[6] = {'E', 'x', 'i', 'f', 0, 0};
+        if (code == 0xE1 && payload.size() > 6 && std::equal(kExifId, kExifId + 6, payload.begin())) {
+            tiff.assign(payload.begin() + 6, payload.end());
+            return true;
+        }
+    }
+    return false;
+}
+
+bool WholeTiffFile(KitSource& source, std::vector<std::uint8_t>& tiff)
+{
+    std::uint8_t order[2];
+    if (source.Size() < 8 || source.Size() > kMaxTiffBytes || !ReadExact(source, order, 2) ||
+        order[0] != order[1] || (order[0] != 'I' && order[0] != 'M'))
+        return false;
+    tiff.resize(std::size_t(source.Size()));
+    source.Rewind();
+    return ReadExact(source, tiff.data(), tiff.size());
+}
+
+bool FindTag(const std::vector<std::uint8_t>& tiff, int tag, std::string& text)
+{
+    Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+    try {
+        Exiv2::ExifData data;
+        Exiv2::ExifParser::decode(data, tiff.data(), std::uint32_t(tiff.size()));
+        for (const Exiv2::Exifdatum& datum : data)
+            if (datum.tag() == tag) {
+                text = datum.toString();
+                return true;
+            }
+    } catch (...) {
+        // exiv2 throws on malformed data; a file without readable EXIF simply has no tag
+    }
+    return false;
+}
+
+}  // namespace
+
+bool KitGetExifText(KitSource& source, int tag, std::string& text)
+{
+    text.clear();
+    std::vector<std::uint8_t> tiff;
+    source.Rewind();
+    bool found = JpegExifPayload(source, tiff);
+    if (!found) {
+        source.Rewind();
+        found = WholeTiffFile(source, tiff);
+    }
+    found = found && FindTag(tiff, tag, text);
+    source.Rewind();
+    KitSetLastError(KIT_OK);
+    return found;
+}

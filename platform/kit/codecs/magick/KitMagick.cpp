@@ -1,0 +1,247 @@
+#include "platform/kit/codecs/magick/KitMagick.h"
+
+#include <magick/api.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/base/SizeLimits.h"
+#include "platform/kit/KitError.h"
+#include "platform/kit/codecs/bmp/KitBmp.h"
+#include "platform/kit/codecs/emf/KitEmfRenderer.h"
+#include "platform/kit/pixels/KitQuantize.h"
+
+namespace {
+
+// Files larger than this are not taken into memory for decoding.
+constexpr std::uint64_t kMaxFileBytes = 1u << 30;
+// Run-length coding packs at most a few hundred pixels into a byte; a header promising far
+// more than this per byte of file is hostile, and is refused before any pixel is allocated.
+constexpr std::uint64_t kMaxPixelsPerByte = 4096;
+
+void InitialiseMagick()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        InitializeMagick(nullptr);
+        SetMagickResourceLimit(WidthResource, kMaxImageSide);
+        SetMagickResourceLimit(HeightResource, kMaxImageSide);
+        SetMagickResourceLimit(PixelsResource, magick_int64_t(kMaxImagePixels));
+        SetMagickResourceLimit(DiskResource, 0);  // no pixel cache spilled to disk
+    });
+}
+
+const char* MagickName(int format)
+{
+    switch (format) {
+    case KIT_FORMAT_BMP: return "BMP";
+    case KIT_FORMAT_PCX: return "PCX";
+    case KIT_FORMAT_WBMP: return "WBMP";
+    case KIT_FORMAT_PCD: return "PCD";
+    case KIT_FORMAT_WMF: return "WMF";
+    default: return nullptr;
+    }
+}
+
+struct ImageDeleter {
+    void operator()(Image* image) const { DestroyImage(image); }
+};
+using ImageHandle = std::unique_ptr<Image, ImageDeleter>;
+
+struct InfoDeleter {
+    void operator()(ImageInfo* info) const { DestroyImageInfo(info); }
+};
+using InfoHandle = std::unique_ptr<ImageInfo, InfoDeleter>;
+
+// Exception state that is always released.
+class Exception {
+public:
+    Exception() { GetExceptionInfo(&m_info); }
+    ~Exception() { DestroyExceptionInfo(&m_info); }
+    ExceptionInfo* operator&() { return &m_info; }
+    bool Failed() const { return m_info.severity >= ErrorException; }
+
+private:
+    ExceptionInfo m_info;
+};
+
+InfoHandle InfoFor(const char* magick)
+{
+    InfoHandle info(CloneImageInfo(nullptr));
+    // The prefix fixes the coder; GraphicsMagick would otherwise guess from the bytes.
+    std::snprintf(info->filename, sizeof info->filename, "%s:picture", magick);
+    std::snprintf(info->magick, sizeof info->magick, "%s", magick);
+    // Metafiles render at their natural size on a 96 dpi screen, as Windows draws them.
+    if (std::strcmp(magick, "WMF") == 0)
+        CloneString(&info->density, "96x96");
+    return info;
+}
+
+int DecodeSource(KitSource& source, const char* magick, ImageHandle& image)
+{
+    if (source.Size() == 0 || source.Size() > kMaxFileBytes)
+        return source.Size() == 0 ? KIT_ERR_READ : KIT_ERR_TOO_LARGE;
+    std::vector<std::uint8_t> bytes(std::size_t(source.Size()));
+    source.Rewind();
+    if (source.Read(bytes.data(), bytes.size()) != bytes.size())
+        return KIT_ERR_READ;
+    source.Rewind();
+    InfoHandle info = InfoFor(magick);
+    Exception exception;
+    // Metafiles and Photo CD images have their own sizes; the others must be backed by data.
+    const bool sizedByData = std::strcmp(magick, "WMF") != 0 && std::strcmp(magick, "PCD") != 0;
+    ImageHandle header(PingBlob(info.get(), bytes.data(), bytes.size(), &exception));
+    if (!header)
+        return KIT_ERR_CORRUPT;
+    const auto pixels = CheckedPixelCount(std::int64_t(header->columns), std::int64_t(header->rows));
+    if (!pixels)
+        return KIT_ERR_TOO_LARGE;
+    if (sizedByData && *pixels > bytes.size() * kMaxPixelsPerByte)
+        return KIT_ERR_CORRUPT;
+    if (!sizedByData && *pixels > kKitMaxMetafilePixels)
+        return KIT_ERR_TOO_LARGE;
+    header.reset();
+    image.reset(BlobToImage(info.get(), bytes.data(), bytes.size(), &exception));
+    if (!image)
+        return KIT_ERR_CORRUPT;
+    if (!CheckedPixelCount(std::int64_t(image->columns), std::int64_t(image->rows)))
+        return KIT_ERR_TOO_LARGE;
+    return KIT_OK;
+}
+
+int ExportRgb(Image* image, std::uint8_t* rgb)
+{
+    Exception exception;
+    const bool ok = DispatchImage(image, 0, 0, image->columns, image->rows, "RGB", CharPixel, rgb, &exception);
+    return ok ? KIT_OK : KIT_ERR_CORRUPT;
+}
+
+bool HasColourMap(const Image* image, int maxColours)
+{
+    return image->storage_class == PseudoClass && image->colormap && image->colors > 0 &&
+           image->colors <= unsigned(maxColours);
+}
+
+void CopyColourMap(const Image* image, KitPalette& palette)
+{
+    palette.count = int(image->colors);
+    for (int i = 0; i < palette.count; ++i) {
+        const PixelPacket& c = image->colormap[i];
+        palette.entries[i] = {ScaleQuantumToChar(c.blue), ScaleQuantumToChar(c.green), ScaleQuantumToChar(c.red), 0};
+    }
+}
+
+// Colour-map indices one row at a time, packed to 1 bit or one byte a pixel.
+int ExportIndices(Image* image, int bitsPerPixel, KitPixelBlock& block)
+{
+    Exception exception;
+    const long width = long(image->columns);
+    for (long y = 0; y < long(image->rows); ++y) {
+        if (!AcquireImagePixels(image, 0, y, image->columns, 1, &exception))
+            return KIT_ERR_CORRUPT;
+        const IndexPacket* indexes = AccessImmutableIndexes(image);
+        if (!indexes)
+            return KIT_ERR_CORRUPT;
+        std::uint8_t* out = block.pixels.get() + std::size_t(y) * block.RowBytes();
+        if (bitsPerPixel == 8) {
+            for (long x = 0; x < width; ++x)
+                out[x] = std::uint8_t(indexes[x]);
+        } else {
+            std::memset(out, 0, block.RowBytes());
+            for (long x = 0; x < width; ++x)
+                if (indexes[x])
+                    out[x >> 3] |= std::uint8_t(0x80 >> (x & 7));
+        }
+    }
+    return KIT_OK;
+}
+
+int ReadAt(Image* image, int bitsPerPixel, KitPixelBlock& block, KitPalette& palette)
+{
+    const int width = int(image->columns), height = int(image->rows);
+    if (bitsPerPixel == 1 && !HasColourMap(image, 2))
+        return KIT_ERR_UNSUPPORTED;
+    if (!block.Allocate(width, height, bitsPerPixel))
+        return KIT_ERR_MEMORY;
+    if (bitsPerPixel == 24)
+        return ExportRgb(image, block.pixels.get());
+    if (HasColourMap(image, 256)) {
+        CopyColourMap(image, palette);
+        return ExportIndices(image, bitsPerPixel, block);
+    }
+    // A true-colour file asked for at 8 bits is reduced to a palette.
+    KitPixelBlock rgb;
+    if (!rgb.Allocate(width, height, 24))
+        return KIT_ERR_MEMORY;
+    if (const int error = ExportRgb(image, rgb.pixels.get()))
+        return error;
+    if (!KitQuantizeTo8(rgb.pixels.get(), width, height, rgb.RowBytes(), 256, palette.entries.data(), &palette.count,
+                        block.pixels.get(), block.RowBytes()))
+        return KitGetLastError() ? KitGetLastError() : KIT_ERR_MEMORY;
+    return KIT_OK;
+}
+
+// A 24-bit image for the writer, expanded through the palette when the pixels are indices.
+std::vector<std::uint8_t> RgbRows(const std::uint8_t* pixels, int width, int height, const KitMagickWriteOptions& options)
+{
+    if (options.bitsPerPixel == 24)
+        return std::vector<std::uint8_t>(pixels, pixels + std::size_t(width) * height * 3);
+    std::vector<std::uint8_t> rgb(std::size_t(width) * height * 3);
+    for (std::size_t i = 0; i < std::size_t(width) * height; ++i) {
+        const KitRgbQuad& e = options.palette->entries[pixels[i]];
+        rgb[i * 3] = e.red, rgb[i * 3 + 1] = e.green, rgb[i * 3 + 2] = e.blue;
+    }
+    return rgb;
+}
+
+}  // namespace
+
+int KitReadMagick(KitSource& source, int format, int bitsPerPixel, KitPixelBlock& block, KitPalette* palette)
+{
+    block.Release();
+    const char* magick = MagickName(format);
+    if (!magick || (bitsPerPixel != 1 && bitsPerPixel != 8 && bitsPerPixel != 24))
+        return KitFail(KIT_ERR_BAD_PARAM);
+    InitialiseMagick();
+    ImageHandle image;
+    int error = DecodeSource(source, magick, image);
+    KitPalette scratch;
+    if (error == KIT_OK)
+        error = ReadAt(image.get(), bitsPerPixel, block, palette ? *palette : scratch);
+    if (error != KIT_OK)
+        block.Release();
+    return KitFail(error);
+}
+
+int KitWriteMagick(KitDestination& destination, int format, const std::uint8_t* pixels, int width, int height,
+                   const KitMagickWriteOptions& options)
+{
+    const char* magick = MagickName(format);
+    const bool indexed = options.bitsPerPixel == 8 && options.palette;
+    if (!pixels || !magick || format == KIT_FORMAT_PCD || format == KIT_FORMAT_WMF || !CheckedPixelCount(width, height) ||
+        (options.bitsPerPixel != 24 && !indexed))
+        return KitFail(KIT_ERR_BAD_PARAM);
+    if (format == KIT_FORMAT_BMP) {  // the kit's own writer: GraphicsMagick's took many times longer
+        const std::vector<std::uint8_t> rgb = indexed ? RgbRows(pixels, width, height, options) : std::vector<std::uint8_t>();
+        return KitWriteBMP(destination, indexed ? rgb.data() : pixels, width, height, options.resolution);
+    }
+    InitialiseMagick();
+    const std::vector<std::uint8_t> rgb = RgbRows(pixels, width, height, options);
+    Exception exception;
+    ImageHandle image(ConstituteImage(width, height, "RGB", CharPixel, rgb.data(), &exception));
+    if (!image)
+        return KitFail(KIT_ERR_MEMORY);
+    InfoHandle info = InfoFor(magick);
+    std::snprintf(image->magick, sizeof image->magick, "%s", magick);
+    std::snprintf(image->filename, sizeof image->filename, "%s", info->filename);
+    std::size_t length = 0;
+    void* blob = ImageToBlob(info.get(), image.get(), &length, &exception);
+    if (!blob)
+        return KitFail(KIT_ERR_WRITE);
+    const bool ok = destination.Write(blob, length);
+    MagickFree(blob);
+    return KitFail(ok ? KIT_OK : KIT_ERR_WRITE);
+}
