@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/base/ProgressPulse.h"
 #include "platform/base/SizeLimits.h"
 #include "platform/kit/KitError.h"
 
@@ -440,6 +441,7 @@ bool EncodePage(MemoryFile& file, const std::uint8_t* pixels, int width, int hei
         std::memcpy(row.data(), pixels + std::size_t(y) * rowBytes, rowBytes);
         if (TIFFWriteScanline(tif, row.data(), std::uint32_t(y), 0) < 0)
             return false;
+        ProgressPulse();
     }
     if (!TIFFWriteDirectory(tif))
         return false;
