@@ -51,8 +51,8 @@ void ForEachPulseBand(int first, int last, std::size_t workPerIndex, Band&& band
         const int end = last - start > length ? start + length : last;
         const auto began = std::chrono::steady_clock::now();
         band(start, end);
-        ProgressPulse();
         length = NextPulseBandLength(length, std::chrono::steady_clock::now() - began);
+        ProgressPulse();
         start = end;
     }
 }
