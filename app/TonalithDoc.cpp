@@ -17,6 +17,7 @@
 #include "platform/kit/KitError.h"
 #include "platform/qt/Profile.h"
 #include "platform/qt/ProfileKeys.h"
+#include "platform/qt/RepaintingWork.h"
 #include "platform/qt/WaitCursor.h"
 #include "res/Resource.h"
 #include "ui/FileDialogColumns.h"
@@ -494,8 +495,10 @@ void CTonalithDoc::OnResizeHdr()
     CResizeHdrDlg dialog(m_hdr.GetWidth(), m_hdr.GetHeight());
     if (dialog.DoModal() != IDOK)
         return;
-    CWaitCursor wait;
-    m_hdr.Resize(dialog.m_nWidth, dialog.m_nHeight, dialog.m_nInterpolation == 1);
+    {
+        const CRepaintingWork work;
+        m_hdr.Resize(dialog.m_nWidth, dialog.m_nHeight, dialog.m_nInterpolation == 1);
+    }
     // Out of memory the image keeps its size and nothing was edited.
     if (m_hdr.GetWidth() == dialog.m_nWidth && m_hdr.GetHeight() == dialog.m_nHeight)
         RefreshAfterEdit();

@@ -82,7 +82,8 @@ public:
                        const std::vector<float>* weightingCurve, int responseKind,
                        const std::vector<float>* responseCurve);
     // Writes the already allocated pixels from the sources with the given tables of levels
-    // entries; returns the number of channel fallbacks taken.
+    // entries; returns the number of channel fallbacks taken, or -1 when the host's Cancel
+    // stopped it (the pixels are then partly written).
     int MergeWeighted(const SourceExposureList& sources, const float* responseR, const float* responseG,
                       const float* responseB, const float* weights, int levels, IProgressHost* progress);
 

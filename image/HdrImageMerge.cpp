@@ -313,11 +313,18 @@ int CHdrImage::MergeExposures(const SourceExposureList* sources, IProgressHost* 
         AfxMessageBox("Memory allocation error!");
         return 0;
     }
+    // A cancel during the merge gives the image back what it held.
+    std::unique_ptr<std::uint8_t[]> held = std::move(m_pData);
+    const int heldWidth = m_nWidth, heldHeight = m_nHeight;
     AdoptPixels(std::move(pixels), width, height);
     const std::vector<float> response = BuildResponse(responseKind, CurveFor(responseCurve, levels), levels);
     if (progress)
         progress->SetPos(50);
-    MergeWeighted(*sources, response.data(), response.data(), response.data(), weights.data(), levels, progress);
+    if (MergeWeighted(*sources, response.data(), response.data(), response.data(), weights.data(), levels, progress) <
+        0) {
+        AdoptPixels(std::move(held), heldWidth, heldHeight);
+        return 0;
+    }
     return 1;
 }
 
@@ -351,8 +358,11 @@ int CHdrImage::MergeWeighted(const SourceExposureList& sources, const float* res
     // Progress is reported between blocks of rows; without a host one block takes them all.
     const int blockRows = progress ? kProgressRows : std::max(1, height);
     for (int block = 0; block < height; block += blockRows) {
-        if (progress)
+        if (progress) {
             progress->SetPos(int(float(block) * (50.0f / float(height)) + 50.0f));
+            if (progress->CheckCancel())
+                return -1;
+        }
         const int end = std::min(height, block + blockRows);
 #pragma omp parallel reduction(+ : fallbacks)
         {

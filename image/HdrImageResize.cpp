@@ -8,6 +8,7 @@
 #include "image/HdrResampler.h"
 #include "image/Rgbe.h"
 #include "platform/base/MessageBox.h"
+#include "platform/base/ProgressPulse.h"
 #include "platform/base/SizeLimits.h"
 
 namespace {
@@ -67,8 +68,7 @@ void ResampleBicubic(const std::uint8_t* source, int sourceWidth, int sourceHeig
     std::vector<CubicTaps> columns(static_cast<std::size_t>(width));
     for (int x = 0; x < width; ++x)
         columns[std::size_t(x)] = CubicTapsAt(x, sourceWidth, width);
-#pragma omp parallel for schedule(dynamic, 16) if (std::size_t(width) * std::size_t(height) >= kParallelPixels)
-    for (int y = 0; y < height; ++y) {
+    ParallelForWithPulse(0, height, std::size_t(width), [&](int y) {
         const CubicTaps rows = CubicTapsAt(y, sourceHeight, height);
         std::uint8_t* out = result + std::size_t(y) * width * 4;
         for (int x = 0; x < width; ++x, out += 4) {
@@ -91,7 +91,7 @@ void ResampleBicubic(const std::uint8_t* source, int sourceWidth, int sourceHeig
             // Overshoot below 0 at sharp edges is clamped by the encoder.
             RgbeEncode(float(red), float(green), float(blue), out);
         }
-    }
+    }, std::size_t(width) * std::size_t(height) >= kParallelPixels);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "image/ImageFilters.h"
 #include "image/PixelStore.h"
 #include "image/RecursiveGaussian.h"
+#include "platform/base/ProgressPulse.h"
 
 // No per-ISA clones of the group filter: an AVX2 clone calling helpers built for the base
 // ISA passes 32-byte vectors with a different calling convention, and whenever the compiler
@@ -134,23 +135,26 @@ template <int Lanes, typename T, typename FirstSample>
 void FilterLines(const CRecursiveGaussian& gauss, int lines, int n, std::size_t stride, FirstSample firstSample)
 {
     const int groups = (lines + Lanes - 1) / Lanes;
-#pragma omp parallel if (std::size_t(lines) * std::size_t(n) >= kParallelSamples)
-    {
-        std::vector<double> buffer(std::size_t(n) * Lanes);
-        T* lanes[Lanes];
+    const bool parallel = std::size_t(lines) * std::size_t(n) >= kParallelSamples;
+    ForEachPulseBand(0, groups, std::size_t(n) * Lanes, [&](int firstGroup, int endGroup) {
+#pragma omp parallel if (parallel)
+        {
+            std::vector<double> buffer(std::size_t(n) * Lanes);
+            T* lanes[Lanes];
 #pragma omp for schedule(dynamic, 1)
-        for (int group = 0; group < groups; ++group) {
-            const int first = group * Lanes;
-            const int count = std::min(Lanes, lines - first);
-            // Lanes past the last line filter a copy of the first one and are not stored.
-            bool contiguous = count == Lanes;
-            for (int l = 0; l < Lanes; ++l) {
-                lanes[l] = firstSample(l < count ? first + l : first);
-                contiguous = contiguous && lanes[l] == lanes[0] + l;
+            for (int group = firstGroup; group < endGroup; ++group) {
+                const int first = group * Lanes;
+                const int count = std::min(Lanes, lines - first);
+                // Lanes past the last line filter a copy of the first one and are not stored.
+                bool contiguous = count == Lanes;
+                for (int l = 0; l < Lanes; ++l) {
+                    lanes[l] = firstSample(l < count ? first + l : first);
+                    contiguous = contiguous && lanes[l] == lanes[0] + l;
+                }
+                FilterGroup<Lanes, T>(gauss, lanes, count, contiguous, n, stride, buffer.data());
             }
-            FilterGroup<Lanes, T>(gauss, lanes, count, contiguous, n, stride, buffer.data());
         }
-    }
+    });
 }
 
 // Blurs the first `channels` elements of every pixel of an interleaved image.

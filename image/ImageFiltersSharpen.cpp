@@ -11,6 +11,7 @@
 #include "image/PixelStore.h"
 #include "image/RgbToHls.h"
 #include "platform/base/HugePages.h"
+#include "platform/base/ProgressPulse.h"
 
 namespace {
 
@@ -76,10 +77,10 @@ std::unique_ptr<T[]> BlurKeepingOriginal(T* pixels, int width, int height, doubl
     const std::size_t rowElements = std::size_t(width) * std::size_t(elementsPerPixel);
     std::unique_ptr<T[]> original(new T[rowElements * std::size_t(height)]);
     AdviseHugePages(original.get(), rowElements * std::size_t(height) * sizeof(T));
-#pragma omp parallel for schedule(static) if (std::size_t(width) * std::size_t(height) >= kParallelPixels)
-    for (int y = 0; y < height; ++y)
+    ParallelForWithPulse(0, height, std::size_t(width), [&](int y) {
         std::memcpy(original.get() + std::size_t(y) * rowElements, pixels + std::size_t(y) * rowElements,
                     rowElements * sizeof(T));
+    }, std::size_t(width) * std::size_t(height) >= kParallelPixels);
     GaussBlurPixels(pixels, width, height, size, elementsPerPixel);
     return original;
 }
@@ -99,8 +100,7 @@ void UnsharpMaskIntegers(T* pixels, int width, int height, double size, double a
         return;
     const std::unique_ptr<T[]> original = BlurKeepingOriginal(pixels, width, height, size, elementsPerPixel);
     const std::size_t rowElements = std::size_t(width) * std::size_t(elementsPerPixel);
-#pragma omp parallel for schedule(dynamic, 16) if (std::size_t(width) * std::size_t(height) >= kParallelPixels)
-    for (int y = 0; y < height; ++y) {
+    ParallelForWithPulse(0, height, std::size_t(width), [&](int y) {
         const std::size_t start = std::size_t(y) * rowElements;
         for (std::size_t i = start; i < start + rowElements; i += std::size_t(elementsPerPixel)) {
             for (int c = 0; c < kChannels; ++c) {
@@ -109,7 +109,7 @@ void UnsharpMaskIntegers(T* pixels, int width, int height, double size, double a
                 pixels[i + c] = PixelStore<T>::Truncate(sharp + amount * d);
             }
         }
-    }
+    }, std::size_t(width) * std::size_t(height) >= kParallelPixels);
 }
 
 template <typename T>
@@ -120,8 +120,7 @@ void HueWeightedSharpen(T* pixels, int width, int height, double size, double am
         return;
     const std::unique_ptr<T[]> original = BlurKeepingOriginal(pixels, width, height, size, elementsPerPixel);
     const std::size_t rowElements = std::size_t(width) * std::size_t(elementsPerPixel);
-#pragma omp parallel for schedule(dynamic, 16) if (std::size_t(width) * std::size_t(height) >= kParallelPixels)
-    for (int y = 0; y < height; ++y) {
+    ParallelForWithPulse(0, height, std::size_t(width), [&](int y) {
         const std::size_t start = std::size_t(y) * rowElements;
         for (std::size_t i = start; i < start + rowElements; i += std::size_t(elementsPerPixel)) {
             T* blurred = pixels + i;
@@ -135,7 +134,7 @@ void HueWeightedSharpen(T* pixels, int width, int height, double size, double am
                 blurred[c] = PixelStore<T>::Truncate(double(weight * float(d)) * amount + sharp);
             }
         }
-    }
+    }, std::size_t(width) * std::size_t(height) >= kParallelPixels);
 }
 
 }  // namespace
@@ -159,8 +158,7 @@ void CImageFilters::UnsharpMaskFloat(float* pixels, int width, int height, doubl
         return;
     const std::unique_ptr<float[]> original = BlurKeepingOriginal(pixels, width, height, size, elementsPerPixel);
     const std::size_t rowElements = std::size_t(width) * std::size_t(elementsPerPixel);
-#pragma omp parallel for schedule(dynamic, 16) if (std::size_t(width) * std::size_t(height) >= kParallelPixels)
-    for (int y = 0; y < height; ++y) {
+    ParallelForWithPulse(0, height, std::size_t(width), [&](int y) {
         const std::size_t start = std::size_t(y) * rowElements;
         for (std::size_t i = start; i < start + rowElements; i += std::size_t(elementsPerPixel)) {
             for (int c = 0; c < kChannels; ++c) {
@@ -171,7 +169,7 @@ void CImageFilters::UnsharpMaskFloat(float* pixels, int width, int height, doubl
                 pixels[i + c] = float(sharp + amount * d);
             }
         }
-    }
+    }, std::size_t(width) * std::size_t(height) >= kParallelPixels);
 }
 
 void CImageFilters::HueWeightedSharpen8(std::uint8_t* pixels, int width, int height, double size, double amount,

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "image/ContributionList.h"
+#include "platform/base/ProgressPulse.h"
 
 template <typename Codec>
 class CSeparablePasses {
@@ -53,15 +54,18 @@ public:
         const ContributionList contributions =
             BuildTriangleContributions(destinationWidth, sourceWidth, double(destinationWidth) / sourceWidth);
         const std::vector<float> weights = FloatWeights(contributions);
-#pragma omp parallel if (IsLarge(destinationWidth, rows))
-        {
-            std::vector<float> decoded;
+        const bool parallel = IsLarge(destinationWidth, rows);
+        ForEachPulseBand(0, rows, std::size_t(std::max(sourceWidth, destinationWidth)), [&](int firstRow, int endRow) {
+#pragma omp parallel if (parallel)
+            {
+                std::vector<float> decoded;
 #pragma omp for schedule(dynamic, 16)
-            for (int y = 0; y < rows; ++y)
-                Row(source + std::size_t(y) * sourceWidth * kElements, sourceWidth,
-                    destination + std::size_t(y) * destinationWidth * kElements, destinationWidth, contributions,
-                    weights, decoded);
-        }
+                for (int y = firstRow; y < endRow; ++y)
+                    Row(source + std::size_t(y) * sourceWidth * kElements, sourceWidth,
+                        destination + std::size_t(y) * destinationWidth * kElements, destinationWidth, contributions,
+                        weights, decoded);
+            }
+        });
     }
 
     // Vertical pass over every column, walking output rows so that memory is read row by row.
@@ -73,34 +77,38 @@ public:
             BuildTriangleContributions(destinationHeight, sourceHeight, double(destinationHeight) / sourceHeight);
         const std::vector<float> weights = FloatWeights(contributions);
         const std::size_t rowElements = std::size_t(width) * kElements;
-#pragma omp parallel if (IsLarge(width, destinationHeight))
-        {
-            std::vector<float> sums(std::size_t(width) * 3);
+        const bool parallel = IsLarge(width, destinationHeight);
+        const std::size_t rowWork = std::size_t(width) * std::size_t(contributions.window);
+        ForEachPulseBand(0, destinationHeight, rowWork, [&](int firstRow, int endRow) {
+#pragma omp parallel if (parallel)
+            {
+                std::vector<float> sums(std::size_t(width) * 3);
 #pragma omp for schedule(dynamic, 16)
-            for (int y = 0; y < destinationHeight; ++y) {
-                std::fill(sums.begin(), sums.end(), 0.0f);
-                const float* w = weights.data() + std::size_t(y) * std::size_t(contributions.window);
-                const int first = contributions.first[std::size_t(y)];
-                const int last = contributions.last[std::size_t(y)];
-                for (int j = first; j <= last; ++j) {
-                    const float weight = w[j - first];
-                    if (weight == 0.0f)
-                        continue;
-                    const Sample* row = source + std::size_t(j) * rowElements;
-                    float* sum = sums.data();
-                    for (int x = 0; x < width; ++x, row += kElements, sum += 3) {
-                        float value[3];
-                        Codec::Decode(row, value);
-                        sum[0] += weight * value[0];
-                        sum[1] += weight * value[1];
-                        sum[2] += weight * value[2];
+                for (int y = firstRow; y < endRow; ++y) {
+                    std::fill(sums.begin(), sums.end(), 0.0f);
+                    const float* w = weights.data() + std::size_t(y) * std::size_t(contributions.window);
+                    const int first = contributions.first[std::size_t(y)];
+                    const int last = contributions.last[std::size_t(y)];
+                    for (int j = first; j <= last; ++j) {
+                        const float weight = w[j - first];
+                        if (weight == 0.0f)
+                            continue;
+                        const Sample* row = source + std::size_t(j) * rowElements;
+                        float* sum = sums.data();
+                        for (int x = 0; x < width; ++x, row += kElements, sum += 3) {
+                            float value[3];
+                            Codec::Decode(row, value);
+                            sum[0] += weight * value[0];
+                            sum[1] += weight * value[1];
+                            sum[2] += weight * value[2];
+                        }
                     }
+                    Sample* out = destination + std::size_t(y) * rowElements;
+                    for (int x = 0; x < width; ++x)
+                        Codec::Encode(sums.data() + std::size_t(x) * 3, out + std::size_t(x) * kElements);
                 }
-                Sample* out = destination + std::size_t(y) * rowElements;
-                for (int x = 0; x < width; ++x)
-                    Codec::Encode(sums.data() + std::size_t(x) * 3, out + std::size_t(x) * kElements);
             }
-        }
+        });
     }
 
     static std::vector<float> FloatWeights(const ContributionList& contributions)

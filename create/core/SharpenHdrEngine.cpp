@@ -5,6 +5,7 @@
 #include "image/RgbeCodec.h"
 #include "platform/base/HugePages.h"
 #include "platform/base/MessageBox.h"
+#include "platform/base/ProgressPulse.h"
 #include "tonemap/engine/ToneMapEngine.h"
 
 #include <algorithm>
@@ -14,16 +15,15 @@
 namespace {
 constexpr int kChannels = 3;
 
-// pixel(i) for every pixel index, rows split across threads.
+// pixel(i) for every pixel index, rows split across threads, with progress pulses between bands.
 template <typename PerPixel>
 void ForEachPixelByRows(int width, int height, const PerPixel& pixel)
 {
-#pragma omp parallel for schedule(static)
-    for (int y = 0; y < height; ++y) {
+    ParallelForWithPulse(0, height, std::size_t(width), [&](int y) {
         const std::size_t first = std::size_t(y) * std::size_t(width);
         for (std::size_t i = first; i < first + std::size_t(width); ++i)
             pixel(i);
-    }
+    });
 }
 }  // namespace
 

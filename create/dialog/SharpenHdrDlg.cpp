@@ -3,6 +3,7 @@
 #include "create/dialog/DialogItemAccess.h"
 #include "platform/qt/Profile.h"
 #include "platform/qt/ProfileKeys.h"
+#include "platform/qt/RepaintingWork.h"
 #include "platform/qt/WaitCursor.h"
 #include "platform/qt/WinConstants.h"
 #include "platform/qt/WindowText.h"
@@ -165,7 +166,12 @@ void CSharpenHdrDlg::StoreSettings() const
 void CSharpenHdrDlg::OnOK()
 {
     // The settings are stored only once the image is sharpened: a failure leaves both as they were.
-    if (!SharpenHdr(m_pHdr))
+    bool sharpened;
+    {
+        const CRepaintingWork work;
+        sharpened = SharpenHdr(m_pHdr);
+    }
+    if (!sharpened)
         return;
     StoreSettings();
     CSkinDialog::OnOK();

@@ -3,13 +3,15 @@
 // --grab-main DIR [PICTURE] it writes screen pictures of the themed main window into DIR; with
 // --bench-open FILE.hdr it times opening FILE in the main window; with --grab-create DIR FILE...
 // it writes the create dialog fed with the files; with --bench-quick FILE.hdr [--grab DIR] it
-// times the Tone Mapping dialog's Quick preview; with --grab-align DIR --ev E1,E2,... FILE... it
+// times the Tone Mapping dialog's Quick preview; with --bench-process FILE.hdr [--method N] [--16]
+// it times Process and the longest pause of the event loop; with --grab-align DIR --ev E1,E2,... FILE... it
 // runs the Align Files dialog on the pictures.
 
 #include "GalleryBatch.h"
 #include "GalleryGrab.h"
 #include "GalleryAlign.h"
 #include "GalleryBenchOpen.h"
+#include "GalleryBenchProcess.h"
 #include "GalleryCreatePage.h"
 #include "GalleryDialog.h"
 #include "GalleryEditDialogs.h"
@@ -251,6 +253,7 @@ int main(int argc, char** argv)
     // The benchmarks and the Align Files page need no screen.
     for (int i = 1; i < argc; ++i)
         if ((std::string_view(argv[i]) == "--bench-open" || std::string_view(argv[i]) == "--bench-quick" ||
+             std::string_view(argv[i]) == "--bench-process" ||
              std::string_view(argv[i]) == "--grab-align") &&
             qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -273,6 +276,17 @@ int main(int argc, char** argv)
          [&args](const QString& file) {
              const qsizetype grabAt = args.indexOf(QStringLiteral("--grab"));
              return BenchQuickPreview(file, grabAt >= 0 ? args.value(grabAt + 1) : QString());
+         }},
+        {"--bench-process", "--bench-process FILE.hdr [--method N] [--16]",
+         [&args](const QString& file) {
+             const qsizetype methodAt = args.indexOf(QStringLiteral("--method"));
+             bool ok = methodAt < 0;
+             const int method = methodAt < 0 ? 0 : args.value(methodAt + 1).toInt(&ok);
+             if (!ok) {
+                 std::fprintf(stderr, "usage: halvora-gallery --bench-process FILE.hdr [--method N] [--16]\n");
+                 return 2;
+             }
+             return BenchProcess(file, method, args.contains(QStringLiteral("--16")));
          }},
         {"--grab-create", "--grab-create DIR FILE...",
          [&args](const QString& dir) {

@@ -46,10 +46,7 @@ void MakeToneMapScene(CHdrImage& image, int width, int height)
     image.FromRgb48(rgb.data(), width, height);
 }
 
-namespace {
-
-// The dialog shown without its first-render timer, so the caller decides when it renders.
-std::unique_ptr<CToneMapDlg> OpenDialog(CHdrImage& source)
+std::unique_ptr<CToneMapDlg> OpenToneMapDialog(CHdrImage& source)
 {
     auto dialog = std::make_unique<CToneMapDlg>();
     dialog->m_pSourceHdr = &source;
@@ -58,6 +55,8 @@ std::unique_ptr<CToneMapDlg> OpenDialog(CHdrImage& source)
     QApplication::processEvents();
     return dialog;
 }
+
+namespace {
 
 // Until the dialog finished a render and its preview was painted.
 void WaitForRender(CToneMapDlg& dialog, int& finished, int target)
@@ -91,7 +90,7 @@ bool GrabToneMapDialog(const QString& folder)
 {
     CHdrImage scene;
     MakeToneMapScene(scene, 900, 600);
-    std::unique_ptr<CToneMapDlg> dialog = OpenDialog(scene);
+    std::unique_ptr<CToneMapDlg> dialog = OpenToneMapDialog(scene);
     dialog->OnQuick();
     dialog->m_preview.repaint();
     const bool saved = SaveGrab(*dialog, folder) && SaveSampleGrab(*dialog, folder);
@@ -109,7 +108,7 @@ int ShowToneMapSample(const QString& seconds)
     }
     CHdrImage scene;
     MakeToneMapScene(scene, 900, 600);
-    std::unique_ptr<CToneMapDlg> dialog = OpenDialog(scene);
+    std::unique_ptr<CToneMapDlg> dialog = OpenToneMapDialog(scene);
     dialog->OnQuick();
     if (!TakeSample(*dialog))
         return 1;
@@ -124,7 +123,7 @@ int BenchQuickPreview(const QString& hdrPath, const QString& grabFolder)
         std::fprintf(stderr, "halvora-gallery: %s: cannot read the HDR file\n", qPrintable(hdrPath));
         return 1;
     }
-    std::unique_ptr<CToneMapDlg> dialog = OpenDialog(source);
+    std::unique_ptr<CToneMapDlg> dialog = OpenToneMapDialog(source);
     int finished = 0;
     QObject::connect(dialog.get(), &CToneMapDlg::RenderFinished, [&finished](int) { ++finished; });
 

@@ -1,9 +1,15 @@
 #pragma once
 // The Tone Mapping dialog for reviewers: its gallery page, and the Quick preview timings.
 
+#include <memory>
+
 class CHdrImage;
+class CToneMapDlg;
 class QString;
 
+// The dialog on source, shown without its first-render timer, so the caller decides when it
+// renders.
+std::unique_ptr<CToneMapDlg> OpenToneMapDialog(CHdrImage& source);
 // The synthetic scene the Tone Mapping pages show.
 void MakeToneMapScene(CHdrImage& image, int width, int height);
 

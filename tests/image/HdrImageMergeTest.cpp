@@ -341,6 +341,28 @@ TEST(MergeExposures, RefusalsLeaveTheImageUntouched)
     EXPECT_EQ(before, Pixels(image));
 }
 
+// Cancel is read between the blocks of merged rows too, not only while the sources are scanned;
+// a merge stopped half way leaves the image as it was.
+TEST(MergeExposures, CancelDuringTheMergeKeepsTheImage)
+{
+    class LateCancel : public NullProgressHost {
+    public:
+        bool CheckCancel() override { return ++checks > 3; }  // two scans and the first block pass
+        int checks = 0;
+    } host;
+    SourceExposureList list;
+    list.push_back(Flat8(3, 250, 1.0f, 60));
+    list.push_back(Flat8(3, 250, 2.0f, 120));
+    CHdrImage image;
+    const std::uint16_t white[3] = {65535, 65535, 65535};
+    image.FromRgb48(white, 1, 1);
+    const auto before = Pixels(image);
+    EXPECT_EQ(0, image.MergeExposures(&list, &host, 0, nullptr, 0, nullptr));
+    EXPECT_EQ(4, host.checks);
+    EXPECT_EQ(1, image.GetWidth());
+    EXPECT_EQ(before, Pixels(image));
+}
+
 TEST(MergeExposures, ReportsProgressWhileScanningAndMerging)
 {
     class RecordingHost : public NullProgressHost {

@@ -3,7 +3,7 @@
 
 #include "create/dialog/ResizeHdrDlg.h"
 #include "image/HdrImage.h"
-#include "platform/qt/WaitCursor.h"
+#include "platform/qt/RepaintingWork.h"
 #include "platform/qt/WinConstants.h"
 #include "tonemap/dialog/BatchPanelDlg.h"
 #include "tonemap/dialog/ToneMapDlg.h"
@@ -49,7 +49,7 @@ bool CToneMapDlg::ResizeHdrSource()
     if (RunResizeDialog(dialog) != IDOK)
         return false;
     try {
-        CWaitCursor wait;
+        const CRepaintingWork work;
         m_pSourceHdr->Resize(dialog.m_nWidth, dialog.m_nHeight, dialog.m_nInterpolation == 1);
     } catch (const std::bad_alloc&) {
         MessageBox("Memory allocation error!", MB_OK | MB_ICONERROR);
@@ -66,7 +66,7 @@ bool CToneMapDlg::ResizePicture()
     dialog.m_bBicubicAllowed = !m_pPseudoSource16;  // 16-bit pictures have only the smooth resampler
     if (RunResizeDialog(dialog) != IDOK)
         return false;
-    CWaitCursor wait;
+    const CRepaintingWork work;
     if (!ResizePseudoSource(dialog.m_nWidth, dialog.m_nHeight, dialog.m_nInterpolation == 1)) {
         MessageBox("Memory allocation error!", MB_OK | MB_ICONERROR);
         return false;

@@ -1,5 +1,6 @@
 #include "tonemap/engine/FinalResultSave.h"
 
+#include "platform/base/ProgressPulse.h"
 #include "tonemap/engine/PanoSeam.h"
 #include "tonemap/engine/ToneMapEngine.h"
 
@@ -68,6 +69,7 @@ FinalSaveResult SaveFinalResult(CToneMapEngine& engine, const std::string& path,
         return FinalSaveResult::kReadOnly;
     engine.m_result.m_nJpegQuality = kResultJpegQuality;
     engine.m_result.m_bFullChroma = true;
+    const CProgressPulseScope pulse(engine.Host());
     try {
         const bool saved = engine.m_bWant16Bit ? SaveResult16(engine, path, links) : SaveResult8(engine, path, links);
         return saved ? FinalSaveResult::kSaved : FinalSaveResult::kFailed;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/base/ProgressPulse.h"
 #include "platform/base/SafeFileWriter.h"
 #include "platform/base/SizeLimits.h"
 
@@ -155,6 +156,7 @@ bool WriteTiff16(const std::string& path, const std::uint16_t* pixels, int width
         EncodeRow(pixels + std::size_t(y) * rowValues, rowValues, row.data());
         if (!file.Write(row.data(), row.size()))
             return false;
+        ProgressPulse();
     }
     return file.Commit();
 }

@@ -3,14 +3,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
+#include "platform/base/ProgressPulse.h"
 #include "tonemap/engine/Tiff16Writer.h"
 #include "tonemap/engine/kernels/LargeAllocation.h"
 
 namespace {
 
-constexpr std::uint32_t kEmptyResultColor = 0x202020;  // dark grey until the operator writes
+constexpr std::uint8_t kEmptyResultByte = 0x20;  // dark grey until the operator writes
 constexpr int kProgressHidden = 0;                     // the preview strip's value that hides it
 
 // Row values that come from settings files and memory slots are kept to the slider's range.
@@ -113,7 +115,12 @@ bool CToneMapEngine::CreateResult(int width, int height)
     if (m_result.Create(width, height, 24) != 0)
         throw std::bad_alloc();
     PreferHugePages(m_result.GetPixels(), std::size_t(width) * std::size_t(height) * 3);
-    m_result.Fill(kEmptyResultColor);
+    // The grey has three equal bytes: a byte fill, in bands, as a big picture's first touch is slow.
+    const std::size_t rowBytes = std::size_t(m_result.GetRowBytes());
+    ForEachPulseBand(0, height, std::size_t(width), [&](int first, int end) {
+        for (int y = first; y < end; ++y)
+            std::memset(m_result.GetPixels() + std::size_t(y) * rowBytes, kEmptyResultByte, std::size_t(width) * 3);
+    });
     return true;
 }
 
@@ -178,6 +185,7 @@ bool CToneMapEngine::RunToneMapping(int type)
         return false;
     if (type != RENDER_FULL && type != RENDER_FINE && type != RENDER_FINAL)
         type = RENDER_QUICK;
+    const CProgressPulseScope pulse(Host());
     try {
         if (pseudo)
             return m_nMethod == METHOD_EYE_CATCHING ? RunPseudoEyeCatching(type) : RunPseudoUltraContrast(type);

@@ -21,6 +21,7 @@
 
 #include "image/Rgbe.h"
 #include "platform/base/Parallel.h"
+#include "platform/base/ProgressPulse.h"
 #include "tonemap/engine/ToneMapEngine.h"
 
 namespace {
@@ -297,15 +298,23 @@ std::vector<std::pair<std::string, std::string>> RenderAll(const std::vector<Pin
 
 }  // namespace
 
-// One thread and five give the same bytes, and both the pinned ones.
+// One thread and five, and work cut into small bands for progress, give the same bytes, and
+// all of them the pinned ones.
 TEST(PinnedOutputs, EveryCaseMatchesItsDigest)
 {
     const std::vector<PinnedCase> cases = PinnedCases();
     const auto single = RenderAll(cases, 1);
     const auto several = RenderAll(cases, 5);
+    // Loops cut into bands of three rows, with a progress pulse between every two bands.
+    SetPulseBandLengthForTests(3);
+    const auto banded = RenderAll(cases, 5);
+    SetPulseBandLengthForTests(0);
     ASSERT_EQ(single.size(), several.size());
-    for (std::size_t i = 0; i < single.size(); ++i)
+    ASSERT_EQ(single.size(), banded.size());
+    for (std::size_t i = 0; i < single.size(); ++i) {
         EXPECT_EQ(single[i].second, several[i].second) << single[i].first << " depends on the thread count";
+        EXPECT_EQ(single[i].second, banded[i].second) << single[i].first << " depends on the progress bands";
+    }
     if (const char* update = std::getenv("HALVORA_UPDATE_DIGESTS"); update && *update == '1') {
         WriteDigests(single);
         return;

@@ -1,6 +1,7 @@
 #include "tonemap/engine/kernels/PoissonSolver.h"
 
 #include <cmath>
+#include <cstring>
 #include <numeric>
 #include <random>
 #include <vector>
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/Parallel.h"
+#include "platform/base/ProgressHost.h"
+#include "platform/base/ProgressPulse.h"
 
 namespace {
 
@@ -154,6 +157,31 @@ TEST(PoissonSolverTest, SingleLevelMeetsTheSmootherTolerance)
     SolvePoissonMultigrid(rhs.data(), u.data(), grid);
     EXPECT_LT(RelativeResidual(u, rhs, grid), 0.001);
     EXPECT_LT(SolutionError(u, DirectSolve({rhs}, grid)[0]), 0.25);
+}
+
+// The solver reaches the window between bands of rows of every pass (each pulse pumps here), on
+// a grid big enough for several threads, and the bands do not change a bit of the solution.
+TEST(PoissonSolverTest, PumpsMessagesThroughoutTheSolveWithoutChangingIt)
+{
+    struct CountingHost : NullProgressHost {
+        void PumpMessages() override { ++pumps; }
+        int pumps = 0;
+    } host;
+    const PoissonGrid grid{401, 331};
+    const std::vector<float> rhs = PictureLikeRhs(grid);
+    std::vector<float> plain(grid.Count());
+    SolvePoissonMultigrid(rhs.data(), plain.data(), grid);
+
+    std::vector<float> banded(grid.Count());
+    SetPulseBandLengthForTests(5);
+    {
+        const CProgressPulseScope pulse(host);
+        SolvePoissonMultigrid(rhs.data(), banded.data(), grid);
+    }
+    SetPulseBandLengthForTests(0);
+    EXPECT_EQ(std::memcmp(plain.data(), banded.data(), plain.size() * sizeof(float)), 0);
+    // Far more than one pulse per pass over the full grid (331 rows in bands of 5).
+    EXPECT_GT(host.pumps, 10 * grid.height / 5);
 }
 
 TEST(PoissonSolverTest, SmallAndFlatProblemsGiveZero)

@@ -7,6 +7,7 @@
 
 #include "image/Rgbe.h"
 #include "platform/base/Parallel.h"
+#include "platform/base/ProgressPulse.h"
 #include "tonemap/engine/ToneMapEngine.h"
 
 namespace {
@@ -62,6 +63,7 @@ public:
     }
     void BeginWaitCursor() override { ++waitDepth; }
     void EndWaitCursor() override { --waitDepth; }
+    void PumpMessages() override { ++pumps; }
     int MessageBox(const std::string& text, unsigned) override
     {
         messages.push_back(text);
@@ -73,6 +75,7 @@ public:
     CBitmapImage fineResult;  // the 2x result as the dispatcher handed it over
     CBitmapImage fineWindow;  // what the "Fine Preview" window shows
     int failAtProgress = -1;  // stands for memory running out inside the operator
+    int pumps = 0;
     int repaints = 0, fullPreviews = 0, finePreviews = 0, quickRequests = 0, waitDepth = 0, shownWidth = 0;
 
 private:
@@ -429,4 +432,20 @@ TEST(ToneMapEngine, HiddenEngineNeedsNoHost)
     for (std::uint8_t v : out)
         changed += v != 7;
     EXPECT_GT(changed, 1000);
+}
+
+// Every method reaches the host between the bands of its long loops, whatever the bands.
+TEST_F(EngineTest, EveryMethodPumpsMessagesDuringTheFinalRender)
+{
+    struct SmallBands {
+        SmallBands() { SetPulseBandLengthForTests(8); }
+        ~SmallBands() { SetPulseBandLengthForTests(0); }
+    } bands;
+    for (int method = METHOD_GRADIENT_DOMAIN; method <= METHOD_HUMAN_EYE; ++method) {
+        engine.m_nMethod = method;
+        host.pumps = 0;
+        EXPECT_TRUE(engine.RunToneMapping(RENDER_FINAL)) << method;
+        // The output loop alone is ten bands of the 80-row source.
+        EXPECT_GE(host.pumps, 10) << method;
+    }
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "image/FloatPlane.h"
+#include "platform/base/ProgressPulse.h"
 #include "tonemap/engine/ToneMapEngine.h"
 #include "tonemap/engine/kernels/LocalContrastGain.h"
 
@@ -17,16 +18,19 @@ void CToneMapEngine::WriteFinishedOutput(std::uint8_t* out, int width, int heigh
                                          RowColours&& rowColours, ReleaseWork&& releaseWork)
 {
     std::uint16_t* out16 = BeginFinishing(args, width, height);
+    ForEachPulseBand(0, height, std::size_t(width), [&](int firstRow, int endRow) {
 #pragma omp parallel
-    {
-        std::vector<float> colours(std::size_t(width) * 3);
+        {
+            std::vector<float> colours(std::size_t(width) * 3);
 #pragma omp for schedule(dynamic, 16)
-        for (int row = 0; row < height; ++row) {
-            const std::size_t start = std::size_t(row) * std::size_t(width) * 3;
-            rowColours(row, colours.data());
-            StoreFinishedRow(colours.data(), args, row, width, height, out + start, out16 ? out16 + start : nullptr);
+            for (int row = firstRow; row < endRow; ++row) {
+                const std::size_t start = std::size_t(row) * std::size_t(width) * 3;
+                rowColours(row, colours.data());
+                StoreFinishedRow(colours.data(), args, row, width, height, out + start,
+                                 out16 ? out16 + start : nullptr);
+            }
         }
-    }
+    });
     releaseWork();
     ApplyFinishingTail(out, width, height, args);
 }

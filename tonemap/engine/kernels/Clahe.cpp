@@ -6,6 +6,7 @@
 
 #include "image/FloatHistogram.h"
 #include "image/FloatPlane.h"
+#include "platform/base/ProgressPulse.h"
 
 namespace {
 
@@ -29,8 +30,7 @@ void NormalizePlane(FloatPlane& plane)
     }
     const float range = hi - lo;
     const bool flat = !(range > 0.0f);
-#pragma omp parallel for schedule(dynamic, 16)
-    for (int y = 0; y < height; ++y) {
+    ParallelForWithPulse(0, height, std::size_t(width), [&](int y) {
         float* row = plane.Row(y);
         for (int x = 0; x < width; ++x) {
             if (flat) {
@@ -40,7 +40,7 @@ void NormalizePlane(FloatPlane& plane)
             const float v = (row[x] - lo) * kTop / range;
             row[x] = v > 0.0f ? v : 0.0f;
         }
-    }
+    });
 }
 
 // Tiles per side and their size: the radius is the number of tiles per side, plus a partial
@@ -148,19 +148,17 @@ void ApplyClahe(FloatPlane& src, FloatPlane& dst, float radius, float strength, 
 
     std::vector<CFloatHistogram> maps(static_cast<std::size_t>(tileCount));
     const float clipFactor = (1.0f - smoothness) * 7.0f + 1.5f;
-#pragma omp parallel for schedule(dynamic)
-    for (int t = 0; t < tileCount; ++t) {
+    ParallelForWithPulse(0, tileCount, std::size_t(width) * std::size_t(height) / std::size_t(tileCount), [&](int t) {
         CFloatHistogram histogram;
         FillTileHistogram(src, rows, cols, t / cols.count, t % cols.count, histogram);
         histogram.ClipAndRedistribute(clipFactor);
         maps[std::size_t(t)].MakeCumulativeMap(histogram, 0.0f, 1.0f);
         maps[std::size_t(t)].BlendWithIdentity(strength);
-    }
+    });
 
     const std::vector<LinePlace> rowPlaces = PlaceLine(MakeBands(rows, height), height);
     const std::vector<LinePlace> colPlaces = PlaceLine(MakeBands(cols, width), width);
-#pragma omp parallel for schedule(dynamic, 16)
-    for (int y = 0; y < height; ++y) {
+    ParallelForWithPulse(0, height, std::size_t(width), [&](int y) {
         const LinePlace& vp = rowPlaces[std::size_t(y)];
         const CFloatHistogram* upper = &maps[std::size_t(vp.before * cols.count)];
         const CFloatHistogram* lower = &maps[std::size_t(vp.after * cols.count)];
@@ -179,5 +177,5 @@ void ApplyClahe(FloatPlane& src, FloatPlane& dst, float radius, float strength, 
             const float w = up.length;
             out[x] = (((w - u) * ll + u * lr) * v + (u * ur + (w - u) * ul) * (h - v)) / (w * h);
         }
-    }
+    });
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "image/FloatPlane.h"
+#include "platform/base/ProgressPulse.h"
 
 namespace {
 
@@ -80,45 +81,50 @@ void ApplyZoneCurve(FloatPlane& r, FloatPlane& g, FloatPlane& b, const FloatPlan
     const int height = y.height;
 
     float lo = 1.0f, hi = 0.0f;
-#pragma omp parallel for schedule(dynamic, 16) reduction(max : hi) reduction(min : lo)
-    for (int row = 0; row < height; ++row) {
-        float* planes[3] = {r.Row(row), g.Row(row), b.Row(row)};
-        const float* yr = y.Row(row);
-        for (int x = 0; x < width; ++x) {
-            const float lum = yr[x];
-            if (lum == 0.0f)
-                continue;  // black pixels keep their values
-            // With mix 1 every channel adapts to the same value: one pow serves all three.
-            float lastAdapt = std::numeric_limits<float>::quiet_NaN();
-            float response = 0.0f;
-            for (float* plane : planes) {
-                float c = plane[x];
-                float adapt = keep * c + mix * lum;
-                if (adapt < 0.0f)
-                    adapt = 0.0f;
-                if (c != 0.0f) {
-                    if (!(adapt == lastAdapt)) {
-                        response = std::pow(f * adapt, p);
-                        lastAdapt = adapt;
+    // The bands' extremes are combined in band order; min and max do not depend on it.
+    ForEachPulseBand(0, height, std::size_t(width), [&](int firstRow, int endRow) {
+        float bandLo = lo, bandHi = hi;
+#pragma omp parallel for schedule(dynamic, 16) reduction(max : bandHi) reduction(min : bandLo)
+        for (int row = firstRow; row < endRow; ++row) {
+            float* planes[3] = {r.Row(row), g.Row(row), b.Row(row)};
+            const float* yr = y.Row(row);
+            for (int x = 0; x < width; ++x) {
+                const float lum = yr[x];
+                if (lum == 0.0f)
+                    continue;  // black pixels keep their values
+                // With mix 1 every channel adapts to the same value: one pow serves all three.
+                float lastAdapt = std::numeric_limits<float>::quiet_NaN();
+                float response = 0.0f;
+                for (float* plane : planes) {
+                    float c = plane[x];
+                    float adapt = keep * c + mix * lum;
+                    if (adapt < 0.0f)
+                        adapt = 0.0f;
+                    if (c != 0.0f) {
+                        if (!(adapt == lastAdapt)) {
+                            response = std::pow(f * adapt, p);
+                            lastAdapt = adapt;
+                        }
+                        c = c / (c + response);
+                        bandHi = std::max(bandHi, c);
+                        bandLo = std::min(bandLo, c);
+                        plane[x] = c;
                     }
-                    c = c / (c + response);
-                    hi = std::max(hi, c);
-                    lo = std::min(lo, c);
-                    plane[x] = c;
                 }
             }
         }
-    }
+        lo = bandLo;
+        hi = bandHi;
+    });
 
     // A range of 0 (flat picture, or no pixel with light) keeps the compressed values,
     // which already lie on 0..1.
     const float range = hi - lo;
     if (!(range > 0.0f))
         return;
-#pragma omp parallel for schedule(dynamic, 16)
-    for (int row = 0; row < height; ++row) {
+    ParallelForWithPulse(0, height, std::size_t(width), [&](int row) {
         for (float* plane : {r.Row(row), g.Row(row), b.Row(row)})
             for (int x = 0; x < width; ++x)
                 plane[x] = (plane[x] - lo) / range;
-    }
+    });
 }

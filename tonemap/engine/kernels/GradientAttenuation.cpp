@@ -1,5 +1,7 @@
 #include "tonemap/engine/kernels/GradientAttenuation.h"
 
+#include "platform/base/ProgressPulse.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -90,29 +92,26 @@ void BlurPlane121(const FloatPlane& in, FloatPlane& out)
         AllocateLargePlane(out, width, height);
         return;
     }
-#pragma omp parallel for schedule(static)
-    for (int y = 0; y < height; ++y)
-        Blur121Row(in.Row(y), horizontal.Row(y), width);
+    ParallelForWithPulse(0, height, std::size_t(width), [&](int y) { Blur121Row(in.Row(y), horizontal.Row(y), width); });
     if (&out != &in)
         AllocateLargePlane(out, width, height);
     // Vertically, row by row so that each thread writes whole rows of out.
-#pragma omp parallel for schedule(static)
-    for (int y = 0; y < height; ++y)
+    ParallelForWithPulse(0, height, std::size_t(width), [&](int y) {
         Blur121Vertical(y > 0 ? horizontal.Row(y - 1) : nullptr, horizontal.Row(y),
                         y + 1 < height ? horizontal.Row(y + 1) : nullptr, out.Row(y), width);
+    });
 }
 
 void HalvePlane(const FloatPlane& in, FloatPlane& out)
 {
     AllocateLargePlane(out, in.width / 2, in.height / 2);
-#pragma omp parallel for schedule(static)
-    for (int y = 0; y < out.height; ++y) {
+    ParallelForWithPulse(0, out.height, std::size_t(in.width) * 2, [&](int y) {
         const float* top = in.Row(2 * y);
         const float* bottom = in.Row(2 * y + 1);
         float* dst = out.Row(y);
         for (int x = 0; x < out.width; ++x)
             dst[x] = (top[2 * x] + top[2 * x + 1] + bottom[2 * x] + bottom[2 * x + 1]) / 4.0f;
-    }
+    });
 }
 
 void BlurAndHalvePlane(const FloatPlane& in, FloatPlane& out)
@@ -122,20 +121,22 @@ void BlurAndHalvePlane(const FloatPlane& in, FloatPlane& out)
     auto source = [&in](int r) { return in.Row(r); };
     // Each output row blurs its two source rows where they are needed, so no blurred copy of
     // the whole plane is made.
+    ForEachPulseBand(0, out.height, std::size_t(width) * 2, [&](int firstRow, int endRow) {
 #pragma omp parallel
-    {
-        std::vector<float> scratch(std::size_t(width) * 5);
-        float* top = scratch.data() + 3 * std::size_t(width);
-        float* bottom = top + width;
+        {
+            std::vector<float> scratch(std::size_t(width) * 5);
+            float* top = scratch.data() + 3 * std::size_t(width);
+            float* bottom = top + width;
 #pragma omp for schedule(static)
-        for (int y = 0; y < out.height; ++y) {
-            BlurredRow(2 * y, in.height, width, source, scratch.data(), top);
-            BlurredRow(2 * y + 1, in.height, width, source, scratch.data(), bottom);
-            float* dst = out.Row(y);
-            for (int x = 0; x < out.width; ++x)
-                dst[x] = (top[2 * x] + top[2 * x + 1] + bottom[2 * x] + bottom[2 * x + 1]) / 4.0f;
+            for (int y = firstRow; y < endRow; ++y) {
+                BlurredRow(2 * y, in.height, width, source, scratch.data(), top);
+                BlurredRow(2 * y + 1, in.height, width, source, scratch.data(), bottom);
+                float* dst = out.Row(y);
+                for (int x = 0; x < out.width; ++x)
+                    dst[x] = (top[2 * x] + top[2 * x + 1] + bottom[2 * x] + bottom[2 * x + 1]) / 4.0f;
+            }
         }
-    }
+    });
 }
 
 void BuildPlanePyramid(const FloatPlane& in, std::vector<FloatPlane>& levels, int count)
@@ -158,8 +159,7 @@ float GradientMagnitude(const FloatPlane& level, FloatPlane& out, int k)
         return 0.0f;
     const float spacing = std::ldexp(1.0f, k + 1);
     std::vector<double> rowSums(static_cast<std::size_t>(height));
-#pragma omp parallel for schedule(static)
-    for (int y = 0; y < height; ++y) {
+    ParallelForWithPulse(0, height, std::size_t(width), [&](int y) {
         const float* cur = level.Row(y);
         const float* up = level.Row(y > 0 ? y - 1 : y);
         const float* down = level.Row(y + 1 < height ? y + 1 : y);
@@ -174,7 +174,7 @@ float GradientMagnitude(const FloatPlane& level, FloatPlane& out, int k)
             sum += dst[x];
         }
         rowSums[std::size_t(y)] = sum;
-    }
+    });
     double total = 0.0;
     for (const double s : rowSums)  // in row order: the same for any thread count
         total += s;
@@ -185,13 +185,12 @@ void UpsamplePlaneNearest(const FloatPlane& in, FloatPlane& out)
 {
     if (in.Count() == 0)
         return;
-#pragma omp parallel for schedule(static)
-    for (int y = 0; y < out.height; ++y) {
+    ParallelForWithPulse(0, out.height, std::size_t(out.width), [&](int y) {
         const float* src = in.Row(std::min(y / 2, in.height - 1));
         float* dst = out.Row(y);
         for (int x = 0; x < out.width; ++x)
             dst[x] = src[std::min(x / 2, in.width - 1)];
-    }
+    });
 }
 
 void BuildAttenuationMap(FloatPlane& map, int width, int height, const std::vector<FloatPlane>& gradients,
@@ -215,28 +214,30 @@ void BuildAttenuationMap(FloatPlane& map, int width, int height, const std::vect
         std::vector<int> columns(static_cast<std::size_t>(w));
         for (int x = 0; x < w; ++x)
             columns[std::size_t(x)] = coarsest ? 0 : std::min(x / 2, coarser.width - 1);
+        ForEachPulseBand(0, current.height, std::size_t(w), [&](int firstRow, int endRow) {
 #pragma omp parallel
-        {
-            std::vector<float> scratch(std::size_t(w) * 4);
-            float* upsampled = scratch.data() + 3 * std::size_t(w);  // consumed before the next is made
-            auto source = [&](int r) {
-                const float* in = coarser.Row(std::min(r / 2, coarser.height - 1));
-                for (int x = 0; x < w; ++x)
-                    upsampled[x] = in[columns[std::size_t(x)]];
-                return static_cast<const float*>(upsampled);
-            };
+            {
+                std::vector<float> scratch(std::size_t(w) * 4);
+                float* upsampled = scratch.data() + 3 * std::size_t(w);  // consumed before the next is made
+                auto source = [&](int r) {
+                    const float* in = coarser.Row(std::min(r / 2, coarser.height - 1));
+                    for (int x = 0; x < w; ++x)
+                        upsampled[x] = in[columns[std::size_t(x)]];
+                    return static_cast<const float*>(upsampled);
+                };
 #pragma omp for schedule(static)
-            for (int y = 0; y < current.height; ++y) {
-                float* dst = current.Row(y);
-                if (!coarsest)
-                    BlurredRow(y, current.height, w, source, scratch.data(), dst);
-                const float* g = gradient.Row(y);
-                for (int x = 0; x < w; ++x) {
-                    const float factor = AttenuationFactor(g[x], alpha, beta);
-                    dst[x] = coarsest ? factor : dst[x] * factor;
+                for (int y = firstRow; y < endRow; ++y) {
+                    float* dst = current.Row(y);
+                    if (!coarsest)
+                        BlurredRow(y, current.height, w, source, scratch.data(), dst);
+                    const float* g = gradient.Row(y);
+                    for (int x = 0; x < w; ++x) {
+                        const float factor = AttenuationFactor(g[x], alpha, beta);
+                        dst[x] = coarsest ? factor : dst[x] * factor;
+                    }
                 }
             }
-        }
+        });
         coarser = std::move(current);
     }
     map = std::move(coarser);

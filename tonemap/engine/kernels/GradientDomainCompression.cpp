@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/ProgressPulse.h"
 #include "tonemap/engine/kernels/GradientAttenuation.h"
 #include "tonemap/engine/kernels/LargeAllocation.h"
 #include "tonemap/engine/kernels/PoissonSolver.h"
@@ -45,13 +46,12 @@ void LogLuminance(const FloatPlane& luminance, FloatPlane& logLuminance)
     const float largest = LargestValue(luminance);
     const float scale = largest > 0.0f && std::isfinite(largest) ? 100.0f / largest : 0.0f;
     AllocateLargePlane(logLuminance, luminance.width, luminance.height);
-#pragma omp parallel for schedule(static)
-    for (int y = 0; y < luminance.height; ++y) {
+    ParallelForWithPulse(0, luminance.height, std::size_t(luminance.width), [&](int y) {
         const float* in = luminance.Row(y);
         float* out = logLuminance.Row(y);
         for (int x = 0; x < luminance.width; ++x)
             out[x] = std::log((in[x] > 0.0f ? in[x] : 0.0f) * scale + kLogOffset);  // NaN counts as black
-    }
+    });
 }
 
 int PyramidLevelCount(int width, int height)
@@ -72,8 +72,7 @@ void DivergenceOfAttenuatedGradients(const FloatPlane& h, const FloatPlane& atte
     const int width = h.width;
     const int height = h.height;
     AllocateLargePlane(divergence, width, height);
-#pragma omp parallel for schedule(static)
-    for (int y = 0; y < height; ++y) {
+    ParallelForWithPulse(0, height, std::size_t(width), [&](int y) {
         const float* hRow = h.Row(y);
         const float* hBelow = y + 1 < height ? h.Row(y + 1) : nullptr;
         const float* hAbove = y > 0 ? h.Row(y - 1) : nullptr;
@@ -90,7 +89,7 @@ void DivergenceOfAttenuatedGradients(const FloatPlane& h, const FloatPlane& atte
                 d -= aAbove[x] * (hRow[x] - hAbove[x]);
             out[x] = d;
         }
-    }
+    });
 }
 
 void Normalise(FloatPlane& plane)
@@ -100,13 +99,13 @@ void Normalise(FloatPlane& plane)
     if (!FindPercentiles(plane, 0.001f, low, 0.995f, high) || !(high > low))
         return;
     const float range = high - low;
-    const std::size_t count = plane.Count();
-    float* values = plane.data.get();
-#pragma omp parallel for schedule(static)
-    for (std::size_t i = 0; i < count; ++i) {
-        const float v = (values[i] - low) / range;
-        values[i] = v > 0.0f ? v : kLogOffset;
-    }
+    ParallelForWithPulse(0, plane.height, std::size_t(plane.width), [&](int y) {
+        float* row = plane.Row(y);
+        for (int x = 0; x < plane.width; ++x) {
+            const float v = (row[x] - low) / range;
+            row[x] = v > 0.0f ? v : kLogOffset;
+        }
+    });
 }
 
 }  // namespace
@@ -129,9 +128,11 @@ void AttenuatedDivergence(const FloatPlane& luminance, FloatPlane& divergence, f
     for (int k = 0; k < levels; ++k) {
         const FloatPlane& current = k == 0 ? h : level;
         averages[std::size_t(k)] = GradientMagnitude(current, gradients[std::size_t(k)], k);
+        ProgressPulse();
         if (k + 1 < levels) {
             BlurAndHalvePlane(current, next);
             std::swap(level, next);
+            ProgressPulse();
         }
     }
     level.Free();
@@ -150,11 +151,11 @@ void AttenuatedDivergence(const FloatPlane& luminance, FloatPlane& divergence, f
 
 void LuminanceFromLogSolution(FloatPlane& u)
 {
-    const std::size_t count = u.Count();
-    float* values = u.data.get();
-#pragma omp parallel for schedule(static)
-    for (std::size_t i = 0; i < count; ++i)
-        values[i] = std::exp(values[i]) - kLogOffset;
+    ParallelForWithPulse(0, u.height, std::size_t(u.width), [&](int y) {
+        float* row = u.Row(y);
+        for (int x = 0; x < u.width; ++x)
+            row[x] = std::exp(row[x]) - kLogOffset;
+    });
     Normalise(u);
 }
 
@@ -168,4 +169,5 @@ void CompressGradientDomain(const FloatPlane& luminance, FloatPlane& out, float 
     divergence.Free();
     Report(progress, kSolved);
     LuminanceFromLogSolution(out);
+    ProgressPulse();
 }

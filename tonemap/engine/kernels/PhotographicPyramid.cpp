@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/base/ProgressPulse.h"
 #include "tonemap/engine/kernels/LargeAllocation.h"
 
 namespace {
@@ -75,8 +76,7 @@ void CPhotographicPyramid::BuildLevel(int level)
     const double* source = level == 0 ? m_luminance : m_levels[std::size_t(level) - 1].values.get();
     const int sourceWidth = level == 0 ? m_width : m_levels[std::size_t(level) - 1].width;
     const int sourceHeight = level == 0 ? m_height : m_levels[std::size_t(level) - 1].height;
-#pragma omp parallel for schedule(dynamic, 16)
-    for (int i = 0; i < stored.height; ++i) {
+    ParallelForWithPulse(0, stored.height, std::size_t(stored.width), [&](int i) {
         double* out = stored.values.get() + std::size_t(i) * std::size_t(stored.width);
         const int top = 2 * i - 2;
         for (int j = 0; j < stored.width; ++j) {
@@ -95,7 +95,7 @@ void CPhotographicPyramid::BuildLevel(int level)
             }
             out[j] = sum;
         }
-    }
+    });
 }
 
 CPhotographicPyramid::Tap CPhotographicPyramid::AxisTap(int coordinate, int scale) const

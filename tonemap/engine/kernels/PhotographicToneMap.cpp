@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/base/ProgressPulse.h"
 #include "tonemap/engine/kernels/LargeAllocation.h"
 #include "tonemap/engine/kernels/PhotographicPyramid.h"
 
@@ -16,14 +17,13 @@ constexpr double kActivityThreshold = 0.05;
 double LogAverageLuminance(const FloatPlane& in)
 {
     std::vector<double> rowSums(static_cast<std::size_t>(in.height));
-#pragma omp parallel for schedule(static)
-    for (int y = 0; y < in.height; ++y) {
+    ParallelForWithPulse(0, in.height, std::size_t(in.width), [&](int y) {
         const float* row = in.Row(y);
         double sum = 0.0;
         for (int x = 0; x < in.width; ++x)
             sum += std::log(double(row[x]) + 0.00001);
         rowSums[std::size_t(y)] = sum;
-    }
+    });
     double sum = 0.0;
     for (const double s : rowSums)
         sum += s;
@@ -95,20 +95,18 @@ void PhotographicToneMap(const FloatPlane& in, FloatPlane& out, const Photograph
     // Not initialised: every value is written below.
     const std::unique_ptr<double[]> luminance(new double[in.Count()]);
     PreferHugePages(luminance.get(), in.Count() * sizeof(double));
-#pragma omp parallel for schedule(static)
-    for (int y = 0; y < height; ++y) {
+    ParallelForWithPulse(0, height, std::size_t(width), [&](int y) {
         const float* src = in.Row(y);
         double* dst = luminance.get() + std::size_t(y) * std::size_t(width);
         for (int x = 0; x < width; ++x)
             dst[x] = double(src[x]) * scale;
-    }
+    });
 
     const CPhotographicPyramid pyramid(luminance.get(), width, height);
     const ScaleChoice choice = PrepareScaleChoice(pyramid, width, params);
     const bool local = params.localScales;
     const int sampledScales = int(choice.columnTaps.size()) - 1;
-#pragma omp parallel for schedule(dynamic, 16)
-    for (int y = 0; y < height; ++y) {
+    ParallelForWithPulse(0, height, std::size_t(width), [&](int y) {
         std::vector<CPhotographicPyramid::Tap> rowTaps(std::size_t(sampledScales) + 1);
         for (int s = 1; s <= sampledScales; ++s)
             rowTaps[std::size_t(s)] = pyramid.AxisTap(y, s);
@@ -119,5 +117,5 @@ void PhotographicToneMap(const FloatPlane& in, FloatPlane& out, const Photograph
             const double average = local ? LocalAverage(pyramid, choice, lum[x], x, rowTaps.data()) : lum[x];
             row[x] = float(lum[x] / (1.0 + average));
         }
-    }
+    });
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/base/ProgressPulse.h"
 #include "tonemap/engine/kernels/LargeAllocation.h"
 
 #ifdef _OPENMP
@@ -138,10 +139,11 @@ std::vector<std::pair<int, int>> BoxRanges(int fineSize, int coarseSize)
 // field has a Laplacian four times as large, so a restricted right-hand side is scaled by 4.
 void ScaleForCoarseGrid(float* rhs, const PoissonGrid& grid)
 {
-    const std::size_t n = grid.Count();
-#pragma omp parallel for schedule(static) if (Parallel(grid))
-    for (std::size_t i = 0; i < n; ++i)
-        rhs[i] *= 4.0f;
+    ParallelForWithPulse(0, grid.height, std::size_t(grid.width), [&](int y) {
+        float* row = Row(rhs, grid, y);
+        for (int x = 0; x < grid.width; ++x)
+            row[x] *= 4.0f;
+    }, Parallel(grid));
 }
 
 void Fill(float* plane, const PoissonGrid& grid, float value)
@@ -206,31 +208,40 @@ void UpdateBlock(const UpdatePass& pass, const PoissonGrid& grid, int first, int
         LaplacianOfResidualRow(pass, grid, last - 1);
 }
 
-// The update and, when asked, the Laplacian of the new residual in one sweep: each thread
-// takes one contiguous block of rows; a block's edge rows wait for the barrier, when their
-// neighbours in the next block are new too. Every row is computed alone from the same values,
-// so the result does not depend on the thread count.
+// The update and, when asked, the Laplacian of the new residual in one sweep, band by band:
+// each thread takes one contiguous block of the band's rows; a block's edge rows wait for the
+// barrier, when their neighbours in the next block are new too, and the band's last row waits
+// for the next band. Every row is computed alone from the same values, so the result does not
+// depend on the thread count or the bands.
 void UpdateAndApplyLaplacian(const UpdatePass& pass, const PoissonGrid& grid, bool laplacian, bool parallel)
 {
+    const int height = grid.height;
+    ForEachPulseBand(0, height, std::size_t(grid.width), [&](int bandFirst, int bandEnd) {
+        // Whether row y's lower neighbour is new once this band is.
+        const auto ready = [&](int y) { return y + 1 < bandEnd || y + 1 == height; };
 #pragma omp parallel if (parallel)
-    {
-        int threads = 1;
-        int thread = 0;
+        {
+            int threads = 1;
+            int thread = 0;
 #ifdef _OPENMP
-        threads = omp_get_num_threads();
-        thread = omp_get_thread_num();
+            threads = omp_get_num_threads();
+            thread = omp_get_thread_num();
 #endif
-        const int first = int(std::int64_t(grid.height) * thread / threads);
-        const int last = int(std::int64_t(grid.height) * (thread + 1) / threads);
-        UpdateBlock(pass, grid, first, last, laplacian);
-        if (laplacian) {
+            const int rows = bandEnd - bandFirst;
+            const int first = bandFirst + int(std::int64_t(rows) * thread / threads);
+            const int last = bandFirst + int(std::int64_t(rows) * (thread + 1) / threads);
+            UpdateBlock(pass, grid, first, last, laplacian);
+            if (laplacian) {
 #pragma omp barrier
-            if (last > first && !NeighboursInBlock(first, first, last, grid.height))
-                LaplacianOfResidualRow(pass, grid, first);
-            if (last - 1 > first && !NeighboursInBlock(last - 1, first, last, grid.height))
-                LaplacianOfResidualRow(pass, grid, last - 1);
+                if (last > first && !NeighboursInBlock(first, first, last, height) && ready(first))
+                    LaplacianOfResidualRow(pass, grid, first);
+                if (last - 1 > first && !NeighboursInBlock(last - 1, first, last, height) && ready(last - 1))
+                    LaplacianOfResidualRow(pass, grid, last - 1);
+            }
         }
-    }
+        if (laplacian && bandFirst > 0)
+            LaplacianOfResidualRow(pass, grid, bandFirst - 1);
+    });
 }
 
 }  // namespace
@@ -255,17 +266,15 @@ int PoissonLevelCount(const PoissonGrid& grid)
 
 void MultiplyLaplacian(const float* x, float* result, const PoissonGrid& grid)
 {
-#pragma omp parallel for schedule(static) if (Parallel(grid))
-    for (int y = 0; y < grid.height; ++y) {
+    ParallelForWithPulse(0, grid.height, std::size_t(grid.width), [&](int y) {
         const StencilRows rows = RowsAround(x, grid, y);
         LaplacianRow(rows.up, rows.cur, rows.down, Row(result, grid, y), grid.width);
-    }
+    }, Parallel(grid));
 }
 
 void ComputeResidual(float* defect, const float* u, const float* rhs, const PoissonGrid& grid)
 {
-#pragma omp parallel for schedule(static) if (Parallel(grid))
-    for (int y = 0; y < grid.height; ++y) {
+    ParallelForWithPulse(0, grid.height, std::size_t(grid.width), [&](int y) {
         const StencilRows rows = RowsAround(u, grid, y);
         float* out = Row(defect, grid, y);
         LaplacianRow(rows.up, rows.cur, rows.down, out, grid.width);
@@ -273,17 +282,16 @@ void ComputeResidual(float* defect, const float* u, const float* rhs, const Pois
 #pragma omp simd
         for (int x = 0; x < grid.width; ++x)
             out[x] = f[x] - out[x];
-    }
+    }, Parallel(grid));
 }
 
 double VectorNorm(const float* x, const PoissonGrid& grid)
 {
     std::vector<double> rowSums(static_cast<std::size_t>(std::max(grid.height, 0)));
-#pragma omp parallel for schedule(static) if (Parallel(grid))
-    for (int y = 0; y < grid.height; ++y) {
+    ParallelForWithPulse(0, grid.height, std::size_t(grid.width), [&](int y) {
         const float* row = Row(x, grid, y);
         rowSums[std::size_t(y)] = DotRow(row, row, grid.width);
-    }
+    }, Parallel(grid));
     return std::sqrt(SumInRowOrder(rowSums.data(), grid.height, 1, 0));
 }
 
@@ -311,18 +319,18 @@ int SolveBiCG(const PoissonGrid& grid, const float* b, float* x, float tolerance
     // p = r and Ap = Ar at the start: the first pass reads r and Ar in their place and writes
     // the new r and Ar into the spare vectors, so nothing is copied.
     ComputeResidual(r, x, b, grid);
-#pragma omp parallel for schedule(static) if (parallel)
-    for (int y = 0; y < height; ++y) {
+    ParallelForWithPulse(0, height, std::size_t(width), [&](int y) {
         const StencilRows rows = RowsAround(r, grid, y);
         float* arRow = Row(ar, grid, y);
         LaplacianRow(rows.up, rows.cur, rows.down, arRow, width);
         rowSums[2 * y] = DotRow(rows.cur, arRow, width);
         rowSums[2 * y + 1] = DotRow(arRow, arRow, width);
-    }
+    }, parallel);
     double rDotAr = SumInRowOrder(rowSums, height, 2, 0);
     double apDotAp = SumInRowOrder(rowSums, height, 2, 1);
     std::swap(r, p);
     std::swap(ar, ap);
+    ProgressPulse();
 
     int pass = 0;
     while (pass <= iterationLimit) {
@@ -334,6 +342,7 @@ int SolveBiCG(const PoissonGrid& grid, const float* b, float* x, float tolerance
         // last allowed pass needs no Laplacian of its residual.
         const UpdatePass update{x, r, pass == 1 ? p : r, p, ap, ar, rowSums, ak};
         UpdateAndApplyLaplacian(update, grid, pass <= iterationLimit, parallel);
+        ProgressPulse();
         const double error = std::sqrt(SumInRowOrder(rowSums, height, 2, 0)) / bnorm;
         if (error <= tolerance || pass > iterationLimit)
             break;
@@ -342,8 +351,7 @@ int SolveBiCG(const PoissonGrid& grid, const float* b, float* x, float tolerance
             break;
         const float beta = float(nextRDotAr / rDotAr);
         rDotAr = nextRDotAr;
-#pragma omp parallel for schedule(static) if (parallel)
-        for (int y = 0; y < height; ++y) {
+        ParallelForWithPulse(0, height, std::size_t(width), [&](int y) {
             float* pRow = Row(p, grid, y);
             float* apRow = Row(ap, grid, y);
             const float* rRow = Row(r, grid, y);
@@ -354,8 +362,9 @@ int SolveBiCG(const PoissonGrid& grid, const float* b, float* x, float tolerance
                 apRow[i] = arRow[i] + beta * apRow[i];
             }
             rowSums[y] = DotRow(apRow, apRow, width);
-        }
+        }, parallel);
         apDotAp = SumInRowOrder(rowSums, height, 1, 0);
+        ProgressPulse();
     }
     return pass;
 }
@@ -369,20 +378,18 @@ void RestrictPlane(const float* fine, const PoissonGrid& fineGrid, float* coarse
 {
     if (fineGrid.width == 2 * coarseGrid.width && fineGrid.height == 2 * coarseGrid.height) {
         // Exact halving: every coarse cell is the mean of one 2 x 2 block (the same sums as below).
-#pragma omp parallel for schedule(static) if (Parallel(fineGrid))
-        for (int y = 0; y < coarseGrid.height; ++y) {
+        ParallelForWithPulse(0, coarseGrid.height, std::size_t(fineGrid.width) * 2, [&](int y) {
             const float* top = Row(fine, fineGrid, 2 * y);
             const float* bottom = Row(fine, fineGrid, 2 * y + 1);
             float* out = Row(coarse, coarseGrid, y);
             for (int x = 0; x < coarseGrid.width; ++x)
                 out[x] = (top[2 * x] + top[2 * x + 1] + bottom[2 * x] + bottom[2 * x + 1]) / 4.0f;
-        }
+        }, Parallel(fineGrid));
         return;
     }
     const std::vector<std::pair<int, int>> columns = BoxRanges(fineGrid.width, coarseGrid.width);
     const std::vector<std::pair<int, int>> rows = BoxRanges(fineGrid.height, coarseGrid.height);
-#pragma omp parallel for schedule(static) if (Parallel(fineGrid))
-    for (int y = 0; y < coarseGrid.height; ++y) {
+    ParallelForWithPulse(0, coarseGrid.height, std::size_t(fineGrid.width) * 2, [&](int y) {
         const auto [firstRow, lastRow] = rows[std::size_t(y)];
         float* out = Row(coarse, coarseGrid, y);
         for (int x = 0; x < coarseGrid.width; ++x) {
@@ -395,7 +402,7 @@ void RestrictPlane(const float* fine, const PoissonGrid& fineGrid, float* coarse
             }
             out[x] = sum / float((lastRow - firstRow + 1) * (lastColumn - firstColumn + 1));
         }
-    }
+    }, Parallel(fineGrid));
 }
 
 void ProlongatePlane(const float* coarse, const PoissonGrid& coarseGrid, float* fine, const PoissonGrid& fineGrid,
@@ -404,26 +411,28 @@ void ProlongatePlane(const float* coarse, const PoissonGrid& coarseGrid, float* 
     const std::vector<AxisTap> columns = TentTaps(coarseGrid.width, fineGrid.width);
     const std::vector<AxisTap> rows = TentTaps(coarseGrid.height, fineGrid.height);
     // Separable: blend the two coarse rows, then the two columns of the blended row.
+    ForEachPulseBand(0, fineGrid.height, std::size_t(fineGrid.width), [&](int firstRow, int endRow) {
 #pragma omp parallel if (Parallel(fineGrid))
-    {
-        std::vector<float> blended(static_cast<std::size_t>(coarseGrid.width));
+        {
+            std::vector<float> blended(static_cast<std::size_t>(coarseGrid.width));
 #pragma omp for schedule(static)
-        for (int y = 0; y < fineGrid.height; ++y) {
-            const AxisTap& rowTap = rows[std::size_t(y)];
-            const float* in0 = Row(coarse, coarseGrid, rowTap.index[0]);
-            const float* in1 = Row(coarse, coarseGrid, rowTap.index[1]);
+            for (int y = firstRow; y < endRow; ++y) {
+                const AxisTap& rowTap = rows[std::size_t(y)];
+                const float* in0 = Row(coarse, coarseGrid, rowTap.index[0]);
+                const float* in1 = Row(coarse, coarseGrid, rowTap.index[1]);
 #pragma omp simd
-            for (int c = 0; c < coarseGrid.width; ++c)
-                blended[std::size_t(c)] = rowTap.weight[0] * in0[c] + rowTap.weight[1] * in1[c];
-            float* out = Row(fine, fineGrid, y);
-            for (int x = 0; x < fineGrid.width; ++x) {
-                const AxisTap& tap = columns[std::size_t(x)];
-                const float value = tap.weight[0] * blended[std::size_t(tap.index[0])] +
-                                    tap.weight[1] * blended[std::size_t(tap.index[1])];
-                out[x] = accumulate ? out[x] + value : value;
+                for (int c = 0; c < coarseGrid.width; ++c)
+                    blended[std::size_t(c)] = rowTap.weight[0] * in0[c] + rowTap.weight[1] * in1[c];
+                float* out = Row(fine, fineGrid, y);
+                for (int x = 0; x < fineGrid.width; ++x) {
+                    const AxisTap& tap = columns[std::size_t(x)];
+                    const float value = tap.weight[0] * blended[std::size_t(tap.index[0])] +
+                                        tap.weight[1] * blended[std::size_t(tap.index[1])];
+                    out[x] = accumulate ? out[x] + value : value;
+                }
             }
         }
-    }
+    });
 }
 
 void SolvePoissonMultigrid(const float* divergence, float* u, const PoissonGrid& grid)
@@ -455,6 +464,7 @@ void SolvePoissonMultigrid(const float* divergence, float* u, const PoissonGrid&
     for (int k = 0; k < levels; ++k) {
         RestrictPlane(rhs(k), grids[std::size_t(k)], coarseRhsOf(k + 1), grids[std::size_t(k) + 1]);
         ScaleForCoarseGrid(coarseRhsOf(k + 1), grids[std::size_t(k) + 1]);
+        ProgressPulse();
     }
 
     BiCGWorkspace work;
@@ -462,6 +472,7 @@ void SolvePoissonMultigrid(const float* divergence, float* u, const PoissonGrid&
     float* defect = work.ar.data.get();  // free between smoothings
     for (int k = levels - 1; k >= 0; --k) {
         ProlongatePlane(solution(k + 1), grids[std::size_t(k) + 1], solution(k), grids[std::size_t(k)]);
+        ProgressPulse();
         for (int cycle = 0; cycle < kCyclesPerLevel; ++cycle) {
             for (int j = k; j < levels; ++j) {
                 const PoissonGrid& g = grids[std::size_t(j)];
@@ -469,6 +480,7 @@ void SolvePoissonMultigrid(const float* divergence, float* u, const PoissonGrid&
                     Fill(solution(j), g, 0.0f);
                 RelaxPoisson(solution(j), rhs(j), g, work);
                 ComputeResidual(defect, solution(j), rhs(j), g);
+                ProgressPulse();
                 RestrictPlane(defect, g, coarseRhsOf(j + 1), grids[std::size_t(j) + 1]);
                 ScaleForCoarseGrid(coarseRhsOf(j + 1), grids[std::size_t(j) + 1]);
             }
@@ -476,6 +488,7 @@ void SolvePoissonMultigrid(const float* divergence, float* u, const PoissonGrid&
             for (int j = levels - 1; j >= k; --j) {
                 const PoissonGrid& g = grids[std::size_t(j)];
                 ProlongatePlane(solution(j + 1), grids[std::size_t(j) + 1], solution(j), g, true);
+                ProgressPulse();
                 RelaxPoisson(solution(j), rhs(j), g, work);
             }
         }

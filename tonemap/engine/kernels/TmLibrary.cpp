@@ -10,6 +10,7 @@
 #include <limits>
 #include <new>
 
+#include "platform/base/ProgressPulse.h"
 #include "tonemap/engine/kernels/LargeAllocation.h"
 
 namespace {
@@ -159,19 +160,21 @@ void ConvertScan(const TmState& state, const TmScanReader& read, int count, std:
     constexpr int kBlock = 4096;
     const ChromaLevels levels(state.displayGamma);
     const int blocks = count / kBlock + (count % kBlock != 0);
+    ForEachPulseBand(0, blocks, kBlock, [&](int firstBlock, int endBlock) {
 #pragma omp parallel
-    {
-        std::unique_ptr<float[]> buffer(new float[3 * kBlock]);
+        {
+            std::unique_ptr<float[]> buffer(new float[3 * kBlock]);
 #pragma omp for schedule(dynamic, 4)
-        for (int block = 0; block < blocks; ++block) {
-            const std::size_t first = std::size_t(block) * kBlock;
-            const int n = std::min(kBlock, count - int(first));
-            const float* rgb = read(first, n, buffer.get());
-            for (int i = 0; i < n; ++i)
-                ConvertPixel(state, levels, rgb + 3 * std::size_t(i), brightness + first + i,
-                             chroma ? chroma + 3 * (first + std::size_t(i)) : nullptr);
+            for (int block = firstBlock; block < endBlock; ++block) {
+                const std::size_t first = std::size_t(block) * kBlock;
+                const int n = std::min(kBlock, count - int(first));
+                const float* rgb = read(first, n, buffer.get());
+                for (int i = 0; i < n; ++i)
+                    ConvertPixel(state, levels, rgb + 3 * std::size_t(i), brightness + first + i,
+                                 chroma ? chroma + 3 * (first + std::size_t(i)) : nullptr);
+            }
         }
-    }
+    });
 }
 
 TmScanReader ReadFrom(const float* scan)
@@ -315,14 +318,19 @@ int tmAddHisto(TmState* state, const std::int16_t* brightness, int count, int we
 
     int low = INT16_MAX;
     int high = INT16_MIN;
-#pragma omp parallel for reduction(min : low) reduction(max : high) schedule(static)
-    for (int i = 0; i < count; ++i) {
-        const int b = brightness[i];
-        if (b >= kTmMinBrightness) {
-            low = std::min(low, b);
-            high = std::max(high, b);
+    ForEachPulseBand(0, count, 1, [&](int first, int end) {
+        int bandLow = low, bandHigh = high;
+#pragma omp parallel for reduction(min : bandLow) reduction(max : bandHigh) schedule(static)
+        for (int i = first; i < end; ++i) {
+            const int b = brightness[i];
+            if (b >= kTmMinBrightness) {
+                bandLow = std::min(bandLow, b);
+                bandHigh = std::max(bandHigh, b);
+            }
         }
-    }
+        low = bandLow;
+        high = bandHigh;
+    });
     if (high < low)  // nothing countable: the histogram stays as it is
         return kTmNoError;
     const bool hadHistogram = !state->histBins.empty();
@@ -350,17 +358,19 @@ int tmAddHisto(TmState* state, const std::int16_t* brightness, int count, int we
     // Integer counts: per-thread histograms summed in any order give the same bins.
     const int firstBin = TmBin(low);
     std::vector<std::int64_t>& bins = state->histBins;
+    ForEachPulseBand(0, count, 1, [&](int first, int end) {
 #pragma omp parallel
-    {
-        std::vector<std::int64_t> local(binCount, 0);
+        {
+            std::vector<std::int64_t> local(binCount, 0);
 #pragma omp for schedule(static) nowait
-        for (int i = 0; i < count; ++i)
-            if (brightness[i] >= kTmMinBrightness)
-                local[TmBin(brightness[i]) - firstBin] += weight;
+            for (int i = first; i < end; ++i)
+                if (brightness[i] >= kTmMinBrightness)
+                    local[TmBin(brightness[i]) - firstBin] += weight;
 #pragma omp critical
-        for (std::size_t k = 0; k < binCount; ++k)
-            bins[k] += local[k];
-    }
+            for (std::size_t k = 0; k < binCount; ++k)
+                bins[k] += local[k];
+        }
+    });
     return kTmNoError;
 }
 
@@ -453,8 +463,7 @@ int tmMapPixels(TmState* state, std::uint8_t* out, const std::int16_t* brightnes
     const TmState& s = *state;
     const int low = s.mapLow;
     const int high = s.mapHigh;
-#pragma omp parallel for schedule(static)
-    for (int i = 0; i < count; ++i) {
+    ParallelForWithPulse(0, count, 1, [&](int i) {
         const int b = brightness[i];
         const int m = b < low ? 0 : s.brightnessMap[std::size_t(std::min(b, high) - low)];
         if (chroma) {
@@ -465,7 +474,7 @@ int tmMapPixels(TmState* state, std::uint8_t* out, const std::int16_t* brightnes
         } else {
             out[i] = std::uint8_t(std::min(m, 255));
         }
-    }
+    });
     return kTmNoError;
 }
 

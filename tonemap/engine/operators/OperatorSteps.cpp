@@ -1,6 +1,7 @@
 #include "tonemap/engine/operators/OperatorSteps.h"
 
 #include "image/FloatPlane.h"
+#include "platform/base/ProgressPulse.h"
 #include "tonemap/engine/kernels/ColorMath.h"
 #include "tonemap/engine/kernels/LargeAllocation.h"
 #include "tonemap/engine/kernels/RadianceDecode.h"
@@ -26,8 +27,7 @@ void DecodeWithLuminance(const CHdrImage& source, FloatPlane& r, FloatPlane& g, 
     const CRadianceDecoder decoder(source);
     const int width = source.GetWidth();
     const int height = source.GetHeight();
-#pragma omp parallel for schedule(dynamic, 16)
-    for (int row = 0; row < height; ++row) {
+    ParallelForWithPulse(0, height, std::size_t(width), [&](int row) {
         float* rr = r.Row(row);
         float* gr = g.Row(row);
         float* br = b.Row(row);
@@ -35,16 +35,16 @@ void DecodeWithLuminance(const CHdrImage& source, FloatPlane& r, FloatPlane& g, 
         decoder.DecodeRow(row, rr, gr, br);
         for (int x = 0; x < width; ++x)
             yr[x] = RgbLuminance(rr[x], gr[x], br[x]);
-    }
+    });
 }
 
 void DecodeRadiance(const CHdrImage& source, FloatPlane& r, FloatPlane& g, FloatPlane& b)
 {
     const CRadianceDecoder decoder(source);
     const int height = source.GetHeight();
-#pragma omp parallel for schedule(dynamic, 16)
-    for (int row = 0; row < height; ++row)
+    ParallelForWithPulse(0, height, std::size_t(source.GetWidth()), [&](int row) {
         decoder.DecodeRow(row, r.Row(row), g.Row(row), b.Row(row));
+    });
 }
 
 std::unique_ptr<std::uint8_t[]> LibraryRendering(const float* scan, std::size_t count)

@@ -8,6 +8,7 @@
 
 #include "image/FloatPlane.h"
 #include "image/HdrImage.h"
+#include "platform/base/ProgressPulse.h"
 #include "tonemap/engine/kernels/ColorMath.h"
 #include "tonemap/engine/kernels/TmLibrary.h"
 
@@ -24,15 +25,14 @@ void DecodeToXyz(const CHdrImage& source, FloatPlane& x, FloatPlane& y, FloatPla
 template <typename ReadRow>
 void ReadRowsToXyz(int width, int height, FloatPlane& x, FloatPlane& y, FloatPlane& z, const ReadRow& readRow)
 {
-#pragma omp parallel for schedule(dynamic, 16)
-    for (int row = 0; row < height; ++row) {
+    ParallelForWithPulse(0, height, std::size_t(width), [&](int row) {
         float* xr = x.Row(row);
         float* yr = y.Row(row);
         float* zr = z.Row(row);
         readRow(row, xr, yr, zr);
         for (int i = 0; i < width; ++i)
             ApplyColorMatrix(xr[i], yr[i], zr[i], &xr[i], &yr[i], &zr[i], kRgbToXyz);
-    }
+    });
 }
 
 // Radiance planes (factor 179) and their luminance, the Y of the sRGB-to-XYZ matrix.

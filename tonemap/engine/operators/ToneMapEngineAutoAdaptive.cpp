@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "image/ImageFilters.h"
+#include "platform/base/ProgressPulse.h"
 #include "tonemap/engine/ToneMapEngine.h"
 #include "tonemap/engine/finishing/FinishedOutput.h"
 #include "tonemap/engine/finishing/FinishingMath.h"
@@ -75,14 +76,13 @@ void CToneMapEngine::MapAutoAdaptive(std::uint8_t* out, CHdrImage* source, float
     ByteBuffer mask;
     if (blend) {
         mask = ByteBuffer(count);
-#pragma omp parallel for schedule(dynamic, 16)
-        for (int row = 0; row < height; ++row) {
+        ParallelForWithPulse(0, height, std::size_t(width), [&](int row) {
             const std::size_t start = std::size_t(row) * std::size_t(width);
             const std::uint8_t* lib = library.get() + start * 3;
             for (int x = 0; x < width; ++x)
                 mask[start + std::size_t(x)] =
                     InvertedMaskByte(0.299f * lib[3 * x] + 0.587f * lib[3 * x + 1] + 0.114f * lib[3 * x + 2]);
-        }
+        });
     }
     Host().SetPreviewProgress(kMaskRead);
     if (blend)

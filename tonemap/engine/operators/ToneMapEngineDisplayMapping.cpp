@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "platform/base/ProgressPulse.h"
 #include "tonemap/engine/ToneMapEngine.h"
 #include "tonemap/engine/finishing/FinishingMath.h"
 #include "tonemap/engine/operators/OperatorSteps.h"
@@ -19,8 +20,7 @@ void CToneMapEngine::MapForDisplay(std::uint8_t* out, CHdrImage* source, float g
     constexpr float kVivid = 0.2f;
     const bool hyperbolic = m_bHyperVivid == 1;
     const float exponent = 1.0f / gamma;
-#pragma omp parallel for schedule(dynamic, 16)
-    for (int row = 0; row < height; ++row) {
+    ParallelForWithPulse(0, height, std::size_t(width), [&](int row) {
         const std::size_t start = std::size_t(row) * std::size_t(width) * 3;
         const std::uint8_t* in = mapped.get() + start;
         std::uint8_t* dst = out + start;
@@ -39,5 +39,5 @@ void CToneMapEngine::MapForDisplay(std::uint8_t* out, CHdrImage* source, float g
             dst[1] = StoreByte(g * 255.0f);
             dst[2] = StoreByte(b * 255.0f);
         }
-    }
+    });
 }

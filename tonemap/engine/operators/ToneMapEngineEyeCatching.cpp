@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "image/FloatPlane.h"
+#include "platform/base/ProgressPulse.h"
 #include "tonemap/engine/ToneMapEngine.h"
 #include "tonemap/engine/finishing/FinishedOutput.h"
 #include "tonemap/engine/kernels/Clahe.h"
@@ -69,8 +70,7 @@ void CToneMapEngine::MapEyeCatching(std::uint8_t* out, CHdrImage* source, float 
     }
     const float* maskCurve = m_pLightMaskLut.get();
     const int maskChannel = m_nLightMaskChannel;
-#pragma omp parallel for schedule(dynamic, 16)
-    for (int row = 0; row < height; ++row) {
+    ParallelForWithPulse(0, height, std::size_t(width), [&](int row) {
         const float* rr = r.Row(row);
         const float* gr = g.Row(row);
         const float* br = b.Row(row);
@@ -82,7 +82,7 @@ void CToneMapEngine::MapEyeCatching(std::uint8_t* out, CHdrImage* source, float 
                 mask[std::size_t(row) * std::size_t(width) + std::size_t(x)] = LightMaskByte(maskCurve[index]);
             }
         }
-    }
+    });
     Host().SetPreviewProgress(kLuminanceRead);
     if (useMask)
         BlurLightMask(mask.data(), width, height, m_fLightMaskBlur, RadiusScale(width));

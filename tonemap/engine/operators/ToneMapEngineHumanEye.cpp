@@ -5,6 +5,7 @@
 
 #include "image/FloatPlane.h"
 #include "image/ImageFilters.h"
+#include "platform/base/ProgressPulse.h"
 #include "tonemap/engine/ToneMapEngine.h"
 #include "tonemap/engine/finishing/FinishedOutput.h"
 #include "tonemap/engine/finishing/FinishingMath.h"
@@ -53,15 +54,14 @@ void CToneMapEngine::MapHumanEye(std::uint8_t* out, CHdrImage* source, float bri
     ByteBuffer mask;
     if (blend) {
         mask = ByteBuffer(count);
-#pragma omp parallel for schedule(dynamic, 16)
-        for (int row = 0; row < height; ++row) {
+        ParallelForWithPulse(0, height, std::size_t(width), [&](int row) {
             const float* rr = r.Row(row);
             const float* gr = g.Row(row);
             const float* br = b.Row(row);
             std::uint8_t* mr = mask.data() + std::size_t(row) * std::size_t(width);
             for (int x = 0; x < width; ++x)
                 mr[x] = InvertedMaskByte(255.0f * (0.299f * rr[x] + 0.587f * gr[x] + 0.114f * br[x]));
-        }
+        });
         CImageFilters::GaussBlurPlane(mask.data(), width, height, double(RadiusScale(width) * radius));
     }
     WriteFinishedOutput(

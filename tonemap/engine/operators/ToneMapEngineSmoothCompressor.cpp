@@ -8,6 +8,7 @@
 #include "image/FloatHistogram.h"
 #include "image/FloatPlane.h"
 #include "image/ImageFilters.h"
+#include "platform/base/ProgressPulse.h"
 #include "tonemap/engine/ToneMapEngine.h"
 #include "tonemap/engine/finishing/FinishedOutput.h"
 #include "tonemap/engine/finishing/FinishingMath.h"
@@ -32,8 +33,7 @@ void StoreRendering(const CurvedPlanes& planes, std::uint8_t* rendering, std::ui
 {
     const int width = planes.r.width;
     const int height = planes.r.height;
-#pragma omp parallel for schedule(dynamic, 16)
-    for (int row = 0; row < height; ++row) {
+    ParallelForWithPulse(0, height, std::size_t(width), [&](int row) {
         const std::size_t start = std::size_t(row) * std::size_t(width);
         const float* rr = planes.r.Row(row);
         const float* gr = planes.g.Row(row);
@@ -46,7 +46,7 @@ void StoreRendering(const CurvedPlanes& planes, std::uint8_t* rendering, std::ui
             if (lightMask)
                 lightMask[start + std::size_t(x)] = StoreByte(76.245f * rr[x] + 149.685f * gr[x] + 29.07f * br[x]);
         }
-    }
+    });
 }
 
 // The inverted luminance of the dark rendering's bytes.
@@ -199,8 +199,7 @@ void CToneMapEngine::MapSmoothCompressor(std::uint8_t* out, CHdrImage* source, f
 
     // Blend: the light rendering takes over where it is bright itself, the dark one where it
     // is dark itself. R, G, B get the blend on 0..255 and Y its luminance.
-#pragma omp parallel for schedule(dynamic, 16)
-    for (int row = 0; row < height; ++row) {
+    ParallelForWithPulse(0, height, std::size_t(width), [&](int row) {
         const std::size_t start = std::size_t(row) * std::size_t(width);
         float* channels[3] = {planes.r.Row(row), planes.g.Row(row), planes.b.Row(row)};
         float* yr = y.Row(row);
@@ -216,7 +215,7 @@ void CToneMapEngine::MapSmoothCompressor(std::uint8_t* out, CHdrImage* source, f
             }
             yr[x] = 0.299f * channels[0][x] + 0.587f * channels[1][x] + 0.114f * channels[2][x];
         }
-    }
+    });
     for (ByteBuffer* buffer : {&middleBytes, &lightBytes, &darkBytes, &lightMask, &darkMask})
         buffer->Free();
 

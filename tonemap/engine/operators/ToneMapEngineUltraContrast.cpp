@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "image/FloatPlane.h"
+#include "platform/base/ProgressPulse.h"
 #include "tonemap/engine/ToneMapEngine.h"
 #include "tonemap/engine/finishing/FinishedOutput.h"
 #include "tonemap/engine/kernels/CeilingEqualisation.h"
@@ -114,13 +115,12 @@ void CToneMapEngine::MapUltraContrastNatural(std::uint8_t* out, CHdrImage* sourc
     FloatPlane lum, equalised;
     AllocateWorkPlanes({&lum, &equalised}, width, height);
     Host().SetPreviewProgress(kCeilingEqualised);
-#pragma omp parallel for schedule(dynamic, 16)
-    for (int row = 0; row < height; ++row) {
+    ParallelForWithPulse(0, height, std::size_t(width), [&](int row) {
         const std::uint8_t* lib = library.get() + std::size_t(row) * std::size_t(width) * 3;
         float* lr = lum.Row(row);
         for (int x = 0; x < width; ++x)
             lr[x] = 0.299f * lib[3 * x] + 0.587f * lib[3 * x + 1] + 0.114f * lib[3 * x + 2];
-    }
+    });
     Host().SetPreviewProgress(kColoursMixed);
     ApplyClahe(lum, equalised, std::max(radius, 1.0f), strength, smoothness);
     Host().SetPreviewProgress(kEqualised);

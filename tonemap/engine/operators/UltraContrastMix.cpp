@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "image/FloatPlane.h"
+#include "platform/base/ProgressPulse.h"
 #include "tonemap/engine/kernels/CeilingEqualisation.h"
 #include "tonemap/engine/kernels/ColorMath.h"
 
@@ -12,8 +13,7 @@ void MixEqualisedColours(const CCeilingEqualisation& equalisation, FloatPlane& x
     const int width = y.width;
     const int height = y.height;
     const float keep = 1.0f - mix;
-#pragma omp parallel for schedule(dynamic, 16)
-    for (int row = 0; row < height; ++row) {
+    ParallelForWithPulse(0, height, std::size_t(width), [&](int row) {
         float* xr = x.Row(row);
         const float* yr = y.Row(row);
         float* zr = z.Row(row);
@@ -37,5 +37,5 @@ void MixEqualisedColours(const CCeilingEqualisation& equalisation, FloatPlane& x
             zr[i] = b;
             lr[i] = 76.245f * r + 149.685f * gg + 29.07f * b;
         }
-    }
+    });
 }

@@ -8,6 +8,7 @@
 #include <csetjmp>
 #include <cstring>
 
+#include "platform/base/ProgressPulse.h"
 #include "platform/base/SizeLimits.h"
 #include "platform/kit/KitError.h"
 #include "platform/kit/codecs/jpeg/KitJpegScan.h"
@@ -343,6 +344,7 @@ bool EncodeJpeg(WriteState& state)
     while (cinfo.next_scanline < cinfo.image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(state.pixels + std::size_t(cinfo.next_scanline) * rowBytes);
         jpeg_write_scanlines(&cinfo, &row, 1);
+        ProgressPulse();
     }
     jpeg_finish_compress(&cinfo);
     return true;

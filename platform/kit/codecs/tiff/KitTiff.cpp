@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/base/ProgressPulse.h"
 #include "platform/base/SizeLimits.h"
 #include "platform/kit/KitError.h"
 
@@ -443,6 +444,7 @@ bool EncodePage(KitDestination& destination, const std::uint8_t* pixels, int wid
         std::memcpy(strip.data(), pixels + std::size_t(first) * rowBytes, bytes);
         if (TIFFWriteEncodedStrip(tif, index, strip.data(), tmsize_t(bytes)) < 0)
             return false;
+        ProgressPulse();
     }
     if (!TIFFWriteDirectory(tif))
         return false;

@@ -1,0 +1,71 @@
+#pragma once
+// Keeps the window alive during long pixel work. A window-free kernel cannot see the host, so
+// whoever starts long work on the interface thread holds a CProgressPulseScope for its duration;
+// kernels call ProgressPulse() between their parallel sections, and the pulse reaches the host
+// (which pumps messages) at most every few milliseconds, so kernels may call it often.
+// Without a scope, on a worker thread or inside a parallel section it does nothing.
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+
+class IProgressHost;
+
+class CProgressPulseScope {
+public:
+    explicit CProgressPulseScope(IProgressHost& host);
+    ~CProgressPulseScope();
+    CProgressPulseScope(const CProgressPulseScope&) = delete;
+    CProgressPulseScope& operator=(const CProgressPulseScope&) = delete;
+
+    // Pumps when the last pump is long enough ago.
+    void Pulse();
+
+private:
+    IProgressHost& m_host;
+    CProgressPulseScope* m_pOuter;
+    std::chrono::steady_clock::time_point m_lastPump;
+};
+
+void ProgressPulse();
+
+// How many indices of workPerIndex units (a row's pixels, say) make the first band of parallel
+// work: long enough that the threads meet rarely and a preview-sized picture runs in one band.
+int PulseBandLength(std::size_t workPerIndex);
+// The next band's length after a band of `length` indices took `took`: bands shrink when the
+// machine is busy or the work heavy, so that pulses stay frequent, and grow back when fast.
+int NextPulseBandLength(int length, std::chrono::steady_clock::duration took);
+
+// Tests: every pulse pumps and every band is `length` indices, so that pulses and band edges
+// show on small pictures; 0 restores the timed defaults.
+void SetPulseBandLengthForTests(int length);
+
+// band(start, end) for consecutive bands covering [first, last), in order, with a pulse after
+// each. The caller parallelises inside a band (its own parallel section per band). Where the
+// bands fall depends on the timing, so every index must be computed alone.
+template <class Band>
+void ForEachPulseBand(int first, int last, std::size_t workPerIndex, Band&& band)
+{
+    int length = PulseBandLength(workPerIndex);
+    for (int start = first; start < last;) {
+        const int end = last - start > length ? start + length : last;
+        const auto began = std::chrono::steady_clock::now();
+        band(start, end);
+        length = NextPulseBandLength(length, std::chrono::steady_clock::now() - began);
+        ProgressPulse();
+        start = end;
+    }
+}
+
+// body(i) for every i in [first, last), split across the worker threads band by band with a
+// pulse between bands. Every index must be independent of the others, so the result does not
+// depend on the bands or the thread count.
+template <class Body>
+void ParallelForWithPulse(int first, int last, std::size_t workPerIndex, Body&& body, bool parallel = true)
+{
+    ForEachPulseBand(first, last, workPerIndex, [&](int start, int end) {
+#pragma omp parallel for schedule(static) if (parallel)
+        for (int i = start; i < end; ++i)
+            body(i);
+    });
+}

@@ -1,0 +1,6 @@
+#include "platform/qt/RepaintingWork.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+
+void CRepaintingWork::PumpMessages() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
