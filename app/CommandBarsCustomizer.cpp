@@ -59,6 +59,12 @@ void GiveToolbarPicture(QAction* action, int commandId)
         action->setIcon(ToolbarIcon(commandId));
 }
 
+// The events a toolbar button gets while it may be dragged off its bar.
+bool IsButtonMouseEvent(QEvent::Type type)
+{
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease;
+}
+
 bool IsInputEvent(QEvent::Type type)
 {
     return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
@@ -392,7 +398,9 @@ bool CCommandBarsCustomizer::HandleCustomizeEvent(QObject* watched, QEvent* even
         drop->accept();
         return true;
     }
-    if (QToolBar* bar = ToolBarOfButton(watched)) {
+    // Only a mouse event may be taken as one: other events of the button go on below.
+    QToolBar* bar = IsButtonMouseEvent(type) ? ToolBarOfButton(watched) : nullptr;
+    if (bar) {
         auto* button = static_cast<QToolButton*>(watched);
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {

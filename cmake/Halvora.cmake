@@ -26,12 +26,27 @@ function(halvora_add_library name)
   endif()
 endfunction()
 
+# Every test has a time limit, so a hung test fails instead of stalling the run. The limits are
+# far above any test's normal time; sanitized builds run several times slower.
+if(HALVORA_SANITIZE)
+  set(HALVORA_TEST_TIMEOUT 1200)
+else()
+  set(HALVORA_TEST_TIMEOUT 300)
+endif()
+
 # halvora_add_test(<target> LIBS <libs...>): one GoogleTest executable per folder.
 function(halvora_add_test name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} halvora_test_support GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${HALVORA_TEST_TIMEOUT})
+endfunction()
+
+# halvora_add_script_test(<name> COMMAND <command...>): a test run by a script, limited as above.
+function(halvora_add_script_test name)
+  cmake_parse_arguments(ARG "" "" "COMMAND" ${ARGN})
+  add_test(NAME ${name} COMMAND ${ARG_COMMAND})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${HALVORA_TEST_TIMEOUT})
 endfunction()

@@ -7,6 +7,7 @@
 #include "tonemap/dialog/ToneMapDlg.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <QFileInfo>
@@ -215,19 +216,30 @@ TEST_F(DocumentTest, ViewBatchOnAnEmptyDocumentShowsTheListOverTheNoImagePicture
 {
     CProfile::WriteProfileString(ProfileKeys::kBatch, ProfileKeys::kPath, Q(m_dir.Path() + "/"));
     bool seen = false;
-    // After the dialog's first timer, which opens the list.
-    QTimer::singleShot(300, [&] {
+    // Inside the dialog's modal loop: once its first timer has opened the list (or after a
+    // generous wait), look at the dialog and close it, whatever was found.
+    QElapsedTimer waited;
+    waited.start();
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* dialog = qobject_cast<CToneMapDlg*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
+        if (!dialog)
+            return;
+        const bool listShown = dialog->m_pBatchPanel && dialog->m_pBatchPanel->IsShown();
+        if (!listShown && waited.elapsed() < 20000)
+            return;
+        poll.stop();
         seen = true;
+        EXPECT_TRUE(listShown);
         EXPECT_EQ(dialog->windowTitle().toStdString(), "Batch View");
         EXPECT_EQ(dialog->m_nPseudoWidth, 123);
         EXPECT_EQ(dialog->m_pSourceHdr, &m_doc.m_hdr);
-        ASSERT_NE(dialog->m_pBatchPanel, nullptr);
-        EXPECT_TRUE(dialog->m_pBatchPanel->IsShown());
-        EXPECT_EQ(dialog->m_pBatchPanel->m_folder.toStdString(), m_dir.Path() + "/");
+        if (listShown) {
+            EXPECT_EQ(dialog->m_pBatchPanel->m_folder.toStdString(), m_dir.Path() + "/");
+        }
         dialog->close();
     });
+    poll.start(5);
     EXPECT_TRUE(m_doc.OnCommand(ID_VIEW_BATCH));
     EXPECT_TRUE(seen);
     EXPECT_FALSE(m_doc.IsModified());

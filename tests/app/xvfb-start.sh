@@ -10,6 +10,9 @@ rm -f "$work/xvfb-window.png"
 export XDG_CONFIG_HOME="$work/xvfb-config"
 rm -rf "$XDG_CONFIG_HOME"
 export QT_QPA_PLATFORM=xcb
+# No session bus: the run stays apart from the machine's desktop, and D-Bus does not try to
+# start one (which loses memory inside libdbus under LeakSanitizer).
+export DBUS_SESSION_BUS_ADDRESS=disabled:
 timeout 120 xvfb-run -a -s "-screen 0 1280x900x24" "$program" "$work/xvfb-sample.hdr" --grab "$work/xvfb-window.png"
 test -s "$work/xvfb-window.png"
 # The run kept its state for the next start.

@@ -3,6 +3,7 @@
 // their out-of-line data laid out after them.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -102,17 +103,26 @@ public:
     }
 };
 
-// A small Bayer DNG: linear sRGB camera space, neutral white balance, a uniform colour
-// (R, G, B at the matching CFA sites), optional orientation, bias and JPEG thumbnail.
+// The sensor value at (x, y) of an RGGB mosaic.
+using DngSample = std::function<unsigned(int x, int y)>;
+
+// A uniform colour: R, G, B at the matching CFA sites.
+inline unsigned UniformDngSample(int x, int y)
+{
+    const int site = (y % 2) * 2 + (x % 2);  // RGGB
+    return site == 0 ? 40000 : (site == 3 ? 8000 : 20000);
+}
+
+// A small Bayer DNG: linear sRGB camera space, neutral white balance, the sensor values given
+// (a uniform colour by default), optional orientation, bias and JPEG thumbnail.
 inline std::vector<std::uint8_t> MakeTestDng(int width, int height, unsigned orientation,
                                              std::vector<std::uint8_t> thumbnail = {}, int thumbWidth = 160,
-                                             int thumbHeight = 120)
+                                             int thumbHeight = 120, const DngSample& sample = UniformDngSample)
 {
     std::vector<std::uint8_t> raw(std::size_t(width) * height * 2);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            const int site = (y % 2) * 2 + (x % 2);  // RGGB
-            const unsigned v = site == 0 ? 40000 : (site == 3 ? 8000 : 20000);
+            const unsigned v = sample(x, y);
             raw[(std::size_t(y) * width + x) * 2] = std::uint8_t(v);
             raw[(std::size_t(y) * width + x) * 2 + 1] = std::uint8_t(v >> 8);
         }

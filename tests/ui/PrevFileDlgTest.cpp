@@ -105,7 +105,7 @@ TEST_F(PrevFileDlgTest, SelectingAFileInTheListShowsItsThumbnail)
     CPrevFileDlg dialog(true);
     dialog.setDirectory(QString::fromStdString(dir.Path()));
     dialog.show();
-    const QDeadlineTimer deadline(5000);
+    const QDeadlineTimer deadline(30000);
     auto* model = dialog.findChild<QFileSystemModel*>();
     auto* list = dialog.findChild<QListView*>(QStringLiteral("listView"));
     ASSERT_TRUE(model && list);
@@ -133,7 +133,7 @@ TEST_F(PrevFileDlgTest, ColumnsAreSizedToTheirContent)
     dialog.setDirectory(QString::fromStdString(dir.Path()));
     dialog.show();
     const QAbstractItemView* items = view;  // the content's width per column is public here
-    const QDeadlineTimer deadline(10000);
+    const QDeadlineTimer deadline(30000);
     while (!deadline.hasExpired() &&
            (view->model()->rowCount(view->rootIndex()) < 6 || header->sectionSize(3) < items->sizeHintForColumn(3)))
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

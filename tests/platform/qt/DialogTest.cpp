@@ -179,7 +179,10 @@ TEST(DialogTest, TimersRepeatUntilKilled)
     dialog.KillTimer(3);
     EXPECT_FALSE(dialog.IsTimerRunning(3));
     const std::size_t fired = dialog.timers.size();
-    QTest::qWait(30);
+    // A later timer of ten periods: a timer still running would have fired before it.
+    bool later = false;
+    QTimer::singleShot(50, [&later] { later = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&later] { return later; }, 20000));
     EXPECT_EQ(dialog.timers.size(), fired);
     EXPECT_EQ(dialog.timers.front(), 3);
 }

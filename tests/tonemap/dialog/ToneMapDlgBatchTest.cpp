@@ -297,15 +297,14 @@ TEST_F(ToneMapDlgBatchTest, ViewBatchOnAnEmptyDocumentListsTheFolderAndADoubleCl
     view.m_bBatchView = 1;
     ASSERT_TRUE(view.Create(IDD_TONEMAP, nullptr));
     EXPECT_EQ(view.windowTitle().toStdString(), "Batch View");
-    QTest::qWait(150);  // the first-render timer opens the panel
-    ASSERT_NE(view.m_pBatchPanel, nullptr);
+    // The first-render timer opens the panel.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.m_pBatchPanel && view.m_pBatchPanel->IsShown(); }, 20000));
     CBatchPanelDlg& panel = *view.m_pBatchPanel;
-    EXPECT_TRUE(panel.IsShown());
     ASSERT_EQ(panel.m_itemPaths.size(), 2);
 
     panel.m_grid.m_bDoubleClick = true;
     PostHScroll(&panel.m_grid, SB_ENDSCROLL, 1);
-    QTRY_COMPARE_WITH_TIMEOUT(view.m_batchSetFile, QString::fromStdString(File("S.batch")), 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.m_batchSetFile == QString::fromStdString(File("S.batch")); }, 20000));
     EXPECT_FALSE(panel.IsShown());
     EXPECT_EQ(view.m_bPseudoHdr, 0);
     EXPECT_EQ(empty.GetWidth(), 120);

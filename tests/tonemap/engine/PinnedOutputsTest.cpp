@@ -10,15 +10,14 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "PinnedDigestTable.h"
 #include "image/Rgbe.h"
 #include "platform/base/Parallel.h"
 #include "platform/base/ProgressPulse.h"
@@ -194,36 +193,21 @@ std::vector<PinnedCase> PinnedCases()
     return cases;
 }
 
-// FNV-1a, 64 bits.
-class Digest {
-public:
-    void Add(const void* data, std::size_t size)
-    {
-        const auto* bytes = static_cast<const std::uint8_t*>(data);
-        for (std::size_t i = 0; i < size; ++i)
-            m_hash = (m_hash ^ bytes[i]) * 0x100000001b3ull;
-    }
-    void Add(int value) { Add(&value, sizeof value); }
-    void Add(const CBitmapImage& image)
-    {
-        Add(image.GetWidth());
-        Add(image.GetHeight());
-        if (image.GetPixels())
-            Add(image.GetPixels(), std::size_t(image.GetRowBytes()) * std::size_t(image.GetHeight()));
-    }
-    std::string Hex() const
-    {
-        char text[17];
-        std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(m_hash));
-        return text;
-    }
+void AddBitmap(Fnv1a& digest, const CBitmapImage& image)
+{
+    digest.Add(image.GetWidth());
+    digest.Add(image.GetHeight());
+    if (image.GetPixels())
+        digest.Add(image.GetPixels(), std::size_t(image.GetRowBytes()) * std::size_t(image.GetHeight()));
+}
 
-private:
-    std::uint64_t m_hash = 0xcbf29ce484222325ull;
+struct Rendered {
+    std::string digest;
+    std::optional<PinnedPicture> picture;  // the result a reviewer looks at on a mismatch
 };
 
 // Renders one case on a fresh engine: the result, the 16-bit result and the preview image.
-std::string RenderDigest(const PinnedCase& c, const CHdrImage& scene, const std::vector<std::uint16_t>& photo16,
+Rendered Render(const PinnedCase& c, const CHdrImage& scene, const std::vector<std::uint16_t>& photo16,
                          const std::vector<std::uint8_t>& photo8)
 {
     CToneMapEngine engine;
@@ -247,40 +231,22 @@ std::string RenderDigest(const PinnedCase& c, const CHdrImage& scene, const std:
     if (c.setup)
         c.setup(engine);
     if (!engine.RunToneMapping(c.type))
-        return "no-render";
-    Digest digest;
-    digest.Add(engine.m_result);
+        return {"no-render", std::nullopt};
+    const CBitmapImage& result = engine.m_result;
+    Fnv1a digest;
+    AddBitmap(digest, result);
     if (c.want16 && engine.m_pResult16)
-        digest.Add(engine.m_pResult16.get(), std::size_t(engine.m_result.GetWidth()) * engine.m_result.GetHeight() * 6);
-    digest.Add(engine.m_previewImage);
-    return digest.Hex();
+        digest.Add(engine.m_pResult16.get(), std::size_t(result.GetWidth()) * result.GetHeight() * 6);
+    AddBitmap(digest, engine.m_previewImage);
+    std::optional<PinnedPicture> picture;
+    if (c.want16 && engine.m_pResult16)
+        picture = PinnedPicture::Rgb16(result.GetWidth(), result.GetHeight(), engine.m_pResult16.get());
+    else if (result.GetPixels() && result.GetBits() == 24)
+        picture = PinnedPicture::Rgb8(result.GetWidth(), result.GetHeight(), result.GetPixels());
+    return {digest.Hex(), std::move(picture)};
 }
 
-std::map<std::string, std::string> ReadDigests()
-{
-    std::map<std::string, std::string> digests;
-    std::ifstream in(kDigestFile);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string name, hex;
-        if (line.empty() || line[0] == '#' || !(fields >> name >> hex))
-            continue;
-        digests[name] = hex;
-    }
-    return digests;
-}
-
-void WriteDigests(const std::vector<std::pair<std::string, std::string>>& digests)
-{
-    std::ofstream out(kDigestFile);
-    out << "# Written by PinnedOutputsTest (HALVORA_UPDATE_DIGESTS=1): case, FNV-1a of its output.\n";
-    for (const auto& [name, hex] : digests)
-        out << name << ' ' << hex << '\n';
-    ASSERT_TRUE(out.good()) << kDigestFile;
-}
-
-std::vector<std::pair<std::string, std::string>> RenderAll(const std::vector<PinnedCase>& cases, int threads)
+std::vector<Rendered> RenderAll(const std::vector<PinnedCase>& cases, int threads)
 {
     CHdrImage scene;
     MakeHdrScene(scene);
@@ -289,17 +255,18 @@ std::vector<std::pair<std::string, std::string>> RenderAll(const std::vector<Pin
     for (std::size_t i = 0; i < photo16.size(); ++i)
         photo8[i] = std::uint8_t(photo16[i] >> 8);
     SetWorkerThreadCount(threads);
-    std::vector<std::pair<std::string, std::string>> digests;
+    std::vector<Rendered> rendered;
     for (const PinnedCase& c : cases)
-        digests.emplace_back(c.name, RenderDigest(c, scene, photo16, photo8));
+        rendered.push_back(Render(c, scene, photo16, photo8));
     SetWorkerThreadCount(0);
-    return digests;
+    return rendered;
 }
 
 }  // namespace
 
 // One thread and five, and work cut into small bands for progress, give the same bytes, and
-// all of them the pinned ones.
+// all of them the pinned ones. No pictures are kept for the engine's cases: a mismatch writes
+// the rendered result without a comparison.
 TEST(PinnedOutputs, EveryCaseMatchesItsDigest)
 {
     const std::vector<PinnedCase> cases = PinnedCases();
@@ -311,22 +278,11 @@ TEST(PinnedOutputs, EveryCaseMatchesItsDigest)
     SetPulseBandLengthForTests(0);
     ASSERT_EQ(single.size(), several.size());
     ASSERT_EQ(single.size(), banded.size());
+    PinnedDigestTable table(kDigestFile, "PinnedOutputsTest");
     for (std::size_t i = 0; i < single.size(); ++i) {
-        EXPECT_EQ(single[i].second, several[i].second) << single[i].first << " depends on the thread count";
-        EXPECT_EQ(single[i].second, banded[i].second) << single[i].first << " depends on the progress bands";
+        EXPECT_EQ(single[i].digest, several[i].digest) << cases[i].name << " depends on the thread count";
+        EXPECT_EQ(single[i].digest, banded[i].digest) << cases[i].name << " depends on the progress bands";
+        table.Add(cases[i].name, single[i].digest, single[i].picture);
     }
-    if (const char* update = std::getenv("HALVORA_UPDATE_DIGESTS"); update && *update == '1') {
-        WriteDigests(single);
-        return;
-    }
-    const std::map<std::string, std::string> pinned = ReadDigests();
-    ASSERT_FALSE(pinned.empty()) << "no digests in " << kDigestFile;
-    EXPECT_EQ(pinned.size(), single.size()) << "cases were added or removed: regenerate the digests";
-    for (const auto& [name, hex] : single) {
-        const auto it = pinned.find(name);
-        if (it == pinned.end())
-            ADD_FAILURE() << name << " has no pinned digest";
-        else
-            EXPECT_EQ(it->second, hex) << name << " renders different bytes";
-    }
+    table.Finish();
 }
