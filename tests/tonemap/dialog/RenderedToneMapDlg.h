@@ -25,6 +25,12 @@ void OpenRenderedToneMapDlg(CToneMapDlg& dialog, CHdrImage& source, Level level)
     dialog.OnQuick();
 }
 
+// Bright sky over a darker, textured ground: a level for OpenRenderedToneMapDlg.
+inline std::uint16_t SkyOverTexturedGround(std::size_t i)
+{
+    return std::uint16_t(i / 3 / 120 < 40 ? 50000 : 900 + i % 4000);
+}
+
 inline void CloseToneMapDlg(CToneMapDlg& dialog)
 {
     if (dialog.IsWindowCreated())

@@ -33,9 +33,7 @@ protected:
         // The memory bar writes its file when the dialog closes.
         qputenv("XDG_DATA_HOME", QByteArray::fromStdString(m_dataHome.Path()));
         m_previousHandler = SetMessageBoxHandler([](const std::string&, unsigned) { return IDOK; });
-        OpenRenderedToneMapDlg(m_dialog, m_source, [](std::size_t i) {
-            return std::uint16_t(i / 3 / 120 < 40 ? 50000 : 900 + i % 4000);
-        });
+        OpenRenderedToneMapDlg(m_dialog, m_source, SkyOverTexturedGround);
     }
     void TearDown() override
     {

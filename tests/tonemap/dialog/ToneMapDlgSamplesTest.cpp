@@ -59,10 +59,7 @@ protected:
     void SetUp() override
     {
         m_previousHandler = SetMessageBoxHandler([](const std::string&, unsigned) { return IDOK; });
-        // Bright sky over a darker, textured ground.
-        OpenRenderedToneMapDlg(m_dialog, m_source, [](std::size_t i) {
-            return std::uint16_t(i / 3 / 120 < 40 ? 50000 : 900 + i % 4000);
-        });
+        OpenRenderedToneMapDlg(m_dialog, m_source, SkyOverTexturedGround);
     }
     void TearDown() override
     {
