@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks that every source folder includes only folders of lower layers (or itself):
 #
-#   platform/base < platform/kit, platform/archive < image < tonemap/engine < create/core, tonemap/batch
+#   platform/base < platform/kit, platform/archive < image < tonemap/engine
+#     < create/core, tonemap/batch, tonemap/dialogcore
 #     < platform/qt < res < ui < create/dialog < tonemap/dialog < app
 #
 # Folders on one layer do not include each other. bench/, fuzz/ and tests/ may include
@@ -20,7 +21,7 @@ layers='platform/base
 platform/kit platform/archive
 image
 tonemap/engine
-create/core tonemap/batch
+create/core tonemap/batch tonemap/dialogcore
 platform/qt
 res
 ui
