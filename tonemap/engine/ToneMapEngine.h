@@ -33,12 +33,12 @@
 #include <vector>
 
 #include "image/BitmapImage.h"
+#include "image/CurveTable.h"
 #include "image/HdrImage.h"
 #include "tonemap/engine/ParameterBlocks.h"
 #include "tonemap/engine/ToneMapHost.h"
 #include "tonemap/engine/filters/FilterTable.h"
 #include "tonemap/engine/finishing/ColorMatch.h"
-#include "tonemap/engine/finishing/CurveTable.h"
 #include "tonemap/engine/finishing/KelvinTable.h"
 
 struct FloatPlane;
