@@ -21,10 +21,10 @@
 #include "create/core/SimulatorRecords.h"
 #include "image/BitmapImage.h"
 #include "image/HdrImage.h"
+#include "image/MergeCurveTable.h"
 #include "image/ThumbnailLoader.h"
 #include "platform/base/MessageBox.h"
 #include "platform/archive/CurveFile.h"
-#include "tonemap/engine/finishing/MergeCurveTable.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the layering of the source folders:
 #
-#   platform/base < platform/kit, platform/archive < image < tonemap/engine < create/core, tonemap/batch
+#   platform/base < platform/kit, platform/archive < image < tonemap/engine
+#     < create/core, tonemap/batch, tonemap/dialogcore
 #     < platform/qt < res < ui < create/dialog < tonemap/dialog < app
 #
 # - every folder includes only folders of lower layers (or itself); folders on one layer do
@@ -26,7 +27,7 @@ layers='platform/base
 platform/kit platform/archive
 image
 tonemap/engine
-create/core tonemap/batch
+create/core tonemap/batch tonemap/dialogcore
 platform/qt
 res
 ui

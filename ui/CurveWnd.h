@@ -4,8 +4,8 @@
 // deletes them with the right one, and the parent hears WM_HSCROLL(SB_ENDSCROLL) when an edit
 // ends. Owners read the table (GetLut), look values up, sample the spline and store curve files.
 
+#include "image/CurveTable.h"
 #include "platform/base/SafeFileWriter.h"
-#include "tonemap/engine/finishing/CurveTable.h"
 #include "ui/CurveCanvas.h"
 
 #include <QString>

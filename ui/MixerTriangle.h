@@ -4,7 +4,7 @@
 // hears WM_HSCROLL code 5 while the marker is dragged and 8 when it is released.
 
 #include "platform/qt/WinTypes.h"
-#include "ui/MixerShading.h"
+#include "tonemap/dialogcore/MixerShading.h"
 
 #include <QImage>
 #include <QWidget>

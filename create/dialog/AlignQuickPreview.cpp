@@ -6,9 +6,9 @@
 #include "create/core/CreateWorkflow.h"
 #include "create/dialog/HdrOptionsDlg.h"
 #include "image/HdrImage.h"
+#include "image/MergeCurveTable.h"
 #include "platform/qt/Profile.h"
 #include "platform/qt/ProfileKeys.h"
-#include "tonemap/engine/finishing/MergeCurveTable.h"
 #include "tonemap/engine/ToneMapEngine.h"
 
 #include <QFont>

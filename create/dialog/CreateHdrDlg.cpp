@@ -2,8 +2,8 @@
 
 #include "create/core/ExposureMetadata.h"
 #include "create/core/GuessEv.h"
+#include "create/core/PreviewRendering.h"
 #include "create/core/SimulatorRecords.h"
-#include "create/dialog/PreviewRendering.h"
 #include "create/dialog/SingleImageDlg.h"
 #include "image/HdrImage.h"
 #include "platform/base/MessageBox.h"

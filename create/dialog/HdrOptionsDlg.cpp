@@ -2,6 +2,7 @@
 
 #include "create/core/CreateWorkflow.h"
 #include "create/dialog/DialogItemAccess.h"
+#include "image/MergeCurveTable.h"
 #include "platform/base/MessageBox.h"
 #include "platform/qt/AppFolders.h"
 #include "platform/qt/Profile.h"
@@ -9,7 +10,6 @@
 #include "platform/qt/WinConstants.h"
 #include "platform/qt/WindowText.h"
 #include "res/Resource.h"
-#include "tonemap/engine/finishing/MergeCurveTable.h"
 #include "tonemap/engine/ToneMapEngine.h"
 #include "ui/SkinButton.h"
 

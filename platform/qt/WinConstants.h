@@ -1,8 +1,10 @@
 #pragma once
 // The Win32 constants whose values the behaviour depends on: template styles, scroll codes,
-// check states, DrawText flags. Message-box flags and results live in platform/base/MessageBox.h.
+// check states, DrawText flags. Message-box flags and results live in platform/base/MessageBox.h,
+// scroll codes in platform/base/ScrollCodes.h.
 
 #include "platform/base/MessageBox.h"
+#include "platform/base/ScrollCodes.h"
 
 // Style bits of dialogs and template rows; one enum, so the bits of different control kinds
 // combine with the window bits.
@@ -64,19 +66,6 @@ enum WindowExStyle : unsigned {
 };
 
 enum ButtonCheckState : int { BST_UNCHECKED = 0, BST_CHECKED = 1, BST_INDETERMINATE = 2 };
-
-// Scroll notification codes (low word of a WM_HSCROLL).
-enum ScrollCode : int {
-    SB_LINEUP = 0,
-    SB_LINEDOWN = 1,
-    SB_PAGEUP = 2,
-    SB_PAGEDOWN = 3,
-    SB_THUMBPOSITION = 4,
-    SB_THUMBTRACK = 5,
-    SB_TOP = 6,
-    SB_BOTTOM = 7,
-    SB_ENDSCROLL = 8,
-};
 
 // ShowWindow commands.
 enum ShowCommand : int { SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOW = 5 };

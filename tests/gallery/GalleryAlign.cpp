@@ -4,12 +4,12 @@
 #include "create/core/SourceLoader.h"
 #include "create/dialog/AlignDlg.h"
 #include "create/dialog/HdrOptionsDlg.h"
+#include "image/MergeCurveTable.h"
 #include "platform/base/MessageBox.h"
 #include "platform/qt/Profile.h"
 #include "platform/qt/ProfileKeys.h"
 #include "platform/qt/WindowText.h"
 #include "res/Resource.h"
-#include "tonemap/engine/finishing/MergeCurveTable.h"
 
 #include <QApplication>
 #include <QDir>

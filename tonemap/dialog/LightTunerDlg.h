@@ -4,9 +4,9 @@
 // equalisation on a picture rendered without the light. The engine changes only on Apply.
 
 #include "tonemap/dialog/FloatingPanel.h"
-#include "tonemap/dialog/LightTunerValues.h"
 
 #include "image/FloatPlane.h"
+#include "tonemap/dialogcore/LightTunerValues.h"
 
 #include <memory>
 

@@ -8,8 +8,8 @@
 #include "res/dialogs/DialogTemplates.h"
 #include "tonemap/batch/BatchRun.h"
 #include "tonemap/dialog/BatchPanelDlg.h"
-#include "tonemap/dialog/RefreshRule.h"
 #include "tonemap/dialog/SampleWnd.h"
+#include "tonemap/dialogcore/RefreshRule.h"
 #include "ui/SkinButton.h"
 
 #include <QApplication>

@@ -2,7 +2,6 @@
 // vivid and light-mask menus, and Add Clarity / De-Haze: everything here refreshes the preview
 // or renders a Quick preview again.
 
-#include "tonemap/dialog/RandomCurves.h"
 #include "tonemap/dialog/ToneMapDlg.h"
 
 #include "platform/qt/CommandAction.h"
@@ -10,6 +9,7 @@
 #include "platform/qt/ProfileKeys.h"
 #include "platform/qt/WinConstants.h"
 #include "res/Resource.h"
+#include "tonemap/dialogcore/RandomCurves.h"
 
 #include <QAction>
 #include <QCursor>

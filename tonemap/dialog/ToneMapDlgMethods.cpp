@@ -2,11 +2,11 @@
 // storing the rows into the block of the method they showed, and relabelling and re-ranging
 // the six rows for the new one.
 
-#include "tonemap/dialog/MethodRows.h"
 #include "tonemap/dialog/ToneMapDlg.h"
 
 #include "platform/qt/WinConstants.h"
 #include "res/Resource.h"
+#include "tonemap/dialogcore/MethodRows.h"
 
 int CToneMapDlg::ReadMethodFromControls()
 {

@@ -7,7 +7,7 @@
 #include "tonemap/dialog/LightTunerDlg.h"
 #include "tonemap/dialog/NoiseReductionDlg.h"
 #include "tonemap/dialog/ToneMapDlg.h"
-#include "tonemap/dialog/LightTunerValues.h"
+#include "tonemap/dialogcore/LightTunerValues.h"
 #include "tonemap/engine/kernels/LightMaskCurve.h"
 
 #include "platform/qt/Profile.h"

@@ -1,13 +1,13 @@
 // "Process": the final render saved in the format the chosen name asks for, the save that
 // "Full" and the batch run share, the stopwatch and "Open Saved Image".
 
-#include "tonemap/dialog/SaveFormats.h"
 #include "tonemap/dialog/ToneMapDlg.h"
 
 #include "platform/qt/Profile.h"
 #include "platform/qt/ProfileKeys.h"
 #include "platform/qt/WinConstants.h"
 #include "res/Resource.h"
+#include "tonemap/dialogcore/SaveFormats.h"
 #include "tonemap/engine/FinalResultSave.h"
 #include "ui/SaveDialogSuffix.h"
 

@@ -2,13 +2,13 @@
 // them back on a click. Nothing is written to disk.
 
 #include "tonemap/dialog/SampleWnd.h"
-#include "tonemap/dialog/SampleThumbnail.h"
 #include "tonemap/dialog/ToneMapDlg.h"
 
 #include "platform/archive/ArchiveReader.h"
 #include "platform/archive/ArchiveWriter.h"
 #include "platform/archive/ToneSettings.h"
 #include "platform/kit/KitError.h"
+#include "tonemap/dialogcore/SampleThumbnail.h"
 #include "tonemap/engine/finishing/KelvinTable.h"
 #include "tonemap/engine/ToneSettingsTransfer.h"
 

@@ -20,6 +20,10 @@
 //   finishing/ToneMapEngineColorOperations.cpp  ApplyColorOperations and its steps
 //   finishing/ToneMapEngineFinishingTail.cpp    ApplyFinishingTail, ApplyFinishing16, colour match,
 //                                   noise reduction, clarity, de-haze, Orton
+//   finishing/ToneMapEngineMatchReference.cpp   the colour-match reference: its profiles,
+//                                   LoadMatchReference, ApplyStreamMatch
+//   finishing/ToneMapEnginePickerThumbnails.cpp RenderFilterThumbnail, RenderKelvinThumbnail,
+//                                   MakePickerReference
 //   filters/ToneMapEngine{RadialFilter,SketchFilter,HatchWatercolor}.cpp   the picture filters
 //   PanoSource.cpp, FinalResultSave.cpp   m_bPano360 and m_nPanoExtension: the source widened
 //                                   for "360 Pano", and the final render saved with its seam blended
@@ -33,12 +37,12 @@
 #include <vector>
 
 #include "image/BitmapImage.h"
+#include "image/CurveTable.h"
 #include "image/HdrImage.h"
 #include "tonemap/engine/ParameterBlocks.h"
 #include "tonemap/engine/ToneMapHost.h"
 #include "tonemap/engine/filters/FilterTable.h"
 #include "tonemap/engine/finishing/ColorMatch.h"
-#include "tonemap/engine/finishing/CurveTable.h"
 #include "tonemap/engine/finishing/KelvinTable.h"
 
 struct FloatPlane;

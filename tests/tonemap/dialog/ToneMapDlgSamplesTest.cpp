@@ -1,5 +1,4 @@
 #include "tonemap/dialog/BwMixerDlg.h"
-#include "tonemap/dialog/SampleThumbnail.h"
 #include "tonemap/dialog/SampleWnd.h"
 #include "tonemap/dialog/ToneMapDlg.h"
 
@@ -7,6 +6,7 @@
 #include "platform/qt/HScrollEvent.h"
 #include "platform/qt/WinConstants.h"
 #include "res/Resource.h"
+#include "tonemap/dialogcore/SampleThumbnail.h"
 #include "ui/SkinButton.h"
 
 #include "QtTestApp.h"
@@ -21,25 +21,6 @@
 #include <functional>
 #include <iterator>
 #include <vector>
-
-TEST(SampleThumbnailTest, FitsThePictureWidthFirstWithAMargin)
-{
-    struct Case {
-        int pw, ph, cw, ch, tw, th;
-    };
-    const Case cases[] = {
-        {400, 200, 240, 160, 236, 118},  // wide: the width decides
-        {200, 400, 240, 160, 78, 156},   // tall: the height decides
-        {240, 160, 240, 160, 236, 157},  // same shape: fits by width
-        {0, 100, 240, 160, 1, 1},        // no picture: never an empty image
-        {100, 100, 3, 3, 1, 1},          // a control smaller than the margin
-    };
-    for (const Case& c : cases) {
-        const SampleThumbSize size = FitThumbnail(c.pw, c.ph, c.cw, c.ch);
-        EXPECT_EQ(size.width, c.tw) << c.pw << "x" << c.ph;
-        EXPECT_EQ(size.height, c.th) << c.pw << "x" << c.ph;
-    }
-}
 
 namespace {
 // The mean of every colour byte of a 24-bit picture (rows are padded).

@@ -2,7 +2,7 @@
 // The light mask's curve as the engine keeps it: ten point slots (x = -1 marks a free one)
 // and the 256-entry mask table sampled from the curve.
 
-#include "tonemap/engine/finishing/CurveTable.h"
+#include "image/CurveTable.h"
 
 #include <array>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "tonemap/dialog/SampleThumbnail.h"
+#include "tonemap/dialogcore/SampleThumbnail.h"
 
 #include <algorithm>
 

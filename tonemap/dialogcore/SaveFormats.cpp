@@ -1,4 +1,4 @@
-#include "tonemap/dialog/SaveFormats.h"
+#include "tonemap/dialogcore/SaveFormats.h"
 
 #include <cctype>
 

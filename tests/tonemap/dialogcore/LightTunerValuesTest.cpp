@@ -1,8 +1,8 @@
-#include "tonemap/dialog/LightTunerValues.h"
-
-#include <QString>
+#include "tonemap/dialogcore/LightTunerValues.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -41,7 +41,9 @@ TEST(LightTunerValuesTest, ApplyTruncatesWhileTheEditsRound)
 {
     EXPECT_DOUBLE_EQ(TunerStoredRadius(3.456f), 3.45);
     EXPECT_DOUBLE_EQ(TunerStoredStrength(0.9999f), 0.999);
-    EXPECT_EQ(QString::asprintf("%.2f", double(3.456f)).toStdString(), "3.46");
+    char edit[16];
+    std::snprintf(edit, sizeof edit, "%.2f", double(3.456f));
+    EXPECT_STREQ(edit, "3.46");
 }
 
 TEST(LightTunerValuesTest, AnUntouchedValueIsStoredUnchanged)

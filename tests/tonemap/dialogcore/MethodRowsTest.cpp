@@ -1,4 +1,4 @@
-#include "tonemap/dialog/MethodRows.h"
+#include "tonemap/dialogcore/MethodRows.h"
 #include "tonemap/engine/ParameterBlocks.h"
 
 #include <gtest/gtest.h>

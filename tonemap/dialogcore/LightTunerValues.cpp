@@ -1,4 +1,4 @@
-#include "tonemap/dialog/LightTunerValues.h"
+#include "tonemap/dialogcore/LightTunerValues.h"
 
 #include <algorithm>
 #include <charconv>

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "tonemap/engine/finishing/CurveTable.h"
+#include "image/CurveTable.h"
 
 TEST(CurveTable, DefaultCurveIsIdentity)
 {

@@ -1,4 +1,4 @@
-#include "tonemap/dialog/RefreshRule.h"
+#include "tonemap/dialogcore/RefreshRule.h"
 
 #include <gtest/gtest.h>
 

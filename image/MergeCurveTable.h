@@ -3,7 +3,7 @@
 // sampled into a table of 256 levels, or 65,536 when any source holds 16-bit pixels, inside
 // the creation workflow's 65,538-entry table. The HDR Options dialog and halvora-bench share it.
 
-#include "tonemap/engine/finishing/CurveTable.h"
+#include "image/CurveTable.h"
 
 #include <cstddef>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "tonemap/engine/finishing/CurveTable.h"
+#include "image/CurveTable.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "tonemap/engine/finishing/MergeCurveTable.h"
+#include "image/MergeCurveTable.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "tonemap/dialog/RefreshRule.h"
+#include "tonemap/dialogcore/RefreshRule.h"
 
-#include "platform/qt/WinConstants.h"
+#include "platform/base/ScrollCodes.h"
 
 namespace {
 constexpr int kFirstCostlyFilter = 4;

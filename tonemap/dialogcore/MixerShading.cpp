@@ -1,4 +1,4 @@
-#include "ui/MixerShading.h"
+#include "tonemap/dialogcore/MixerShading.h"
 
 #include "tonemap/engine/filters/BwMixerWeights.h"
 

@@ -1,4 +1,4 @@
-#include "tonemap/dialog/RandomCurves.h"
+#include "tonemap/dialogcore/RandomCurves.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "create/dialog/PreviewRendering.h"
+#include "create/core/PreviewRendering.h"
 
 #include "image/BitmapImage.h"
 #include "image/HdrImage.h"
