@@ -1,5 +1,7 @@
 #include "app/LockKeyPanes.h"
 
+#include "platform/qt/PostedCommand.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
@@ -43,6 +45,6 @@ void CLockKeyPanes::Refresh()
 bool CLockKeyPanes::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyRelease)
-        QTimer::singleShot(0, this, &CLockKeyPanes::Refresh);
+        PostCommand(this, [this] { Refresh(); });
     return QObject::eventFilter(watched, event);
 }

@@ -14,6 +14,7 @@
 #include "app/TonalithView.h"
 #include "app/ToolbarIcons.h"
 #include "platform/qt/CommandAction.h"
+#include "platform/qt/PostedCommand.h"
 #include "platform/qt/Profile.h"
 #include "platform/qt/ProfileKeys.h"
 #include "platform/qt/WaitCursor.h"
@@ -33,7 +34,6 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
-#include <QTimer>
 #include <QToolBar>
 
 #include <algorithm>
@@ -314,7 +314,7 @@ void CMainFrame::KeepPaneSizes(const std::function<void()>& change)
     // more after a bar shown again has been polished and taken its size.
     layout()->activate();
     RestorePaneHeights(kept);
-    QTimer::singleShot(0, this, [this, kept] { RestorePaneHeights(kept); });
+    PostCommand(this, [this, kept] { RestorePaneHeights(kept); });
 }
 
 void CMainFrame::RestorePaneHeights(const std::map<QDockWidget*, int>& kept)
@@ -420,7 +420,7 @@ void CMainFrame::SetPaneDocumentAfterPaint(CTonalithDoc* document)
     const int generation = ++m_nPaneGeneration;
     if (!m_pPaneWait)
         m_pPaneWait = std::make_unique<CWaitCursor>();
-    QTimer::singleShot(0, this, [this, document, generation] {
+    PostCommand(this, [this, document, generation] {
         if (generation == m_nPaneGeneration)
             SetPaneDocument(document);
     });

@@ -2,6 +2,7 @@
 
 #include "platform/qt/DcKitCanvas.h"
 #include "platform/qt/HScrollEvent.h"
+#include "platform/qt/LongWork.h"
 #include "platform/qt/OffscreenDC.h"
 #include "platform/qt/WinConstants.h"
 #include "ui/NavigatorDocument.h"
@@ -59,7 +60,7 @@ void CImagePreviewStatic::ShowCaptionOnce(const QString& caption)
 int CImagePreviewStatic::PumpMessages()
 {
     if (IsWindowCreated())
-        QCoreApplication::processEvents();
+        CLongWork::PumpMessages();
     return 0;
 }
 

@@ -32,6 +32,7 @@ bool CTaskProgressDlg::Create(QWidget* parent)
     }
     // A window stays usable under its disabled owner.
     setEnabled(true);
+    m_work.emplace(this);
     return true;
 }
 
@@ -88,7 +89,7 @@ bool CTaskProgressDlg::CheckCancel()
     return cancel;
 }
 
-void CTaskProgressDlg::PumpMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void CTaskProgressDlg::PumpMessages() { CLongWork::PumpMessages(); }
 
 bool CTaskProgressDlg::DestroyWindow()
 {
@@ -97,6 +98,7 @@ bool CTaskProgressDlg::DestroyWindow()
         m_pOwner->activateWindow();
     }
     m_bOwnerDisabled = false;
+    m_work.reset();
     return CSkinDialog::DestroyWindow();
 }
 

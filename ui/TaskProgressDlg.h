@@ -4,11 +4,14 @@
 // the main window or replace the document under a running operation; every position update
 // and cancel check pumps pending events, which keeps the program responsive.
 
+#include "platform/qt/LongWork.h"
 #include "ui/ShadedProgressCtrl.h"
 #include "ui/SkinDialog.h"
 
 #include <QPointer>
 #include <QString>
+
+#include <optional>
 
 class CTaskProgressDlg : public CSkinDialog {
     Q_OBJECT
@@ -47,4 +50,6 @@ private:
     void UpdatePercent(int pos);
 
     QPointer<QWidget> m_pOwner;
+    // The window is up for long work; its Cancel is the one input that goes through.
+    std::optional<CLongWork> m_work;
 };

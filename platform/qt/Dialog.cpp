@@ -309,6 +309,9 @@ bool CDialog::DestroyWindow()
 void CDialog::EndDialog(int result)
 {
     m_modalResult = result;
+    // A closed window receives nothing that was meant for it while it was open.
+    m_bEnded = true;
+    m_timers.KillAll();
     if (m_inModalLoop)
         done(result);
     else
@@ -344,7 +347,11 @@ bool CDialog::IsTimerRunning(int id) const { return m_timers.IsTimerRunning(id);
 
 bool CDialog::event(QEvent* event)
 {
+    if (event->type() == QEvent::Show)
+        m_bEnded = false;
     if (event->type() == CHScrollEvent::EventType()) {
+        if (m_bEnded && !isVisible())
+            return true;
         auto* scroll = static_cast<CHScrollEvent*>(event);
         OnHScroll(scroll->Code(), scroll->Value(), scroll->Sender());
         emit HScrolled(scroll->Code(), static_cast<int>(scroll->Value()), scroll->Sender());

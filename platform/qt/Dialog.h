@@ -97,4 +97,6 @@ private:
     bool m_created = false;
     bool m_inModalLoop = false;
     int m_modalResult = 0;
+    // Ended and not shown again since.
+    bool m_bEnded = false;
 };

@@ -11,6 +11,8 @@ public:
     CHScrollEvent(QWidget* sender, int code, int value);
 
     static QEvent::Type EventType();
+    // Long work holds notifications back and delivers copies once it ends.
+    CHScrollEvent* clone() const override { return new CHScrollEvent(*this); }
 
     int Code() const { return m_code; }
     // The high word of wParam: value & 0xFFFF.
@@ -19,6 +21,8 @@ public:
     QWidget* Sender() const { return m_sender; }
 
 private:
+    CHScrollEvent(const CHScrollEvent&) = default;
+
     QPointer<QWidget> m_sender;
     int m_code;
     unsigned m_value;

@@ -1,6 +1,3 @@
 #include "platform/qt/RepaintingWork.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
-
-void CRepaintingWork::PumpMessages() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+void CRepaintingWork::PumpMessages() { CLongWork::PumpMessages(); }

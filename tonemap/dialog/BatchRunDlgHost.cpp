@@ -2,6 +2,8 @@
 
 #include "tonemap/dialog/BatchPanelDlg.h"
 #include "tonemap/dialog/ToneMapDlg.h"
+#include "platform/archive/ToneSettings.h"
+#include "tonemap/engine/ToneSettingsTransfer.h"
 #include "ui/TaskProgressDlg.h"
 
 #include <QString>
@@ -69,9 +71,15 @@ BatchRunResult RunBatchInDialog(CToneMapDlg& owner, CBatchPanelDlg& panel, const
         RunScope(CToneMapDlg& dialog, IBatchRunHost* run) : owner(dialog) { owner.m_pBatchRun = run; }
         ~RunScope() { owner.m_pBatchRun = nullptr; }
     } scope(owner, &host);
-    // Between the renders too: the items' settings are the run's alone.
-    const CToneMapDlg::FinalRenderScope finalRender(owner);
-    const BatchRunResult result = RunBatch(items, options, host);
-    progress.DestroyWindow();
+    const ToneSettings shown = CaptureToneSettings(owner);
+    const CParameterBlocks remembered = owner.m_blocks;
+    BatchRunResult result;
+    {
+        // Between the renders too: the items' settings are the run's alone.
+        const CToneMapDlg::FinalRenderScope finalRender(owner);
+        result = RunBatch(items, options, host);
+        progress.DestroyWindow();
+    }
+    owner.RestoreSettings(shown, remembered);
     return result;
 }

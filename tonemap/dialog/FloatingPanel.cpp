@@ -1,10 +1,10 @@
 #include "tonemap/dialog/FloatingPanel.h"
 
+#include "platform/qt/PostedCommand.h"
 #include "res/Resource.h"
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -103,7 +103,7 @@ void CFloatingPanel::SchedulePreview()
     if (m_bPreviewScheduled)
         return;
     m_bPreviewScheduled = true;
-    QTimer::singleShot(0, this, [this] {
+    PostCommand(this, [this] {
         m_bPreviewScheduled = false;
         RunScheduledPreview();
     });

@@ -188,7 +188,7 @@ bool CToneMapDlg::IsNoImage() const
 void CToneMapDlg::OnTimer(int id)
 {
     // The timer repeats: it comes again once the final render is over.
-    if (m_finalGuard.IsActive())
+    if (m_nFinalScopes > 0)
         return;
     if (id != kFirstRenderTimer) {
         CSkinDialog::OnTimer(id);
@@ -214,7 +214,7 @@ void CToneMapDlg::OnTimer(int id)
 bool CToneMapDlg::OnCommand(int id)
 {
     // Only Close is taken while a final render runs (it waits for the save).
-    if (m_finalGuard.IsActive() && id != IDCANCEL)
+    if (m_nFinalScopes > 0 && id != IDCANCEL)
         return true;
     switch (id) {
     case IDC_TM_EYE_CATCHING:

@@ -9,7 +9,7 @@
 // "L" and the captions loading refreshes; ...Curves.cpp gamma, curves and menus;
 // ...Exchange.cpp data exchange; ...Host.cpp the engine's host.
 
-#include "tonemap/dialog/FinalRenderGuard.h"
+#include "platform/qt/LongWork.h"
 #include "tonemap/dialog/MemoryBar.h"
 #include "tonemap/engine/ToneMapEngine.h"
 #include "ui/CaptionStatic.h"
@@ -23,6 +23,7 @@
 #include <QString>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,9 +68,10 @@ public:
     // pumps messages) runs after it; only the latest such request is kept.
     void Render(int type, bool updateData);
     // A render runs, or a final render's work (render and save) is not over yet.
-    bool IsRendering() const { return m_bRendering || m_finalGuard.IsActive(); }
+    bool IsRendering() const { return m_bRendering || m_nFinalScopes > 0; }
     // Held for the whole of a final render and what follows it (Process's save, the batch run):
-    // the dialog takes no input meanwhile (CFinalRenderGuard); what was held runs at the end.
+    // it is long work (CLongWork) throughout, so what the user does meanwhile waits for its end.
+    // Requests the dialog itself held (a refresh, a close, Process) run at the end.
     class FinalRenderScope {
     public:
         explicit FinalRenderScope(CToneMapDlg& dialog);
@@ -79,6 +81,7 @@ public:
 
     private:
         CToneMapDlg& m_dialog;
+        std::optional<CLongWork> m_work;
     };
     // Result windows (the engine calls these after a Full or 2x Fine render).
     void ShowFinePreview() override;
@@ -134,6 +137,9 @@ public:
     void ApplySettings(const ToneSettings& settings);
     // The controls after a stream was applied to the engine; no render.
     void ShowAppliedSettings(const ToneSettings& settings);
+    // A batch run loads every item into the dialog; afterwards the dialog shows, and remembers
+    // for every method, what it did before the run.
+    void RestoreSettings(const ToneSettings& shown, const CParameterBlocks& remembered);
 
     // Batch sets (ToneMapDlgBatch.cpp): "Add to Batch", "View Batch", and loading a set and an
     // item. The files and the folder are the batch store's; these put them into the dialog.
@@ -330,9 +336,10 @@ private:
     std::map<int, std::pair<QString, double>> m_editValues;
     Qt::KeyboardModifiers m_clickModifiers;
     bool m_bRendering = false;
-    CFinalRenderGuard m_finalGuard{*this};
+    int m_nFinalScopes = 0;
     bool m_bRefreshPending = false;
     bool m_bClosePending = false;
+    bool m_bProcessPending = false;
     int m_pendingType = -1;
     bool m_pendingUpdateData = false;
     int m_nWaitCursor = 0;

@@ -15,6 +15,7 @@
 #include "tonemap/batch/BatchFolder.h"
 #include "tonemap/batch/BatchRun.h"
 #include "tonemap/batch/BatchSource.h"
+#include "tonemap/engine/ToneSettingsTransfer.h"
 #include "ui/TaskProgressDlg.h"
 
 #include <QDir>
@@ -250,6 +251,17 @@ bool CToneMapDlg::ReadBatchItem(const QString& itemPath, bool render, std::strin
     if (render)
         OnQuick();
     return true;
+}
+
+void CToneMapDlg::RestoreSettings(const ToneSettings& shown, const CParameterBlocks& remembered)
+{
+    m_blocks = remembered;
+    ApplyToneSettings(*this, shown);
+    LoadSliderValues();
+    // The rows on show are the restored method's; none belong to the last item's method.
+    m_nPrevMethod = m_nMethod;
+    ShowAppliedSettings(shown);
+    m_blocks = remembered;
 }
 
 void CToneMapDlg::OnViewBatch()

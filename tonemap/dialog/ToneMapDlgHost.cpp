@@ -4,6 +4,7 @@
 #include "tonemap/dialog/ToneMapDlg.h"
 
 #include "platform/base/MessageBox.h"
+#include "platform/qt/LongWork.h"
 #include "platform/qt/WinConstants.h"
 #include "res/Resource.h"
 #include "tonemap/dialog/ToneMapDocument.h"
@@ -14,7 +15,7 @@
 
 void CToneMapDlg::PumpMessages()
 {
-    QCoreApplication::processEvents();
+    CLongWork::PumpMessages();
 }
 
 void CToneMapDlg::BeginWaitCursor()

@@ -24,9 +24,13 @@ const char* const kReadOnlyFile = "Read-Only file\nThe existing file is read onl
 
 void CToneMapDlg::OnOK()
 {
-    // A render pumps messages; the final render must not be queued behind it and then missed.
-    if (IsNoImage() || IsRendering())
+    if (IsNoImage())
         return;
+    // Asked while a render runs: Process follows once it is over, never silently nothing.
+    if (IsRendering()) {
+        m_bProcessPending = true;
+        return;
+    }
     UpdateData(true);
     m_bWant16Bit = 0;
     const QString path = AskOutputPath();

@@ -42,15 +42,18 @@ void CToneMapDlg::Render(int type, bool updateData)
         m_pendingUpdateData = updateData;
         return;
     }
-    m_bRendering = true;
-    RenderNow(type, updateData);
-    while (m_pendingType >= 0) {
-        const int next = m_pendingType;
-        const bool nextUpdateData = m_pendingUpdateData;
-        m_pendingType = -1;
-        RenderNow(next, nextUpdateData);
+    {
+        const CLongWork work;
+        m_bRendering = true;
+        RenderNow(type, updateData);
+        while (m_pendingType >= 0) {
+            const int next = m_pendingType;
+            const bool nextUpdateData = m_pendingUpdateData;
+            m_pendingType = -1;
+            RenderNow(next, nextUpdateData);
+        }
+        m_bRendering = false;
     }
-    m_bRendering = false;
     RunHeldRequests();
 }
 
@@ -65,18 +68,25 @@ void CToneMapDlg::RunHeldRequests()
     }
     if (m_bClosePending) {
         m_bClosePending = false;
+        m_bProcessPending = false;
         CSkinDialog::OnCancel();
+    }
+    if (m_bProcessPending) {
+        m_bProcessPending = false;
+        OnOK();
     }
 }
 
 CToneMapDlg::FinalRenderScope::FinalRenderScope(CToneMapDlg& dialog) : m_dialog(dialog)
 {
-    m_dialog.m_finalGuard.Begin();
+    ++m_dialog.m_nFinalScopes;
+    m_work.emplace();
 }
 
 CToneMapDlg::FinalRenderScope::~FinalRenderScope()
 {
-    m_dialog.m_finalGuard.End();
+    m_work.reset();
+    --m_dialog.m_nFinalScopes;
     m_dialog.RunHeldRequests();
 }
 

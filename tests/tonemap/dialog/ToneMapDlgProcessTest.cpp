@@ -126,8 +126,8 @@ TEST_F(ToneMapDlgProcessTest, ProcessSavesAJpegAtTheSourcesSizeAndOffersToOpenIt
     EXPECT_FALSE(OpenSavedShown());
 }
 
-// Clicks while the final render pumps messages change nothing of what it saves; a control's
-// notification and a timer wait for the render, and the dialog takes clicks again afterwards.
+// Clicks while the final render pumps messages change nothing of what it saves: they, a
+// control's notification and a timer wait for the end of the work, then act in order.
 TEST_F(ToneMapDlgProcessTest, ClicksDuringProcessLeaveTheSavedPictureAsTheBenchRendersIt)
 {
     Click(IDC_TM_SMOOTH_COMPRESSOR);
@@ -168,15 +168,15 @@ TEST_F(ToneMapDlgProcessTest, ClicksDuringProcessLeaveTheSavedPictureAsTheBenchR
     EXPECT_FALSE(m_dialog.IsPickerOpen(m_dialog.m_kelvinPicker));
     EXPECT_TRUE(m_messages.empty());
 
-    QCoreApplication::processEvents();  // the row's notification and the timer, held until now
+    QCoreApplication::processEvents();  // what waited: the clicks, the row's notification
     ASSERT_GT(finished.size(), 1u);
     EXPECT_EQ(finished[1], RENDER_QUICK);
-    EXPECT_FALSE(m_dialog.IsTimerRunning(0));
-    Click(IDC_TM_PHOTOGRAPHIC);
     EXPECT_EQ(m_dialog.m_nMethod, METHOD_PHOTOGRAPHIC);
+    EXPECT_NE(m_dialog.m_bClarity != 0, clarity);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_dialog.IsTimerRunning(0); }, 5000));
 }
 
-// Close is the one button a final render takes: the dialog ends once the picture is saved.
+// Close waits like every click: the dialog ends once the picture is saved.
 TEST_F(ToneMapDlgProcessTest, CloseDuringProcessClosesAfterTheSave)
 {
     bool visibleAfterClick = false;
@@ -189,6 +189,8 @@ TEST_F(ToneMapDlgProcessTest, CloseDuringProcessClosesAfterTheSave)
     CBitmapImage saved;
     ASSERT_EQ(saved.Load(m_folder.File("out.png")), 0);
     EXPECT_EQ(saved.GetWidth(), 120);
+    EXPECT_TRUE(m_dialog.isVisible());
+    QCoreApplication::processEvents();
     EXPECT_FALSE(m_dialog.isVisible());
 }
 

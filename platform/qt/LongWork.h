@@ -1,0 +1,32 @@
+#pragma once
+// The one rule for long work on the interface thread (renders, resizes, merges, batch runs):
+// the work pumps messages so that windows repaint, and nothing delivered by those pumps may
+// touch what the work reads or writes. While any CLongWork lives, the windows that were open
+// when the outermost one began are held:
+// - clicks, keys, wheel turns, shortcuts and menu picks, and the program's posted notifications
+//   and commands, wait; once the last work ends they are delivered in order, except to windows
+//   closed meanwhile;
+// - a close waits the same way; a drop is refused (the drag shows it cannot land);
+// - their timers fire again later.
+// Paint goes on, and so does input to the work's own window (its Cancel) and to windows opened
+// during the work (its messages).
+
+#include <functional>
+
+class QWidget;
+
+class CLongWork {
+public:
+    explicit CLongWork(QWidget* ownWindow = nullptr);
+    ~CLongWork();
+    CLongWork(const CLongWork&) = delete;
+    CLongWork& operator=(const CLongWork&) = delete;
+
+    static bool IsActive();
+    // The pump every host of long work calls. Outside long work it does nothing: work that
+    // does not hold a CLongWork cannot be entered again from the event loop.
+    static void PumpMessages();
+    // Tests: runs before every pump with its running number from 1 (0 restarts the count);
+    // an empty hook removes it.
+    static void SetPumpHookForTests(std::function<void(int pump)> hook);
+};
