@@ -179,13 +179,27 @@ private:
     {
         for (std::size_t i = 0; i < waiting.size(); ++i) {
             WaitingEvent& w = waiting[i];
-            if (!w.receiver || IsClosedSince(w) || IsPressWithoutRelease(waiting, i))
+            if (!w.receiver || IsClosedSince(w) || IsPressWithoutRelease(waiting, i) ||
+                (IsWaitingInput(w.event->type()) && IsBlockedByModal(*w.receiver)))
                 continue;
             QCoreApplication::sendEvent(w.receiver, w.event.get());
         }
         for (const QPointer<QWidget>& window : closes)
             if (window && window->isVisible())
                 window->close();
+    }
+
+    // Input goes where the user could have sent it now: not past a modal window.
+    static bool IsBlockedByModal(const QObject& receiver)
+    {
+        const QWidget* modal = QApplication::activeModalWidget();
+        const QWidget* window = WindowOf(&receiver);
+        if (!modal || !window)
+            return false;
+        for (const QWidget* w = window; w; w = w->parentWidget())
+            if (w == modal)
+                return false;
+        return true;
     }
 
     static bool IsClosedSince(const WaitingEvent& waiting)

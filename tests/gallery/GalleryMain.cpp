@@ -5,7 +5,8 @@
 // it writes the create dialog fed with the files; with --bench-quick FILE.hdr [--grab DIR] it
 // times the Tone Mapping dialog's Quick preview; with --bench-process FILE.hdr [--method N] [--16]
 // it times Process and the longest pause of the event loop; with --grab-align DIR --ev E1,E2,... FILE... it
-// runs the Align Files dialog on the pictures.
+// runs the Align Files dialog on the pictures; with --bench-reentry it runs the table of long work
+// against what a user does meanwhile; --help lists the options.
 
 #include "GalleryBatch.h"
 #include "GalleryGrab.h"
@@ -18,6 +19,7 @@
 #include "GalleryMainWindow.h"
 #include "GalleryPickers.h"
 #include "GalleryPreviews.h"
+#include "GalleryReentry.h"
 #include "GalleryToneMap.h"
 
 #include "app/AboutDlg.h"
@@ -248,12 +250,59 @@ int GrabAll(const QString& folder)
 }
 }  // namespace
 
+namespace {
+const char* const kUsage[] = {
+    "usage: halvora-gallery [OPTION]",
+    "  (none)                              the gallery dialog",
+    "  --grab DIR                          one picture per control state",
+    "  --grab-main DIR [PICTURE]           the themed main window",
+    "  --grab-create DIR FILE...           the create dialog fed with the files",
+    "  --grab-align DIR --ev E1,E2,... FILE...  the Align Files dialog on the pictures",
+    "  --show-sample SECONDS               the Tone Mapping dialog with a sample window",
+    "  --bench-open FILE.hdr               times opening FILE in the main window",
+    "  --bench-quick FILE.hdr [--grab DIR] times the Quick preview",
+    "  --bench-process FILE.hdr [--method N] [--16]  times Process and the event loop's longest pause",
+    "  --bench-reentry                     long work against what a user does meanwhile",
+    "  --help                              this list",
+};
+const char* const kKnownOptions[] = {"--grab",         "--grab-main",     "--grab-create", "--grab-align",
+                                     "--ev",           "--show-sample",   "--bench-open",  "--bench-quick",
+                                     "--bench-process", "--method",       "--16",          "--bench-reentry",
+                                     "--help"};
+
+void PrintUsage(std::FILE* stream)
+{
+    for (const char* line : kUsage)
+        std::fprintf(stream, "%s\n", line);
+}
+
+// Options are ours when they start with "--"; Qt takes the others.
+bool IsUnknownOption(std::string_view arg)
+{
+    if (arg.substr(0, 2) != "--")
+        return arg == "-h";
+    return std::none_of(std::begin(kKnownOptions), std::end(kKnownOptions),
+                        [arg](const char* known) { return arg == known; });
+}
+}  // namespace
+
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--help") {
+            PrintUsage(stdout);
+            return 0;
+        }
+        if (IsUnknownOption(argv[i])) {
+            std::fprintf(stderr, "halvora-gallery: unknown option %s\n", argv[i]);
+            PrintUsage(stderr);
+            return 2;
+        }
+    }
     // The benchmarks and the Align Files page need no screen.
     for (int i = 1; i < argc; ++i)
         if ((std::string_view(argv[i]) == "--bench-open" || std::string_view(argv[i]) == "--bench-quick" ||
-             std::string_view(argv[i]) == "--bench-process" ||
+             std::string_view(argv[i]) == "--bench-process" || std::string_view(argv[i]) == "--bench-reentry" ||
              std::string_view(argv[i]) == "--grab-align") &&
             qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -307,6 +356,8 @@ int main(int argc, char** argv)
          }},
         {"--grab", "[--grab DIR]", GrabAll},
     };
+    if (args.contains(QStringLiteral("--bench-reentry")))
+        return BenchReentry();
     for (const auto& option : options) {
         const qsizetype at = args.indexOf(QString::fromLatin1(option.option));
         if (at < 0)

@@ -1,0 +1,28 @@
+#pragma once
+// Every long work of the program against every action a user could aim at its data, each
+// delivered as real input at the first, a middle and the last pump of the work. The program
+// must survive, save the picture of the settings shown when Process was asked for, and name
+// the picture it shows in its title. Shared by the app tests and halvora-gallery.
+
+#include <QString>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct ReentryOutcome {
+    std::string work;
+    std::string action;
+    std::string moment;
+    bool passed = false;
+    std::string detail;
+};
+
+// The works and actions by the names the table prints.
+const std::vector<std::string>& ReentryWorks();
+const std::vector<std::string>& ReentryActions();
+
+// Runs the cases of one work on pictures it writes into folder; needs an application object
+// and settings in a folder of their own. report sees each case as it ends.
+std::vector<ReentryOutcome> RunReentryWork(const std::string& work, const QString& folder,
+                                           const std::function<void(const ReentryOutcome&)>& report = {});

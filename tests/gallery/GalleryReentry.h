@@ -1,0 +1,5 @@
+#pragma once
+// --bench-reentry: the table of long work against what a user does meanwhile, offscreen on a
+// picture it makes. One line per case, then "cases=N failures=M"; exits 1 on any failure.
+
+int BenchReentry();
