@@ -69,6 +69,7 @@ bool IsTimerObject(const QObject& object)
     return object.isWidgetType() || qobject_cast<const QTimer*>(&object);
 }
 
+// An event that waits for the end of the work; without an event, the close of a window.
 struct WaitingEvent {
     QPointer<QObject> receiver;
     std::unique_ptr<QEvent> event;
@@ -103,14 +104,12 @@ public:
             return;
         QCoreApplication::instance()->removeEventFilter(this);
         m_heldWindows.clear();
-        if (m_waiting.empty() && m_closes.empty())
+        if (m_waiting.empty())
             return;
         // Delivered from the event loop, not from inside the code that ended the work.
         auto waiting = std::make_shared<std::vector<WaitingEvent>>(std::move(m_waiting));
-        auto closes = std::make_shared<std::vector<QPointer<QWidget>>>(std::move(m_closes));
         m_waiting.clear();
-        m_closes.clear();
-        PostCommand(this, [waiting, closes] { Deliver(*waiting, *closes); });
+        PostCommand(this, [waiting] { Deliver(*waiting); });
     }
 
     bool IsActive() const { return m_depth > 0; }
@@ -143,7 +142,7 @@ protected:
             if (!watched->isWidgetType() || !static_cast<QWidget*>(watched)->isWindow())
                 return false;
             event->ignore();
-            m_closes.emplace_back(static_cast<QWidget*>(watched));
+            m_waiting.push_back({watched, nullptr, true});
             return true;
         }
         if (type == QEvent::ShortcutOverride) {
@@ -175,18 +174,20 @@ private:
         return std::any_of(m_heldWindows.begin(), m_heldWindows.end(), is);
     }
 
-    static void Deliver(std::vector<WaitingEvent>& waiting, std::vector<QPointer<QWidget>>& closes)
+    static void Deliver(std::vector<WaitingEvent>& waiting)
     {
         for (std::size_t i = 0; i < waiting.size(); ++i) {
             WaitingEvent& w = waiting[i];
-            if (!w.receiver || IsClosedSince(w) || IsPressWithoutRelease(waiting, i) ||
-                (IsWaitingInput(w.event->type()) && IsBlockedByModal(*w.receiver)))
+            if (!w.receiver || IsClosedSince(w))
+                continue;
+            if (!w.event) {
+                static_cast<QWidget*>(w.receiver.data())->close();
+                continue;
+            }
+            if (IsPressWithoutRelease(waiting, i) || (IsWaitingInput(w.event->type()) && IsBlockedByModal(*w.receiver)))
                 continue;
             QCoreApplication::sendEvent(w.receiver, w.event.get());
         }
-        for (const QPointer<QWidget>& window : closes)
-            if (window && window->isVisible())
-                window->close();
     }
 
     // Input goes where the user could have sent it now: not past a modal window.
@@ -215,7 +216,7 @@ private:
         if (waiting[index].event->type() != QEvent::MouseButtonPress)
             return false;
         return std::none_of(waiting.begin() + std::ptrdiff_t(index) + 1, waiting.end(), [&](const WaitingEvent& w) {
-            return w.receiver == waiting[index].receiver && w.event->type() == QEvent::MouseButtonRelease;
+            return w.receiver == waiting[index].receiver && w.event && w.event->type() == QEvent::MouseButtonRelease;
         });
     }
 
@@ -223,7 +224,6 @@ private:
     std::vector<QPointer<QWidget>> m_heldWindows;
     std::vector<QPointer<QWidget>> m_ownWindows;
     std::vector<WaitingEvent> m_waiting;
-    std::vector<QPointer<QWidget>> m_closes;
 };
 }  // namespace
 
