@@ -396,7 +396,20 @@ void CDialog::closeEvent(QCloseEvent* event)
 {
     // The system close behaves as IDCANCEL; the handler decides whether the window goes.
     event->ignore();
+    if (HasModalChild())
+        return;  // the window manager's close reached the owner of an open modal window
     OnCommand(IDCANCEL);
+}
+
+bool CDialog::HasModalChild() const
+{
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == this)
+        return false;
+    for (const QWidget* w = modal->parentWidget(); w; w = w->parentWidget())
+        if (w == this)
+            return true;
+    return false;
 }
 
 void CDialog::CenterWindow(QWidget* owner)

@@ -81,6 +81,8 @@ protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // A modal window opened over this one (a save dialog, a message) is up.
+    bool HasModalChild() const;
     void reject() override;
     void accept() override;
 

@@ -181,7 +181,8 @@ private:
             if (!w.receiver || IsClosedSince(w))
                 continue;
             if (!w.event) {
-                static_cast<QWidget*>(w.receiver.data())->close();
+                if (!IsBlockedByModal(*w.receiver))
+                    static_cast<QWidget*>(w.receiver.data())->close();
                 continue;
             }
             if (IsPressWithoutRelease(waiting, i) || (IsWaitingInput(w.event->type()) && IsBlockedByModal(*w.receiver)))
