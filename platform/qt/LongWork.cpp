@@ -120,6 +120,10 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // A native window hands its events on to its widgets; they are held there, where it
+        // is known whether the window was closed meanwhile.
+        if (watched->isWindowType())
+            return false;
         const QEvent::Type type = event->type();
         const bool waits = IsWaitingInput(type) || IsProgramEvent(type);
         if (!waits && !IsDroppedInput(type) && !IsDrag(type) && type != QEvent::Close &&
