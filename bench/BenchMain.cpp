@@ -11,6 +11,7 @@
 
 #include "bench/BenchCommand.h"
 #include "platform/base/MessageBox.h"
+#include "platform/base/WorkerWaiting.h"
 #include "platform/kit/KitError.h"
 
 namespace {
@@ -117,6 +118,7 @@ bool BenchParseNumbers(const std::string& text, std::vector<float>& numbers)
 
 int main(int argc, char** argv)
 {
+    EnsureOwnWorkerWaiting(argv);
     std::setlocale(LC_NUMERIC, "C");
     if (argc < 2)
         return Usage();

@@ -21,6 +21,7 @@
 #include "GalleryToneMap.h"
 
 #include "app/AboutDlg.h"
+#include "platform/base/WorkerWaiting.h"
 #include "platform/qt/ApplicationSetup.h"
 #include "platform/qt/MessageBeep.h"
 #include "platform/qt/WinConstants.h"
@@ -250,6 +251,7 @@ int GrabAll(const QString& folder)
 
 int main(int argc, char** argv)
 {
+    EnsureOwnWorkerWaiting(argv);
     // The benchmarks and the Align Files page need no screen.
     for (int i = 1; i < argc; ++i)
         if ((std::string_view(argv[i]) == "--bench-open" || std::string_view(argv[i]) == "--bench-quick" ||
