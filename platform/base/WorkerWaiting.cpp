@@ -10,11 +10,13 @@ struct WorkerWaitSetting {
     const char* value;
 };
 
-// Idle threads sleep at once. Measured beside busy programs, any spinning costs more than it
-// saves: a spinning thread holds a core while the thread it waits for is not running.
+// Idle threads spin briefly, then sleep. Measured on a quiet machine, a wake from sleep costs a
+// tenth of a millisecond or more, and the gradient method meets a few thousand times a render;
+// beside busy programs a longer spin holds cores that the thread waited for needs (the
+// runtime's default spins for milliseconds, and a second of work then takes minutes).
 constexpr WorkerWaitSetting kSettings[] = {
     {"OMP_WAIT_POLICY", "passive"},
-    {"GOMP_SPINCOUNT", "0"},
+    {"GOMP_SPINCOUNT", "10000"},
 };
 
 // Set (to anything) to leave the runtime as the environment starts it: the benchmarks compare.

@@ -71,7 +71,7 @@ TEST(WorkerWaiting, TheRuntimeWaitsTheProgramsWayWhateverTheEnvironmentSays)
     for (const auto& extra : environments) {
         const std::string settings = RuntimeSettingsOfChild(extra);
         EXPECT_NE(settings.find("OMP_WAIT_POLICY = 'PASSIVE'"), std::string::npos) << settings;
-        EXPECT_NE(settings.find("GOMP_SPINCOUNT = '0'"), std::string::npos) << settings;
+        EXPECT_NE(settings.find("GOMP_SPINCOUNT = '10000'"), std::string::npos) << settings;
     }
 }
 #endif
