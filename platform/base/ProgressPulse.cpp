@@ -1,5 +1,6 @@
 #include "platform/base/ProgressPulse.h"
 
+#include "platform/base/Parallel.h"
 #include "platform/base/ProgressHost.h"
 
 #ifdef _OPENMP
@@ -9,10 +10,11 @@
 namespace {
 // Often enough that a 10 ms event-loop timer never waits long; rarely enough to cost nothing.
 constexpr auto kPumpInterval = std::chrono::milliseconds(20);
-// The first and shortest band: half a million pixels, a millisecond or two of light per-pixel
-// work on a quiet machine.
-constexpr std::size_t kBandWork = std::size_t(1) << 19;
-// Bands grow while shorter than this and shrink (down to kBandWork) while longer than the other:
+// The first and shortest band: a million pixels a worker thread. Each thread's share of a
+// float plane then spans whole huge pages; threads that first touch one huge page together
+// each clear a copy of it, and smaller bands doubled the time of a render that way.
+constexpr std::size_t kBandWorkPerThread = std::size_t(1) << 20;
+// Bands grow while shorter than this and shrink (down to the first band) while longer than the other:
 // the window then repaints several times a second even under heavy work.
 constexpr auto kShortBand = std::chrono::milliseconds(15);
 constexpr auto kLongBand = std::chrono::milliseconds(60);
@@ -60,7 +62,8 @@ bool PulseBandsWanted() { return g_nTestBandLength > 0 || (t_pScope && !InParall
 
 CPulseBandSizer::CPulseBandSizer(std::size_t workPerIndex)
 {
-    const std::size_t shortest = kBandWork / std::max<std::size_t>(workPerIndex, 1);
+    const std::size_t work = kBandWorkPerThread * std::size_t(std::max(GetWorkerThreadCount(), 1));
+    const std::size_t shortest = work / std::max<std::size_t>(workPerIndex, 1);
     m_nShortest = g_nTestBandLength > 0 ? g_nTestBandLength : int(std::clamp<std::size_t>(shortest, 1, kLongestBand));
     m_nLength = m_nShortest;
 }

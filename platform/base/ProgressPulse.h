@@ -35,7 +35,7 @@ void ProgressPulse();
 bool PulseBandsWanted();
 
 // Band lengths for one banded pass. The first band and the shortest are sized by work (a few
-// hundred thousand pixels); bands grow while they run quickly, so a quiet machine needs only a
+// million pixels, by the worker thread count); bands grow while they run quickly, so a quiet machine needs only a
 // handful per pass, and shrink when slow but never below that size: a busy machine makes every
 // band slow, and slivers would only add parallel sections.
 class CPulseBandSizer {
