@@ -98,7 +98,9 @@ CCustomizeSheet::CCustomizeSheet(CCommandBarsCustomizer* bars, std::span<const M
     layout->addWidget(m_pPages);
     layout->addWidget(buttons);
     connect(m_pBars, &CCommandBarsCustomizer::BarsChanged, this, &CCustomizeSheet::RefreshToolBars);
-    resize(520, 400);
+    // A sheet of fixed size, as property sheets are: a window manager then draws no resize
+    // handle (a light strip) under it.
+    setFixedSize(520, 400);
 }
 
 QWidget* CCustomizeSheet::MakeCommandsPage()
