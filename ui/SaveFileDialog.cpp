@@ -3,6 +3,7 @@
 #include "platform/base/MessageBox.h"
 #include "platform/base/SaveFileName.h"
 #include "ui/FileDialogColumns.h"
+#include "ui/StandardDialogPalette.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -19,6 +20,7 @@ CSaveFileDialog::CSaveFileDialog(QWidget* parent, const QString& caption, const 
     : QFileDialog(parent, caption, directory, filter)
 {
     setOption(QFileDialog::DontUseNativeDialog);
+    ApplyStandardDialogPalette(this);
     // The replace question is ours, asked about the final name.
     setOption(QFileDialog::DontConfirmOverwrite);
     setAcceptMode(QFileDialog::AcceptSave);
