@@ -13,7 +13,6 @@
 #include <algorithm>
 
 namespace {
-
 void SizeColumns(QTreeView* view)
 {
     QHeaderView* header = view->header();

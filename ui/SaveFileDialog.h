@@ -20,12 +20,12 @@ public:
     // The file to write once the dialog was accepted: the typed name after the extension rule.
     QString FinalPath() const { return m_finalPath; }
 
-    // The name the dialog would write for what is typed now, under the selected filter.
-    QString FinalPathForTyped() const;
-
 public slots:
     void accept() override;
 
 private:
+    // The name the dialog would write for what is typed now, under the selected filter.
+    QString FinalPathForTyped() const;
+
     QString m_finalPath;
 };
