@@ -11,6 +11,7 @@
 #include "platform/qt/WindowText.h"
 #include "res/Resource.h"
 #include "tonemap/engine/ToneMapEngine.h"
+#include "ui/SaveFileDialog.h"
 #include "ui/SkinButton.h"
 
 #include <QApplication>
@@ -250,11 +251,9 @@ void CHdrOptionsDlg::OnLoadProfile()
 
 void CHdrOptionsDlg::OnSaveProfile()
 {
-    QFileDialog dialog(this, QStringLiteral("Save Profile"), WritableDataFolder(), QString::fromLatin1(kProfileFilter));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("wpr"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    CSaveFileDialog dialog(this, QStringLiteral("Save Profile"), WritableDataFolder(), QString::fromLatin1(kProfileFilter));
+    if (dialog.exec() != QDialog::Accepted)
         return;
-    if (!m_curveWeighting.SaveCurve(dialog.selectedFiles().front(), LinkRule::kFollow))
+    if (!m_curveWeighting.SaveCurve(dialog.FinalPath(), LinkRule::kFollow))
         AfxMessageBox("Can't save the file");
 }

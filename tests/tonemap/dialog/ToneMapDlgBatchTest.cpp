@@ -225,6 +225,36 @@ TEST_F(ToneMapDlgBatchTest, EscapeHidesThePanelAndEnterDoesNothing)
     EXPECT_TRUE(m_dialog.isVisible());
 }
 
+// Each click on the View Batch button turns the panel over, from the first one after an add on.
+TEST_F(ToneMapDlgBatchTest, EveryClickOnViewBatchAfterAnAddShowsOrHidesThePanel)
+{
+    QWidget* viewBatch = m_dialog.FindSkinControl(IDC_TM_VIEW_BATCH);
+    const auto click = [&] {
+        QTest::mouseClick(viewBatch, Qt::LeftButton, {}, viewBatch->rect().center());
+        QCoreApplication::processEvents();
+    };
+    const auto caption = [&] { return viewBatch->property("text").toString().toStdString(); };
+
+    m_dialog.OnLightTuner();  // an open panel gives its values to the item first
+    AddItems(1);
+    ASSERT_TRUE(Panel().IsShown());
+    EXPECT_EQ(caption(), "Hide Batch");
+    click();
+    EXPECT_FALSE(Panel().IsShown());
+    EXPECT_TRUE(m_dialog.m_preview.isVisible());
+    EXPECT_EQ(caption(), "View Batch");
+    click();
+    EXPECT_TRUE(Panel().IsShown());
+    EXPECT_FALSE(m_dialog.m_preview.isVisible());
+
+    // An add while the panel is hidden shows it; one click hides it again.
+    click();
+    AddItems(1);
+    EXPECT_TRUE(Panel().IsShown());
+    click();
+    EXPECT_FALSE(Panel().IsShown());
+}
+
 TEST_F(ToneMapDlgBatchTest, RunSavesEachItemInListOrderAndAFailedSaveKeepsItsItem)
 {
     AddItems(3);
