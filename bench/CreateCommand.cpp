@@ -245,7 +245,7 @@ int RunCreate(const BenchArgs& args)
     std::printf("merged %dx%d weighting %d response %d route %s\n", image.GetWidth(), image.GetHeight(),
                 result.weighting, result.response, result.route == CreateRoute::Align ? "align" : "direct");
     if (image.WriteRadiance(options.output) != 0)
-        return BenchFail(options.output, message.empty() ? "cannot write the file" : message);
+        return BenchFail(options.output, message.empty() ? BenchWriteReason() : message);
     if (alignSeconds >= 0.0)
         std::fprintf(stderr, "initial alignment %.3f s\n", alignSeconds);
     return 0;

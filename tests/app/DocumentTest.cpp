@@ -133,7 +133,8 @@ TEST_F(DocumentTest, FailedSaveKeepsTheDocumentModifiedAndNamed)
         EXPECT_FALSE(m_doc.DoSave(QString(), true)) << name;
         EXPECT_TRUE(m_doc.IsModified()) << name;
         EXPECT_EQ(m_doc.GetPathName(), Q(m_dir.File("first.hdr"))) << name;
-        EXPECT_EQ(m_messages, std::vector<std::string>{"Can't save the file"}) << name;
+        EXPECT_EQ(m_messages, std::vector<std::string>{"Can't save the file\n" + m_dir.File(name) + ": the folder does not exist"})
+            << name;
     }
     EXPECT_EQ(ReadFileBytes(m_dir.File("first.hdr")), before);
 }

@@ -183,7 +183,7 @@ TEST_F(ToneMapDlgBatchTest, ASetThatCannotBeWrittenIsNotAddedAndSaysSo)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));  // a file where the folder should be
     blocker.close();
     AddItems(1);
-    EXPECT_EQ(m_messages, std::vector<std::string>{"Can't save the file"});
+    EXPECT_EQ(m_messages, std::vector<std::string>{"Can't save the file\n" + File("no-such") + ": the folder does not exist"});
     EXPECT_TRUE(m_dialog.m_pBatchPanel == nullptr || Panel().GetSetPath().isEmpty());
 }
 
