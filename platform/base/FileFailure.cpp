@@ -22,6 +22,7 @@ std::string FileProblemText(FileProblem problem, int error)
     case FileProblem::kTooLarge: return "the file is too large";
     case FileProblem::kDamaged: return "the file is damaged";
     case FileProblem::kNameTooLong: return "the name is too long";
+    case FileProblem::kDiskError: return "the disk could not be read or written";
     case FileProblem::kOther: break;
     }
     return error != 0 ? std::string(std::strerror(error)) : std::string("the file could not be used");
@@ -38,6 +39,7 @@ FileProblem FileProblemFromErrno(int error, bool creating)
     case ENXIO:
     case ENODEV: return FileProblem::kNotRegular;
     case ENAMETOOLONG: return FileProblem::kNameTooLong;
+    case EIO: return FileProblem::kDiskError;
     case ENOTDIR: return FileProblem::kFolderMissing;
     case ENOENT: return creating ? FileProblem::kFolderMissing : FileProblem::kMissing;
     case EROFS: return creating ? FileProblem::kFolderNotWritable : FileProblem::kReadOnly;

@@ -19,6 +19,7 @@ enum class FileProblem {
     kTooLarge,           // larger than the disk or this program takes
     kDamaged,            // the content is not what the format allows
     kNameTooLong,
+    kDiskError,          // the disk failed to read or write
     kOther,              // anything else the system reports (errno kept)
 };
 

@@ -92,17 +92,26 @@ public:
     // Puts the old files back (an HDR source that the new set brought in goes); false when one could not move.
     bool RollBack(const std::string& folder) const
     {
-        const std::string waiting = WaitingSetFile();
+        const std::string broughtKrv = SourceBroughtIn(folder);
         bool restored = true;
         for (const std::string& name : FileNamesIn(OldFolder()))
             restored = ::rename(Join(OldFolder(), name).c_str(), Join(folder, name).c_str()) == 0 && restored;
-        int mode = -1;
-        if (restored && !waiting.empty() && ReadBatchSetMode(waiting, mode) && mode == kBatchSetHdr) {
-            const std::string krvName = fs::path(waiting).stem().string() + kKrvExtension;
-            if (!Exists(Join(NewFolder(), krvName)) && !Exists(Join(OldFolder(), krvName)))
-                ::unlink(Join(folder, krvName).c_str());
-        }
+        if (restored && !broughtKrv.empty())
+            ::unlink(broughtKrv.c_str());
         return restored;
+    }
+
+    // The new HDR source already moved into the folder where no old one waits to go back; empty if none.
+    std::string SourceBroughtIn(const std::string& folder) const
+    {
+        const std::string waiting = WaitingSetFile();
+        int mode = -1;
+        if (waiting.empty() || !ReadBatchSetMode(waiting, mode) || mode != kBatchSetHdr)
+            return {};
+        const std::string krvName = fs::path(waiting).stem().string() + kKrvExtension;
+        if (Exists(Join(NewFolder(), krvName)) || Exists(Join(OldFolder(), krvName)))
+            return {};
+        return Join(folder, krvName);
     }
 
     void Remove() const
