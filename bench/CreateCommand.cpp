@@ -236,9 +236,15 @@ int RunCreate(const BenchArgs& args)
     CHdrImage image;
     const CreateResult result = workflow.Run(request, image);
     if (result.outcome == CreateOutcome::LoadFailed) {
+        // "Cannot read file!", the file, and why on a third line.
         const auto newline = message.find('\n');
-        const std::string file = newline == std::string::npos ? std::string() : message.substr(newline + 1);
-        return BenchFail(file, message.substr(0, newline));
+        std::string file = newline == std::string::npos ? std::string() : message.substr(newline + 1);
+        std::string said = message.substr(0, newline);
+        if (const auto why = file.find('\n'); why != std::string::npos) {
+            said += ": " + file.substr(why + 1);
+            file.resize(why);
+        }
+        return BenchFail(file, said);
     }
     if (result.outcome != CreateOutcome::Merged)
         return BenchFail("create", message.empty() ? "nothing merged" : message);

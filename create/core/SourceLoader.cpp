@@ -74,7 +74,7 @@ std::unique_ptr<SourceExposure> LoadRaster(const std::string& path, float ev, st
 {
     CBitmapImage image;
     if (const int code = image.Load(path); code != 0 || !image.HasPixels()) {
-        error = "cannot read the picture: " + KitFailureReason(code);
+        error = KitFailureReason(code, path);
         return nullptr;
     }
     auto record = RecordFromPicture(image, path, ev);

@@ -38,12 +38,12 @@ const char* KitErrorText(int error)
     }
 }
 
-std::string KitFailureReason(int error)
+std::string KitFailureReason(int error, const std::string& path)
 {
     const FileFailure& failure = LastFileFailure();
     const bool fileError = error == KIT_ERR_FILE_OPEN || error == KIT_ERR_READ || error == KIT_ERR_WRITE;
     if (fileError && failure.problem != FileProblem::kNone)
-        return DescribeFileFailure(failure);
+        return failure.path == path ? FileProblemText(failure.problem, failure.error) : DescribeFileFailure(failure);
     if (error == KIT_ERR_CORRUPT || error == KIT_ERR_READ)
         return FileProblemText(FileProblem::kDamaged);
     return KitErrorText(error);

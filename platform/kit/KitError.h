@@ -23,7 +23,7 @@ void KitSetLastError(int error);
 const char* KitErrorText(int error);
 // The reason for a failed kit call, for messages: for a file that could not be opened, read or
 // written the file and why (FileFailure.h), "the file is damaged" for a damaged one, else the
-// code's text.
-std::string KitFailureReason(int error);
+// code's text. The file is left out when it is the one the caller names (path).
+std::string KitFailureReason(int error, const std::string& path = {});
 // Sets the last error and returns it: the tail of every kit call.
 int KitFail(int error);

@@ -91,7 +91,7 @@ TEST_F(DocumentTest, FailedOpenKeepsThePictureAndSaysWhyOnce)
             EXPECT_EQ(m_messages[0].rfind("Not an HDR image\n", 0), 0u) << m_messages[0];
             EXPECT_NE(m_messages[0].find(path), std::string::npos) << m_messages[0];
         } else {
-            EXPECT_EQ(m_messages[0], "Can't open file:\n" + path) << c.name;
+            EXPECT_EQ(m_messages[0].rfind("Can't open file:\n" + path + ": ", 0), 0u) << m_messages[0];
         }
     }
 }
