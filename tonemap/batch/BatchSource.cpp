@@ -1,5 +1,6 @@
 #include "tonemap/batch/BatchSource.h"
 
+#include "platform/kit/KitError.h"
 #include "tonemap/batch/BatchFolder.h"
 #include "tonemap/batch/BatchSetReplace.h"
 #include "tonemap/engine/PanoSeam.h"
@@ -151,8 +152,8 @@ bool LoadBatchSet(CToneMapEngine& engine, CHdrImage* hdr, const std::string& set
         return false;
     }
     if (record.mode == kBatchSetHdr) {
-        if (hdr->ReadKrv(krvPath) != 0) {
-            reason = "cannot read the set's source " + krvPath;
+        if (const int error = hdr->ReadKrv(krvPath); error != 0) {
+            reason = "cannot read the set's source " + krvPath + ": " + KitFailureReason(error, krvPath);
             return false;
         }
         engine.ClearPseudoSource();
