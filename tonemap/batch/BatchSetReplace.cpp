@@ -182,7 +182,7 @@ public:
     bool Move(const std::string& from, const std::string& to, const std::string& blamed)
     {
         if (m_hook && !m_hook(m_step++)) {
-            m_failure = {FileProblem::kOther, blamed, EIO};
+            m_failure = {FileProblem::kDiskError, blamed, EIO};
             return false;
         }
         if (::rename(from.c_str(), to.c_str()) == 0)
