@@ -12,6 +12,7 @@
 #include "create/dialog/AlignDlg.h"
 #include "create/dialog/CreateHdrDlg.h"
 #include "create/dialog/CreateWorkflowWindows.h"
+#include "platform/base/FileFailure.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/SafeFileWriter.h"
 #include "platform/kit/KitError.h"
@@ -212,7 +213,7 @@ bool CTonalithDoc::SaveHdrDocument(const QString& path)
             return false;
     } else {
         if (!m_hdr.WriteKrv(file)) {
-            AfxMessageBox("Can't save the file");
+            AfxMessageBox(WithFileFailure("Can't save the file"));
             return false;
         }
         if (!WritePreviewBeside(path))

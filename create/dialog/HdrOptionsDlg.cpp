@@ -4,6 +4,7 @@
 #include "create/dialog/DialogItemAccess.h"
 #include "image/MergeCurveTable.h"
 #include "platform/base/MessageBox.h"
+#include "platform/base/FileFailure.h"
 #include "platform/qt/AppFolders.h"
 #include "platform/qt/Profile.h"
 #include "platform/qt/ProfileKeys.h"
@@ -228,7 +229,7 @@ void CHdrOptionsDlg::OnOK()
                   {m_nResponse == kCustom && m_pResponseTable, m_curveResponse, m_strResponseFile}};
     for (const auto& c : curves)
         if (c.custom && (c.file.isEmpty() || !c.curve.SaveCurve(c.file, LinkRule::kRefuse)))
-            AfxMessageBox("Can't save the file");
+            AfxMessageBox(WithFileFailure("Can't save the file"));
     if (!ReadControls())
         return;
     EndDialog(IDOK);
@@ -255,5 +256,5 @@ void CHdrOptionsDlg::OnSaveProfile()
     if (dialog.exec() != QDialog::Accepted)
         return;
     if (!m_curveWeighting.SaveCurve(dialog.FinalPath(), LinkRule::kFollow))
-        AfxMessageBox("Can't save the file");
+        AfxMessageBox(WithFileFailure("Can't save the file"));
 }

@@ -3,6 +3,7 @@
 
 #include "tonemap/dialog/ToneMapDlg.h"
 
+#include "platform/base/FileFailure.h"
 #include "platform/qt/Profile.h"
 #include "platform/qt/ProfileKeys.h"
 #include "platform/qt/WinConstants.h"
@@ -100,7 +101,7 @@ bool CToneMapDlg::SaveResult(const QString& path, LinkRule links)
     case FinalSaveResult::kSaved: return true;
     case FinalSaveResult::kReadOnly: MessageBox(kReadOnlyFile, MB_OK); break;
     case FinalSaveResult::kNoMemory: MessageBox("Memory allocation error!", MB_OK | MB_ICONERROR); break;
-    case FinalSaveResult::kFailed: MessageBox(kSaveFailed, MB_OK | MB_ICONERROR); break;
+    case FinalSaveResult::kFailed: MessageBox(WithFileFailure(kSaveFailed), MB_OK | MB_ICONERROR); break;
     }
     return false;
 }

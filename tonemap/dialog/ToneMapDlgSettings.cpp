@@ -4,6 +4,7 @@
 #include "tonemap/dialog/ToneMapDlg.h"
 
 #include "platform/archive/ToneSettingsFile.h"
+#include "platform/base/FileFailure.h"
 #include "platform/qt/WinConstants.h"
 #include "res/Resource.h"
 #include "tonemap/engine/filters/FilterTable.h"
@@ -54,7 +55,7 @@ void CToneMapDlg::OnSaveSettings()
     SetEngineInputs();
     StoreSliderValues();
     if (!WriteToneSettingsFile(path.toStdString(), CaptureToneSettings(*this)))
-        MessageBox("Can't save the file", MB_OK | MB_ICONERROR);
+        MessageBox(WithFileFailure("Can't save the file"), MB_OK | MB_ICONERROR);
 }
 
 void CToneMapDlg::OnLoadSettings()
