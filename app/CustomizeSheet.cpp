@@ -3,7 +3,7 @@
 #include "app/CommandBarsCustomizer.h"
 #include "platform/qt/CommandAction.h"
 #include "platform/qt/WindowText.h"
-#include "ui/SkinPalette.h"
+#include "ui/StandardDialogPalette.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -59,26 +59,6 @@ QToolBar* BarOf(const QListWidgetItem* item)
 {
     return item ? qobject_cast<QToolBar*>(item->data(kBarRole).value<QObject*>()) : nullptr;
 }
-
-// The skin's colours in place of Qt's light default, so the sheet matches the program.
-QPalette SheetPalette()
-{
-    const auto color = [](COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); };
-    QPalette palette;
-    for (auto role : {QPalette::Window, QPalette::Button, QPalette::Mid})
-        palette.setColor(role, color(SkinPalette::kPanel));
-    for (auto role : {QPalette::Base, QPalette::AlternateBase, QPalette::ToolTipBase})
-        palette.setColor(role, color(SkinPalette::kEditBack));
-    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::ToolTipText})
-        palette.setColor(role, color(SkinPalette::kBlack));
-    palette.setColor(QPalette::Light, color(SkinPalette::kFrameOuter));
-    palette.setColor(QPalette::Dark, color(SkinPalette::kFrameInner));
-    palette.setColor(QPalette::Highlight, color(SkinPalette::kSelection));
-    palette.setColor(QPalette::HighlightedText, color(SkinPalette::kWhite));
-    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        palette.setColor(QPalette::Disabled, role, color(SkinPalette::kFrameInner));
-    return palette;
-}
 }  // namespace
 
 CCustomizeSheet::CCustomizeSheet(CCommandBarsCustomizer* bars, std::span<const MenuPopup> menus, ActionLookup lookup,
@@ -87,7 +67,7 @@ CCustomizeSheet::CCustomizeSheet(CCommandBarsCustomizer* bars, std::span<const M
 {
     setObjectName(QStringLiteral("CustomizeSheet"));
     setWindowTitle(QStringLiteral("Customize"));
-    setPalette(SheetPalette());
+    setPalette(StandardDialogPalette());
     m_pPages = new QTabWidget(this);
     m_pPages->addTab(MakeCommandsPage(), QStringLiteral("&Commands"));
     m_pPages->addTab(MakeToolBarsPage(), QStringLiteral("&Toolbars"));
@@ -98,7 +78,9 @@ CCustomizeSheet::CCustomizeSheet(CCommandBarsCustomizer* bars, std::span<const M
     layout->addWidget(m_pPages);
     layout->addWidget(buttons);
     connect(m_pBars, &CCommandBarsCustomizer::BarsChanged, this, &CCustomizeSheet::RefreshToolBars);
-    resize(520, 400);
+    // A sheet of fixed size, as property sheets are: a window manager then draws no resize
+    // handle (a light strip) under it.
+    setFixedSize(520, 400);
 }
 
 QWidget* CCustomizeSheet::MakeCommandsPage()

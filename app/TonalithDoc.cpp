@@ -12,6 +12,7 @@
 #include "create/dialog/AlignDlg.h"
 #include "create/dialog/CreateHdrDlg.h"
 #include "create/dialog/CreateWorkflowWindows.h"
+#include "platform/base/FileFailure.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/SafeFileWriter.h"
 #include "platform/kit/KitError.h"
@@ -20,12 +21,10 @@
 #include "platform/qt/RepaintingWork.h"
 #include "platform/qt/WaitCursor.h"
 #include "res/Resource.h"
-#include "ui/FileDialogColumns.h"
-#include "ui/SaveDialogSuffix.h"
+#include "ui/SaveFileDialog.h"
 #include "ui/TaskProgressDlg.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -214,7 +213,7 @@ bool CTonalithDoc::SaveHdrDocument(const QString& path)
             return false;
     } else {
         if (!m_hdr.WriteKrv(file)) {
-            AfxMessageBox("Can't save the file");
+            AfxMessageBox(WithFileFailure("Can't save the file"));
             return false;
         }
         if (!WritePreviewBeside(path))
@@ -229,16 +228,12 @@ QString CTonalithDoc::RunSaveDialog(const SaveDialogRequest& request)
     const QString hdrFilter = QStringLiteral("Radiance HDR file (*.hdr)");
     const QString krvFilter = QStringLiteral("KORVA Compresed file (*.krv)");
     const QStringList filters = request.krv ? QStringList{krvFilter, hdrFilter} : QStringList{hdrFilter, krvFilter};
-    QFileDialog dialog(MainFrame(), QStringLiteral("Save HDR image"), request.folder);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    CSaveFileDialog dialog(MainFrame(), QStringLiteral("Save HDR image"), request.folder);
     dialog.setNameFilters(filters);
-    AddSelectedFilterExtension(dialog);
     dialog.selectFile(request.fileName);
-    SizeFileDialogColumnsToContent(&dialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (dialog.exec() != QDialog::Accepted)
         return {};
-    return dialog.selectedFiles().constFirst();
+    return dialog.FinalPath();
 }
 
 bool CTonalithDoc::DoSave(const QString& /*path*/, bool replace)

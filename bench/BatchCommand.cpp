@@ -11,9 +11,11 @@
 
 #include "bench/BenchCommand.h"
 #include "bench/TonemapRequest.h"
+#include "platform/base/FileFailure.h"
 #include "platform/base/MessageBox.h"
 #include "tonemap/batch/BatchFolder.h"
 #include "tonemap/batch/BatchRun.h"
+#include "tonemap/batch/BatchSetReplace.h"
 #include "tonemap/batch/BatchSource.h"
 #include "tonemap/batch/EngineBatchHost.h"
 #include "tonemap/engine/finishing/KelvinTable.h"
@@ -28,6 +30,14 @@ void RouteMessagesToStderr()
         std::fprintf(stderr, "halvora-bench: %s\n", text.c_str());
         return int(IDOK);
     });
+}
+
+// "<file>: Can't save the file: <why>", naming the file that blocked the save.
+int SaveFailed(const FileFailure& failure, const std::string& fallbackPath)
+{
+    if (failure.problem == FileProblem::kNone)
+        return BenchFail(fallbackPath, kCannotSave);
+    return BenchFail(failure.path, std::string(kCannotSave) + ": " + FileProblemText(failure.problem, failure.error));
 }
 
 std::string CheckedSetPath(const std::string& folder, const std::string& set, std::string& why)
@@ -60,11 +70,12 @@ int NewSet(const BenchArgs& args)
         engine.m_pSourceHdr = &source;
     }
     CreateFolderPath(args[0]);
-    if (!BatchSetIsReplaceable(setPath))
-        return BenchFail(BatchSetFilePath(setPath), kCannotSave);
-    DeleteBatchSetFiles(setPath);
-    if (!WriteBatchSet(engine, BatchSetFilePath(setPath)))
-        return BenchFail(BatchSetFilePath(setPath), kCannotSave);
+    FileFailure failure;
+    const auto write = [&engine](const std::string& setFile, const std::string& finalSetFile) {
+        return WriteBatchSet(engine, setFile, finalSetFile);
+    };
+    if (!ReplaceBatchSet(setPath, write, failure))
+        return SaveFailed(failure, BatchSetFilePath(setPath));
     return 0;
 }
 
@@ -112,7 +123,7 @@ int AddItem(const BenchArgs& args)
         return BenchFail("batch add", "the method rendered nothing");
     const std::string itemPath = NextBatchItemPath(setPath);
     if (!WriteBatchItemFile(itemPath, CaptureBatchItem(engine, engine.m_previewImage)))
-        return BenchFail(itemPath, kCannotSave);
+        return SaveFailed(LastFileFailure(), itemPath);
     std::printf("%s\n", itemPath.c_str());
     return 0;
 }

@@ -25,8 +25,10 @@ bool BenchParseInt(const std::string& text, int& value);
 // Messages of the imaging code land in message (the last one said wins) instead of a window;
 // each is answered with answer (IDOK, IDNO, ...).
 void BenchKeepLastMessage(std::string& message, int answer);
-// A kit error code as a reason: "the file is damaged or truncated (kit error 6)".
+// A kit error code as a reason: "the file is damaged (kit error 6)", "x.jpg: the disk is full (kit error 4)".
 std::string BenchKitReason(int error);
+// "cannot write the file", or "cannot write S.krv: the disk is full" when the last save noted why.
+std::string BenchWriteReason();
 // Lower-case extension without the dot ("" when there is none).
 std::string BenchExtension(const std::string& path);
 // "0", "1" or "2" as a choice; false for anything else.

@@ -10,7 +10,9 @@
 #include <string>
 
 #include "bench/BenchCommand.h"
+#include "platform/base/FileFailure.h"
 #include "platform/base/MessageBox.h"
+#include "platform/base/WorkerWaiting.h"
 #include "platform/kit/KitError.h"
 
 namespace {
@@ -79,7 +81,13 @@ void BenchKeepLastMessage(std::string& message, int answer)
 
 std::string BenchKitReason(int error)
 {
-    return std::string(KitErrorText(error)) + " (kit error " + std::to_string(error) + ")";
+    return KitFailureReason(error) + " (kit error " + std::to_string(error) + ")";
+}
+
+std::string BenchWriteReason()
+{
+    const std::string detail = DescribeFileFailure(LastFileFailure());
+    return detail.empty() ? "cannot write the file" : "cannot write " + detail;
 }
 
 std::string BenchExtension(const std::string& path)
@@ -117,6 +125,7 @@ bool BenchParseNumbers(const std::string& text, std::vector<float>& numbers)
 
 int main(int argc, char** argv)
 {
+    EnsureOwnWorkerWaiting(argv);
     std::setlocale(LC_NUMERIC, "C");
     if (argc < 2)
         return Usage();

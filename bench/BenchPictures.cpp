@@ -38,7 +38,7 @@ bool BenchWriteHdr(const std::string& path, const CHdrImage& image, std::string&
                          : (ext == "hdr" || ext == "hdri") ? image.WriteRadiance(path) == 0
                                                            : false;
     if (!written)
-        why = ext == "krv" || ext == "hdr" || ext == "hdri" ? "cannot write the file" : "unknown HDR extension";
+        why = ext == "krv" || ext == "hdr" || ext == "hdri" ? BenchWriteReason() : "unknown HDR extension";
     return written;
 }
 

@@ -236,16 +236,22 @@ int RunCreate(const BenchArgs& args)
     CHdrImage image;
     const CreateResult result = workflow.Run(request, image);
     if (result.outcome == CreateOutcome::LoadFailed) {
+        // "Cannot read file!", the file, and why on a third line.
         const auto newline = message.find('\n');
-        const std::string file = newline == std::string::npos ? std::string() : message.substr(newline + 1);
-        return BenchFail(file, message.substr(0, newline));
+        std::string file = newline == std::string::npos ? std::string() : message.substr(newline + 1);
+        std::string said = message.substr(0, newline);
+        if (const auto why = file.find('\n'); why != std::string::npos) {
+            said += ": " + file.substr(why + 1);
+            file.resize(why);
+        }
+        return BenchFail(file, said);
     }
     if (result.outcome != CreateOutcome::Merged)
         return BenchFail("create", message.empty() ? "nothing merged" : message);
     std::printf("merged %dx%d weighting %d response %d route %s\n", image.GetWidth(), image.GetHeight(),
                 result.weighting, result.response, result.route == CreateRoute::Align ? "align" : "direct");
     if (image.WriteRadiance(options.output) != 0)
-        return BenchFail(options.output, message.empty() ? "cannot write the file" : message);
+        return BenchFail(options.output, message.empty() ? BenchWriteReason() : message);
     if (alignSeconds >= 0.0)
         std::fprintf(stderr, "initial alignment %.3f s\n", alignSeconds);
     return 0;

@@ -131,7 +131,7 @@ int Load(const BenchArgs& args)
     }
     engine.StoreSliderValues();
     if (!WriteToneSettingsFile(out, CaptureToneSettings(engine)))
-        return BenchFail(out, "cannot write the file");
+        return BenchFail(out, BenchWriteReason());
     return failed ? 1 : 0;
 }
 

@@ -1,4 +1,5 @@
-// memory dump FILE: the memory-slot store as read, "[name]" then its "key=value" lines.
+// memory dump FILE: the memory-slot store as read, "[name]" then its "key=value" lines (the
+// lines the store keeps without reading them are not shown).
 // memory copy IN OUT: reads IN and writes it again as the Tone Mapping dialog does at its end.
 
 #include "bench/BenchCommand.h"
@@ -18,7 +19,8 @@ int Dump(const std::string& path)
     for (const CIniStore::Section& section : store.Sections()) {
         std::printf("[%s]\n", section.name.c_str());
         for (const CIniStore::Entry& entry : section.entries)
-            std::printf("%s=%s\n", entry.key.c_str(), entry.value.c_str());
+            if (!entry.kept)
+                std::printf("%s=%s\n", entry.key.c_str(), entry.value.c_str());
     }
     return 0;
 }
@@ -30,7 +32,7 @@ int Copy(const std::string& in, const std::string& out)
     if (!store.ReadFile(in, &reason))
         return BenchFail(in, reason);
     if (!store.WriteFile(out))
-        return BenchFail(out, "cannot write the file");
+        return BenchFail(out, BenchWriteReason());
     return 0;
 }
 

@@ -58,7 +58,7 @@ int RunMerge(const BenchArgs& args)
         return BenchFail("merge", message.empty() ? "nothing merged" : message);
     const double merged = BenchSeconds();
     if (image.WriteRadiance(out) != 0)
-        return BenchFail(out, message.empty() ? "cannot write the file" : message);
+        return BenchFail(out, message.empty() ? BenchWriteReason() : message);
     const double written = BenchSeconds();
     std::printf("%dx%d from %zu pictures: load %.3f s, merge %.3f s, write %.3f s\n", image.GetWidth(),
                 image.GetHeight(), sources.size(), loaded - start, merged - loaded, written - merged);

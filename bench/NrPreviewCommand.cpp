@@ -114,7 +114,7 @@ int RunNrPreview(const BenchArgs& args)
     if (result.CreateFromRgb24(reduced.data(), r.size, r.size) != 0)
         return BenchFail("nrpreview", "not enough memory");
     if (const int code = result.Save(r.out))
-        return BenchFail(r.out, "cannot write the picture, kit error " + std::to_string(code));
+        return BenchFail(r.out, "cannot write the picture: " + BenchKitReason(code));
     std::printf("crop %d %d amount %d\n", x, y, amount);
     return 0;
 }

@@ -46,10 +46,10 @@ int RunRgbe(const BenchArgs& args)
     message.clear();
     if (IsRadiance(outExt)) {
         if (image.WriteRadiance(out) != 0)
-            return BenchFail(out, reason("cannot write the file"));
+            return BenchFail(out, reason(BenchWriteReason()));
     } else if (outExt == "krv") {
         if (!image.WriteKrv(out))
-            return BenchFail(out, reason("cannot write the file"));
+            return BenchFail(out, reason(BenchWriteReason()));
     } else {
         return BenchFail(out, "unknown HDR extension (expected .hdr, .hdri or .krv)");
     }

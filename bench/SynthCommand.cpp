@@ -63,7 +63,7 @@ int RunSynth(const BenchArgs& args)
     image.AdoptPixels(std::move(pixels), width, height);
     const std::string ext = BenchExtension(args[0]);
     const bool ok = ext == "krv" ? image.WriteKrv(args[0]) : image.WriteRadiance(args[0]) == 0;
-    return ok ? 0 : BenchFail(args[0], "cannot write the file");
+    return ok ? 0 : BenchFail(args[0], BenchWriteReason());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "image/HdrImage.h"
 #include "image/RadianceCodec.h"
 #include "platform/base/MessageBox.h"
+#include "platform/base/FileFailure.h"
 #include "platform/base/RegularFile.h"
 #include "platform/base/SafeFileWriter.h"
 #include "platform/base/SizeLimits.h"
@@ -177,7 +178,7 @@ int CHdrImage::ReadRadiance(const std::string& path)
 {
     std::FILE* file = OpenRegularFile(path);
     if (!file) {
-        AfxMessageBox("Can't open file:\n" + path);
+        AfxMessageBox("Can't open file:\n" + DescribeFileFailure({LastFileFailure().problem, path, LastFileFailure().error}));
         return -1;
     }
     RadianceHeader header;
@@ -255,7 +256,7 @@ int CHdrImage::WriteRadiance(const std::string& path) const
 {
     CSafeFileWriter writer;
     if (!writer.Open(path)) {
-        AfxMessageBox("Can't save the file");
+        AfxMessageBox(WithFileFailure("Can't save the file"));
         return -1;
     }
     const std::string header =
@@ -265,7 +266,7 @@ int CHdrImage::WriteRadiance(const std::string& path) const
                     writer.Commit();
     if (!ok) {
         writer.Abandon();
-        AfxMessageBox("Can't save the file");
+        AfxMessageBox(WithFileFailure("Can't save the file"));
         return -1;
     }
     return 0;

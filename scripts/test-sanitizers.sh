@@ -15,5 +15,5 @@ cmake --build "$build" --parallel "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 LSAN_OPTIONS=suppressions="$PWD/scripts/sanitizers/lsan-tests.supp":print_suppressions=0 \
-QT_QPA_PLATFORM=offscreen OMP_WAIT_POLICY=passive \
+QT_QPA_PLATFORM=offscreen \
   ctest --test-dir "$build" --output-on-failure --parallel "$jobs"

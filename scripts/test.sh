@@ -6,5 +6,6 @@ cd "$(dirname "$0")/.."
 build=${HALVORA_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" --parallel
-# Tests run side by side: idle OpenMP threads must sleep, not spin on cores the others need.
-OMP_WAIT_POLICY=passive QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
+# Tests run side by side, as the program runs beside other programs: every test program sets
+# its worker threads' waiting itself, as the program does.
+QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"

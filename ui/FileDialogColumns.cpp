@@ -1,9 +1,11 @@
 #include "ui/FileDialogColumns.h"
 
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QPointer>
+#include <QRect>
 #include <QScreen>
 #include <QTimer>
 #include <QTreeView>
@@ -11,10 +13,6 @@
 #include <algorithm>
 
 namespace {
-// A very long file name must not push the other columns out of sight.
-constexpr double kNameShareLimit = 0.6;
-const char kWidened[] = "halvoraColumnsWidened";
-
 void SizeColumns(QTreeView* view)
 {
     QHeaderView* header = view->header();
@@ -22,30 +20,61 @@ void SizeColumns(QTreeView* view)
         view->resizeColumnToContents(column);
 }
 
-// After the dialog grew: the names keep their full width unless the other columns would
-// then leave the view; even so the names get their share.
+// After the dialog grew: the names keep their full width, up to the width of the list.
 void FitNameColumn(QTreeView* view)
 {
     QHeaderView* header = view->header();
     const int viewport = view->viewport()->width();
-    const int room = std::max(viewport - (header->length() - header->sectionSize(0)),
-                              int(viewport * kNameShareLimit));
-    if (room > 0 && header->sectionSize(0) > room)
-        header->resizeSection(0, room);
+    if (viewport > 0 && header->sectionSize(0) > viewport)
+        header->resizeSection(0, viewport);
 }
 
-// Once, at the first folder: the dialog grows (within its screen) so that every column shows.
+// Keeps the dialog centred over the window it was opened from after it changed its size, so
+// that window's own buttons do not show along its edge as a second row; within the screen.
+void CentreOverParent(QFileDialog* dialog)
+{
+    const QWidget* parent = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+    const QScreen* screen = dialog->screen();
+    if (!parent || !parent->isVisible() || !screen)
+        return;
+    QRect frame = dialog->frameGeometry();
+    frame.moveCenter(parent->frameGeometry().center());
+    const QRect room = screen->availableGeometry();
+    frame.moveLeft(std::max(room.left(), std::min(frame.left(), room.right() + 1 - frame.width())));
+    frame.moveTop(std::max(room.top(), std::min(frame.top(), room.bottom() + 1 - frame.height())));
+    dialog->move(frame.topLeft());
+}
+
+// Centres the dialog once it is on screen, where the window manager may have put it anywhere.
+class CentreWhenShown : public QObject {
+public:
+    explicit CentreWhenShown(QFileDialog* dialog) : QObject(dialog), m_dialog(dialog) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_dialog && event->type() == QEvent::Show)
+            QTimer::singleShot(0, m_dialog, [dialog = m_dialog] { CentreOverParent(dialog); });
+        return false;
+    }
+
+private:
+    QFileDialog* m_dialog;
+};
+
+// At each folder: the dialog grows (within its screen, never shrinking) so that every column
+// shows, and stays centred.
 void WidenToFit(QFileDialog* dialog, QTreeView* view)
 {
-    if (dialog->property(kWidened).toBool())
-        return;
-    dialog->setProperty(kWidened, true);
     const int overflow = view->header()->length() - view->viewport()->width();
     const QScreen* screen = dialog->screen();
     if (overflow <= 0 || !screen)
         return;
     const int width = std::min(dialog->width() + overflow + view->frameWidth() * 2, screen->availableGeometry().width());
+    if (width <= dialog->width())
+        return;
     dialog->resize(width, dialog->height());
+    CentreOverParent(dialog);
 }
 }  // namespace
 
@@ -68,5 +97,6 @@ void SizeFileDialogColumnsToContent(QFileDialog* dialog)
             FitNameColumn(guarded);
         });
     });
+    dialog->installEventFilter(new CentreWhenShown(dialog));
     SizeColumns(view);
 }

@@ -4,6 +4,7 @@
 #include "res/Resource.h"
 #include "res/dialogs/DialogTemplates.h"
 #include "ui/FileDialogColumns.h"
+#include "ui/StandardDialogPalette.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -36,6 +37,7 @@ CPrevFileDlg::CPrevFileDlg(bool openFileDialog, const QString& defaultExtension,
     : QFileDialog(parent), m_panel(FindDialogTemplate(IDD_OPEN_PREVIEW))
 {
     setOption(QFileDialog::DontUseNativeDialog, true);
+    ApplyStandardDialogPalette(this);
     setAcceptMode(openFileDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     setFileMode(openFileDialog ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (!defaultExtension.isEmpty())

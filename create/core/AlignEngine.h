@@ -47,7 +47,7 @@ public:
     double AlignmentCost(int offsetX, int offsetY, float angle) const;
     void OnAlignView();
     // The angle that best matches the crops at these offsets, searched from 0; the present
-    // angle when the best lies beyond the limit.
+    // angle when the best lies beyond the limit or gains no more than the crop's noise.
     double SearchRotation(int offsetX, int offsetY) const;
     // Timer 1: the initial alignment of every pair.
     void OnTimer(int timerId);
@@ -125,6 +125,7 @@ private:
 
     void StretchBrightness(std::uint8_t* crop, int pixelCount);
     void SearchOffset(int& offsetX, int& offsetY, bool horizontal) const;
+    double ShiftRise(int offsetX, int offsetY, float angle) const;
     void CropForSearch();
     void InitialAlignment();
     int ViewCentreX() const;

@@ -7,6 +7,7 @@
 #include "create/core/AlignEngine.h"
 #include "image/BitmapImage.h"
 #include "platform/base/MessageBox.h"
+#include "platform/base/FileFailure.h"
 #include "platform/base/SafeFileWriter.h"
 
 namespace {
@@ -107,7 +108,7 @@ bool CAlignEngine::SaveAligned8(std::vector<std::uint8_t> rgb, int width, int he
     image.m_nJpegQuality = m_nJpegQuality;
     image.m_bFullChroma = m_bJpegFullChroma;
     if (image.Save(path) != 0) {
-        AfxMessageBox("Can't save the file");
+        AfxMessageBox(WithFileFailure("Can't save the file"));
         return false;
     }
     return true;

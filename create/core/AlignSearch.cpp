@@ -16,6 +16,9 @@ constexpr int kSearchRounds = 4;
 constexpr int kMaxTries = 24;
 constexpr int kShiftLimit = 80;     // a larger shift found is not taken
 constexpr double kAngleLimit = 10.0;
+// The least gain in cost an angle must bring: one grey level on one pixel in a hundred. A
+// nearly white crop changes its cost by less than this for any small turn, by noise alone.
+constexpr double kMinAngleGain = 0.01;
 
 // The middle of three values ordered by magnitude.
 int MiddleByMagnitude(int values[3])
@@ -100,12 +103,28 @@ void CAlignEngine::SearchOffset(int& offsetX, int& offsetY, bool horizontal) con
         offsetY = StepSearch(offsetY, 16, 1, [&](int y) { return AlignmentCost(offsetX, y, angle); });
 }
 
+// How much the cost rises for a one-pixel shift away from the offsets: what the crop offers
+// the search. A nearly flat crop offers almost nothing, and its cost moves by noise.
+double CAlignEngine::ShiftRise(int offsetX, int offsetY, float angle) const
+{
+    const double neighbours = std::min({AlignmentCost(offsetX + 1, offsetY, angle), AlignmentCost(offsetX - 1, offsetY, angle),
+                                        AlignmentCost(offsetX, offsetY + 1, angle), AlignmentCost(offsetX, offsetY - 1, angle)});
+    return neighbours - AlignmentCost(offsetX, offsetY, angle);
+}
+
 // From angle 0 in steps from 5 degrees down; fractional candidates, since hand-held brackets
-// turn by a fraction of a degree. An angle beyond the limit is not taken.
+// turn by a fraction of a degree. An angle beyond the limit is not taken, nor one that gains
+// no more than the crop's noise: a quarter of a one-pixel shift's rise, and at least
+// kMinAngleGain. Otherwise a nearly white crop turns to fit its noise.
 double CAlignEngine::SearchRotation(int offsetX, int offsetY) const
 {
     const double angle = StepSearch(0.0, 5.0, 0.1, [&](double a) { return AlignmentCost(offsetX, offsetY, float(a)); });
-    return std::fabs(angle) < kAngleLimit ? angle : m_dAngle;
+    if (std::fabs(angle) >= kAngleLimit)
+        return m_dAngle;
+    const float present = float(m_dAngle);
+    const double gain = AlignmentCost(offsetX, offsetY, present) - AlignmentCost(offsetX, offsetY, float(angle));
+    const double noise = std::max(ShiftRise(offsetX, offsetY, present) / 4.0, kMinAngleGain);
+    return gain > noise ? angle : m_dAngle;
 }
 
 // The search compares the crops as they are, with the current one's brightness matched to

@@ -39,7 +39,7 @@ CreateOutcome CCreateWorkflow::LoadSources(const CreateRequest& request, SourceE
     const SourceLoadResult loaded = LoadSourceExposures(request.paths, request.evs, &progress, sources);
     m_host.CloseProgressWindow();
     if (loaded.status == SourceLoadStatus::Failed) {
-        AfxMessageBox("Cannot read file!\n" + loaded.failedPath, MB_OK);
+        AfxMessageBox("Cannot read file!\n" + loaded.failedPath + (loaded.error.empty() ? "" : "\n" + loaded.error), MB_OK);
         m_host.ShowHelpPage("index.htm");
     }
     if (loaded.status == SourceLoadStatus::Loaded)

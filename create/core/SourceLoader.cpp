@@ -15,6 +15,7 @@
 #include "image/HdrImage.h"
 #include "image/RawDecode.h"
 #include "platform/base/ProgressHost.h"
+#include "platform/kit/KitError.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ std::unique_ptr<SourceExposure> LoadRaster(const std::string& path, float ev, st
 {
     CBitmapImage image;
     if (const int code = image.Load(path); code != 0 || !image.HasPixels()) {
-        error = "cannot read the picture (kit error " + std::to_string(code) + ")";
+        error = KitFailureReason(code, path);
         return nullptr;
     }
     auto record = RecordFromPicture(image, path, ev);

@@ -35,7 +35,8 @@ public:
     // Shows a help page of the Quick Help pane; may be empty.
     std::function<void(const QString& page)> m_showHelpPage;
 
-    int m_nHighestVisitedPair = -1;
+    // Line 0 is selected at the start; OK asks only while a later line was never visited.
+    int m_nHighestVisitedPair = 0;
     int m_nMaskTool = CAlignImageStatic::kToolPan;
     int m_nViewMode = 0;  // 0 Mix, 1 Diff
     int m_nZoom = 1;

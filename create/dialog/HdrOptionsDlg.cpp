@@ -4,6 +4,7 @@
 #include "create/dialog/DialogItemAccess.h"
 #include "image/MergeCurveTable.h"
 #include "platform/base/MessageBox.h"
+#include "platform/base/FileFailure.h"
 #include "platform/qt/AppFolders.h"
 #include "platform/qt/Profile.h"
 #include "platform/qt/ProfileKeys.h"
@@ -11,6 +12,7 @@
 #include "platform/qt/WindowText.h"
 #include "res/Resource.h"
 #include "tonemap/engine/ToneMapEngine.h"
+#include "ui/SaveFileDialog.h"
 #include "ui/SkinButton.h"
 
 #include <QApplication>
@@ -227,7 +229,7 @@ void CHdrOptionsDlg::OnOK()
                   {m_nResponse == kCustom && m_pResponseTable, m_curveResponse, m_strResponseFile}};
     for (const auto& c : curves)
         if (c.custom && (c.file.isEmpty() || !c.curve.SaveCurve(c.file, LinkRule::kRefuse)))
-            AfxMessageBox("Can't save the file");
+            AfxMessageBox(WithFileFailure("Can't save the file"));
     if (!ReadControls())
         return;
     EndDialog(IDOK);
@@ -250,11 +252,9 @@ void CHdrOptionsDlg::OnLoadProfile()
 
 void CHdrOptionsDlg::OnSaveProfile()
 {
-    QFileDialog dialog(this, QStringLiteral("Save Profile"), WritableDataFolder(), QString::fromLatin1(kProfileFilter));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("wpr"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    CSaveFileDialog dialog(this, QStringLiteral("Save Profile"), WritableDataFolder(), QString::fromLatin1(kProfileFilter));
+    if (dialog.exec() != QDialog::Accepted)
         return;
-    if (!m_curveWeighting.SaveCurve(dialog.selectedFiles().front(), LinkRule::kFollow))
-        AfxMessageBox("Can't save the file");
+    if (!m_curveWeighting.SaveCurve(dialog.FinalPath(), LinkRule::kFollow))
+        AfxMessageBox(WithFileFailure("Can't save the file"));
 }

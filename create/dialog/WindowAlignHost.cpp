@@ -1,10 +1,9 @@
 #include "create/dialog/WindowAlignHost.h"
 
 #include "platform/base/ProgressHost.h"
-#include "ui/SaveDialogSuffix.h"
+#include "ui/SaveFileDialog.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 
 void CWindowAlignHost::OpenProgressWindow(const std::string& title) { m_progress.Open(title); }
@@ -23,17 +22,14 @@ QStringList CWindowAlignHost::NameFilters(const std::string& filter)
 
 std::string CWindowAlignHost::AskSaveFileName(const SaveFileRequest& request)
 {
-    QFileDialog dialog(m_pDialogOwner, QString::fromStdString(request.title));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
+    CSaveFileDialog dialog(m_pDialogOwner, QString::fromStdString(request.title));
     dialog.setNameFilters(NameFilters(request.filter));
-    AddSelectedFilterExtension(dialog);
     const QFileInfo initial(QString::fromStdString(request.initialPath));
     dialog.setDirectory(initial.absolutePath());
     dialog.selectFile(QString::fromStdString(request.fileName));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (dialog.exec() != QDialog::Accepted)
         return std::string();
-    return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
+    return QFile::encodeName(dialog.FinalPath()).toStdString();
 }
 
 void CWindowAlignHost::SetStatus(const std::string& text)

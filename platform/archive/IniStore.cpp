@@ -1,5 +1,6 @@
 #include "platform/archive/IniStore.h"
 
+#include "platform/base/FileFailure.h"
 #include "platform/base/RegularFile.h"
 #include "platform/base/SafeFileWriter.h"
 
@@ -58,51 +59,107 @@ bool CIniStore::ReadFile(const std::string& path, std::string* reason)
 
 void CIniStore::ReadText(std::string_view text)
 {
-    std::string section;
+    const std::size_t firstEnd = text.find('\n');
+    if (!m_lineEndKnown && firstEnd != std::string_view::npos) {
+        m_lineEnd = firstEnd > 0 && text[firstEnd - 1] == '\r' ? "\r\n" : "\n";
+        m_lineEndKnown = true;
+    }
+    const bool crLf = m_lineEnd == "\r\n";
+    int section = -1;
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (line.size() > kMaxLine)
-            continue;
-        if (!line.empty() && line.back() == '\r')
+        // The line end is the file's; a stray CR in an LF file stays part of its line.
+        if (crLf && !line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         ReadLine(line, section);
     }
 }
 
-void CIniStore::ReadLine(std::string_view line, std::string& section)
+void CIniStore::ReadLine(std::string_view line, int& section)
 {
-    line = TrimLeft(line);
-    if (line.empty() || line.front() == ';')
-        return;
-    if (line.front() == '[' && line.back() == ']') {
-        while (!line.empty() && line.front() == '[')
-            line.remove_prefix(1);
-        while (!line.empty() && line.back() == ']')
-            line.remove_suffix(1);
-        section.assign(line);
+    std::string_view content = TrimLeft(line);
+    if (!content.empty() && content.back() == '\r')
+        content.remove_suffix(1);
+    const bool header = line.size() <= kMaxLine && !content.empty() && content.front() == '[' && content.back() == ']';
+    if (header) {
+        while (!content.empty() && content.front() == '[')
+            content.remove_prefix(1);
+        while (!content.empty() && content.back() == ']')
+            content.remove_suffix(1);
+        const std::string name(content);
+        section = FindSection(name);
+        if (section >= 0) {
+            KeepLine(section, line);  // a second header of a section: its lines join the first
+            return;
+        }
+        section = AddSection(name);
+        m_sections[std::size_t(section)].read = true;
+        m_sections[std::size_t(section)].header.assign(line);
         return;
     }
-    const std::size_t equals = line.find('=');
-    if (equals == std::string_view::npos) {
-        SetValue(section, std::string(), std::string(line), true);
+    if (section < 0) {
+        section = FindSection(std::string());
+        if (section < 0)
+            section = AddSection(std::string());
+        m_sections[std::size_t(section)].read = true;
+    }
+    const std::size_t equals = content.find('=');
+    if (line.size() > kMaxLine || content.empty() || content.front() == ';' || equals == std::string_view::npos) {
+        KeepLine(section, line);
         return;
     }
-    SetValue(section, std::string(TrimRight(line.substr(0, equals))),
-             std::string(TrimRight(TrimLeft(line.substr(equals + 1)))), true);
+    const std::string key(TrimRight(content.substr(0, equals)));
+    Section& target = m_sections[std::size_t(section)];
+    NameIndex& keys = m_keyIndex[std::size_t(section)];
+    // A key seen again keeps the last value; the earlier line stays as it was.
+    if (const auto found = keys.find(key); found != keys.end()) {
+        Entry& earlier = target.entries[found->second];
+        if (earlier.line.empty())
+            earlier.line = earlier.key + "=" + earlier.value;
+        earlier.kept = true;
+        keys.erase(found);
+    }
+    target.entries.push_back({key, std::string(TrimRight(TrimLeft(content.substr(equals + 1)))), false, std::string(line)});
+    keys.emplace(key, target.entries.size() - 1);
+}
+
+int CIniStore::AddSection(const std::string& name)
+{
+    m_sections.push_back({name, {}, false, {}});
+    m_keyIndex.emplace_back();
+    m_sectionIndex.emplace(name, m_sections.size() - 1);
+    return int(m_sections.size()) - 1;
+}
+
+void CIniStore::KeepLine(int section, std::string_view line)
+{
+    m_sections[std::size_t(section)].entries.push_back({{}, {}, true, std::string(line)});
+}
+
+std::size_t CIniStore::InsertionPoint(const Section& section) const
+{
+    std::size_t point = section.entries.size();
+    while (point > 0 && section.entries[point - 1].kept && TrimLeft(section.entries[point - 1].line).empty())
+        --point;
+    return point;
 }
 
 std::string CIniStore::Text() const
 {
     std::string text;
     for (const Section& section : m_sections) {
-        if (section.entries.empty())
+        if (!section.read && section.entries.empty())
             continue;
-        text += "[" + section.name + "]\r\n";
+        if (!section.read)
+            text += "[" + section.name + "]" + m_lineEnd;
+        else if (!section.header.empty())
+            text += section.header + m_lineEnd;
         for (const Entry& entry : section.entries)
-            text += entry.key + "=" + entry.value + "\r\n";
-        text += "\r\n";
+            text += (entry.kept || !entry.line.empty() ? entry.line : entry.key + "=" + entry.value) + m_lineEnd;
+        if (!section.read)
+            text += m_lineEnd;
     }
     return text;
 }
@@ -110,7 +167,11 @@ std::string CIniStore::Text() const
 bool CIniStore::WriteFile(const std::string& path) const
 {
     const std::string text = Text();
-    return text.size() <= kMaxFile && WriteFileSafely(path, text.data(), text.size(), LinkRule::kRefuse);
+    if (text.size() > kMaxFile) {
+        NoteFileFailure(FileProblem::kTooLarge, path);
+        return false;
+    }
+    return WriteFileSafely(path, text.data(), text.size(), LinkRule::kRefuse);
 }
 
 bool CIniStore::SetValue(const std::string& section, const std::string& key, const std::string& value, bool create)
@@ -119,21 +180,23 @@ bool CIniStore::SetValue(const std::string& section, const std::string& key, con
     if (s < 0) {
         if (!create)
             return false;
-        m_sections.push_back({section, {}});
-        m_keyIndex.emplace_back();
-        s = int(m_sections.size()) - 1;
-        m_sectionIndex.emplace(section, std::size_t(s));
+        s = AddSection(section);
     }
-    std::vector<Entry>& entries = m_sections[std::size_t(s)].entries;
+    Section& target = m_sections[std::size_t(s)];
     const int k = FindKey(s, key);
     if (k >= 0) {
-        entries[std::size_t(k)].value = value;
+        Entry& entry = target.entries[std::size_t(k)];
+        if (entry.value != value)
+            entry.line.clear();
+        entry.value = value;
         return true;
     }
     if (!create)
         return false;
-    entries.push_back({key, value});
-    m_keyIndex[std::size_t(s)].emplace(key, entries.size() - 1);
+    // Only kept empty lines follow the insertion point, so no indexed key moves.
+    const std::size_t point = InsertionPoint(target);
+    target.entries.insert(target.entries.begin() + std::ptrdiff_t(point), Entry{key, value, false, {}});
+    m_keyIndex[std::size_t(s)].emplace(key, point);
     return true;
 }
 
@@ -160,6 +223,8 @@ bool CIniStore::DeleteSection(const std::string& section)
 
 void CIniStore::Clear()
 {
+    m_lineEnd = "\r\n";
+    m_lineEndKnown = false;
     m_sections.clear();
     m_sectionIndex.clear();
     m_keyIndex.clear();

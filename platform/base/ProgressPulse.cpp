@@ -1,5 +1,6 @@
 #include "platform/base/ProgressPulse.h"
 
+#include "platform/base/Parallel.h"
 #include "platform/base/ProgressHost.h"
 
 #ifdef _OPENMP
@@ -9,12 +10,14 @@
 namespace {
 // Often enough that a 10 ms event-loop timer never waits long; rarely enough to cost nothing.
 constexpr auto kPumpInterval = std::chrono::milliseconds(20);
-// The first band: a quarter of a million pixels, a millisecond or two of light per-pixel work
-// (a busy machine or heavy work then shrinks the bands, fast work grows them).
-constexpr std::size_t kBandWork = std::size_t(1) << 18;
-// Bands aim between these durations.
-constexpr auto kShortBand = std::chrono::milliseconds(8);
-constexpr auto kLongBand = std::chrono::milliseconds(30);
+// The first and shortest band: a million pixels a worker thread. Each thread's share of a
+// float plane then spans whole huge pages; threads that first touch one huge page together
+// each clear a copy of it, and smaller bands doubled the time of a render that way.
+constexpr std::size_t kBandWorkPerThread = std::size_t(1) << 20;
+// Bands grow while shorter than this and shrink (down to the first band) while longer than the other:
+// the window then repaints several times a second even under heavy work.
+constexpr auto kShortBand = std::chrono::milliseconds(15);
+constexpr auto kLongBand = std::chrono::milliseconds(60);
 constexpr int kLongestBand = 1 << 20;
 
 thread_local CProgressPulseScope* t_pScope = nullptr;
@@ -55,21 +58,22 @@ void ProgressPulse()
 
 void SetPulseBandLengthForTests(int length) { g_nTestBandLength = std::max(length, 0); }
 
-int PulseBandLength(std::size_t workPerIndex)
+bool PulseBandsWanted() { return g_nTestBandLength > 0 || (t_pScope && !InParallelSection()); }
+
+CPulseBandSizer::CPulseBandSizer(std::size_t workPerIndex)
 {
-    if (g_nTestBandLength > 0)
-        return g_nTestBandLength;
-    const std::size_t band = kBandWork / std::max<std::size_t>(workPerIndex, 1);
-    return int(std::clamp<std::size_t>(band, 1, kLongestBand));
+    const std::size_t work = kBandWorkPerThread * std::size_t(std::max(GetWorkerThreadCount(), 1));
+    const std::size_t shortest = work / std::max<std::size_t>(workPerIndex, 1);
+    m_nShortest = g_nTestBandLength > 0 ? g_nTestBandLength : int(std::clamp<std::size_t>(shortest, 1, kLongestBand));
+    m_nLength = m_nShortest;
 }
 
-int NextPulseBandLength(int length, std::chrono::steady_clock::duration took)
+void CPulseBandSizer::Took(std::chrono::steady_clock::duration took)
 {
     if (g_nTestBandLength > 0)
-        return g_nTestBandLength;
-    if (took > kLongBand)
-        return std::max(1, length / 2);
+        return;
     if (took < kShortBand)
-        return std::min(kLongestBand, length * 2);
-    return length;
+        m_nLength = std::min(kLongestBand, m_nLength * 2);
+    else if (took > kLongBand)
+        m_nLength = std::max(m_nShortest, m_nLength / 2);
 }

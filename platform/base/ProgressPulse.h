@@ -29,15 +29,29 @@ private:
 
 void ProgressPulse();
 
-// How many indices of workPerIndex units (a row's pixels, say) make the first band of parallel
-// work: long enough that the threads meet rarely and a preview-sized picture runs in one band.
-int PulseBandLength(std::size_t workPerIndex);
-// The next band's length after a band of `length` indices took `took`: bands shrink when the
-// machine is busy or the work heavy, so that pulses stay frequent, and grow back when fast.
-int NextPulseBandLength(int length, std::chrono::steady_clock::duration took);
+// Whether long work on this thread should stop between bands: a window waits on it (a pulse
+// scope outside any parallel section), or a test asked for bands. Elsewhere (the bench, the
+// batch, worker threads) a pass runs as one parallel section.
+bool PulseBandsWanted();
 
-// Tests: every pulse pumps and every band is `length` indices, so that pulses and band edges
-// show on small pictures; 0 restores the timed defaults.
+// Band lengths for one banded pass. The first band and the shortest are sized by work (a few
+// million pixels, by the worker thread count); bands grow while they run quickly, so a quiet machine needs only a
+// handful per pass, and shrink when slow but never below that size: a busy machine makes every
+// band slow, and slivers would only add parallel sections.
+class CPulseBandSizer {
+public:
+    explicit CPulseBandSizer(std::size_t workPerIndex);
+    int Length() const { return m_nLength; }
+    // The band just run took `took`.
+    void Took(std::chrono::steady_clock::duration took);
+
+private:
+    int m_nShortest;
+    int m_nLength;
+};
+
+// Tests: every pulse pumps and every band is `length` indices, with or without a scope, so that
+// pulses and band edges show on small pictures; 0 restores the defaults.
 void SetPulseBandLengthForTests(int length);
 
 // band(start, end) for consecutive bands covering [first, last), in order, with a pulse after
@@ -46,12 +60,18 @@ void SetPulseBandLengthForTests(int length);
 template <class Band>
 void ForEachPulseBand(int first, int last, std::size_t workPerIndex, Band&& band)
 {
-    int length = PulseBandLength(workPerIndex);
+    if (first >= last)
+        return;
+    if (!PulseBandsWanted()) {
+        band(first, last);
+        return;
+    }
+    CPulseBandSizer sizer(workPerIndex);
     for (int start = first; start < last;) {
-        const int end = last - start > length ? start + length : last;
+        const int end = last - start > sizer.Length() ? start + sizer.Length() : last;
         const auto began = std::chrono::steady_clock::now();
         band(start, end);
-        length = NextPulseBandLength(length, std::chrono::steady_clock::now() - began);
+        sizer.Took(std::chrono::steady_clock::now() - began);
         ProgressPulse();
         start = end;
     }

@@ -1,5 +1,7 @@
 #include "platform/base/RegularFile.h"
 
+#include "platform/base/FileFailure.h"
+
 #include <algorithm>
 
 #include <cerrno>
@@ -11,16 +13,21 @@ namespace {
 // Returns a blocking descriptor on a regular file, or -1.
 int OpenRegularDescriptor(const std::string& path)
 {
+    ClearFileFailure();
     if (path.empty()) {
         errno = ENOENT;
+        NoteFileFailure(FileProblem::kMissing, path);
         return -1;
     }
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        NoteFileErrno(errno, path, false);
         return -1;
+    }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
+        NoteFileFailure(FileProblem::kNotRegular, path);
         errno = EINVAL;
         return -1;
     }
@@ -69,6 +76,8 @@ SmallFileRead ReadSmallRegularFile(const std::string& path, std::size_t maxBytes
         read += got;
         if (got == 0 || read < bytes.size()) {
             failed = std::ferror(file) != 0;
+            if (failed)
+                NoteFileErrno(errno != 0 ? errno : EIO, path, false);
             break;
         }
     }
@@ -76,5 +85,8 @@ SmallFileRead ReadSmallRegularFile(const std::string& path, std::size_t maxBytes
     bytes.resize(read);
     if (failed)
         return SmallFileRead::kCannotRead;
-    return read > maxBytes ? SmallFileRead::kTooLarge : SmallFileRead::kRead;
+    if (read <= maxBytes)
+        return SmallFileRead::kRead;
+    NoteFileFailure(FileProblem::kTooLarge, path);
+    return SmallFileRead::kTooLarge;
 }

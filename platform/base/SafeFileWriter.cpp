@@ -1,5 +1,7 @@
 #include "platform/base/SafeFileWriter.h"
 
+#include "platform/base/FileFailure.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -85,16 +87,24 @@ void RemoveStaleTemporaries(const std::string& folder)
     ::closedir(dir);
 }
 
-// The file a save replaces under the given rule; empty when the save must be refused.
+// The file a save replaces under the given rule; empty (the refusal noted) when the save must be refused.
 std::string SaveTarget(const std::string& path, LinkRule links)
 {
     const std::string target = links == LinkRule::kFollow ? ResolveLinks(path) : path;
-    if (target.empty())
+    if (target.empty()) {
+        NoteFileFailure(FileProblem::kLink, path);
         return {};
+    }
     struct stat st {};
-    if (::lstat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    if (::lstat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        NoteFileFailure(S_ISLNK(st.st_mode) ? FileProblem::kLink : FileProblem::kNotRegular, path);
         return {};
-    return IsWriteProtected(target) ? std::string() : target;
+    }
+    if (IsWriteProtected(target)) {
+        NoteFileFailure(FileProblem::kReadOnly, path);
+        return {};
+    }
+    return target;
 }
 
 }  // namespace
@@ -107,14 +117,6 @@ bool IsWriteProtected(const std::string& path)
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0;
 }
 
-bool IsFreeOwnTarget(const std::string& path)
-{
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0)
-        return errno == ENOENT;
-    return S_ISREG(st.st_mode) && !IsWriteProtected(path);
-}
-
 CSafeFileWriter::~CSafeFileWriter()
 {
     Abandon();
@@ -123,8 +125,11 @@ CSafeFileWriter::~CSafeFileWriter()
 bool CSafeFileWriter::Open(const std::string& path, LinkRule links)
 {
     Abandon();
-    if (path.empty())
+    ClearFileFailure();
+    if (path.empty()) {
+        NoteFileFailure(FileProblem::kMissing, path);
         return false;
+    }
     const std::string target = SaveTarget(path, links);
     if (target.empty())
         return false;
@@ -132,16 +137,20 @@ bool CSafeFileWriter::Open(const std::string& path, LinkRule links)
     RemoveStaleTemporaries(folder);
     std::string pattern = folder + "/" + kTemporaryPrefix + std::string(kTemporarySuffixLength, 'X');
     const int fd = ::mkstemp(pattern.data());
-    if (fd < 0)
+    if (fd < 0) {
+        NoteFileErrno(errno, path, true);
         return false;
+    }
     // The lock tells another save's clean-up that this temporary is still being written.
     ::flock(fd, LOCK_EX | LOCK_NB);
     m_file = ::fdopen(fd, "wb");
     if (!m_file) {
+        NoteFileErrno(errno, path, true);
         ::close(fd);
         ::unlink(pattern.c_str());
         return false;
     }
+    m_path = path;
     m_target = target;
     m_temporary = pattern;
     m_links = links;
@@ -150,7 +159,19 @@ bool CSafeFileWriter::Open(const std::string& path, LinkRule links)
 
 bool CSafeFileWriter::Write(const void* data, std::size_t size)
 {
-    return m_file && (size == 0 || std::fwrite(data, 1, size, m_file) == size);
+    if (!m_file)
+        return false;
+    if (size == 0 || std::fwrite(data, 1, size, m_file) == size)
+        return true;
+    NoteFileErrno(errno, m_path, false);
+    return false;
+}
+
+bool CSafeFileWriter::Noted(bool ok) const
+{
+    if (!ok)
+        NoteFileErrno(errno != 0 ? errno : EIO, m_path, false);
+    return ok;
 }
 
 bool CSafeFileWriter::Commit()
@@ -158,16 +179,17 @@ bool CSafeFileWriter::Commit()
     if (!m_file)
         return false;
     const int fd = ::fileno(m_file);
-    bool ok = std::fflush(m_file) == 0 && !std::ferror(m_file);
-    ok = ::fchmod(fd, TargetMode(m_target)) == 0 && ok;
+    errno = 0;
+    bool ok = Noted(std::fflush(m_file) == 0 && !std::ferror(m_file));
+    ok = Noted(::fchmod(fd, TargetMode(m_target)) == 0) && ok;
     // On disk before the rename, so a crash leaves the old file or the whole new one.
-    ok = ok && ::fsync(fd) == 0;
-    ok = std::fclose(m_file) == 0 && ok;
+    ok = ok && Noted(::fsync(fd) == 0);
+    ok = Noted(std::fclose(m_file) == 0) && ok;
     m_file = nullptr;
     // Something may have been put in the way while we wrote.
     ok = ok && !SaveTarget(m_target, m_links).empty();
     if (ok)
-        ok = ::rename(m_temporary.c_str(), m_target.c_str()) == 0;
+        ok = Noted(::rename(m_temporary.c_str(), m_target.c_str()) == 0);
     if (!ok)
         ::unlink(m_temporary.c_str());
     m_temporary.clear();

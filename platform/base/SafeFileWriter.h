@@ -6,7 +6,8 @@
 // so the link stays. A file the program writes on its own never follows a link: a link in the
 // way is refused and left alone. Either way a target that exists and is not a regular file
 // (FIFO, device, folder, socket), or that is write-protected, is refused. Opening also removes
-// temporaries that a killed save of ours left in that folder.
+// temporaries that a killed save of ours left in that folder. Every refusal is noted for the
+// thread (FileFailure.h) with the reason.
 
 #include <cstdio>
 #include <string>
@@ -18,10 +19,6 @@ enum class LinkRule { kFollow, kRefuse };
 // True when the file at path exists and may not be written: it has no write permission for
 // anyone (the superuser included), or this user may not write it.
 bool IsWriteProtected(const std::string& path);
-
-// True when a file the program names itself may be written at path: nothing is there yet, or
-// a regular file that is not write-protected (never a link).
-bool IsFreeOwnTarget(const std::string& path);
 
 class CSafeFileWriter {
 public:
@@ -40,7 +37,11 @@ public:
     void Abandon();
 
 private:
+    // Notes errno against the name the caller gave when a step failed (ok false).
+    bool Noted(bool ok) const;
+
     std::FILE* m_file = nullptr;
+    std::string m_path;
     std::string m_target;
     std::string m_temporary;
     LinkRule m_links = LinkRule::kFollow;

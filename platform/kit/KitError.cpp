@@ -1,5 +1,7 @@
 #include "platform/kit/KitError.h"
 
+#include "platform/base/FileFailure.h"
+
 namespace {
 thread_local int t_lastError = KIT_OK;
 }
@@ -34,4 +36,15 @@ const char* KitErrorText(int error)
     case KIT_ERR_UNSUPPORTED: return "the file uses a feature that cannot be read";
     default: return "unknown error";
     }
+}
+
+std::string KitFailureReason(int error, const std::string& path)
+{
+    const FileFailure& failure = LastFileFailure();
+    const bool fileError = error == KIT_ERR_FILE_OPEN || error == KIT_ERR_READ || error == KIT_ERR_WRITE;
+    if (fileError && failure.problem != FileProblem::kNone)
+        return failure.path == path ? FileProblemText(failure.problem, failure.error) : DescribeFileFailure(failure);
+    if (error == KIT_ERR_CORRUPT || error == KIT_ERR_READ)
+        return FileProblemText(FileProblem::kDamaged);
+    return KitErrorText(error);
 }

@@ -2,6 +2,8 @@
 // The imaging kit's error codes and its per-thread last error. Callers pass these codes on
 // as their own results: 0 is success.
 
+#include <string>
+
 enum KitErrorCode : int {
     KIT_OK = 0,
     KIT_ERR_MEMORY = 1,       // an allocation failed
@@ -19,5 +21,9 @@ void KitSetLastError(int error);
 // A short reason for a code, for messages: KIT_ERR_CORRUPT and KIT_ERR_READ give
 // "the file is damaged or truncated".
 const char* KitErrorText(int error);
+// The reason for a failed kit call, for messages: for a file that could not be opened, read or
+// written the file and why (FileFailure.h), "the file is damaged" for a damaged one, else the
+// code's text. The file is left out when it is the one the caller names (path).
+std::string KitFailureReason(int error, const std::string& path = {});
 // Sets the last error and returns it: the tail of every kit call.
 int KitFail(int error);

@@ -110,7 +110,7 @@ TEST_F(CreateNewHdriTest, NoToTheQuestionKeepsTheImageAndTheOtherExitsLeaveItEmp
     m_doc.m_evs = {0.0f, 1.0f};
     m_messages.clear();
     m_doc.OnCreateNewHdri();
-    EXPECT_EQ(m_messages, std::vector<std::string>{"Cannot read file!\n" + m_dir.File("gone.jpg")});
+    EXPECT_EQ(m_messages, std::vector<std::string>{"Cannot read file!\n" + m_dir.File("gone.jpg") + "\nthe file does not exist"});
     EXPECT_FALSE(m_doc.m_hdr.HasData());
     EXPECT_FALSE(m_doc.IsModified());
 }

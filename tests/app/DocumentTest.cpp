@@ -91,7 +91,7 @@ TEST_F(DocumentTest, FailedOpenKeepsThePictureAndSaysWhyOnce)
             EXPECT_EQ(m_messages[0].rfind("Not an HDR image\n", 0), 0u) << m_messages[0];
             EXPECT_NE(m_messages[0].find(path), std::string::npos) << m_messages[0];
         } else {
-            EXPECT_EQ(m_messages[0], "Can't open file:\n" + path) << c.name;
+            EXPECT_EQ(m_messages[0].rfind("Can't open file:\n" + path + ": ", 0), 0u) << m_messages[0];
         }
     }
 }
@@ -133,7 +133,8 @@ TEST_F(DocumentTest, FailedSaveKeepsTheDocumentModifiedAndNamed)
         EXPECT_FALSE(m_doc.DoSave(QString(), true)) << name;
         EXPECT_TRUE(m_doc.IsModified()) << name;
         EXPECT_EQ(m_doc.GetPathName(), Q(m_dir.File("first.hdr"))) << name;
-        EXPECT_EQ(m_messages, std::vector<std::string>{"Can't save the file"}) << name;
+        EXPECT_EQ(m_messages, std::vector<std::string>{"Can't save the file\n" + m_dir.File(name) + ": the folder does not exist"})
+            << name;
     }
     EXPECT_EQ(ReadFileBytes(m_dir.File("first.hdr")), before);
 }

@@ -1,5 +1,6 @@
-// Every save dialog that adds an extension adds it before it asks whether to replace a file:
-// a name typed without its extension is asked about under the name that will be written.
+// Every save dialog that adds an extension adds it before it asks whether to replace a file, in
+// the program's own message box: a name typed without its extension is asked about under the
+// name that will be written.
 
 #include "AppTestSupport.h"
 #include "app/TonalithDoc.h"
@@ -11,8 +12,6 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -33,11 +32,14 @@ public:
 class SaveDialogsTest : public AppTestBase {
 protected:
     // Opens the dialog with open(), picks the filter `filterSteps` entries down the list as a
-    // user would, types "out" in folder and presses Save. Returns the replace question asked
+    // user would, types name in folder and presses Save. Returns the replace question asked
     // (answered No) or "", and what the dialog returned.
-    QString QuestionFor(const std::function<QString()>& open, int filterSteps, QString* chosen = nullptr)
+    QString QuestionFor(const std::function<QString()>& open, int filterSteps, const QString& name,
+                        QString* chosen = nullptr)
     {
-        QString question;
+        RecordMessages();
+        m_answer = IDNO;
+        m_messages.clear();
         bool seen = false;
         QTimer::singleShot(0, [&]() {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
@@ -47,15 +49,9 @@ protected:
             auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
             for (int i = 0; i < filterSteps; ++i)
                 QTest::keyClick(types, Qt::Key_Down);
-            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            name->setText(QStringLiteral("out"));
-            QTimer::singleShot(0, [&question]() {
-                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                    question = box->text();
-                    box->button(QMessageBox::No)->click();
-                }
-            });
-            QTest::keyClick(name, Qt::Key_Return);
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            edit->setText(name);
+            QTest::keyClick(edit, Qt::Key_Return);
             if (dialog->isVisible())
                 dialog->reject();
         });
@@ -63,7 +59,7 @@ protected:
         EXPECT_TRUE(seen);
         if (chosen)
             *chosen = result;
-        return question;
+        return m_messages.empty() ? QString() : QString::fromStdString(m_messages.front());
     }
 };
 }  // namespace
@@ -97,14 +93,17 @@ TEST_F(SaveDialogsTest, TheReplaceQuestionNamesTheFileWithItsExtension)
          },
          0, "out.wpr"},
     };
+    // "out." ends in a dot: the extension takes its place, and the question names that file.
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.dialog);
-        const std::string existing = m_dir.File(c.written);
-        WriteFileText(existing, "keep");
-        EXPECT_EQ(QuestionFor(c.open, c.filterSteps).toStdString(),
-                  std::string(c.written) + " already exists.\nDo you want to replace it?");
-        EXPECT_EQ(ReadFileBytes(existing).size(), 4u);
-        std::remove(existing.c_str());
+        for (const QString typed : {QStringLiteral("out"), QStringLiteral("out.")}) {
+            SCOPED_TRACE(std::string(c.dialog) + " " + typed.toStdString());
+            const std::string existing = m_dir.File(c.written);
+            WriteFileText(existing, "keep");
+            EXPECT_EQ(QuestionFor(c.open, c.filterSteps, typed).toStdString(),
+                      std::string(c.written) + " already exists.\nDo you want to replace it?");
+            EXPECT_EQ(ReadFileBytes(existing).size(), 4u);
+            std::remove(existing.c_str());
+        }
     }
 }
 

@@ -333,7 +333,7 @@ TEST(RadianceFile, FailedReadLeavesTheImageAsItWas)
     EXPECT_FLOAT_EQ(1.5f, image.GetGamma());
     ASSERT_EQ(3u, recorder.messages.size());
     EXPECT_EQ("HDRI reading error", recorder.messages[0]);
-    EXPECT_EQ("Can't open file:\n" + dir.File("missing.hdr"), recorder.messages[1]);
+    EXPECT_EQ("Can't open file:\n" + dir.File("missing.hdr") + ": the file does not exist", recorder.messages[1]);
 }
 
 TEST(RadianceFile, FailedWriteReportsAndKeepsThePreviousFile)
@@ -344,6 +344,8 @@ TEST(RadianceFile, FailedWriteReportsAndKeepsThePreviousFile)
     SetPixels(image, RandomPixels(4, 4, 1), 4, 4);
     EXPECT_EQ(-1, image.WriteRadiance(dir.File("no/such/folder/out.hdr")));
     EXPECT_EQ(-1, image.WriteRadiance(dir.Path()));  // a folder is not a file
-    EXPECT_EQ(std::vector<std::string>(2, "Can't save the file"), recorder.messages);
+    EXPECT_EQ(recorder.messages,
+              (std::vector<std::string>{"Can't save the file\n" + dir.File("no/such/folder/out.hdr") + ": the folder does not exist",
+                                        "Can't save the file\n" + dir.Path() + ": it is not a regular file"}));
     EXPECT_EQ(0, dir.EntryCount());
 }

@@ -89,7 +89,7 @@ TEST_F(SpecialFiles, EveryReaderRefusesThemWithoutWaiting)
         }
     MessageRecorder recorder;
     CHdrImage().ReadRadiance(dir.File("fifo.hdr"));
-    EXPECT_EQ(recorder.messages, std::vector<std::string>{"Can't open file:\n" + dir.File("fifo.hdr")});
+    EXPECT_EQ(recorder.messages, std::vector<std::string>{"Can't open file:\n" + dir.File("fifo.hdr") + ": it is not a regular file"});
 }
 
 TEST_F(SpecialFiles, SavesRefuseThemAndLeaveThemAsTheyWere)
@@ -120,7 +120,7 @@ TEST_F(SpecialFiles, SavesRefuseThemAndLeaveThemAsTheyWere)
         }
     MessageRecorder recorder;
     hdr.WriteRadiance(dir.File("fifo.hdr"));
-    EXPECT_EQ(recorder.messages, std::vector<std::string>{"Can't save the file"});
+    EXPECT_EQ(recorder.messages, std::vector<std::string>{"Can't save the file\n" + dir.File("fifo.hdr") + ": it is not a regular file"});
     EXPECT_EQ(dir.EntryCount(), 4);  // no temporary left behind
 }
 

@@ -2,6 +2,8 @@
 
 #include "QtTestApp.h"
 
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -25,6 +27,27 @@ TEST(MixerTriangleTest, FrameAndMarkerUseThePaletteColours)
     EXPECT_EQ(image.pixel(mx, my) & 0xFFFFFF, 0xD67070u);  // RGB(214, 112, 112)
     EXPECT_EQ(image.pixel(mx - 4, my) & 0xFFFFFF, 0x000000u);
     EXPECT_EQ(image.pixel(mx, 10) & 0xFFFFFF, 0x882323u);  // RGB(136, 35, 35)
+}
+
+// A grab (a picture with alpha, as the gallery writes) shows the shaded picture opaque.
+TEST(MixerTriangleTest, TheShadedPictureIsOpaqueInAGrab)
+{
+    TestApplication();
+    // A panel inside a window, grabbed alone as the gallery does.
+    QWidget window;
+    auto* panel = new QWidget(&window);
+    panel->setGeometry(0, 0, 140, 140);
+    auto* picker = new CMixerTriangle(panel);
+    picker->setGeometry(10, 10, 120, 120);
+    for (const bool sphere : {false, true}) {
+        picker->SetSphere(sphere);
+        const QImage grabbed = panel->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        int transparent = 0;
+        for (int y = 0; y < grabbed.height(); ++y)
+            for (int x = 0; x < grabbed.width(); ++x)
+                transparent += qAlpha(grabbed.pixel(x, y)) < 255;
+        EXPECT_EQ(0, transparent) << "sphere " << sphere;
+    }
 }
 
 }  // namespace

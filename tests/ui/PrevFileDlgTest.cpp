@@ -6,12 +6,15 @@
 
 #include <QAbstractButton>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QListView>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace PreviewFixtures;
 
@@ -140,4 +143,35 @@ TEST_F(PrevFileDlgTest, ColumnsAreSizedToTheirContent)
     ASSERT_GE(view->model()->rowCount(view->rootIndex()), 6);
     for (int column = 1; column < header->count(); ++column)
         EXPECT_GE(header->sectionSize(column), items->sizeHintForColumn(column)) << column;
+}
+
+// In every folder, not only the first, the names get their whole width up to the list's.
+TEST_F(PrevFileDlgTest, TheNameColumnFitsTheLongestNameInALaterFolder)
+{
+    const QString later = File("later");
+    ASSERT_TRUE(QDir().mkpath(later));
+    WriteFileBytes((later + QStringLiteral("/evening_over_the_old_harbour_from_the_lighthouse_bracket_"
+                                           "of_seven_frames_merged_and_tone_mapped_final.jpg"))
+                       .toStdString(),
+                   {'x'});
+    CPrevFileDlg dialog(true, QString(), QString(), 0, QStringLiteral("All Files|*.*||"), nullptr);
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(view, nullptr);
+    const QAbstractItemView* items = view;
+    QHeaderView* header = view->header();
+    dialog.setDirectory(QString::fromStdString(dir.Path()));
+    dialog.show();
+    const auto waitForRows = [&](int rows) {
+        const QDeadlineTimer deadline(30000);
+        while (!deadline.hasExpired() && view->model()->rowCount(view->rootIndex()) < rows)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+    waitForRows(6);
+    dialog.setDirectory(later);
+    waitForRows(1);
+    ASSERT_EQ(1, view->model()->rowCount(view->rootIndex()));
+    const int wanted = std::min(items->sizeHintForColumn(0), view->viewport()->width());
+    EXPECT_GE(header->sectionSize(0), wanted);
 }

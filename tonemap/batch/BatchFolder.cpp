@@ -1,6 +1,6 @@
 #include "tonemap/batch/BatchFolder.h"
 
-#include "platform/base/SafeFileWriter.h"
+#include "tonemap/batch/BatchSetReplace.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -117,6 +117,7 @@ bool ParseBatchSetName(const std::string& fileName, std::string& setName)
 
 std::vector<BatchListEntry> ListBatchItems(const std::string& folder)
 {
+    RecoverBatchSetReplacements(folder);
     const std::string prefix = WithTrailingSeparator(folder);
     std::vector<BatchListEntry> items;
     for (const std::string& name : RegularFileNames(folder)) {
@@ -133,6 +134,7 @@ std::vector<BatchListEntry> ListBatchItems(const std::string& folder)
 
 std::vector<std::string> ListBatchSets(const std::string& folder)
 {
+    RecoverBatchSetReplacements(folder);
     std::vector<std::string> sets;
     for (const std::string& name : RegularFileNames(folder)) {
         std::string set;
@@ -180,20 +182,22 @@ std::string BatchOutputPath(const std::string& itemPath, int position, const std
     return BatchSetPathOf(itemPath) + "_" + std::to_string(position) + "." + extension;
 }
 
-bool BatchSetIsReplaceable(const std::string& setPath)
+std::vector<std::string> BatchSetFileNames(const std::string& setPath)
 {
-    return IsFreeOwnTarget(BatchSetFilePath(setPath)) && IsFreeOwnTarget(BatchKrvPath(setPath));
+    std::string folder, setName;
+    SplitSetPath(setPath, folder, setName);
+    std::vector<std::string> names;
+    for (const std::string& name : RegularFileNames(folder))
+        if (IsSetFileName(name, setName))
+            names.push_back(name);
+    return names;
 }
 
 void DeleteBatchSetFiles(const std::string& setPath)
 {
     std::string folder, setName;
     SplitSetPath(setPath, folder, setName);
-    std::vector<std::string> doomed;
-    for (const std::string& name : RegularFileNames(folder))
-        if (IsSetFileName(name, setName))
-            doomed.push_back(name);
-    RemoveFiles(folder, doomed);
+    RemoveFiles(folder, BatchSetFileNames(setPath));
 }
 
 bool BatchSetHasItems(const std::string& setPath)

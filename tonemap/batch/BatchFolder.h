@@ -26,6 +26,7 @@ struct BatchListEntry {
     std::uint64_t number = 0;
 };
 
+// Listing first finishes any set replacement a killed program left (BatchSetReplace.h).
 // The folder's items (regular files only), ordered by set name case-insensitively (then
 // byte-wise), then by number: "A.bc2" before "A.bc10" before "b.bc1".
 std::vector<BatchListEntry> ListBatchItems(const std::string& folder);
@@ -42,9 +43,8 @@ std::string NextBatchItemPath(const std::string& setPath);
 // The item path up to its last "." + "_<position>." + extension (position is 1-based).
 std::string BatchOutputPath(const std::string& itemPath, int position, const std::string& extension);
 
-// True when a new set may take the place of the set at setPath: neither "S.batch" nor "S.krv"
-// is a link, something else than a file, or write-protected. Asked before the old set goes.
-bool BatchSetIsReplaceable(const std::string& setPath);
+// Names of the set's "S.batch", "S.krv" and "S.bc<digits>" files (regular files only).
+std::vector<std::string> BatchSetFileNames(const std::string& setPath);
 // Deletes exactly the set's "S.batch", "S.krv" and "S.bc<digits>" files (regular files only).
 void DeleteBatchSetFiles(const std::string& setPath);
 // True when the folder holds an item of the set.

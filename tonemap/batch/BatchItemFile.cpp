@@ -4,6 +4,7 @@
 #include "platform/archive/ArchiveReader.h"
 #include "platform/archive/ArchiveWriter.h"
 #include "platform/archive/ToneSettingsFile.h"
+#include "platform/base/FileFailure.h"
 #include "platform/base/RegularFile.h"
 #include "platform/base/SafeFileWriter.h"
 #include "tonemap/engine/finishing/KelvinTable.h"
@@ -65,7 +66,9 @@ bool ReadBatchItemFile(const std::string& path, BatchItemRecord& record, std::st
     std::vector<std::uint8_t> bytes;
     switch (ReadSmallRegularFile(path, kMaxItemFileBytes, bytes)) {
     case SmallFileRead::kRead: break;
-    case SmallFileRead::kCannotOpen: reason = "cannot open the item file"; return false;
+    case SmallFileRead::kCannotOpen:
+        reason = "cannot open the item file: " + FileProblemText(LastFileFailure().problem, LastFileFailure().error);
+        return false;
     case SmallFileRead::kCannotRead: reason = "cannot read the item file"; return false;
     case SmallFileRead::kTooLarge: reason = "damaged item file: too large"; return false;
     }

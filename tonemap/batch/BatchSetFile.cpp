@@ -2,6 +2,7 @@
 
 #include "platform/archive/ArchiveReader.h"
 #include "platform/archive/ArchiveWriter.h"
+#include "platform/base/FileFailure.h"
 #include "platform/base/RegularFile.h"
 #include "platform/base/SafeFileWriter.h"
 #include "platform/base/SizeLimits.h"
@@ -59,7 +60,7 @@ FilePtr OpenAndReadHeader(const std::string& path, BatchSetRecord& read, std::si
     FilePtr file(OpenRegularFile(path));
     struct stat st {};
     if (!file || ::fstat(::fileno(file.get()), &st) != 0) {
-        reason = "cannot open the set file";
+        reason = "cannot open the set file: " + FileProblemText(LastFileFailure().problem, LastFileFailure().error);
         return nullptr;
     }
     fileSize = std::size_t(st.st_size);

@@ -1,6 +1,8 @@
 #include "tonemap/batch/BatchSource.h"
 
+#include "platform/kit/KitError.h"
 #include "tonemap/batch/BatchFolder.h"
+#include "tonemap/batch/BatchSetReplace.h"
 #include "tonemap/engine/PanoSeam.h"
 #include "tonemap/engine/PanoSource.h"
 #include "tonemap/engine/ToneMapEngine.h"
@@ -102,14 +104,15 @@ void ClearWorkingCopies(CToneMapEngine& engine)
 }
 }  // namespace
 
-bool WriteBatchSet(const CToneMapEngine& engine, const std::string& setFile)
+bool WriteBatchSet(const CToneMapEngine& engine, const std::string& setFile, const std::string& finalSetFile)
 {
     const std::string setPath = BatchSetPathOf(setFile);
+    const std::string& named = finalSetFile.empty() ? setFile : finalSetFile;
     BatchSetRecord record;
     if (engine.m_bPseudoHdr) {
         record.mode = kBatchSetPicture;
         // The stored path is the set file's without "batch": written for old readers, never used.
-        record.storedPath = setFile.substr(0, setFile.size() >= 5 ? setFile.size() - 5 : 0);
+        record.storedPath = named.substr(0, named.size() >= 5 ? named.size() - 5 : 0);
         if (engine.m_pPseudoSource16)
             UnwidenedPicture(engine, engine.m_pPseudoSource16, record);
         else if (engine.m_pPseudoSource8)
@@ -121,13 +124,14 @@ bool WriteBatchSet(const CToneMapEngine& engine, const std::string& setFile)
     if (!engine.m_pSourceHdr || !engine.m_pSourceHdr->HasData() || setPath.empty())
         return false;
     record.mode = kBatchSetHdr;
-    record.storedPath = BatchKrvPath(setPath);
+    record.storedPath = BatchKrvPath(BatchSetPathOf(named));
     // The source first: a set file never names a source that was not written.
-    return WriteUnwidenedKrv(engine, record.storedPath) && WriteBatchSetFile(setFile, record);
+    return WriteUnwidenedKrv(engine, BatchKrvPath(setPath)) && WriteBatchSetFile(setFile, record);
 }
 
 bool LoadBatchSet(CToneMapEngine& engine, CHdrImage* hdr, const std::string& setFile, std::string& reason)
 {
+    RecoverBatchSetReplacements(FolderOf(setFile));
     BatchSetRecord record;
     if (!ReadBatchSetFile(setFile, record, reason))
         return false;
@@ -148,8 +152,8 @@ bool LoadBatchSet(CToneMapEngine& engine, CHdrImage* hdr, const std::string& set
         return false;
     }
     if (record.mode == kBatchSetHdr) {
-        if (hdr->ReadKrv(krvPath) != 0) {
-            reason = "cannot read the set's source " + krvPath;
+        if (const int error = hdr->ReadKrv(krvPath); error != 0) {
+            reason = "cannot read the set's source " + krvPath + ": " + KitFailureReason(error, krvPath);
             return false;
         }
         engine.ClearPseudoSource();

@@ -14,8 +14,9 @@ class CToneMapEngine;
 
 // Writes "S.batch" for the engine's source: in pseudo-HDR mode the picture (16-bit when the
 // engine has one) narrowed back by the pano extension on a copy; otherwise the stored ".krv"
-// path, and the HDR source, unwidened, to "S.krv". False when a file cannot be written.
-bool WriteBatchSet(const CToneMapEngine& engine, const std::string& setFile);
+// path, and the HDR source, unwidened, to "S.krv". The stored paths are those of finalSetFile,
+// the set file this one becomes (setFile itself when empty). False when a file cannot be written.
+bool WriteBatchSet(const CToneMapEngine& engine, const std::string& setFile, const std::string& finalSetFile = {});
 // Reads the set; only when everything read does it replace the engine's source: mode 1 the
 // picture (pseudo-HDR on), mode 0 "S.krv" beside the set file (a regular file only) into hdr
 // (pseudo-HDR off; fails when hdr is null). Any pano widening is undone first and the working

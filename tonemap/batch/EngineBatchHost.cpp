@@ -1,5 +1,6 @@
 #include "tonemap/batch/EngineBatchHost.h"
 
+#include "platform/base/FileFailure.h"
 #include "tonemap/batch/BatchSource.h"
 #include "tonemap/engine/FinalResultSave.h"
 
@@ -48,7 +49,7 @@ bool CEngineBatchHost::SaveResult(const std::string& outputPath, std::string& re
     case FinalSaveResult::kSaved: return true;
     case FinalSaveResult::kReadOnly: reason = "the existing file is read only"; break;
     case FinalSaveResult::kNoMemory: reason = "not enough memory"; break;
-    case FinalSaveResult::kFailed: reason = "cannot write the file"; break;
+    case FinalSaveResult::kFailed: reason = WithFileFailure("cannot write the file"); break;
     }
     return false;
 }

@@ -31,6 +31,9 @@ QSize FitKeepingAspect(int width, int height, int boxWidth, int boxHeight)
 CFloatingPanel::CFloatingPanel(int idTemplate, QWidget* parent) : CSkinDialog(idTemplate, parent)
 {
     m_bModeless = true;
+    // A click on the picker, a preset or the preview (none of which takes the focus) brings the
+    // focus into the panel, so the Enter that follows applies it.
+    setFocusPolicy(Qt::ClickFocus);
 }
 
 bool CFloatingPanel::CreateOver(QWidget* parent, QWidget* placeholder)

@@ -8,12 +8,14 @@
 #include "tonemap/dialog/ToneMapDlg.h"
 #include "tonemap/dialog/ToneMapDocument.h"
 
+#include "platform/base/FileFailure.h"
 #include "platform/qt/Profile.h"
 #include "platform/qt/ProfileKeys.h"
 #include "platform/qt/WinConstants.h"
 #include "res/Resource.h"
 #include "tonemap/batch/BatchFolder.h"
 #include "tonemap/batch/BatchRun.h"
+#include "tonemap/batch/BatchSetReplace.h"
 #include "tonemap/batch/BatchSource.h"
 #include "tonemap/engine/ToneSettingsTransfer.h"
 #include "ui/TaskProgressDlg.h"
@@ -97,12 +99,13 @@ void CToneMapDlg::OnAddToBatch()
     const QString setFile = QString::fromStdString(BatchSetFilePath(setPath.toStdString()));
     if (!QFileInfo::exists(setFile)) {
         bool written;
+        ClearFileFailure();
         {
             SavingProgress progress(this);
             written = WriteBatchSet(setFile);
         }
         if (!written) {
-            MessageBox(kSaveFailed, MB_OK | MB_ICONERROR);
+            MessageBox(FileFailureMessage(kSaveFailed, LastFileFailure()), MB_OK | MB_ICONERROR);
             return;
         }
     }
@@ -110,8 +113,9 @@ void CToneMapDlg::OnAddToBatch()
     UpdateData(true);
     SetEngineInputs();
     StoreSliderValues();
+    ClearFileFailure();
     if (!WriteBatchItem(itemPath)) {
-        MessageBox(kSaveFailed, MB_OK | MB_ICONERROR);
+        MessageBox(FileFailureMessage(kSaveFailed, LastFileFailure()), MB_OK | MB_ICONERROR);
         return;
     }
     m_pBatchPanel->FillList(itemPath);
@@ -138,14 +142,17 @@ bool CToneMapDlg::NewBatchSet(QString& folder, QString& setPath)
     CProfile::WriteProfileString(ProfileKeys::kBatch, ProfileKeys::kPath, folder);
     const QString setFile = QString::fromStdString(BatchSetFilePath(path.toStdString()));
     // Nothing of the old set goes when the new one could not take its place.
-    bool written = BatchSetIsReplaceable(path.toStdString());
-    if (written) {
+    FileFailure failure;
+    bool written;
+    {
         SavingProgress progress(this);
-        DeleteSetFiles(path);
-        written = WriteBatchSet(setFile);
+        const auto write = [this](const std::string& file, const std::string& finalFile) {
+            return ::WriteBatchSet(*this, file, finalFile);
+        };
+        written = ReplaceBatchSet(path.toStdString(), write, failure);
     }
     if (!written) {
-        MessageBox(kSaveFailed, MB_OK | MB_ICONERROR);
+        MessageBox(FileFailureMessage(kSaveFailed, failure), MB_OK | MB_ICONERROR);
         return false;
     }
     // The source of the set just made is the dialog's: loading its items must not re-read it.
@@ -160,8 +167,6 @@ QString CToneMapDlg::NextBatchItemPath(const QString& setPath)
 {
     return QString::fromStdString(::NextBatchItemPath(setPath.toStdString()));
 }
-
-void CToneMapDlg::DeleteSetFiles(const QString& setPath) { DeleteBatchSetFiles(setPath.toStdString()); }
 
 bool CToneMapDlg::WriteBatchSet(const QString& setFile) { return ::WriteBatchSet(*this, setFile.toStdString()); }
 

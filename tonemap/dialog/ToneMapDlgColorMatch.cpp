@@ -5,6 +5,7 @@
 #include "tonemap/dialog/ToneMapDlg.h"
 
 #include "platform/archive/ToneSettings.h"
+#include "platform/base/FileFailure.h"
 #include "platform/base/MessageBox.h"
 #include "platform/qt/AppFolders.h"
 #include "res/Resource.h"
@@ -143,7 +144,7 @@ void CToneMapDlg::StoreMatchPreset()
                    MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     if (!WriteColorMatchProfile(path, m_preview.m_inset)) {
-        MessageBox("Can't save the file", MB_OK | MB_ICONERROR);
+        MessageBox(WithFileFailure("Can't save the file"), MB_OK | MB_ICONERROR);
         return;
     }
     m_matchProfile = path;

@@ -3,6 +3,7 @@
 
 #include "tonemap/dialog/ToneMapDlg.h"
 
+#include "platform/base/FileFailure.h"
 #include "platform/base/MessageBox.h"
 #include "platform/qt/AppFolders.h"
 #include "res/Resource.h"
@@ -31,7 +32,7 @@ void CToneMapDlg::SaveMemoryFile()
 {
     if (m_memoryBar.IniPath().isEmpty() || m_memoryBar.WriteIniFile())
         return;
-    MessageBox("Can't save the file\n" + m_memoryBar.IniPath().toStdString(), MB_OK | MB_ICONERROR);
+    MessageBox(WithFileFailure("Can't save the file"), MB_OK | MB_ICONERROR);
 }
 
 void CToneMapDlg::OnMemoryBar(unsigned position)

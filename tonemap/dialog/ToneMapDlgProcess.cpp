@@ -3,15 +3,16 @@
 
 #include "tonemap/dialog/ToneMapDlg.h"
 
+#include "platform/base/FileFailure.h"
 #include "platform/qt/Profile.h"
 #include "platform/qt/ProfileKeys.h"
 #include "platform/qt/WinConstants.h"
 #include "res/Resource.h"
 #include "tonemap/dialogcore/SaveFormats.h"
 #include "tonemap/engine/FinalResultSave.h"
-#include "ui/SaveDialogSuffix.h"
+#include "ui/SaveFileDialog.h"
 
-#include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -20,6 +21,19 @@
 namespace {
 const char* const kSaveFailed = "Can't save the file";
 const char* const kReadOnlyFile = "Read-Only file\nThe existing file is read only and it can't be overwritten.";
+
+// The folder of the last save; before the first one (or when it has gone), the source
+// picture's folder, else home.
+QString OutputFolder(const QString& sourcePath)
+{
+    const QString stored = CProfile::GetProfileString(ProfileKeys::kDocument, ProfileKeys::kOutPath);
+    if (!stored.isEmpty() && QFileInfo(stored).isDir())
+        return stored;
+    const QFileInfo source(sourcePath);
+    if (!sourcePath.isEmpty() && source.absoluteDir().exists())
+        return source.absolutePath();
+    return QDir::homePath();
+}
 }  // namespace
 
 void CToneMapDlg::OnOK()
@@ -56,21 +70,16 @@ void CToneMapDlg::OnOK()
 
 QString CToneMapDlg::AskOutputPath()
 {
-    QFileDialog dialog(this, QStringLiteral("Save image"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
+    CSaveFileDialog dialog(this, QStringLiteral("Save image"));
     QStringList filters;
     for (const SaveFormat& format : kSaveFormats)
         filters << QString::fromLatin1(format.filterText);
     dialog.setNameFilters(filters);
-    AddSelectedFilterExtension(dialog);
-    dialog.setDirectory(CProfile::GetProfileString(ProfileKeys::kDocument, ProfileKeys::kOutPath));
+    dialog.setDirectory(OutputFolder(m_strSourcePath));
     dialog.selectFile(QFileInfo(m_strSourcePath).completeBaseName());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (dialog.exec() != QDialog::Accepted)
         return {};
-    const int filterIndex = int(filters.indexOf(dialog.selectedNameFilter()));
-    return QString::fromStdString(WithFilterExtension(dialog.selectedFiles().constFirst().toStdString(), filterIndex));
+    return dialog.FinalPath();
 }
 
 // The save is the engine's; the dialog shows its captions and says what went wrong.
@@ -96,7 +105,7 @@ bool CToneMapDlg::SaveResult(const QString& path, LinkRule links)
     case FinalSaveResult::kSaved: return true;
     case FinalSaveResult::kReadOnly: MessageBox(kReadOnlyFile, MB_OK); break;
     case FinalSaveResult::kNoMemory: MessageBox("Memory allocation error!", MB_OK | MB_ICONERROR); break;
-    case FinalSaveResult::kFailed: MessageBox(kSaveFailed, MB_OK | MB_ICONERROR); break;
+    case FinalSaveResult::kFailed: MessageBox(WithFileFailure(kSaveFailed), MB_OK | MB_ICONERROR); break;
     }
     return false;
 }

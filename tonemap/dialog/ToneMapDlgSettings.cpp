@@ -4,12 +4,14 @@
 #include "tonemap/dialog/ToneMapDlg.h"
 
 #include "platform/archive/ToneSettingsFile.h"
+#include "platform/base/FileFailure.h"
 #include "platform/qt/WinConstants.h"
 #include "res/Resource.h"
 #include "tonemap/engine/filters/FilterTable.h"
 #include "tonemap/engine/finishing/KelvinTable.h"
 #include "tonemap/engine/ToneSettingsTransfer.h"
 #include "tonemap/engine/finishing/PickerItems.h"
+#include "ui/SaveFileDialog.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -21,21 +23,25 @@ constexpr int kMixerGap = 4;
 
 QString CToneMapDlg::AskSettingsPath(bool save)
 {
-    QFileDialog dialog(this, save ? QStringLiteral("Save Current Method and Color") : QStringLiteral("Load Method and Color"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setNameFilter(QString::fromLatin1(kSettingsFilter));
-    dialog.setDefaultSuffix(QStringLiteral("krs"));
-    if (save)
-        dialog.selectFile(QStringLiteral("*.krs"));
-    // The pattern it starts with, or any other, names no file: the dialog stays.
-    for (;;) {
+    if (!save) {
+        QFileDialog dialog(this, QStringLiteral("Load Method and Color"));
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setNameFilter(QString::fromLatin1(kSettingsFilter));
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return {};
-        const QString chosen = dialog.selectedFiles().constFirst();
+        return dialog.selectedFiles().constFirst();
+    }
+    CSaveFileDialog dialog(this, QStringLiteral("Save Current Method and Color"));
+    dialog.setNameFilter(QString::fromLatin1(kSettingsFilter));
+    dialog.selectFile(QStringLiteral("*.krs"));
+    // The pattern it starts with, or any other, names no file: the dialog stays.
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted)
+            return {};
+        const QString chosen = dialog.FinalPath();
         const QString name = QFileInfo(chosen).fileName();
-        if (!name.contains(u'*') && !name.contains(u'?'))
+        if (!chosen.isEmpty() && !name.contains(u'*') && !name.contains(u'?'))
             return chosen;
     }
 }
@@ -49,7 +55,7 @@ void CToneMapDlg::OnSaveSettings()
     SetEngineInputs();
     StoreSliderValues();
     if (!WriteToneSettingsFile(path.toStdString(), CaptureToneSettings(*this)))
-        MessageBox("Can't save the file", MB_OK | MB_ICONERROR);
+        MessageBox(WithFileFailure("Can't save the file"), MB_OK | MB_ICONERROR);
 }
 
 void CToneMapDlg::OnLoadSettings()

@@ -1,6 +1,6 @@
 #pragma once
-// The output formats "Process" offers, in the save dialog's order, and the rules that map a
-// chosen name to a writer.
+// The output formats "Process" offers, in the save dialog's order, and which of them is
+// written at 16 bits.
 
 #include <string>
 
@@ -20,6 +20,3 @@ inline constexpr int kSaveFormatCount = int(sizeof(kSaveFormats) / sizeof(kSaveF
 // A name ending in "tiff" in any case is written as a 16-bit RGB TIFF; everything else as 8 bits.
 bool WantsTiff16(const std::string& path);
 
-// A typed name without an extension gets the one of the filter at `filterIndex` (the first
-// filter's when the index is out of range); a name with one is kept as it is.
-std::string WithFilterExtension(const std::string& path, int filterIndex);

@@ -1,6 +1,7 @@
 #include "platform/kit/draw/KitRaster.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -9,6 +10,9 @@ namespace {
 // One polygon fill never takes more edges than this: beyond it a picture is not a real one.
 constexpr std::size_t kMaxEdgesPerFill = std::size_t(1) << 20;
 constexpr int kJoinPoints = 64;
+// Sorting crossings or edges costs about this many filled pixels a comparison (measured: a
+// row of thousands of crossings takes some fifty times as long as filling as many pixels).
+constexpr std::uint64_t kWorkPerComparison = 4;
 
 struct Edge {
     double x0, y0, x1, y1;
@@ -71,6 +75,12 @@ bool ClipSegment(KitPointF& a, KitPointF& b, double left, double top, double rig
     return true;
 }
 
+// Work of sorting n items and handling each once, counted in filled pixels.
+std::uint64_t SortWork(std::size_t n)
+{
+    return std::uint64_t(n) * kWorkPerComparison * (std::uint64_t(std::bit_width(n)) + 1);
+}
+
 }  // namespace
 
 KitRaster::KitRaster(std::uint8_t* rgb, int width, int height, std::size_t stride, std::uint64_t workBudget)
@@ -122,7 +132,7 @@ void KitRaster::FillPolygons(const std::vector<KitPolygonF>& polygons, bool wind
     std::size_t corners = 0;
     for (const KitPolygonF& polygon : polygons)
         corners += polygon.size();
-    if (corners > kMaxEdgesPerFill || !Spend(corners)) {
+    if (corners > kMaxEdgesPerFill || !Spend(SortWork(corners))) {
         m_exhausted = true;
         return;
     }
@@ -154,7 +164,7 @@ void KitRaster::FillPolygons(const std::vector<KitPolygonF>& polygons, bool wind
         crossings.clear();
         for (const Edge* e : active)
             crossings.push_back({e->x0 + (centre - e->y0) * (e->x1 - e->x0) / (e->y1 - e->y0), e->direction});
-        if (!Spend(crossings.size() + 1))
+        if (!Spend(SortWork(active.size()) + 1))
             return;
         std::sort(crossings.begin(), crossings.end());
         int count = 0;

@@ -1,5 +1,6 @@
 // The initial alignment on brackets like real ones: frames far apart in exposure, clipped
-// frames, a picture barely wider than the view, a shifted and a rotated frame.
+// frames, a picture barely wider than the view, a shifted and a rotated frame, a nearly white
+// frame with detail in one spot only.
 
 #include <gtest/gtest.h>
 
@@ -26,11 +27,16 @@ struct Bracket {
     int width, height;
     bool sixteenBit;
     std::vector<Frame> frames;  // the first is the reference; each frame's where is the truth
+    photo::Scene scene = {};
 };
 
 const SceneTransform kShift{7.0, -4.0};
 const SceneTransform kTurn{0.0, 0.0, 0.3};
 const SceneTransform kShiftAndTurn{7.0, -4.0, -0.3};
+const SceneTransform kShiftBack{-7.0, 4.0};
+// Detail only in a disc off the centre, with sensor noise: the view probes away from it are
+// nearly flat white, where any small turn fits the noise.
+const photo::Scene kDiscWithGrain{photo::DiscLight, 0.15};
 
 const Bracket kBrackets[] = {
     {"2 stops apart, 8-bit", 900, 700, false, {Exposed(0), Exposed(-2), Exposed(2)}},
@@ -41,6 +47,7 @@ const Bracket kBrackets[] = {
      {Exposed(0), Clipped(0.25, kShift), Clipped(0.55, kShift), Clipped(0.80, kShift), Clipped(0.95, kShift)}},
     {"shifted, rotated, both", 900, 700, false,
      {Exposed(0), Exposed(-2, kShift), Exposed(2, kTurn), Exposed(-2, kShiftAndTurn)}},
+    {"nearly white and shifted", 900, 700, false, {Exposed(0), Clipped(0.95, kShiftBack)}, kDiscWithGrain},
 };
 
 void PrintTo(const Bracket& bracket, std::ostream* out) { *out << bracket.name; }
@@ -54,7 +61,7 @@ TEST_P(AlignBracket, InitialAlignmentLeavesAlignedFramesAndFindsMovedOnes)
     const Bracket& bracket = GetParam();
     TempDir folder;
     SourceExposureList sources =
-        photo::LoadBracket(folder.Path(), bracket.width, bracket.height, bracket.sixteenBit, bracket.frames);
+        photo::LoadBracket(folder.Path(), bracket.width, bracket.height, bracket.sixteenBit, bracket.frames, bracket.scene);
     ASSERT_EQ(bracket.frames.size(), sources.size());
     for (bool rotation : {false, true}) {
         for (auto& record : sources) {

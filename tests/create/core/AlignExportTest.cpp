@@ -115,6 +115,6 @@ TEST(AlignExport, RefusalsAndFailuresAreReported)
 
     rig.host.answer = dir.File("missing/folder/out.png");
     EXPECT_EQ(0, rig.engine.ApplyAlignment8(rig.list[0].get(), rig.list[1].get(), true));
-    EXPECT_EQ("Can't save the file", rig.messages.at(1));
+    EXPECT_EQ("Can't save the file\n" + rig.host.answer + ": the folder does not exist", rig.messages.at(1));
     EXPECT_EQ(0, rig.host.openWindows);
 }

@@ -145,7 +145,7 @@ TEST_F(CreateWorkflowTest, AnUnreadableSourceStopsWithItsNameAndNothingMerged)
     const CreateResult result = workflow.Run(Request({"jpg0.jpg", "missing.jpg"}, {0, 1}), image);
     EXPECT_EQ(result.outcome, CreateOutcome::LoadFailed);
     EXPECT_FALSE(routeRan);
-    EXPECT_EQ(messages, std::vector<std::string>{"Cannot read file!\n" + dir.File("missing.jpg")});
+    EXPECT_EQ(messages, std::vector<std::string>{"Cannot read file!\n" + dir.File("missing.jpg") + "\nthe file does not exist"});
     EXPECT_EQ(windows.pages, std::vector<std::string>{"index.htm"});
     EXPECT_FALSE(image.HasData());
 }

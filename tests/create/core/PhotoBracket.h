@@ -1,7 +1,8 @@
 #pragma once
 // Brackets of a photograph-like scene for the alignment tests: a textured sky with a sun, a
-// horizon, buildings with windows and textured ground, seen through a camera curve that clips,
-// written as 8-bit or 16-bit TIFF files and loaded as the creation workflow loads them.
+// horizon, buildings with windows and textured ground (or a field with one darker disc, and
+// sensor noise), seen through a camera curve that clips, written as 8-bit or 16-bit TIFF files
+// and loaded as the creation workflow loads them.
 
 #include <algorithm>
 #include <cmath>
@@ -62,6 +63,20 @@ inline double Light(double x, double y, int channel)
     return light + 60.0 * sun;
 }
 
+// A bright textured field with one darker textured disc below right of the centre. Exposed so
+// that 95 % clips, only the disc keeps detail, and views away from it are nearly flat white.
+inline double DiscLight(double x, double y, int channel)
+{
+    const double texture = 0.5 + 0.5 * Noise(x, y, 25.0, 7) * (0.4 + 0.6 * Noise(x, y, 4.0, 8));
+    const double disc = std::hypot(x - 650.0, y - 500.0) < 100.0 ? 1.0 : 0.0;
+    return (1.0 - 0.75 * disc) * texture * (channel == 2 ? 0.9 : 1.0);
+}
+
+struct Scene {
+    double (*light)(double x, double y, int channel) = Light;
+    double grain = 0.0;  // sensor noise: each pixel's light varies by up to half this either way, anew in each frame
+};
+
 struct Frame {
     double stops = 0.0;    // exposure against the reference's; unused when clipped is set
     double clipped = 0.0;  // when above 0: exposed so that this fraction of the pixels clips
@@ -72,8 +87,9 @@ inline Frame Exposed(double stops, SceneTransform where = {}) { return {stops, 0
 inline Frame Clipped(double fraction, SceneTransform where = {}) { return {0.0, fraction, where}; }
 
 // The light of every pixel of a width x height picture seen through the transform (the
-// convention of ScenePicture), three values a pixel.
-inline std::vector<double> PictureLight(int width, int height, const SceneTransform& t)
+// convention of ScenePicture), three values a pixel; frame numbers the sensor noise.
+inline std::vector<double> PictureLight(int width, int height, const SceneTransform& t, const Scene& scene = {},
+                                        int frame = 0)
 {
     std::vector<double> light(std::size_t(width) * height * 3);
     const double a = t.angle * 3.1415926535 / 180.0, c = std::cos(a), s = std::sin(a);
@@ -82,8 +98,10 @@ inline std::vector<double> PictureLight(int width, int height, const SceneTransf
         for (int u = 0; u < width; ++u) {
             const double X = cx + c * (u - cx) - s * (v - cy) + t.shiftX;
             const double Y = cy + s * (u - cx) + c * (v - cy) + t.shiftY;
-            for (int ch = 0; ch < 3; ++ch)
-                light[(std::size_t(v) * width + u) * 3 + ch] = Light(X, Y, ch);
+            for (int ch = 0; ch < 3; ++ch) {
+                const double grain = 1.0 + scene.grain * (Hash(u, v, 3 * frame + ch) - 0.5);
+                light[(std::size_t(v) * width + u) * 3 + ch] = scene.light(X, Y, ch) * grain;
+            }
         }
     return light;
 }
@@ -121,13 +139,13 @@ inline bool WriteTiff(const std::string& path, const std::vector<double>& light,
 // The bracket as loaded records, the first frame the reference (EV 0, 5 % clipped); empty
 // when a file could not be written or read.
 inline SourceExposureList LoadBracket(const std::string& folder, int width, int height, bool sixteenBit,
-                                      const std::vector<Frame>& frames)
+                                      const std::vector<Frame>& frames, const Scene& scene = {})
 {
     SourceExposureList list;
     double baseGain = 0.0;
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const Frame& f = frames[i];
-        const std::vector<double> light = PictureLight(width, height, f.where);
+        const std::vector<double> light = PictureLight(width, height, f.where, scene, int(i) + 1);
         if (i == 0)
             baseGain = GainClipping(light, 0.05);
         const double gain = f.clipped > 0.0 ? GainClipping(light, f.clipped) : baseGain * std::exp2(f.stops);

@@ -159,9 +159,9 @@ TEST_F(AlignDlgTest, InPinModeOffsetsChangeOnlyWithAPinInView)
     EXPECT_EQ(2u, messages.texts.size());
 }
 
-TEST_F(AlignDlgTest, OkAsksUntilEveryPairWasVisitedAndThenApplies)
+TEST_F(AlignDlgTest, OkAsksUntilTheLastPairWasVisitedAndThenApplies)
 {
-    Open({{3.0, 0.0}});
+    Open({{3.0, 0.0}, {0.0, 2.0}});
     dialog.m_nOffsetX = 3;
     const auto before = sources[1]->pixels8;
 
@@ -171,15 +171,25 @@ TEST_F(AlignDlgTest, OkAsksUntilEveryPairWasVisitedAndThenApplies)
     EXPECT_EQ(0, dialog.ModalResult());
     EXPECT_EQ(before, sources[1]->pixels8);
 
-    // One click on the only line is enough.
+    // One click on the last line is enough.
     QTest::mouseClick(dialog.m_pairList.viewport(), Qt::LeftButton, {},
-                      dialog.m_pairList.visualItemRect(dialog.m_pairList.item(0)).center());
-    EXPECT_EQ(0, dialog.m_nHighestVisitedPair);
+                      dialog.m_pairList.visualItemRect(dialog.m_pairList.item(1)).center());
+    EXPECT_EQ(1, dialog.m_nHighestVisitedPair);
     messages.texts.clear();
     dialog.OnOK();
     EXPECT_TRUE(messages.texts.empty());
     EXPECT_EQ(IDOK, dialog.ModalResult());
     EXPECT_NE(before, sources[1]->pixels8);
+}
+
+TEST_F(AlignDlgTest, TwoPicturesNeverAskWhetherEveryPairWasChecked)
+{
+    // The only pair is on screen from the start.
+    Open({{3.0, 0.0}});
+    dialog.m_nOffsetX = 3;
+    dialog.OnOK();
+    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_EQ(IDOK, dialog.ModalResult());
 }
 
 TEST_F(AlignDlgTest, AnAbortedOkLeavesEveryRecordAsItWas)
@@ -189,7 +199,7 @@ TEST_F(AlignDlgTest, AnAbortedOkLeavesEveryRecordAsItWas)
         record->offsetX = 2;
     const auto first = sources[1]->pixels8, second = sources[2]->pixels8;
     dialog.m_bCancelled = true;
-    messages.Answer({IDYES, IDYES});  // ignore the unvisited pairs, then abort
+    messages.Answer({IDYES, IDYES});  // ignore the unvisited pair, then abort
     dialog.OnOK();
     EXPECT_EQ((std::vector<std::string>{kDidNotCheck, kAbort}), messages.texts);
     EXPECT_EQ(0, dialog.ModalResult());

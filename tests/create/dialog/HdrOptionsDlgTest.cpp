@@ -124,6 +124,7 @@ TEST_F(HdrOptionsDlgTest, ACurveThatCannotBeSavedIsReported)
     Open(dialog, 2, 0);
     dialog.m_strWeightingFile = QString::fromStdString(folder + "/no/such/folder/last.wp");
     dialog.OnOK();
-    EXPECT_EQ(std::vector<std::string>{"Can't save the file"}, messages.texts);
+    EXPECT_EQ(std::vector<std::string>{"Can't save the file\n" + folder + "/no/such/folder/last.wp: the folder does not exist"},
+              messages.texts);
     EXPECT_EQ(IDOK, dialog.ModalResult());
 }

@@ -5,15 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 
 namespace {
-// The store as "section|key=value" strings in store order.
+// The store's keys as "section|key=value" strings in store order (kept lines left out).
 std::vector<std::string> Flatten(const CIniStore& store)
 {
     std::vector<std::string> lines;
     for (const CIniStore::Section& section : store.Sections())
         for (const CIniStore::Entry& entry : section.entries)
-            lines.push_back(section.name + "|" + entry.key + "=" + entry.value);
+            if (!entry.kept)
+                lines.push_back(section.name + "|" + entry.key + "=" + entry.value);
     return lines;
 }
 
@@ -35,7 +37,7 @@ TEST(IniStoreTest, ReadsHandEditedFilesByTheRules)
         {"[[x]]\nk=v\n", {"x|k=v"}},
         {"[A]\nk=1\nk=2\n", {"A|k=2"}},
         {"[A]\nK=1\nk=2\n", {"A|K=1", "A|k=2"}},
-        {"[A]\nno equals sign\n", {"A|=no equals sign"}},
+        {"[A]\nno equals sign\n", {}},
         {"[A]\na=1\n[B]\nb=2\n[A]\nc=3", {"A|a=1", "A|c=3", "B|b=2"}},
         {"[Empty]\n[A]\na=1\n", {"A|a=1"}},
     };
@@ -46,7 +48,7 @@ TEST(IniStoreTest, ReadsHandEditedFilesByTheRules)
     }
 }
 
-TEST(IniStoreTest, AnOverLongLineIsSkippedWholeAndAHugeFileIsRefused)
+TEST(IniStoreTest, AnOverLongLineIsNotReadAndAHugeFileIsRefused)
 {
     TempDir folder;
     const std::string longLine = "[A]\nfirst=1\n" + std::string(100 * 1024, 'k') + "=v\nlast=2\n";
@@ -67,11 +69,11 @@ TEST(IniStoreTest, AnOverLongLineIsSkippedWholeAndAHugeFileIsRefused)
 TEST(IniStoreTest, WritesCrLfBlocksOfNonEmptySectionsAndReadsThemBack)
 {
     CIniStore store;
-    store.ReadText("[Memory 0]\nCreated=1\n[Memory 3]\nCreated=1\nRange=1.700000e+01\n");
+    store.ReadText("[Memory 0]\r\nCreated=1\r\n[Memory 3]\r\nCreated=1\r\nRange=1.700000e+01\r\n");
     EXPECT_TRUE(store.DeleteSection("Memory 0"));
     EXPECT_FALSE(store.DeleteSection("Memory 0"));
     store.SetValue("Memory 5", "Created", "1", true);
-    EXPECT_EQ(store.Text(), "[Memory 3]\r\nCreated=1\r\nRange=1.700000e+01\r\n\r\n[Memory 5]\r\nCreated=1\r\n\r\n");
+    EXPECT_EQ(store.Text(), "[Memory 3]\r\nCreated=1\r\nRange=1.700000e+01\r\n[Memory 5]\r\nCreated=1\r\n\r\n");
 
     TempDir folder;
     ASSERT_TRUE(store.WriteFile(folder.File("memory.ini")));
@@ -79,6 +81,59 @@ TEST(IniStoreTest, WritesCrLfBlocksOfNonEmptySectionsAndReadsThemBack)
     ASSERT_TRUE(again.ReadFile(folder.File("memory.ini")));
     EXPECT_EQ(again.Text(), store.Text());
     EXPECT_FALSE(store.WriteFile(folder.File("no/such/folder/memory.ini")));
+}
+
+// Every line read comes back as it was, in the file's own line ends.
+TEST(IniStoreTest, WritesBackEveryLineItReadUnchanged)
+{
+    const std::string longLine(65536, 'x');
+    const std::string texts[] = {
+        "; comment\n\n[A]\n  key  =  v  \nno equals sign\n" + longLine + "\n\n[B]\nb=2\n",
+        "top=1\r\n; comment\r\n[[A]]\r\nk=1\r\nk=2\r\n\r\n[Empty]\r\n" + longLine + "=v\r\n",
+        "[A]\nstray cr\r\nk=v\r\n",
+    };
+    for (const std::string& text : texts) {
+        CIniStore store;
+        store.ReadText(text);
+        EXPECT_EQ(store.Text(), text) << text.substr(0, 40);
+    }
+    // A second header of a section joins its lines to the first block; nothing is lost.
+    CIniStore merged;
+    merged.ReadText("[A]\na=1\n[B]\nb=2\n[A]\n; c\nc=3\n");
+    EXPECT_EQ(merged.Text(), "[A]\na=1\n[A]\n; c\nc=3\n[B]\nb=2\n");
+    CIniStore again;
+    again.ReadText(merged.Text());
+    EXPECT_EQ(again.Text(), merged.Text());
+}
+
+TEST(IniStoreTest, ChangesTouchOnlyTheirLinesAndNewKeysGoBeforeTrailingEmptyLines)
+{
+    CIniStore store;
+    store.ReadText("[A]\n k = 1 ; old\n; note\nj=2\n\n\n[B]\nb=1\n");
+    store.SetValue("A", "j", "2", false);  // same value: the line stays
+    store.SetValue("A", "k", "5", false);
+    store.SetValue("A", "new", "3", true);
+    store.SetValue("C", "c", "4", true);
+    EXPECT_EQ(store.Text(), "[A]\nk=5\n; note\nj=2\nnew=3\n\n\n[B]\nb=1\n[C]\nc=4\n\n");
+    EXPECT_EQ(*store.FindValue("A", "new"), "3");
+}
+
+// A store with a 65,536-byte line and a line without "=" copies to the same keys and bytes.
+TEST(IniStoreTest, ACopyOfAStoreWithLinesItDoesNotReadIsTheSameFile)
+{
+    TempDir folder;
+    const std::string text = "[Memory 0]\nCreated=1\n; comment\nno equals sign\n" + std::string(65536, 'k') +
+                             "=v\nMode=2\n";
+    WriteFile(folder.File("in.ini"), text);
+    CIniStore store;
+    ASSERT_TRUE(store.ReadFile(folder.File("in.ini")));
+    ASSERT_TRUE(store.WriteFile(folder.File("out.ini")));
+    std::ifstream copy(folder.File("out.ini"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}), text);
+    CIniStore again;
+    ASSERT_TRUE(again.ReadFile(folder.File("out.ini")));
+    EXPECT_EQ(Flatten(again), Flatten(store));
+    EXPECT_EQ(Flatten(store), (std::vector<std::string>{"Memory 0|Created=1", "Memory 0|Mode=2"}));
 }
 
 // What the store writes it reads back, up to the size it reads; a longer text is not written.

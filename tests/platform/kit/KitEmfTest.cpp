@@ -74,7 +74,7 @@ enum : std::uint32_t {
     kPolygon = 3, kPolyline = 4, kWindowExt = 9, kViewportExt = 11, kPixel = 15, kMapMode = 17, kFillMode = 19,
     kMoveTo = 27, kClip = 30, kSave = 33, kRestore = 34, kWorld = 35, kSelect = 37, kPen = 38, kBrush = 39,
     kEllipse = 42, kRectangle = 43, kArc = 45, kLineTo = 54, kBeginPath = 59, kEndPath = 60, kCloseFigure = 61,
-    kFillPath = 62, kStretchDibits = 81, kTextW = 84,
+    kFillPath = 62, kStretchDibits = 81, kTextW = 84, kPolyline16 = 87,
 };
 constexpr std::int32_t kNullPen = std::int32_t(0x80000008u);
 constexpr std::int32_t kNullBrush = std::int32_t(0x80000005u);
@@ -283,6 +283,26 @@ TEST(KitEmf, EndlessOverdrawingStopsWithAnError)
     for (int i = 0; i < 200; ++i)
         builder.Add(kRectangle, {0, 0, 1000, 1000});
     EXPECT_EQ(Render(builder.Bytes()).error, KIT_ERR_UNSUPPORTED);
+}
+
+TEST(KitEmf, WidePenScribbleIsRefusedWithinTheBudget)
+{
+    // A 5700 x 5700 frame, a pen 100,000 pixels wide and ten lines of 4,000 points: each row of
+    // a line crosses thousands of pieces of the pen, all sorted. 160 KB once took a minute.
+    EmfBuilder builder(5700, 5700);
+    builder.Add(kPen, {1, 0, 100000, 0, 0}).Add(kSelect, {1});
+    std::mt19937 random(1);
+    for (int line = 0; line < 10; ++line) {
+        std::vector<std::uint8_t> points;
+        for (int i = 0; i < 2 * 4000; ++i) {
+            const unsigned v = random() % 5700;
+            points.insert(points.end(), {std::uint8_t(v), std::uint8_t(v >> 8)});
+        }
+        builder.Record(kPolyline16, {0, 0, 5699, 5699, 4000}, points);
+    }
+    const Rendered r = Render(builder.Bytes());
+    EXPECT_EQ(r.error, KIT_ERR_UNSUPPORTED);
+    EXPECT_TRUE(r.block.Empty());
 }
 
 TEST(KitWmf, WritesAPlaceableMetafileWithOneBitmap)

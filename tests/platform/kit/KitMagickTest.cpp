@@ -3,6 +3,8 @@
 #include <magick/api.h>
 
 #include <cstring>
+#include <initializer_list>
+#include <random>
 #include <tuple>
 
 #include "KitCodecTestUtil.h"
@@ -10,6 +12,7 @@
 #include "platform/kit/codecs/KitRasterHeader.h"
 #include "platform/kit/codecs/magick/KitMagick.h"
 #include "platform/kit/codecs/wmf/KitWmfWriter.h"
+#include "platform/kit/io/KitByteOrder.h"
 
 namespace {
 
@@ -30,6 +33,67 @@ void WriteWithMagick(const std::string& path, const std::vector<std::uint8_t>& r
     DestroyImageInfo(info);
     DestroyImage(image);
     DestroyExceptionInfo(&exception);
+}
+
+// Builds placeable metafiles of side x side units at 96 units an inch (one unit a pixel), the
+// window set once to the whole picture.
+class WmfBuilder {
+public:
+    explicit WmfBuilder(int side) : m_side(side)
+    {
+        Add(kSetWindowOrg, {0, 0});
+        Add(kSetWindowExt, {side, side});
+    }
+    WmfBuilder& Add(std::uint16_t function, std::initializer_list<int> words)
+    {
+        return Add(function, std::vector<int>(words));
+    }
+    WmfBuilder& Add(std::uint16_t function, const std::vector<int>& words)
+    {
+        KitPutLe32(m_records, std::uint32_t(3 + words.size()));
+        KitPutLe16(m_records, function);
+        for (int w : words)
+            KitPutLe16(m_records, std::uint32_t(w) & 0xFFFF);
+        m_longest = std::max(m_longest, 3 + words.size());
+        return *this;
+    }
+    std::vector<std::uint8_t> Bytes() const
+    {
+        std::vector<std::uint8_t> out;
+        KitPutLe32(out, 0x9AC6CDD7);
+        for (int w : {0, 0, 0, m_side, m_side, 96, 0, 0})
+            KitPutLe16(out, std::uint32_t(w));
+        std::uint32_t checksum = 0;
+        for (std::size_t i = 0; i < 20; i += 2)
+            checksum ^= KitLe16(&out[i]);
+        KitPutLe16(out, checksum);
+        for (int w : {1, 9, 0x0300})
+            KitPutLe16(out, std::uint32_t(w));
+        KitPutLe32(out, std::uint32_t(9 + m_records.size() / 2 + 3));
+        KitPutLe16(out, 4);  // objects
+        KitPutLe32(out, std::uint32_t(m_longest));
+        KitPutLe16(out, 0);
+        out.insert(out.end(), m_records.begin(), m_records.end());
+        KitPutLe32(out, 3);
+        KitPutLe16(out, 0);  // end of file
+        return out;
+    }
+
+    enum : std::uint16_t {
+        kSetWindowOrg = 0x020B, kSetWindowExt = 0x020C, kSaveDc = 0x001E, kRestoreDc = 0x0127, kCreatePen = 0x02FA,
+        kCreateBrush = 0x02FC, kSelectObject = 0x012D, kPolygon = 0x0324, kPolyline = 0x0325, kRectangle = 0x041B,
+    };
+
+private:
+    int m_side;
+    std::size_t m_longest = 3;
+    std::vector<std::uint8_t> m_records;
+};
+
+int ReadMetafile(const std::vector<std::uint8_t>& file, KitPixelBlock& block)
+{
+    auto source = KitSource::FromMemory(file.data(), file.size());
+    return KitReadMagick(*source, KIT_FORMAT_WMF, 24, block);
 }
 
 }  // namespace
@@ -97,4 +161,55 @@ TEST(KitMagick, HeadersPromisingMoreThanTheFileHoldsAreRefused)
         EXPECT_EQ(KitReadMagick(*OpenOrDie(dir.File("huge.wmf")), KIT_FORMAT_WMF, 24, block), KIT_ERR_TOO_LARGE) << right;
         EXPECT_TRUE(block.Empty());
     }
+}
+
+TEST(KitMagick, MetafilesThatWouldKeepTheLibraryBusyForMinutesAreRefused)
+{
+    using W = WmfBuilder;
+    // 200,000 nested saved states (1.2 MB): the library looks through all of them on every
+    // allocation. Once twenty seconds.
+    W nested(100);
+    for (int i = 0; i < 200000; ++i)
+        nested.Add(W::kSaveDc, {});
+    // One thin line through 2,000 random points of a 2,000 pixel square: the rasteriser visits
+    // every pixel once for every edge. Once twenty seconds.
+    W scribble(2000);
+    std::vector<int> points{2000};
+    std::mt19937 random(1);
+    for (int i = 0; i < 2 * 2000; ++i)
+        points.push_back(int(random() % 2000));
+    scribble.Add(W::kPolyline, points);
+    // Sixty rectangles over the whole of a 4,000 pixel square.
+    W overdraw(4000);
+    overdraw.Add(W::kCreateBrush, {0, 0xFF, 0, 0}).Add(W::kSelectObject, {0});
+    for (int i = 0; i < 60; ++i)
+        overdraw.Add(W::kRectangle, {4000, 4000, 0, 0});
+    for (const W* file : {&nested, &scribble, &overdraw}) {
+        KitPixelBlock block;
+        EXPECT_EQ(ReadMetafile(file->Bytes(), block), KIT_ERR_UNSUPPORTED);
+        EXPECT_TRUE(block.Empty());
+    }
+}
+
+TEST(KitMagick, OrdinaryMetafileDrawingReads)
+{
+    // A white page and three hundred small red squares, each inside its own saved state.
+    using W = WmfBuilder;
+    W drawing(400);
+    drawing.Add(W::kRectangle, {400, 400, 0, 0});
+    drawing.Add(W::kCreateBrush, {0, 0xFF, 0, 0}).Add(W::kSelectObject, {0});
+    drawing.Add(W::kCreatePen, {5, 0, 0, 0, 0}).Add(W::kSelectObject, {1});  // no outline
+    for (int i = 0; i < 300; ++i) {
+        const int x = i % 20 * 20, y = i / 20 * 20;
+        drawing.Add(W::kSaveDc, {}).Add(W::kPolygon, {4, x, y, x + 10, y, x + 10, y + 10, x, y + 10});
+        drawing.Add(W::kRestoreDc, {-1});
+    }
+    KitPixelBlock block;
+    ASSERT_EQ(ReadMetafile(drawing.Bytes(), block), KIT_OK);
+    ASSERT_EQ(block.width, 400);
+    ASSERT_EQ(block.height, 400);
+    const auto at = [&block](int x, int y) { return block.pixels.get() + (std::size_t(y) * block.width + x) * 3; };
+    EXPECT_EQ(at(25, 45)[0], 0xFF);  // inside a square
+    EXPECT_EQ(at(25, 45)[1], 0);
+    EXPECT_EQ(at(35, 55)[1], 0xFF);  // between squares
 }

@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -183,8 +184,29 @@ TEST_F(ToneMapDlgBatchTest, ASetThatCannotBeWrittenIsNotAddedAndSaysSo)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));  // a file where the folder should be
     blocker.close();
     AddItems(1);
-    EXPECT_EQ(m_messages, std::vector<std::string>{"Can't save the file"});
+    EXPECT_EQ(m_messages, std::vector<std::string>{"Can't save the file\n" + File("no-such") + ": the folder does not exist"});
     EXPECT_TRUE(m_dialog.m_pBatchPanel == nullptr || Panel().GetSetPath().isEmpty());
+}
+
+// New Batch Set over a set of that name: the old items go only with the old set, and a set
+// with an item that cannot go stays whole and the message names that item.
+TEST_F(ToneMapDlgBatchTest, ANewSetReplacesTheOldWholeOrNotAtAll)
+{
+    AddItems(2);
+    ASSERT_EQ(::chmod(File("S.bc2").c_str(), 0444), 0);
+    const auto oldSet = ReadFileBytes(File("S.batch"));
+    QString folder, setPath;
+    EXPECT_FALSE(m_dialog.NewBatchSet(folder, setPath));
+    EXPECT_EQ(m_messages, std::vector<std::string>{"Can't save the file\n" + File("S.bc2") + ": the file is read-only"});
+    EXPECT_EQ(ReadFileBytes(File("S.batch")), oldSet);
+    EXPECT_TRUE(Exists("S.bc1") && Exists("S.bc2") && Exists("S.krv"));
+
+    ::chmod(File("S.bc2").c_str(), 0644);
+    m_messages.clear();
+    EXPECT_TRUE(m_dialog.NewBatchSet(folder, setPath));
+    EXPECT_TRUE(m_messages.empty());
+    EXPECT_EQ(QDir(QString::fromStdString(m_folder.Path())).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"S.batch", "S.krv"}));
 }
 
 TEST_F(ToneMapDlgBatchTest, RemoveTakesTheSetWithItsLastItemAndRemoveAllOnlyBatchFiles)
@@ -223,6 +245,36 @@ TEST_F(ToneMapDlgBatchTest, EscapeHidesThePanelAndEnterDoesNothing)
     EXPECT_TRUE(m_dialog.m_preview.isVisible());
     EXPECT_EQ(m_dialog.FindSkinControl(IDC_TM_VIEW_BATCH)->property("text").toString().toStdString(), "View Batch");
     EXPECT_TRUE(m_dialog.isVisible());
+}
+
+// Each click on the View Batch button turns the panel over, from the first one after an add on.
+TEST_F(ToneMapDlgBatchTest, EveryClickOnViewBatchAfterAnAddShowsOrHidesThePanel)
+{
+    QWidget* viewBatch = m_dialog.FindSkinControl(IDC_TM_VIEW_BATCH);
+    const auto click = [&] {
+        QTest::mouseClick(viewBatch, Qt::LeftButton, {}, viewBatch->rect().center());
+        QCoreApplication::processEvents();
+    };
+    const auto caption = [&] { return viewBatch->property("text").toString().toStdString(); };
+
+    m_dialog.OnLightTuner();  // an open panel gives its values to the item first
+    AddItems(1);
+    ASSERT_TRUE(Panel().IsShown());
+    EXPECT_EQ(caption(), "Hide Batch");
+    click();
+    EXPECT_FALSE(Panel().IsShown());
+    EXPECT_TRUE(m_dialog.m_preview.isVisible());
+    EXPECT_EQ(caption(), "View Batch");
+    click();
+    EXPECT_TRUE(Panel().IsShown());
+    EXPECT_FALSE(m_dialog.m_preview.isVisible());
+
+    // An add while the panel is hidden shows it; one click hides it again.
+    click();
+    AddItems(1);
+    EXPECT_TRUE(Panel().IsShown());
+    click();
+    EXPECT_FALSE(Panel().IsShown());
 }
 
 TEST_F(ToneMapDlgBatchTest, RunSavesEachItemInListOrderAndAFailedSaveKeepsItsItem)

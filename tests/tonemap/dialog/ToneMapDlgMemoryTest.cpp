@@ -99,7 +99,7 @@ TEST_F(ToneMapDlgMemoryTest, RecallStoreAndDeleteReachTheFileWrittenAtTheEnd)
     m_dialog->DestroyWindow();
     const QByteArray written = ReadIni();
     EXPECT_FALSE(written.contains("[Memory 0]"));
-    EXPECT_TRUE(written.startsWith("[]\r\ntop=1\r\n\r\n[Other]\r\nkept=yes\r\n\r\n[Memory 3]\r\nCreated=1\r\nMode=2\r\n"))
+    EXPECT_TRUE(written.startsWith("top=1\r\n; a comment\r\n[Other]\r\nkept=yes\r\n[Memory 3]\r\nCreated=1\r\nMode=2\r\n"))
         << written.toStdString();
     EXPECT_TRUE(written.contains("Middle=-2.500000e+00\r\n"));
     EXPECT_TRUE(m_messages.empty());
@@ -112,6 +112,17 @@ TEST_F(ToneMapDlgMemoryTest, ADamagedSlotChangesNothingAndSaysSo)
     Click(2, Qt::LeftButton);
     EXPECT_EQ(m_dialog->m_nMethod, METHOD_EYE_CATCHING);
     EXPECT_EQ(m_messages.size(), 1u);
+}
+
+// Lines the store does not read (a comment, a 65,536-byte line) survive the dialog's close.
+TEST_F(ToneMapDlgMemoryTest, ClosingKeepsLinesTheStoreDoesNotRead)
+{
+    const QByteArray text = "; my slots\n[Memory 1]\nCreated=1\nMode=2\n" + QByteArray(65536, 'x') + "\n";
+    WriteIni(text);
+    Open();
+    m_dialog->DestroyWindow();
+    EXPECT_EQ(ReadIni(), text);
+    EXPECT_TRUE(m_messages.empty());
 }
 
 // Too large, unreadable or not a file at all: the slots start empty, the user hears of it once,

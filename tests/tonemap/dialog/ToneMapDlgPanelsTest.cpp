@@ -120,6 +120,33 @@ TEST_F(ToneMapDlgPanelsTest, EnterInsideAPanelAppliesIt)
     EXPECT_TRUE(m_dialog.isVisible()) << "Enter in a panel never ends the dialog";
 }
 
+// Neither the picker nor a preset takes the focus; the click must still bring Enter to the panel.
+TEST_F(ToneMapDlgPanelsTest, EnterAfterAClickInsideAPanelAppliesIt)
+{
+    m_dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_dialog));
+    const auto enterAfterClick = [&](QWidget* clicked) {
+        m_dialog.GetSkinControl(IDC_TM_ROW1_EDIT)->setFocus();
+        QTest::mouseClick(clicked, Qt::LeftButton, {}, clicked->rect().center());
+        ASSERT_TRUE(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    };
+
+    m_dialog.OnLightTuner();
+    ASSERT_TRUE(m_dialog.m_pLightTuner);
+    enterAfterClick(&m_dialog.m_pLightTuner->m_picker);
+    EXPECT_FALSE(m_dialog.m_pLightTuner);
+
+    m_dialog.m_nFilter = 1;
+    m_dialog.OnBwMixer();
+    ASSERT_TRUE(m_dialog.m_pBwMixer);
+    CThumbnailGrid& presets = m_dialog.m_pBwMixer->m_presets;
+    ASSERT_GT(presets.GetCount(), 0);
+    enterAfterClick(&presets);
+    EXPECT_FALSE(m_dialog.m_pBwMixer);
+    EXPECT_TRUE(m_dialog.isVisible()) << "Enter in a panel never ends the dialog";
+}
+
 TEST_F(ToneMapDlgPanelsTest, AnUntouchedLightTunerAppliesTheRowsAsTheyWere)
 {
     const double radius = m_dialog.m_dRow3, strength = m_dialog.m_dRow4;

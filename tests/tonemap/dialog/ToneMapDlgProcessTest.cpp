@@ -215,7 +215,8 @@ TEST_F(ToneMapDlgProcessTest, AFailedSaveSaysSoAndChangesNothing)
     m_dialog.ShowOpenSavedButton(0);
 
     Process("missing-folder/out.jpg");
-    EXPECT_EQ(m_messages, std::vector<std::string>{"Can't save the file"});
+    EXPECT_EQ(m_messages,
+              std::vector<std::string>{"Can't save the file\n" + m_folder.File("missing-folder/out.jpg") + ": the folder does not exist"});
     EXPECT_EQ(m_dialog.m_strLastSaved, first);
     EXPECT_FALSE(OpenSavedShown());
 

@@ -219,7 +219,7 @@ TEST_F(ToneMapDlgTest, ASettingsFileThatCannotBeWrittenIsReported)
     m_dialog.m_nextPath = QString::fromStdString(m_folder.File("missing/folder/x.krs"));
     Button(IDC_TM_SAVE_SETTINGS)->click();
     ASSERT_EQ(m_messages.size(), 1u);
-    EXPECT_EQ(m_messages[0], "Can't save the file");
+    EXPECT_EQ(m_messages[0], "Can't save the file\n" + m_folder.File("missing/folder/x.krs") + ": the folder does not exist");
 }
 
 // Requests that arrive while a render pumps messages run after it, only the latest, never nested.

@@ -42,6 +42,8 @@ constexpr std::size_t kHeaderMinBytes = 88;
 constexpr std::uint32_t kSrcCopy = 0x00CC0020, kPatCopy = 0x00F00021, kBlackness = 0x00000042,
                         kWhiteness = 0x00FF0062;
 constexpr int kMaxSavedStates = 1024;
+// Reading and dispatching a record costs about as much as filling this many pixels.
+constexpr std::uint64_t kWorkPerRecord = 16;
 // Extended (EMF+) records ride in comments; their header says whether GDI records follow too.
 constexpr std::uint32_t kEmfPlusIdentifier = 0x2B464D45;  // "EMF+"
 constexpr std::uint32_t kEmfPlusHeader = 0x4001;
@@ -754,6 +756,8 @@ int EmfPlayer::PlayBitmap(const Record& r, bool& handled)
 
 int EmfPlayer::Play(const Record& r)
 {
+    if (!m_raster.Spend(kWorkPerRecord))
+        return KIT_ERR_UNSUPPORTED;  // far more records than any real picture holds
     bool handled = false;
     int error = PlayState(r, handled);
     if (!handled)

@@ -12,6 +12,7 @@
 #include "platform/kit/KitError.h"
 #include "platform/kit/codecs/bmp/KitBmp.h"
 #include "platform/kit/codecs/emf/KitEmfRenderer.h"
+#include "platform/kit/codecs/wmf/KitWmfWork.h"
 #include "platform/kit/pixels/KitQuantize.h"
 
 namespace {
@@ -92,7 +93,14 @@ int DecodeSource(KitSource& source, const char* magick, ImageHandle& image)
     InfoHandle info = InfoFor(magick);
     Exception exception;
     // Metafiles and Photo CD images have their own sizes; the others must be backed by data.
-    const bool sizedByData = std::strcmp(magick, "WMF") != 0 && std::strcmp(magick, "PCD") != 0;
+    const bool metafile = std::strcmp(magick, "WMF") == 0;
+    const bool sizedByData = !metafile && std::strcmp(magick, "PCD") != 0;
+    // The library plays a metafile's records to measure it, and again to draw it: one that
+    // would keep it busy for minutes is refused before either.
+    if (metafile) {
+        if (const int error = KitCheckWmfWork(bytes.data(), bytes.size()))
+            return error;
+    }
     ImageHandle header(PingBlob(info.get(), bytes.data(), bytes.size(), &exception));
     if (!header)
         return KIT_ERR_CORRUPT;
@@ -103,6 +111,10 @@ int DecodeSource(KitSource& source, const char* magick, ImageHandle& image)
         return KIT_ERR_CORRUPT;
     if (!sizedByData && *pixels > kKitMaxMetafilePixels)
         return KIT_ERR_TOO_LARGE;
+    if (metafile) {
+        if (const int error = KitCheckWmfWork(bytes.data(), bytes.size(), int(header->columns), int(header->rows)))
+            return error;
+    }
     header.reset();
     image.reset(BlobToImage(info.get(), bytes.data(), bytes.size(), &exception));
     if (!image)

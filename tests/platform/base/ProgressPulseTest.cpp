@@ -1,0 +1,67 @@
+#include "platform/base/ProgressPulse.h"
+
+#include "platform/base/ProgressHost.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <utility>
+#include <vector>
+
+namespace {
+using Bands = std::vector<std::pair<int, int>>;
+
+Bands BandsOf(int first, int last, std::size_t workPerIndex)
+{
+    Bands bands;
+    ForEachPulseBand(first, last, workPerIndex, [&](int start, int end) { bands.emplace_back(start, end); });
+    return bands;
+}
+
+void ExpectConsecutive(const Bands& bands, int first, int last)
+{
+    ASSERT_FALSE(bands.empty());
+    EXPECT_EQ(bands.front().first, first);
+    EXPECT_EQ(bands.back().second, last);
+    for (std::size_t i = 1; i < bands.size(); ++i)
+        EXPECT_EQ(bands[i].first, bands[i - 1].second);
+}
+}  // namespace
+
+TEST(ProgressPulse, WithoutAWaitingWindowAPassIsOneBand)
+{
+    EXPECT_EQ(BandsOf(0, 4000, 6000), (Bands{{0, 4000}}));
+    EXPECT_TRUE(BandsOf(5, 5, 6000).empty());
+}
+
+TEST(ProgressPulse, AWaitingWindowGetsConsecutiveBandsAndPumps)
+{
+    NullProgressHost host;
+    CProgressPulseScope scope(host);
+    const Bands bands = BandsOf(0, 4000, 6000);
+    EXPECT_GT(bands.size(), 1u);
+    ExpectConsecutive(bands, 0, 4000);
+}
+
+TEST(ProgressPulse, SlowBandsNeverShrinkBelowTheirWork)
+{
+    CPulseBandSizer sizer(6000);
+    const int shortest = sizer.Length();
+    EXPECT_GT(shortest, 10);  // tens of rows of a 6000-pixel row, never one
+    for (int i = 0; i < 20; ++i)
+        sizer.Took(std::chrono::seconds(1));
+    EXPECT_EQ(sizer.Length(), shortest);
+    for (int i = 0; i < 3; ++i)
+        sizer.Took(std::chrono::microseconds(100));
+    EXPECT_EQ(sizer.Length(), shortest * 8);
+    sizer.Took(std::chrono::seconds(1));
+    EXPECT_EQ(sizer.Length(), shortest * 4);
+}
+
+TEST(ProgressPulse, TestBandsShowWithoutAWindow)
+{
+    SetPulseBandLengthForTests(3);
+    const Bands bands = BandsOf(0, 10, 6000);
+    SetPulseBandLengthForTests(0);
+    EXPECT_EQ(bands, (Bands{{0, 3}, {3, 6}, {6, 9}, {9, 10}}));
+}

@@ -1,0 +1,63 @@
+#include "ui/SaveFileDialog.h"
+
+#include "platform/base/MessageBox.h"
+#include "platform/base/SaveFileName.h"
+#include "ui/FileDialogColumns.h"
+#include "ui/StandardDialogPalette.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+QString NameFilterExtension(const QString& nameFilter)
+{
+    static const QRegularExpression firstPattern(QStringLiteral("\\(\\s*\\*\\.([^\\s*?;)]+)[\\s;)]"));
+    const QRegularExpressionMatch match = firstPattern.match(nameFilter);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+CSaveFileDialog::CSaveFileDialog(QWidget* parent, const QString& caption, const QString& directory,
+                                 const QString& filter)
+    : QFileDialog(parent, caption, directory, filter)
+{
+    setOption(QFileDialog::DontUseNativeDialog);
+    ApplyStandardDialogPalette(this);
+    // The replace question is ours, asked about the final name.
+    setOption(QFileDialog::DontConfirmOverwrite);
+    setAcceptMode(QFileDialog::AcceptSave);
+    setFileMode(QFileDialog::AnyFile);
+    SizeFileDialogColumnsToContent(this);
+}
+
+QString CSaveFileDialog::FinalPathForTyped() const
+{
+    const QStringList typed = selectedFiles();
+    if (typed.isEmpty())
+        return {};
+    const std::string extension = NameFilterExtension(selectedNameFilter()).toStdString();
+    return QString::fromStdString(FinalSaveName(typed.constFirst().toStdString(), extension));
+}
+
+void CSaveFileDialog::accept()
+{
+    m_finalPath.clear();
+    const QStringList typed = selectedFiles();
+    // A folder typed or picked is opened by Qt, a wildcard becomes its filter: no file yet.
+    if (typed.isEmpty() || QFileInfo(typed.constFirst()).isDir() || typed.constFirst().contains(u'*') ||
+        typed.constFirst().contains(u'?')) {
+        QFileDialog::accept();
+        return;
+    }
+    const QString finalPath = FinalPathForTyped();
+    const QFileInfo target(finalPath);
+    if (target.isDir()) {
+        AfxMessageBox((target.fileName() + QStringLiteral(" is a folder.\nPlease type another name.")).toStdString(),
+                      MB_OK | MB_ICONWARNING);
+        return;
+    }
+    if (target.exists() &&
+        AfxMessageBox((target.fileName() + QStringLiteral(" already exists.\nDo you want to replace it?")).toStdString(),
+                      MB_YESNO | MB_ICONWARNING) != IDYES)
+        return;
+    m_finalPath = finalPath;
+    QFileDialog::accept();
+}

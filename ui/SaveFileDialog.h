@@ -1,0 +1,31 @@
+#pragma once
+// The program's save dialog: Qt's file dialog, whose own replace question is an unskinned box
+// asked before the program's extension rule ran. This one applies the rule first (the selected
+// filter's extension on a name without one) and asks in the program's message box about the
+// file that will really be written.
+
+#include <QFileDialog>
+#include <QString>
+
+// "JPG File (*.jpg)" -> "jpg"; "" when the filter's first pattern names no single extension.
+QString NameFilterExtension(const QString& nameFilter);
+
+class CSaveFileDialog : public QFileDialog {
+    Q_OBJECT
+
+public:
+    CSaveFileDialog(QWidget* parent, const QString& caption, const QString& directory = QString(),
+                    const QString& filter = QString());
+
+    // The file to write once the dialog was accepted: the typed name after the extension rule.
+    QString FinalPath() const { return m_finalPath; }
+
+public slots:
+    void accept() override;
+
+private:
+    // The name the dialog would write for what is typed now, under the selected filter.
+    QString FinalPathForTyped() const;
+
+    QString m_finalPath;
+};
