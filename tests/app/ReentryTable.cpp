@@ -12,7 +12,14 @@
 #include "platform/base/ProgressPulse.h"
 #include "platform/qt/LongWork.h"
 #include "platform/qt/WinConstants.h"
+#include "platform/qt/Profile.h"
+#include "platform/qt/ProfileKeys.h"
 #include "res/Resource.h"
+#include "tonemap/batch/BatchFolder.h"
+#include "tonemap/batch/BatchItemFile.h"
+#include "tonemap/batch/BatchSource.h"
+#include "tonemap/dialog/BatchPanelDlg.h"
+#include "tonemap/dialog/ExportTypeDlg.h"
 #include "tonemap/dialog/ToneMapDlg.h"
 
 #include <QAction>
@@ -38,7 +45,8 @@ constexpr int kPulseBand = 8;
 constexpr int kTickMs = 5;
 constexpr int kSettleTicks = 10;
 
-const std::vector<std::string> kDialogWorks = {"quick", "fine", "full", "process"};
+const std::vector<std::string> kDialogWorks = {"quick", "fine", "full", "process", "batch"};
+constexpr int kBatchItems = 3;
 
 bool IsDialogWork(const std::string& work)
 {
@@ -82,7 +90,8 @@ class ReentryCase : public QObject {
 public:
     ReentryCase(const std::string& work, const std::string& action, int actAt, const QString& folder, int index)
         : m_work(work), m_action(action), m_actAt(actAt), m_folder(folder),
-          m_output(QStringLiteral("%1/out-%2.png").arg(folder).arg(index))
+          m_output(QStringLiteral("%1/out-%2.png").arg(folder).arg(index)),
+          m_batchFolder(QStringLiteral("%1/batch-%2/").arg(folder).arg(index))
     {
         m_app.m_openAnswer = Picture("b");
     }
@@ -113,13 +122,22 @@ public:
     }
 
     int Pumps() const { return m_pumps; }
-    QByteArray Saved() const
+    QByteArray Saved() const { return ReadAll(m_output); }
+    // The batch run's pictures by item, empty where none was saved.
+    std::vector<QByteArray> BatchSaved() const
     {
-        QFile file(m_output);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        std::vector<QByteArray> saved;
+        for (int i = 1; i <= kBatchItems; ++i)
+            saved.push_back(ReadAll(QStringLiteral("%1S_%2.jpg").arg(m_batchFolder).arg(i)));
+        return saved;
     }
 
 private:
+    static QByteArray ReadAll(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
     QString Picture(const char* name) const { return QStringLiteral("%1/%2.hdr").arg(m_folder, name); }
     CMainFrame* Frame() { return m_app.GetMainFrame(); }
     static void Settle()
@@ -222,6 +240,8 @@ private:
             } else {
                 sharpen->close();
             }
+        } else if (auto* type = qobject_cast<CExportTypeDlg*>(modal)) {
+            Click(type, IDOK);
         } else if (auto* tone = qobject_cast<CToneMapDlg*>(modal)) {
             AnswerToneMapDialog(*tone);
         } else {
@@ -244,11 +264,36 @@ private:
         Settle();
         // Outside this tick, which must go on answering (Process's save dialog).
         m_started = true;
+        if (m_work == "batch" && !WriteBatchSetOfItems(tone))
+            return;
         QTimer::singleShot(0, this, [this] {
-            StartWork([this] { Click(m_tone, DialogWorkButton(m_work)); });
+            StartWork([this] {
+                if (m_work == "batch")
+                    Click(m_tone->m_pBatchPanel, IDC_BP_PROCESS);
+                else
+                    Click(m_tone, DialogWorkButton(m_work));
+            });
             m_tone = nullptr;
             m_idleTicks = 0;
         });
+    }
+
+    // A set of the dialog's picture with items of its settings, listed in its batch panel as
+    // the user sees it after Add to Batch; the set is the dialog's, so the run reads no source.
+    bool WriteBatchSetOfItems(CToneMapDlg& tone)
+    {
+        const std::string folder = m_batchFolder.toStdString();
+        const std::string setPath = folder + "S";
+        CreateFolderPath(folder);
+        if (!WriteBatchSet(tone, BatchSetFilePath(setPath)))
+            return false;
+        for (int i = 0; i < kBatchItems; ++i)
+            if (!WriteBatchItemFile(NextBatchItemPath(setPath), CaptureBatchItem(tone, tone.m_preview.m_image)))
+                return false;
+        CProfile::WriteProfileString(ProfileKeys::kBatch, ProfileKeys::kPath, m_batchFolder);
+        tone.m_batchSetFile = QString::fromStdString(BatchSetFilePath(setPath));
+        tone.OnViewBatch();
+        return tone.m_pBatchPanel && tone.m_pBatchPanel->m_itemPaths.size() == kBatchItems;
     }
 
     std::string Check()
@@ -280,12 +325,22 @@ private:
     int m_actAt;
     QString m_folder;
     QString m_output;
+    QString m_batchFolder;
     CToneMapDlg* m_tone = nullptr;
     bool m_started = false;
     bool m_sharpenStarted = false;
     int m_idleTicks = 0;
     int m_pumps = 0;
 };
+
+// A run cut short saves fewer pictures; each one saved is its item's.
+std::string CompareBatchPictures(const std::vector<QByteArray>& saved, const std::vector<QByteArray>& reference)
+{
+    for (std::size_t i = 0; i < saved.size(); ++i)
+        if (!saved[i].isEmpty() && saved[i] != reference[i])
+            return "the batch saved item " + std::to_string(i + 1) + " with other settings than its own";
+    return {};
+}
 
 int AnswerMessages(const std::string&, unsigned type)
 {
@@ -297,7 +352,7 @@ int AnswerMessages(const std::string&, unsigned type)
 
 const std::vector<std::string>& ReentryWorks()
 {
-    static const std::vector<std::string> works = {"quick", "fine", "full", "process", "resize-hdr", "sharpen-hdr"};
+    static const std::vector<std::string> works = {"quick", "fine", "full", "process", "resize-hdr", "sharpen-hdr", "batch"};
     return works;
 }
 
@@ -330,6 +385,7 @@ std::vector<ReentryOutcome> RunReentryWork(const std::string& work, const QStrin
     ReentryCase alone(work, "none", 0, folder, 0);
     const std::string aloneFailure = alone.Run();
     const QByteArray reference = alone.Saved();
+    const std::vector<QByteArray> batchReference = alone.BatchSaved();
     const int pumps = alone.Pumps();
     if (!aloneFailure.empty() || pumps == 0) {
         finish({work, "none", "-", false, aloneFailure.empty() ? "the work never pumped" : aloneFailure});
@@ -342,6 +398,8 @@ std::vector<ReentryOutcome> RunReentryWork(const std::string& work, const QStrin
                 std::string failure = run.Run();
                 if (failure.empty() && work == "process" && run.Saved() != reference)
                     failure = "Process saved another picture than the settings shown";
+                if (failure.empty() && work == "batch")
+                    failure = CompareBatchPictures(run.BatchSaved(), batchReference);
                 finish({work, action, moment, failure.empty(), failure});
             }
     }

@@ -425,3 +425,57 @@ TEST(NewBatchSetDlgTest, TheNameIsCheckedBeforeTheDialogEnds)
         SetMessageBoxHandler(previous);
     }
 }
+
+namespace {
+const int kMethodButtons[] = {IDC_TM_EYE_CATCHING, IDC_TM_ULTRA_CONTRAST, IDC_TM_SMOOTH_COMPRESSOR};
+const int kRowSliders[] = {IDC_TM_ROW1_SLIDER, IDC_TM_ROW2_SLIDER, IDC_TM_ROW3_SLIDER,
+                           IDC_TM_ROW4_SLIDER, IDC_TM_ROW5_SLIDER, IDC_TM_ROW6_SLIDER, IDC_GAMMA};
+
+void ClickMethod(CToneMapDlg& dialog, int id)
+{
+    qobject_cast<CSkinButton*>(dialog.FindSkinControl(id))->click();
+}
+
+// What each method shows when the user picks it, in the order of kMethodButtons.
+std::vector<std::vector<int>> SlidersOfEachMethod(CToneMapDlg& dialog)
+{
+    std::vector<std::vector<int>> shown;
+    for (int method : kMethodButtons) {
+        ClickMethod(dialog, method);
+        std::vector<int>& rows = shown.emplace_back();
+        for (int slider : kRowSliders)
+            rows.push_back(dialog.GetSliderPos(slider));
+    }
+    return shown;
+}
+}  // namespace
+
+// The items' methods pass through the dialog during a run; afterwards each method shows the
+// values the user left it with, whether the run ends or is cancelled at its second item.
+TEST_F(ToneMapDlgBatchTest, ARunLeavesEveryMethodWithTheValuesItHadBefore)
+{
+    for (int method : kMethodButtons) {
+        ClickMethod(m_dialog, method);
+        m_dialog.OnAddToBatch();
+    }
+    // The user's own values, none of them an item's.
+    for (int method : kMethodButtons) {
+        ClickMethod(m_dialog, method);
+        m_dialog.SetSliderPos(IDC_TM_ROW1_SLIDER, m_dialog.GetSliderPos(IDC_TM_ROW1_SLIDER) + 3);
+        m_dialog.SetSliderPos(IDC_GAMMA, 120);
+        m_dialog.OnQuick();
+    }
+    for (const int cancelAtItem : {0, 2}) {
+        const auto before = SlidersOfEachMethod(m_dialog);
+        int finalRenders = 0;
+        m_dialog.m_afterFinalRender = [&] {
+            if (++finalRenders == cancelAtItem)
+                if (CTaskProgressDlg* progress = OpenProgressWindow())
+                    progress->m_bCancel = true;
+        };
+        ProcessBatch(false);
+        ASSERT_EQ(finalRenders, cancelAtItem ? cancelAtItem : 3);
+        EXPECT_EQ(m_dialog.m_nMethod, METHOD_SMOOTH_COMPRESSOR) << "cancel at " << cancelAtItem;
+        EXPECT_EQ(SlidersOfEachMethod(m_dialog), before) << "cancel at " << cancelAtItem;
+    }
+}
