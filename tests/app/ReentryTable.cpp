@@ -1,9 +1,12 @@
 #include "ReentryTable.h"
 
+#include "../create/core/BracketFixtures.h"
+
 #include "app/MainFrame.h"
 #include "app/TonalithApp.h"
 #include "app/TonalithDoc.h"
 #include "app/TonalithView.h"
+#include "create/dialog/CreateHdrDlg.h"
 #include "create/dialog/ResizeHdrDlg.h"
 #include "create/dialog/SharpenHdrDlg.h"
 #include "image/HdrImage.h"
@@ -21,6 +24,7 @@
 #include "tonemap/dialog/BatchPanelDlg.h"
 #include "tonemap/dialog/ExportTypeDlg.h"
 #include "tonemap/dialog/ToneMapDlg.h"
+#include "ui/SkinButton.h"
 
 #include <QAction>
 #include <QApplication>
@@ -47,6 +51,16 @@ constexpr int kSettleTicks = 10;
 
 const std::vector<std::string> kDialogWorks = {"quick", "fine", "full", "process", "batch"};
 constexpr int kBatchItems = 3;
+constexpr int kBracketWidth = 48;
+constexpr int kBracketHeight = 32;
+
+// The pictures of the bracket the merge takes, darkest first; the first names the merge.
+const int kBracketEvs[] = {-2, 0, 2};
+
+QString BracketPath(const QString& folder, int ev)
+{
+    return QStringLiteral("%1/bracket%2.jpg").arg(folder).arg(ev + 2);
+}
 
 bool IsDialogWork(const std::string& work)
 {
@@ -109,6 +123,8 @@ public:
         driver.start(kTickMs);
         if (IsDialogWork(m_work))
             Command(ID_TONEMAP_HDR, false);  // the dialog starts the work, see Tick
+        else if (m_work == "merge")
+            Command(ID_CREATE_NEW_HDRI, false);  // its OK starts the merge, see Tick
         else
             StartWork([this] { Command(m_work == "resize-hdr" ? ID_RESIZE_HDR : ID_SHARPEN_HDR, false); });
         for (int i = 0; i < kSettleTicks; ++i)
@@ -148,14 +164,19 @@ private:
 
     void StartWork(const std::function<void()>& start)
     {
+        ArmPumpHook();
+        start();
+        CLongWork::SetPumpHookForTests({});
+    }
+
+    void ArmPumpHook()
+    {
         m_started = true;
         CLongWork::SetPumpHookForTests([this](int pump) {
             m_pumps = pump;
             if (pump == m_actAt)
                 Act();
         });
-        start();
-        CLongWork::SetPumpHookForTests({});
     }
 
     // A command of the main window; asked by the user, it comes as a menu accelerator does.
@@ -244,6 +265,8 @@ private:
             Click(type, IDOK);
         } else if (auto* tone = qobject_cast<CToneMapDlg*>(modal)) {
             AnswerToneMapDialog(*tone);
+        } else if (auto* create = qobject_cast<CCreateHdrDlg*>(modal); create && m_work == "merge" && !m_started) {
+            AnswerCreateDialog(*create);
         } else {
             modal->close();
         }
@@ -278,6 +301,25 @@ private:
         });
     }
 
+    // The bracket added and OK pressed; the merge runs once the dialog has closed, so the
+    // pumps counted from here on are the merge's.
+    void AnswerCreateDialog(CCreateHdrDlg& create)
+    {
+        create.AddImages(Bracket());
+        if (auto* align = static_cast<CSkinButton*>(create.GetSkinControl(IDC_CH_ALIGN)))
+            align->SetCheck(0);
+        ArmPumpHook();
+        Click(&create, IDOK);
+    }
+
+    QStringList Bracket() const
+    {
+        QStringList paths;
+        for (int ev : kBracketEvs)
+            paths << BracketPath(m_folder, ev);
+        return paths;
+    }
+
     // A set of the dialog's picture with items of its settings, listed in its batch panel as
     // the user sees it after Add to Batch; the set is the dialog's, so the run reads no source.
     bool WriteBatchSetOfItems(CToneMapDlg& tone)
@@ -300,6 +342,8 @@ private:
     {
         CTonalithDoc* doc = m_app.GetDocument();
         const QString path = doc->GetPathName();
+        if (path.isEmpty())
+            return CheckMerged(*doc);
         if (!Frame()->windowTitle().contains(QFileInfo(path).fileName()))
             return "the title does not name " + QFileInfo(path).fileName().toStdString();
         // Picture a may be edited (resized, sharpened) under its name; b only ever comes whole.
@@ -308,6 +352,26 @@ private:
             return "the title names " + path.toStdString() + " over the other picture";
         if (path == Picture("b") && !IsPictureOf(doc->m_hdr, path))
             return "the picture shown is not the one the title names";
+        return {};
+    }
+
+    // The new document, unsaved, is named after the bracket's first picture and holds its
+    // merge (resized when Resize waited for it). A merge cancelled (its window closed) leaves
+    // an empty untitled document; a closed main window shows nothing.
+    std::string CheckMerged(const CTonalithDoc& doc)
+    {
+        if (m_work != "merge")
+            return "the program lost its picture";
+        const bool closing = m_action == "close" || m_action == "exit";
+        if (!doc.m_hdr.HasData())
+            return closing && (!Frame()->isVisible() || doc.GetTitle() == QStringLiteral("Untitled"))
+                       ? std::string()
+                       : "the title names " + doc.GetTitle().toStdString() + " over no picture";
+        const QString name = QFileInfo(Bracket().front()).completeBaseName();
+        if (!Frame()->windowTitle().contains(name))
+            return "the title does not name the merge of " + name.toStdString();
+        if (IsPictureOf(doc.m_hdr, Picture("a")) || IsPictureOf(doc.m_hdr, Picture("b")))
+            return "the merge's title is over another picture";
         return {};
     }
 
@@ -342,9 +406,22 @@ std::string CompareBatchPictures(const std::vector<QByteArray>& saved, const std
     return {};
 }
 
-int AnswerMessages(const std::string&, unsigned type)
+bool WriteBracket(const QString& folder)
 {
-    // "Save changes?" and the like: no; everything else: OK.
+    // Each with its EV in its metadata, as a camera records it.
+    for (int ev : kBracketEvs) {
+        const std::string path = BracketPath(folder, ev).toStdString();
+        if (!bracket::WriteCameraJpeg(path, kBracketWidth, kBracketHeight, ev, std::pair{ev * 3, 3}))
+            return false;
+    }
+    return true;
+}
+
+int AnswerMessages(const std::string& text, unsigned type)
+{
+    // "Save changes?" and the like: no; the merge's "clear the current file?": yes; the rest: OK.
+    if (text.rfind("Create new HDR file?", 0) == 0)
+        return IDYES;
     const unsigned buttons = type & 0xFu;
     return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDNO : IDOK;
 }
@@ -352,7 +429,7 @@ int AnswerMessages(const std::string&, unsigned type)
 
 const std::vector<std::string>& ReentryWorks()
 {
-    static const std::vector<std::string> works = {"quick", "fine", "full", "process", "resize-hdr", "sharpen-hdr", "batch"};
+    static const std::vector<std::string> works = {"quick", "fine", "full", "process", "resize-hdr", "sharpen-hdr", "batch", "merge"};
     return works;
 }
 
@@ -372,7 +449,7 @@ std::vector<ReentryOutcome> RunReentryWork(const std::string& work, const QStrin
         outcomes.push_back(std::move(outcome));
     };
     if (!WritePicture(folder + QStringLiteral("/a.hdr"), kWidth, kHeight, 1) ||
-        !WritePicture(folder + QStringLiteral("/b.hdr"), kWidth + 16, kHeight - 8, 2)) {
+        !WritePicture(folder + QStringLiteral("/b.hdr"), kWidth + 16, kHeight - 8, 2) || !WriteBracket(folder)) {
         finish({work, "-", "-", false, "cannot write the pictures"});
         return outcomes;
     }
