@@ -56,6 +56,13 @@ void ProgressPulse()
         t_pScope->Pulse();
 }
 
+int ParallelChunk(int count)
+{
+    constexpr int kRowChunk = 16;
+    constexpr int kChunksPerThread = 4;
+    return std::clamp(count / (kChunksPerThread * std::max(GetWorkerThreadCount(), 1)), 1, kRowChunk);
+}
+
 void SetPulseBandLengthForTests(int length) { g_nTestBandLength = std::max(length, 0); }
 
 bool PulseBandsWanted() { return g_nTestBandLength > 0 || (t_pScope && !InParallelSection()); }

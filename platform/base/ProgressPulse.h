@@ -50,6 +50,10 @@ private:
     int m_nLength;
 };
 
+// Indices a thread takes at a time from a range of `count`: 16 rows, fewer where a range holds
+// few indices (tiles, blocks), so that every thread still gets some.
+int ParallelChunk(int count);
+
 // Tests: every pulse pumps and every band is `length` indices, with or without a scope, so that
 // pulses and band edges show on small pictures; 0 restores the defaults.
 void SetPulseBandLengthForTests(int length);
@@ -80,11 +84,14 @@ void ForEachPulseBand(int first, int last, std::size_t workPerIndex, Band&& band
 // body(i) for every i in [first, last), split across the worker threads band by band with a
 // pulse between bands. Every index must be independent of the others, so the result does not
 // depend on the bands or the thread count.
+// Indices are handed out in small chunks as threads come free: a thread that the machine holds
+// back, or a row that costs more, then keeps no other thread waiting.
 template <class Body>
 void ParallelForWithPulse(int first, int last, std::size_t workPerIndex, Body&& body, bool parallel = true)
 {
     ForEachPulseBand(first, last, workPerIndex, [&](int start, int end) {
-#pragma omp parallel for schedule(static) if (parallel)
+        const int chunk = ParallelChunk(end - start);
+#pragma omp parallel for schedule(dynamic, chunk) if (parallel)
         for (int i = start; i < end; ++i)
             body(i);
     });
