@@ -2,6 +2,7 @@
 
 #include "platform/base/Parallel.h"
 #include "platform/base/ProgressHost.h"
+#include "platform/base/VectorRegisters.h"
 
 #ifdef _OPENMP
 #include <omp.h>
@@ -37,16 +38,20 @@ CProgressPulseScope::CProgressPulseScope(IProgressHost& host)
     : m_host(host), m_pOuter(t_pScope), m_lastPump(std::chrono::steady_clock::now())
 {
     t_pScope = this;
+    ClearUpperVectorRegisters();  // the work begins in an event handler, after painting
 }
 
 CProgressPulseScope::~CProgressPulseScope() { t_pScope = m_pOuter; }
 
 void CProgressPulseScope::Pulse()
 {
+    // Also after the host's own calls since the last pulse (a progress strip repainted).
+    ClearUpperVectorRegisters();
     const auto now = std::chrono::steady_clock::now();
     if (now - m_lastPump < kPumpInterval && g_nTestBandLength == 0)
         return;
     m_host.PumpMessages();
+    ClearUpperVectorRegisters();
     m_lastPump = std::chrono::steady_clock::now();
 }
 

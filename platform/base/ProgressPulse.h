@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstddef>
 
+#include "platform/base/VectorRegisters.h"
+
 class IProgressHost;
 
 class CProgressPulseScope {
@@ -66,6 +68,7 @@ void ForEachPulseBand(int first, int last, std::size_t workPerIndex, Band&& band
 {
     if (first >= last)
         return;
+    ClearUpperVectorRegisters();  // the host may have painted since the last pulse
     if (!PulseBandsWanted()) {
         band(first, last);
         return;

@@ -1,5 +1,6 @@
 #include "platform/qt/LongWork.h"
 
+#include "platform/base/VectorRegisters.h"
 #include "platform/qt/HScrollEvent.h"
 #include "platform/qt/PostedCommand.h"
 
@@ -232,7 +233,11 @@ private:
 };
 }  // namespace
 
-CLongWork::CLongWork(QWidget* ownWindow) { CLongWorkFilter::Instance().Begin(ownWindow); }
+CLongWork::CLongWork(QWidget* ownWindow)
+{
+    CLongWorkFilter::Instance().Begin(ownWindow);
+    ClearUpperVectorRegisters();
+}
 
 CLongWork::~CLongWork() { CLongWorkFilter::Instance().End(); }
 
@@ -246,6 +251,8 @@ void CLongWork::PumpMessages()
     if (filter.m_pumpHook)
         filter.m_pumpHook(++filter.m_pumpCount);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // Painting leaves the wide registers' upper halves in use; the work's own code would pay.
+    ClearUpperVectorRegisters();
 }
 
 void CLongWork::SetPumpHookForTests(std::function<void(int pump)> hook)

@@ -1,6 +1,8 @@
 #include "platform/base/ProgressPulse.h"
 
 #include "platform/base/ProgressHost.h"
+#include "platform/base/VectorRegisters.h"
+#include "WideRegisters.h"
 
 #include <gtest/gtest.h>
 
@@ -64,4 +66,43 @@ TEST(ProgressPulse, TestBandsShowWithoutAWindow)
     const Bands bands = BandsOf(0, 10, 6000);
     SetPulseBandLengthForTests(0);
     EXPECT_EQ(bands, (Bands{{0, 3}, {3, 6}, {6, 9}, {9, 10}}));
+}
+
+namespace {
+// A host whose every pump paints, as the real windows do.
+class PaintingHost : public NullProgressHost {
+public:
+    void PumpMessages() override { LeaveUpperVectorHalvesInUse(); }
+};
+
+bool UpperHalvesInUse() { return UpperVectorRegistersInUse().value_or(false); }
+}  // namespace
+
+// Code built for the baseline instruction set runs up to twice as long while they are in use.
+TEST(ProgressPulse, LongWorkGetsTheThreadBackWithTheWideRegistersUpperHalvesFree)
+{
+    if (!UpperVectorRegistersInUse())
+        GTEST_SKIP() << "this processor does not tell which registers are in use";
+    LeaveUpperVectorHalvesInUse();
+    ASSERT_TRUE(UpperHalvesInUse());
+    ClearUpperVectorRegisters();
+    EXPECT_FALSE(UpperHalvesInUse());
+
+    PaintingHost host;
+    LeaveUpperVectorHalvesInUse();
+    CProgressPulseScope scope(host);
+    EXPECT_FALSE(UpperHalvesInUse()) << "at the start of the work";
+
+    SetPulseBandLengthForTests(3);  // every pulse pumps
+    ProgressPulse();
+    EXPECT_FALSE(UpperHalvesInUse()) << "after a pump";
+
+    std::vector<bool> inUseAtBand;
+    LeaveUpperVectorHalvesInUse();  // the host repainted its progress strip outside a pulse
+    ForEachPulseBand(0, 9, 100, [&](int, int) {
+        inUseAtBand.push_back(UpperHalvesInUse());
+        LeaveUpperVectorHalvesInUse();
+    });
+    SetPulseBandLengthForTests(0);
+    EXPECT_EQ(inUseAtBand, std::vector<bool>(3, false));
 }
