@@ -61,11 +61,14 @@ void ProgressPulse()
         t_pScope->Pulse();
 }
 
-int ParallelChunk(int count)
+int ParallelChunk(int count, std::size_t workPerIndex)
 {
-    constexpr int kRowChunk = 16;
+    constexpr std::size_t kChunkWork = std::size_t(1) << 16;
+    constexpr std::size_t kRowChunk = 16;
     constexpr int kChunksPerThread = 4;
-    return std::clamp(count / (kChunksPerThread * std::max(GetWorkerThreadCount(), 1)), 1, kRowChunk);
+    const std::size_t byWork = std::max(kChunkWork / std::max<std::size_t>(workPerIndex, 1), kRowChunk);
+    const int fair = std::max(count / (kChunksPerThread * std::max(GetWorkerThreadCount(), 1)), 1);
+    return int(std::min(byWork, std::size_t(fair)));
 }
 
 void SetPulseBandLengthForTests(int length) { g_nTestBandLength = std::max(length, 0); }

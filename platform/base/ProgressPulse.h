@@ -52,9 +52,10 @@ private:
     int m_nLength;
 };
 
-// Indices a thread takes at a time from a range of `count`: 16 rows, fewer where a range holds
-// few indices (tiles, blocks), so that every thread still gets some.
-int ParallelChunk(int count);
+// Indices a thread takes at a time from a range of `count` indices of `workPerIndex` pixels
+// each: some 64 thousand pixels and at least 16 (rows), fewer where a range holds few indices
+// (tiles, blocks) so that every thread still gets some. Per-pixel loops then take whole runs.
+int ParallelChunk(int count, std::size_t workPerIndex);
 
 // Tests: every pulse pumps and every band is `length` indices, with or without a scope, so that
 // pulses and band edges show on small pictures; 0 restores the defaults.
@@ -93,8 +94,21 @@ template <class Body>
 void ParallelForWithPulse(int first, int last, std::size_t workPerIndex, Body&& body, bool parallel = true)
 {
     ForEachPulseBand(first, last, workPerIndex, [&](int start, int end) {
-        const int chunk = ParallelChunk(end - start);
+        const int chunk = ParallelChunk(end - start, workPerIndex);
 #pragma omp parallel for schedule(dynamic, chunk) if (parallel)
+        for (int i = start; i < end; ++i)
+            body(i);
+    });
+}
+
+// As ParallelForWithPulse, but every thread takes the same share of a band, pass after pass:
+// iterative solvers sweep the same vectors thousands of times, and rows that stay with their
+// thread stay in its caches (handed out as threads came free, the solver ran 1.3x as long).
+template <class Body>
+void ParallelForWithPulseKeepingRows(int first, int last, std::size_t workPerIndex, Body&& body, bool parallel = true)
+{
+    ForEachPulseBand(first, last, workPerIndex, [&](int start, int end) {
+#pragma omp parallel for schedule(static) if (parallel)
         for (int i = start; i < end; ++i)
             body(i);
     });

@@ -1,5 +1,6 @@
 #include "platform/base/ProgressPulse.h"
 
+#include "platform/base/Parallel.h"
 #include "platform/base/ProgressHost.h"
 #include "platform/base/VectorRegisters.h"
 #include "WideRegisters.h"
@@ -105,4 +106,16 @@ TEST(ProgressPulse, LongWorkGetsTheThreadBackWithTheWideRegistersUpperHalvesFree
     });
     SetPulseBandLengthForTests(0);
     EXPECT_EQ(inUseAtBand, std::vector<bool>(3, false));
+}
+
+// A chunk is one grab from the shared counter: per-pixel loops taking 16 pixels at a time spent
+// more time grabbing than working.
+TEST(ProgressPulse, ThreadsTakeChunksOfManyPixelsYetEveryThreadGetsSome)
+{
+    SetWorkerThreadCount(8);
+    EXPECT_EQ(ParallelChunk(4000, 6000), 16);                      // rows of a wide picture
+    EXPECT_GE(ParallelChunk(24'000'000, 1), 1 << 16);              // single pixels
+    EXPECT_EQ(ParallelChunk(64, 6000 * 4000 / 64), 2);             // tiles: four chunks a thread
+    EXPECT_EQ(ParallelChunk(3, 6000), 1);
+    SetWorkerThreadCount(0);
 }

@@ -139,7 +139,7 @@ std::vector<std::pair<int, int>> BoxRanges(int fineSize, int coarseSize)
 // field has a Laplacian four times as large, so a restricted right-hand side is scaled by 4.
 void ScaleForCoarseGrid(float* rhs, const PoissonGrid& grid)
 {
-    ParallelForWithPulse(0, grid.height, std::size_t(grid.width), [&](int y) {
+    ParallelForWithPulseKeepingRows(0, grid.height, std::size_t(grid.width), [&](int y) {
         float* row = Row(rhs, grid, y);
         for (int x = 0; x < grid.width; ++x)
             row[x] *= 4.0f;
@@ -266,7 +266,7 @@ int PoissonLevelCount(const PoissonGrid& grid)
 
 void MultiplyLaplacian(const float* x, float* result, const PoissonGrid& grid)
 {
-    ParallelForWithPulse(0, grid.height, std::size_t(grid.width), [&](int y) {
+    ParallelForWithPulseKeepingRows(0, grid.height, std::size_t(grid.width), [&](int y) {
         const StencilRows rows = RowsAround(x, grid, y);
         LaplacianRow(rows.up, rows.cur, rows.down, Row(result, grid, y), grid.width);
     }, Parallel(grid));
@@ -274,7 +274,7 @@ void MultiplyLaplacian(const float* x, float* result, const PoissonGrid& grid)
 
 void ComputeResidual(float* defect, const float* u, const float* rhs, const PoissonGrid& grid)
 {
-    ParallelForWithPulse(0, grid.height, std::size_t(grid.width), [&](int y) {
+    ParallelForWithPulseKeepingRows(0, grid.height, std::size_t(grid.width), [&](int y) {
         const StencilRows rows = RowsAround(u, grid, y);
         float* out = Row(defect, grid, y);
         LaplacianRow(rows.up, rows.cur, rows.down, out, grid.width);
@@ -288,7 +288,7 @@ void ComputeResidual(float* defect, const float* u, const float* rhs, const Pois
 double VectorNorm(const float* x, const PoissonGrid& grid)
 {
     std::vector<double> rowSums(static_cast<std::size_t>(std::max(grid.height, 0)));
-    ParallelForWithPulse(0, grid.height, std::size_t(grid.width), [&](int y) {
+    ParallelForWithPulseKeepingRows(0, grid.height, std::size_t(grid.width), [&](int y) {
         const float* row = Row(x, grid, y);
         rowSums[std::size_t(y)] = DotRow(row, row, grid.width);
     }, Parallel(grid));
@@ -319,7 +319,7 @@ int SolveBiCG(const PoissonGrid& grid, const float* b, float* x, float tolerance
     // p = r and Ap = Ar at the start: the first pass reads r and Ar in their place and writes
     // the new r and Ar into the spare vectors, so nothing is copied.
     ComputeResidual(r, x, b, grid);
-    ParallelForWithPulse(0, height, std::size_t(width), [&](int y) {
+    ParallelForWithPulseKeepingRows(0, height, std::size_t(width), [&](int y) {
         const StencilRows rows = RowsAround(r, grid, y);
         float* arRow = Row(ar, grid, y);
         LaplacianRow(rows.up, rows.cur, rows.down, arRow, width);
@@ -351,7 +351,7 @@ int SolveBiCG(const PoissonGrid& grid, const float* b, float* x, float tolerance
             break;
         const float beta = float(nextRDotAr / rDotAr);
         rDotAr = nextRDotAr;
-        ParallelForWithPulse(0, height, std::size_t(width), [&](int y) {
+        ParallelForWithPulseKeepingRows(0, height, std::size_t(width), [&](int y) {
             float* pRow = Row(p, grid, y);
             float* apRow = Row(ap, grid, y);
             const float* rRow = Row(r, grid, y);
@@ -378,7 +378,7 @@ void RestrictPlane(const float* fine, const PoissonGrid& fineGrid, float* coarse
 {
     if (fineGrid.width == 2 * coarseGrid.width && fineGrid.height == 2 * coarseGrid.height) {
         // Exact halving: every coarse cell is the mean of one 2 x 2 block (the same sums as below).
-        ParallelForWithPulse(0, coarseGrid.height, std::size_t(fineGrid.width) * 2, [&](int y) {
+        ParallelForWithPulseKeepingRows(0, coarseGrid.height, std::size_t(fineGrid.width) * 2, [&](int y) {
             const float* top = Row(fine, fineGrid, 2 * y);
             const float* bottom = Row(fine, fineGrid, 2 * y + 1);
             float* out = Row(coarse, coarseGrid, y);
@@ -389,7 +389,7 @@ void RestrictPlane(const float* fine, const PoissonGrid& fineGrid, float* coarse
     }
     const std::vector<std::pair<int, int>> columns = BoxRanges(fineGrid.width, coarseGrid.width);
     const std::vector<std::pair<int, int>> rows = BoxRanges(fineGrid.height, coarseGrid.height);
-    ParallelForWithPulse(0, coarseGrid.height, std::size_t(fineGrid.width) * 2, [&](int y) {
+    ParallelForWithPulseKeepingRows(0, coarseGrid.height, std::size_t(fineGrid.width) * 2, [&](int y) {
         const auto [firstRow, lastRow] = rows[std::size_t(y)];
         float* out = Row(coarse, coarseGrid, y);
         for (int x = 0; x < coarseGrid.width; ++x) {
