@@ -4,7 +4,9 @@
 #   2. a 24-megapixel tone map (method 0) and resize (to 218 x 145) beside `nproc` busy
 #      processes: the program as it starts, the OpenMP runtime left at its default waiting, left
 #      at passive waiting, and on one thread;
-#   3. the 24-megapixel tone map per method with nothing else running (best on a quiet machine).
+#   3. the 24-megapixel tone map per method with nothing else running (best on a quiet machine):
+#      the whole run, and the render alone as the bench reports it (without the process start,
+#      which includes the program's one restart to fix its worker waiting).
 # BUILD (default build/) names the tree; BASE=path/to/another/halvora-bench puts that build's
 # figures beside ours in parts 1 and 3 (an older commit, say). ROUNDS (default 3) runs each
 # figure that many times, alternating the contenders; the median counts. LIMIT (default 120 s)
@@ -54,8 +56,23 @@ four_at_once() {
   awk -v ns=$((end - start)) 'BEGIN { printf "%.2f\n", ns / 1e9 }'
 }
 
+# whole_and_render BENCH METHOD: "WHOLE RENDER" seconds of one 24 MP tone map.
+whole_and_render() {
+  local start end log
+  log="$work/render.log"
+  start=$(date +%s%N)
+  if ! timeout "$limit" "$1" tonemap "$work/big.hdr" "$work/big.jpg" --method "$2" >/dev/null 2>"$log"; then
+    echo "${limit}+ ${limit}+"
+    return
+  fi
+  end=$(date +%s%N)
+  awk -v ns=$((end - start)) '/render [0-9]+ ms/ { for (i = 1; i <= NF; ++i) if ($i == "render") ms = $(i + 1) }
+    END { printf "%.2f %.2f\n", ns / 1e9, ms / 1e3 }' "$log"
+}
+
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-ratio() { awk -v a="${1%+}" -v b="${2%+}" 'BEGIN { if (b > 0) printf "%.1fx", a / b; else print "-" }'; }
+# ratio A B [DECIMALS]: A / B as "1.5x".
+ratio() { awk -v a="${1%+}" -v b="${2%+}" -v d="${3:-1}" 'BEGIN { if (b > 0) printf "%.*fx", d, a / b; else print "-" }'; }
 
 builds=("$bench")
 labels=(ours)
@@ -104,26 +121,28 @@ done
 stop_busy
 
 echo
-echo "3. 24 MP tone map per method, nothing else running (median of $rounds)"
+echo "3. 24 MP tone map per method, nothing else running (median of $rounds): whole run / render"
 printf '%-8s' method
-for label in "${labels[@]}"; do printf '  %-8s' "$label"; done
+for label in "${labels[@]}"; do printf '  %-12s' "$label"; done
 [ -n "$base" ] && printf '  ours/base'
 echo
 for method in "${methods[@]}"; do
   printf '%-8s' "$method"
-  declare -A runs=()
+  declare -A wholes=() renders=()
   for _ in $(seq "$rounds"); do
     for b in "${!builds[@]}"; do
-      runs[$b]+=" $(seconds -- "${builds[$b]}" tonemap "$work/big.hdr" "$work/big.jpg" --method "$method")"
+      read -r whole render <<<"$(whole_and_render "${builds[$b]}" "$method")"
+      wholes[$b]+=" $whole"
+      renders[$b]+=" $render"
     done
   done
   figures=()
   for b in "${!builds[@]}"; do
     # shellcheck disable=SC2086
-    figures+=("$(median ${runs[$b]})")
-    printf '  %-8s' "${figures[-1]}"
+    figures+=("$(median ${wholes[$b]})" "$(median ${renders[$b]})")
+    printf '  %-12s' "${figures[-2]} / ${figures[-1]}"
   done
-  [ -n "$base" ] && printf '  %s' "$(ratio "${figures[0]}" "${figures[1]}")"
+  [ -n "$base" ] && printf '  %s / %s' "$(ratio "${figures[0]}" "${figures[2]}" 2)" "$(ratio "${figures[1]}" "${figures[3]}" 2)"
   echo
 done
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
