@@ -8,7 +8,7 @@
 
 #include "platform/base/ProgressPulse.h"
 #include "tonemap/engine/Tiff16Writer.h"
-#include "tonemap/engine/kernels/LargeAllocation.h"
+#include "platform/base/HugePages.h"
 
 namespace {
 
@@ -114,7 +114,7 @@ bool CToneMapEngine::CreateResult(int width, int height)
 {
     if (m_result.Create(width, height, 24) != 0)
         throw std::bad_alloc();
-    PreferHugePages(m_result.GetPixels(), std::size_t(width) * std::size_t(height) * 3);
+    AdviseHugePages(m_result.GetPixels(), std::size_t(width) * std::size_t(height) * 3);
     // The grey has three equal bytes: a byte fill, in bands, as a big picture's first touch is slow.
     const std::size_t rowBytes = std::size_t(m_result.GetRowBytes());
     ForEachPulseBand(0, height, std::size_t(width), [&](int first, int end) {
@@ -252,7 +252,7 @@ void CToneMapEngine::PrepareResult16(int width, int height)
         return;
     const std::size_t values = std::size_t(width) * std::size_t(height) * 3;
     m_pResult16.reset(new std::uint16_t[values]);
-    PreferHugePages(m_pResult16.get(), values * sizeof(std::uint16_t));
+    AdviseHugePages(m_pResult16.get(), values * sizeof(std::uint16_t));
 }
 
 bool CToneMapEngine::WriteTiff16(const std::string& path, const std::uint16_t* pixels, int width, int height,

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "tonemap/engine/kernels/LargeAllocation.h"
+#include "platform/base/HugePages.h"
 
 class ByteBuffer {
 public:
@@ -14,7 +14,7 @@ public:
     // Throws std::bad_alloc when memory runs out.
     explicit ByteBuffer(std::size_t size) : m_data(new std::uint8_t[size])
     {
-        PreferHugePages(m_data.get(), size);
+        AdviseHugePages(m_data.get(), size);
     }
 
     std::uint8_t* data() { return m_data.get(); }

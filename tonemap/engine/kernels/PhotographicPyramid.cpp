@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/base/ProgressPulse.h"
-#include "tonemap/engine/kernels/LargeAllocation.h"
+#include "platform/base/HugePages.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ CPhotographicPyramid::CPhotographicPyramid(const double* luminance, int width, i
         const std::size_t count = std::size_t(stored.width) * std::size_t(stored.height);
         // Not initialised: BuildLevel writes every value.
         stored.values.reset(new double[count]);
-        PreferHugePages(stored.values.get(), count * sizeof(double));
+        AdviseHugePages(stored.values.get(), count * sizeof(double));
         BuildLevel(level);
     }
 }

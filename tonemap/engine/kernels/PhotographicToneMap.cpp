@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/base/ProgressPulse.h"
+#include "platform/base/HugePages.h"
 #include "tonemap/engine/kernels/LargeAllocation.h"
 #include "tonemap/engine/kernels/PhotographicPyramid.h"
 
@@ -94,7 +95,7 @@ void PhotographicToneMap(const FloatPlane& in, FloatPlane& out, const Photograph
     const double scale = double(params.key) / LogAverageLuminance(in);
     // Not initialised: every value is written below.
     const std::unique_ptr<double[]> luminance(new double[in.Count()]);
-    PreferHugePages(luminance.get(), in.Count() * sizeof(double));
+    AdviseHugePages(luminance.get(), in.Count() * sizeof(double));
     ParallelForWithPulse(0, height, std::size_t(width), [&](int y) {
         const float* src = in.Row(y);
         double* dst = luminance.get() + std::size_t(y) * std::size_t(width);

@@ -11,7 +11,7 @@
 #include <new>
 
 #include "platform/base/ProgressPulse.h"
-#include "tonemap/engine/kernels/LargeAllocation.h"
+#include "platform/base/HugePages.h"
 
 namespace {
 
@@ -514,8 +514,8 @@ int tmToneMapScan(const TmScanReader& read, int count, std::uint8_t* out, const 
     // Every entry is written by the conversion: no need to clear them first.
     const std::unique_ptr<std::int16_t[]> brightness(new std::int16_t[static_cast<std::size_t>(count)]);
     const std::unique_ptr<std::uint8_t[]> chroma(new std::uint8_t[bytes]);
-    PreferHugePages(brightness.get(), static_cast<std::size_t>(count) * sizeof(std::int16_t));
-    PreferHugePages(chroma.get(), bytes);
+    AdviseHugePages(brightness.get(), static_cast<std::size_t>(count) * sizeof(std::int16_t));
+    AdviseHugePages(chroma.get(), bytes);
     ConvertScan(*state, read, count, brightness.get(), chroma.get());
     reached(TmStep::ColorsConverted);
     int error = tmAddHisto(state.get(), brightness.get(), count, 1);

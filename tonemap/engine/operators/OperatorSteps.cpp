@@ -3,6 +3,7 @@
 #include "image/FloatPlane.h"
 #include "platform/base/ProgressPulse.h"
 #include "tonemap/engine/kernels/ColorMath.h"
+#include "platform/base/HugePages.h"
 #include "tonemap/engine/kernels/LargeAllocation.h"
 #include "tonemap/engine/kernels/RadianceDecode.h"
 #include "tonemap/engine/kernels/TmLibrary.h"
@@ -70,7 +71,7 @@ std::unique_ptr<std::uint8_t[]> LibraryRendering(const CHdrImage& source, float 
         return static_cast<const float*>(buffer);
     };
     std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[count * 3]);
-    PreferHugePages(out.get(), count * 3);
+    AdviseHugePages(out.get(), count * 3);
     tmToneMapScan(read, int(count), out.get(), onStep);
     return out;
 }

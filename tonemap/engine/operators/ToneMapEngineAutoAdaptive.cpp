@@ -9,7 +9,6 @@
 #include "tonemap/engine/finishing/FinishedOutput.h"
 #include "tonemap/engine/finishing/FinishingMath.h"
 #include "tonemap/engine/kernels/ByteBuffer.h"
-#include "tonemap/engine/kernels/LargeAllocation.h"
 #include "tonemap/engine/kernels/TmLibrary.h"
 #include "tonemap/engine/operators/OperatorSteps.h"
 

@@ -13,7 +13,7 @@
 #include "tonemap/engine/kernels/Clahe.h"
 #include "tonemap/engine/kernels/ColorMath.h"
 #include "tonemap/engine/kernels/GlobalCurve.h"
-#include "tonemap/engine/kernels/LargeAllocation.h"
+#include "platform/base/HugePages.h"
 #include "tonemap/engine/kernels/LightMask.h"
 #include "tonemap/engine/kernels/LocalContrastGain.h"
 #include "tonemap/engine/kernels/RadianceDecode.h"
@@ -66,7 +66,7 @@ void CToneMapEngine::MapEyeCatching(std::uint8_t* out, CHdrImage* source, float 
     std::vector<std::uint8_t> mask;
     if (useMask) {
         mask.resize(std::size_t(width) * std::size_t(height));
-        PreferHugePages(mask.data(), mask.size());
+        AdviseHugePages(mask.data(), mask.size());
     }
     const float* maskCurve = m_pLightMaskLut.get();
     const int maskChannel = m_nLightMaskChannel;

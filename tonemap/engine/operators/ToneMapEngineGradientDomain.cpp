@@ -9,7 +9,6 @@
 #include "tonemap/engine/finishing/FinishedOutput.h"
 #include "tonemap/engine/kernels/ColorMath.h"
 #include "tonemap/engine/kernels/GradientDomainCompression.h"
-#include "tonemap/engine/kernels/LargeAllocation.h"
 #include "tonemap/engine/kernels/RadianceDecode.h"
 #include "tonemap/engine/operators/OperatorSteps.h"
 

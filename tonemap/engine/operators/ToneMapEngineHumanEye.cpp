@@ -11,7 +11,6 @@
 #include "tonemap/engine/finishing/FinishingMath.h"
 #include "tonemap/engine/kernels/ByteBuffer.h"
 #include "tonemap/engine/kernels/GlobalCurve.h"
-#include "tonemap/engine/kernels/LargeAllocation.h"
 #include "tonemap/engine/operators/OperatorSteps.h"
 
 namespace {

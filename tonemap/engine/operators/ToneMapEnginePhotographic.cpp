@@ -11,7 +11,6 @@
 #include "tonemap/engine/finishing/FinishedOutput.h"
 #include "tonemap/engine/finishing/FinishingMath.h"
 #include "tonemap/engine/kernels/ColorMath.h"
-#include "tonemap/engine/kernels/LargeAllocation.h"
 #include "tonemap/engine/kernels/PhotographicToneMap.h"
 #include "tonemap/engine/kernels/RadianceDecode.h"
 #include "tonemap/engine/operators/OperatorSteps.h"

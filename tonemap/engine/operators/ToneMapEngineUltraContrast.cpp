@@ -12,7 +12,6 @@
 #include "tonemap/engine/kernels/CeilingEqualisation.h"
 #include "tonemap/engine/kernels/Clahe.h"
 #include "tonemap/engine/kernels/ColorMath.h"
-#include "tonemap/engine/kernels/LargeAllocation.h"
 #include "tonemap/engine/kernels/LocalContrastGain.h"
 #include "tonemap/engine/kernels/RadianceDecode.h"
 #include "tonemap/engine/operators/OperatorSteps.h"

@@ -12,7 +12,7 @@
 #include "tonemap/engine/finishing/FinishedOutput.h"
 #include "tonemap/engine/finishing/FinishingMath.h"
 #include "tonemap/engine/kernels/Clahe.h"
-#include "tonemap/engine/kernels/LargeAllocation.h"
+#include "platform/base/HugePages.h"
 #include "tonemap/engine/kernels/LightMask.h"
 #include "tonemap/engine/kernels/LocalContrastGain.h"
 #include "tonemap/engine/operators/OperatorSteps.h"
@@ -129,7 +129,7 @@ void CToneMapEngine::MapPseudoEyeCatchingRows(std::uint8_t* out, const CPseudoSo
     std::vector<std::uint8_t> mask;
     if (useMask) {
         mask.resize(std::size_t(width) * std::size_t(height));
-        PreferHugePages(mask.data(), mask.size());
+        AdviseHugePages(mask.data(), mask.size());
     }
     ReadLuminanceAndMask(source, y, useMask ? mask.data() : nullptr, m_pLightMaskLut.get(), m_nLightMaskChannel);
     Host().SetPreviewProgress(kLuminanceRead);

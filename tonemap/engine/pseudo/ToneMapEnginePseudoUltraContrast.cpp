@@ -9,7 +9,7 @@
 #include "platform/base/SizeLimits.h"
 #include "tonemap/engine/ToneMapEngine.h"
 #include "tonemap/engine/kernels/ColorMath.h"
-#include "tonemap/engine/kernels/LargeAllocation.h"
+#include "platform/base/HugePages.h"
 #include "tonemap/engine/operators/OperatorSteps.h"
 #include "tonemap/engine/pseudo/PseudoSourceRows.h"
 
@@ -22,7 +22,7 @@ std::unique_ptr<std::uint8_t[]> PictureLibraryRendering(const CPseudoSourceRows&
     const int height = source.Height();
     const std::size_t count = std::size_t(width) * std::size_t(height);
     std::unique_ptr<float[]> scan(new float[count * 3]);
-    PreferHugePages(scan.get(), count * 3 * sizeof(float));
+    AdviseHugePages(scan.get(), count * 3 * sizeof(float));
 #pragma omp parallel for schedule(dynamic, 16)
     for (int row = 0; row < height; ++row)
         source.PackedColourRow(row, scan.get() + std::size_t(row) * std::size_t(width) * 3);
