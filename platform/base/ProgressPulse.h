@@ -53,8 +53,8 @@ private:
 };
 
 // Indices a thread takes at a time from a range of `count` indices of `workPerIndex` pixels
-// each: some 64 thousand pixels and at least 16 (rows), fewer where a range holds few indices
-// (tiles, blocks) so that every thread still gets some. Per-pixel loops then take whole runs.
+// each: some 64 thousand pixels but never fewer than 16 indices (16 rows of a wide picture),
+// except where the range is short (tiles, blocks): every thread still gets some.
 int ParallelChunk(int count, std::size_t workPerIndex);
 
 // Tests: every pulse pumps and every band is `length` indices, with or without a scope, so that
