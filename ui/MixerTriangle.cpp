@@ -93,14 +93,9 @@ void CMixerTriangle::RenderPicture()
     params.diffuse = m_diffuse;
     params.specular = m_specular;
     // RGB32 rows are whole 32-bit words with no padding: the picture is rendered in place. A
-    // surface too small to light leaves it black.
-    m_picture.fill(0);
-    auto* words = reinterpret_cast<std::uint32_t*>(m_picture.bits());
-    RenderMixerShading(params, m_colorField, width, height, words);
-    // An RGB32 word is 0xffRRGGBB: painted into a picture with alpha (a grab), a top byte of 0
-    // would make the picture transparent.
-    for (std::size_t i = 0, count = std::size_t(width) * std::size_t(height); i < count; ++i)
-        words[i] |= 0xFF000000u;
+    // surface too small to light leaves it (opaque) black.
+    m_picture.fill(Qt::black);
+    RenderMixerShading(params, m_colorField, width, height, reinterpret_cast<std::uint32_t*>(m_picture.bits()));
 }
 
 CRect CMixerTriangle::MarkerRectFor(const QRect& client) const

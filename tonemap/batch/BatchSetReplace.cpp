@@ -36,10 +36,7 @@ SetPlace PlaceOf(const std::string& setPath)
     return {slash == 0 ? "/" : setPath.substr(0, slash), setPath.substr(slash + 1)};
 }
 
-std::string Join(const std::string& folder, const std::string& name)
-{
-    return folder.back() == '/' ? folder + name : folder + "/" + name;
-}
+std::string Join(const std::string& folder, const std::string& name) { return WithTrailingSeparator(folder) + name; }
 
 bool IsStageName(const std::string& name)
 {

@@ -266,7 +266,7 @@ void CToneMapDlg::RestoreSettings(const ToneSettings& shown, const CParameterBlo
     // The rows on show are the restored method's; none belong to the last item's method.
     m_nPrevMethod = m_nMethod;
     ShowAppliedSettings(shown);
-    m_blocks = remembered;
+    m_blocks = remembered;  // showing may store the rows on show back into a method's block
 }
 
 void CToneMapDlg::OnViewBatch()

@@ -140,7 +140,9 @@ void RenderMixerShading(const MixerShadingParams& p, const std::vector<std::uint
             std::uint32_t c = Shade(p, light, u, v, n, base);
             if (!p.sphere || n == 0.0f)
                 c = Checker(c, x, y);
-            const std::uint32_t rgb = std::uint32_t(Red(c)) << 16 | std::uint32_t(Green(c)) << 8 | std::uint32_t(Blue(c));
+            // Opaque: painted into a picture with alpha (a grab), a top byte of 0 would be transparent.
+            const std::uint32_t rgb =
+                0xFF000000u | std::uint32_t(Red(c)) << 16 | std::uint32_t(Green(c)) << 8 | std::uint32_t(Blue(c));
             for (int dy = 0; dy < 2 && y + dy < height; ++dy)
                 for (int dx = 0; dx < 2 && x + dx < width; ++dx)
                     pixels[std::size_t(y + dy) * std::size_t(width) + std::size_t(x + dx)] = rgb;

@@ -30,6 +30,6 @@ std::uint32_t BlendCorners(const std::vector<MixerCorner>& corners, int x, int y
 // The colour field at width x height (COLORREF per pixel); empty without corners.
 std::vector<std::uint32_t> BuildColorField(const std::vector<MixerCorner>& corners, int width, int height,
                                            std::uint32_t base);
-// The shaded picture into pixels (width x height, 0x00RRGGBB). field may be empty.
+// The shaded picture into pixels (width x height, opaque 0xFFRRGGBB). field may be empty.
 void RenderMixerShading(const MixerShadingParams& params, const std::vector<std::uint32_t>& field, int width,
                         int height, std::uint32_t* pixels);
