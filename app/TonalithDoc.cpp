@@ -217,7 +217,7 @@ bool CTonalithDoc::SaveHdrDocument(const QString& path)
             return false;
         }
         if (!WritePreviewBeside(path))
-            AfxMessageBox("Can't save the preview file");
+            AfxMessageBox(WithFileFailure("Can't save the preview file"));
     }
     UpdatePanesAndViews();
     return true;

@@ -38,7 +38,7 @@ int RunDump(const BenchArgs& args)
     if (!ReadColorMatchProfileFile(args[1], reference, why))
         return BenchFail(args[1], why);
     if (!thumbPath.empty() && !WritePpm(thumbPath, reference.thumb))
-        return BenchFail(thumbPath, "cannot write the thumbnail");
+        return BenchFail(thumbPath, BenchWriteReason());
     std::printf("thumbnail %d %d\n", reference.thumb.GetWidth(), reference.thumb.GetHeight());
     for (int i = 0; i < 256; ++i)
         std::printf("cdf %d %.17g %.17g %.17g\n", i, reference.cdf[0][i], reference.cdf[1][i], reference.cdf[2][i]);
@@ -56,7 +56,7 @@ int RunMake(const BenchArgs& args)
     if (!MakeColorMatchReference(loaded, reference))
         return BenchFail(args[1], "cannot take the histograms and thumbnail");
     if (!WriteColorMatchProfileFile(args[2], reference.thumb, reference.cdf))
-        return BenchFail(args[2], "cannot write the profile");
+        return BenchFail(args[2], BenchWriteReason());
     return 0;
 }
 

@@ -101,7 +101,7 @@ int RunRadial(const BenchArgs& args)
 
     if (request.want16) {
         if (!WriteTiff16(request.out, wide.data(), width, height))
-            return BenchFail(request.out, "cannot write the 16-bit TIFF");
+            return BenchFail(request.out, BenchWriteReason());
     } else if (const int error = picture.Save(request.out)) {
         return BenchFail(request.out, "cannot write the picture: " + BenchKitReason(error));
     }

@@ -39,7 +39,7 @@ int RunRaw(const BenchArgs& args)
         return BenchFail(in, "not a readable camera RAW file");
     const double decodeMs = timer.Milliseconds();
     if (!WriteTiff16(out, rgb.get(), width, height))
-        return BenchFail(out, "cannot write the 16-bit TIFF");
+        return BenchFail(out, BenchWriteReason());
     std::printf("raw 16-bit %dx%d: decode %.2f ms\n", width, height, decodeMs);
     return 0;
 }

@@ -61,7 +61,7 @@ int RunTonemap(const BenchArgs& args)
         const int width = request.pseudo ? engine.m_nPseudoWidth : source.GetWidth();
         const int height = request.pseudo ? engine.m_nPseudoHeight : source.GetHeight();
         if (!engine.m_pResult16 || !engine.WriteTiff16(request.out, engine.m_pResult16.get(), width, height))
-            return BenchFail(request.out, "cannot write the 16-bit TIFF");
+            return BenchFail(request.out, BenchWriteReason());
     } else {
         CBitmapImage& picture = request.type == RENDER_FINAL ? engine.m_result : engine.m_previewImage;
         picture.m_nJpegQuality = 92;  // as Process saves

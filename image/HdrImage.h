@@ -67,8 +67,10 @@ public:
     static int ReadRadianceHeader(RadianceHeader& header, std::FILE* file);
     static int ReadRadiancePixels(std::FILE* file, std::uint8_t* destination, int width, int height);
     int WriteRadiance(const std::string& path) const;
-    static int WriteRadiancePixels(std::FILE* file, const std::uint8_t* pixels, bool runLength, int width, int height);
-    static int WriteRleChannel(std::FILE* file, const std::uint8_t* bytes, int count);
+    // The writers note a failed write against the file's name (see FileFailure.h).
+    static int WriteRadiancePixels(CSafeFileWriter& file, const std::uint8_t* pixels, bool runLength, int width,
+                                   int height);
+    static int WriteRleChannel(CSafeFileWriter& file, const std::uint8_t* bytes, int count);
 
     // Compressed files (".krv"): an RGBA PNG carrying the RGBE bytes.
     int ReadKrv(const std::string& path);

@@ -217,20 +217,19 @@ int CHdrImage::ReadRadiance(const std::string& path)
     return 0;
 }
 
-int CHdrImage::WriteRleChannel(std::FILE* file, const std::uint8_t* bytes, int count)
+int CHdrImage::WriteRleChannel(CSafeFileWriter& file, const std::uint8_t* bytes, int count)
 {
     std::vector<std::uint8_t> coded;
     EncodeRleChannel(bytes, count, coded);
-    return std::fwrite(coded.data(), 1, coded.size(), file) == coded.size() ? 0 : -1;
+    return file.Write(coded.data(), coded.size()) ? 0 : -1;
 }
 
-int CHdrImage::WriteRadiancePixels(std::FILE* file, const std::uint8_t* pixels, bool runLength, int width, int height)
+int CHdrImage::WriteRadiancePixels(CSafeFileWriter& file, const std::uint8_t* pixels, bool runLength, int width,
+                                   int height)
 {
     const std::size_t rowBytes = std::size_t(width) * 4;
-    if (!runLength || !RadianceUsesRunLength(width)) {
-        const std::size_t total = rowBytes * std::size_t(height);
-        return std::fwrite(pixels, 1, total, file) == total ? 0 : -1;
-    }
+    if (!runLength || !RadianceUsesRunLength(width))
+        return file.Write(pixels, rowBytes * std::size_t(height)) ? 0 : -1;
     // Rows are coded in parallel a block at a time and written in order, so the bytes are
     // the same for any number of threads.
     std::vector<std::vector<std::uint8_t>> coded(kRowsPerWriteBlock);
@@ -246,7 +245,7 @@ int CHdrImage::WriteRadiancePixels(std::FILE* file, const std::uint8_t* pixels, 
             }
         }
         for (int r = 0; r < rows; ++r)
-            if (std::fwrite(coded[r].data(), 1, coded[r].size(), file) != coded[r].size())
+            if (!file.Write(coded[r].data(), coded[r].size()))
                 return -1;
     }
     return 0;
@@ -262,7 +261,7 @@ int CHdrImage::WriteRadiance(const std::string& path) const
     const std::string header =
         RadianceHeaderText(m_bWriteRunLength, m_bWriteExposureGamma, m_fWriteExposure, m_fWriteGamma, m_nWidth, m_nHeight);
     const bool ok = writer.Write(header.data(), header.size()) &&
-                    (!HasData() || WriteRadiancePixels(writer.File(), m_pData.get(), m_bWriteRunLength, m_nWidth, m_nHeight) == 0) &&
+                    (!HasData() || WriteRadiancePixels(writer, m_pData.get(), m_bWriteRunLength, m_nWidth, m_nHeight) == 0) &&
                     writer.Commit();
     if (!ok) {
         writer.Abandon();

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -165,6 +166,23 @@ bool CSafeFileWriter::Write(const void* data, std::size_t size)
         return true;
     NoteFileErrno(errno, m_path, false);
     return false;
+}
+
+bool CSafeFileWriter::Seek(std::uint64_t offset)
+{
+    if (!m_file)
+        return false;
+    errno = offset > std::uint64_t(std::numeric_limits<off_t>::max()) ? EFBIG : 0;
+    // Seeking writes out what is buffered, so a full disk can show here first.
+    return Noted(errno == 0 && ::fseeko(m_file, off_t(offset), SEEK_SET) == 0);
+}
+
+bool CSafeFileWriter::Flush()
+{
+    if (!m_file)
+        return false;
+    errno = 0;
+    return Noted(std::fflush(m_file) == 0);
 }
 
 bool CSafeFileWriter::Noted(bool ok) const

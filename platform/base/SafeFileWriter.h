@@ -9,6 +9,7 @@
 // temporaries that a killed save of ours left in that folder. Every refusal is noted for the
 // thread (FileFailure.h) with the reason.
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -30,8 +31,12 @@ public:
     // Creates the temporary beside the target; false when the target cannot be a regular file,
     // is write-protected, or the folder cannot take a new file.
     bool Open(const std::string& path, LinkRule links = LinkRule::kFollow);
-    std::FILE* File() const { return m_file; }
+    // Every step notes its failure against the caller's name, so writers go through these and
+    // never through the stream itself.
     bool Write(const void* data, std::size_t size);
+    // Moves the write position (a gap past the end reads as zeros).
+    bool Seek(std::uint64_t offset);
+    bool Flush();
     // Flushes, syncs, closes and renames over the target; false (and the target untouched) on any failure.
     bool Commit();
     void Abandon();

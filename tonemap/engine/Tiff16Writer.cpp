@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/base/FileFailure.h"
 #include "platform/base/ProgressPulse.h"
 #include "platform/base/SafeFileWriter.h"
 #include "platform/base/SizeLimits.h"
@@ -141,8 +142,10 @@ bool WriteTiff16(const std::string& path, const std::uint16_t* pixels, int width
     if (!pixels || width < 0 || height < 0)
         return false;
     // An empty side makes a header-only file; any other size must be a picture's.
-    if (width > 0 && height > 0 && !CheckedByteCount(width, height, kBytesPerPixel))
+    if (width > 0 && height > 0 && !CheckedByteCount(width, height, kBytesPerPixel)) {
+        NoteFileFailure(FileProblem::kTooLarge, path);
         return false;
+    }
     CSafeFileWriter file;
     if (!file.Open(path, links))
         return false;

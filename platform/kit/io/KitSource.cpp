@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <limits>
-
-#include <sys/types.h>
 
 #include "platform/base/RegularFile.h"
 #include "platform/kit/KitError.h"
@@ -85,12 +82,18 @@ bool KitDestination::Write(const void* data, std::size_t size)
 
 bool KitDestination::Seek(std::uint64_t offset)
 {
-    if (!m_writer.File() || offset > std::uint64_t(std::numeric_limits<off_t>::max()) ||
-        ::fseeko(m_writer.File(), off_t(offset), SEEK_SET) != 0) {
+    if (!m_writer.Seek(offset)) {
         m_failed = true;
         return false;
     }
     m_position = offset;
+    return !m_failed;
+}
+
+bool KitDestination::Flush()
+{
+    if (!m_writer.Flush())
+        m_failed = true;
     return !m_failed;
 }
 

@@ -45,7 +45,7 @@ public:
     std::uint64_t Position() const { return m_position; }
     // Bytes from the start to the furthest write.
     std::uint64_t Size() const { return m_size; }
-    bool Flush() { return m_writer.File() && std::fflush(m_writer.File()) == 0; }
+    bool Flush();
     bool Failed() const { return m_failed; }
     // Commits the file; false when any write failed or the file cannot be put in place.
     bool Close();

@@ -174,11 +174,10 @@ PinnedPicture WriteFile(const std::string& extension, const std::function<bool(c
 // The pixels alone, without run-length coding.
 bool WriteFlatRadiancePixels(const CHdrImage& image, const std::string& path)
 {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    const int result = CHdrImage::WriteRadiancePixels(file, image.GetData(), false, image.GetWidth(), image.GetHeight());
-    return std::fclose(file) == 0 && result == 0;
+    CSafeFileWriter file;
+    return file.Open(path) &&
+           CHdrImage::WriteRadiancePixels(file, image.GetData(), false, image.GetWidth(), image.GetHeight()) == 0 &&
+           file.Commit();
 }
 
 struct PipelineCase {
