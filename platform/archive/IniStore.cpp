@@ -59,55 +59,55 @@ bool CIniStore::ReadFile(const std::string& path, std::string* reason)
 
 void CIniStore::ReadText(std::string_view text)
 {
-    const std::size_t firstEnd = text.find('\n');
-    if (!m_lineEndKnown && firstEnd != std::string_view::npos) {
-        m_lineEnd = firstEnd > 0 && text[firstEnd - 1] == '\r' ? "\r\n" : "\n";
-        m_lineEndKnown = true;
-    }
-    const bool crLf = m_lineEnd == "\r\n";
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    bool first = true;
     int section = -1;
     while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        // The line end is the file's; a stray CR in an LF file stays part of its line.
-        if (crLf && !line.empty() && line.back() == '\r')
+        const std::size_t newline = text.find('\n');
+        std::string_view line = text.substr(0, newline);
+        std::string_view end = newline == std::string_view::npos ? std::string_view() : text.substr(newline, 1);
+        text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
+        if (!end.empty() && !line.empty() && line.back() == '\r') {
             line.remove_suffix(1);
-        ReadLine(line, section);
+            end = std::string_view(line.data() + line.size(), 2);
+        }
+        if (!m_lineEndKnown && !end.empty()) {
+            m_lineEnd.assign(end);
+            m_lineEndKnown = true;
+        }
+        std::string_view bomFree = line;
+        if (first && bomFree.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+            bomFree.remove_prefix(kByteOrderMark.size());
+        first = false;
+        ReadLine(line, bomFree, end, section);
     }
 }
 
-void CIniStore::ReadLine(std::string_view line, int& section)
+void CIniStore::ReadLine(std::string_view text, std::string_view bomFree, std::string_view end, int& section)
 {
-    std::string_view content = TrimLeft(line);
-    if (!content.empty() && content.back() == '\r')
-        content.remove_suffix(1);
-    const bool header = line.size() <= kMaxLine && !content.empty() && content.front() == '[' && content.back() == ']';
+    std::string_view content = TrimRight(TrimLeft(bomFree));
+    const bool header = text.size() <= kMaxLine && !content.empty() && content.front() == '[' && content.back() == ']';
     if (header) {
         while (!content.empty() && content.front() == '[')
             content.remove_prefix(1);
         while (!content.empty() && content.back() == ']')
             content.remove_suffix(1);
         const std::string name(content);
+        const int block = AddBlock(name, text, end, false);
         section = FindSection(name);
-        if (section >= 0) {
-            KeepLine(section, line);  // a second header of a section: its lines join the first
-            return;
-        }
-        section = AddSection(name);
-        m_sections[std::size_t(section)].read = true;
-        m_sections[std::size_t(section)].header.assign(line);
+        if (section < 0)
+            section = AddSection(name, block);
         return;
     }
     if (section < 0) {
+        const int block = AddBlock(std::string(), {}, {}, false);
         section = FindSection(std::string());
         if (section < 0)
-            section = AddSection(std::string());
-        m_sections[std::size_t(section)].read = true;
+            section = AddSection(std::string(), block);
     }
     const std::size_t equals = content.find('=');
-    if (line.size() > kMaxLine || content.empty() || content.front() == ';' || equals == std::string_view::npos) {
-        KeepLine(section, line);
+    if (text.size() > kMaxLine || content.empty() || content.front() == ';' || equals == std::string_view::npos) {
+        KeepLine(section, text, end);
         return;
     }
     const std::string key(TrimRight(content.substr(0, equals)));
@@ -121,21 +121,29 @@ void CIniStore::ReadLine(std::string_view line, int& section)
         earlier.kept = true;
         keys.erase(found);
     }
-    target.entries.push_back({key, std::string(TrimRight(TrimLeft(content.substr(equals + 1)))), false, std::string(line)});
+    target.entries.push_back({key, std::string(TrimLeft(content.substr(equals + 1))), false, std::string(text),
+                              std::string(end), m_blocks.back().id});
     keys.emplace(key, target.entries.size() - 1);
 }
 
-int CIniStore::AddSection(const std::string& name)
+int CIniStore::AddSection(const std::string& name, int block)
 {
-    m_sections.push_back({name, {}, false, {}});
+    m_sections.push_back({name, {}, block});
     m_keyIndex.emplace_back();
     m_sectionIndex.emplace(name, m_sections.size() - 1);
     return int(m_sections.size()) - 1;
 }
 
-void CIniStore::KeepLine(int section, std::string_view line)
+int CIniStore::AddBlock(const std::string& section, std::string_view header, std::string_view end, bool made)
 {
-    m_sections[std::size_t(section)].entries.push_back({{}, {}, true, std::string(line)});
+    m_blocks.push_back({m_nextBlock++, section, std::string(header), std::string(end), made});
+    return m_blocks.back().id;
+}
+
+void CIniStore::KeepLine(int section, std::string_view text, std::string_view end)
+{
+    m_sections[std::size_t(section)].entries.push_back(
+        {{}, {}, true, std::string(text), std::string(end), m_blocks.back().id});
 }
 
 std::size_t CIniStore::InsertionPoint(const Section& section) const
@@ -149,17 +157,34 @@ std::size_t CIniStore::InsertionPoint(const Section& section) const
 std::string CIniStore::Text() const
 {
     std::string text;
-    for (const Section& section : m_sections) {
-        if (!section.read && section.entries.empty())
-            continue;
-        if (!section.read)
-            text += "[" + section.name + "]" + m_lineEnd;
-        else if (!section.header.empty())
-            text += section.header + m_lineEnd;
-        for (const Entry& entry : section.entries)
-            text += (entry.kept || !entry.line.empty() ? entry.line : entry.key + "=" + entry.value) + m_lineEnd;
-        if (!section.read)
+    bool lineOpen = false;  // the last line written had no end of its own
+    auto put = [&](const std::string& line, const std::string& end) {
+        if (lineOpen)
             text += m_lineEnd;
+        text += line;
+        text += end;
+        lineOpen = end.empty();
+    };
+    // A section's entries stand in the order of its blocks, so each block takes the next run.
+    std::vector<std::size_t> next(m_sections.size(), 0);
+    for (const Block& block : m_blocks) {
+        const int s = FindSection(block.section);
+        if (s < 0)
+            continue;
+        const std::vector<Entry>& entries = m_sections[std::size_t(s)].entries;
+        std::size_t& e = next[std::size_t(s)];
+        if (block.made && e == entries.size())
+            continue;
+        if (block.made)
+            put("[" + block.section + "]", m_lineEnd);
+        else if (!block.header.empty())
+            put(block.header, block.end);
+        for (; e < entries.size() && entries[e].block == block.id; ++e) {
+            const Entry& entry = entries[e];
+            put(entry.kept || !entry.line.empty() ? entry.line : entry.key + "=" + entry.value, entry.end);
+        }
+        if (block.made)
+            put({}, m_lineEnd);
     }
     return text;
 }
@@ -180,7 +205,7 @@ bool CIniStore::SetValue(const std::string& section, const std::string& key, con
     if (s < 0) {
         if (!create)
             return false;
-        s = AddSection(section);
+        s = AddSection(section, AddBlock(section, {}, {}, true));
     }
     Section& target = m_sections[std::size_t(s)];
     const int k = FindKey(s, key);
@@ -193,9 +218,11 @@ bool CIniStore::SetValue(const std::string& section, const std::string& key, con
     }
     if (!create)
         return false;
-    // Only kept empty lines follow the insertion point, so no indexed key moves.
+    // Only kept empty lines follow the insertion point, so no indexed key moves; the new line
+    // joins the block of the line before it.
     const std::size_t point = InsertionPoint(target);
-    target.entries.insert(target.entries.begin() + std::ptrdiff_t(point), Entry{key, value, false, {}});
+    const int block = point > 0 ? target.entries[point - 1].block : target.firstBlock;
+    target.entries.insert(target.entries.begin() + std::ptrdiff_t(point), Entry{key, value, false, {}, m_lineEnd, block});
     m_keyIndex[std::size_t(s)].emplace(key, point);
     return true;
 }
@@ -214,6 +241,7 @@ bool CIniStore::DeleteSection(const std::string& section)
         return false;
     m_sections.erase(m_sections.begin() + s);
     m_keyIndex.erase(m_keyIndex.begin() + s);
+    std::erase_if(m_blocks, [&section](const Block& block) { return block.section == section; });
     m_sectionIndex.erase(section);
     for (auto& [name, index] : m_sectionIndex)
         if (index > std::size_t(s))
@@ -226,6 +254,7 @@ void CIniStore::Clear()
     m_lineEnd = "\r\n";
     m_lineEndKnown = false;
     m_sections.clear();
+    m_blocks.clear();
     m_sectionIndex.clear();
     m_keyIndex.clear();
 }

@@ -1,10 +1,12 @@
 #pragma once
 // The INI-style store behind the memory bar ("memory.ini"): sections and keys kept in the
 // order they were first set, names compared exactly, the first match taken. Reading is
-// forgiving about hand edits (spaces, CR LF or LF), and every line read comes back when the
-// store is written: lines the store does not use (comments, empty lines, lines without "=",
-// over-long lines, a key's earlier values) are kept as they were, a section's lines stay in
-// it, and the file keeps its own line ends. A new store writes CR LF lines.
+// forgiving about hand edits (spaces, CR LF or LF, a byte-order mark, blanks after a header),
+// and the store writes back exactly what it read: every line in its place (a section's second
+// block stays where it stands, its keys still count as the section's), each with its own line
+// end, and the last line with or without one as it was. Lines the store does not use
+// (comments, empty lines, lines without "=", over-long lines, a key's earlier values) are kept
+// as they were. New lines take the first line's end; a new store writes CR LF lines.
 
 #include "platform/archive/KeyValueSection.h"
 
@@ -22,12 +24,14 @@ public:
         std::string value;
         bool kept = false;
         std::string line;  // the line as read, written again while the value is unchanged
+        std::string end;   // its line end as read: "\r\n", "\n", or "" for a last line without one
+        int block = 0;     // the block of the file it stands in
     };
+    // A section's keys and kept lines, from all its blocks in file order.
     struct Section {
         std::string name;
         std::vector<Entry> entries;
-        bool read = false;   // came from a file: its lines are written as they were
-        std::string header;  // the header line as read ("" for the lines before any header)
+        int firstBlock = 0;
     };
 
     // Files beyond this are ignored as a whole; lines beyond kMaxLine are kept, not read.
@@ -38,8 +42,8 @@ public:
     // missing, unreadable or too large; `reason` says which.
     bool ReadFile(const std::string& path, std::string* reason = nullptr);
     void ReadText(std::string_view text);
-    // The store as the file holds it: every line read, in the file's line ends; a section the
-    // program made is "[name]", its keys and an empty line.
+    // The store as the file holds it: every line read, in its place and with its line end; a
+    // section the program made is "[name]", its keys and an empty line.
     std::string Text() const;
     // Replaces the file only once the whole text is written; never through a link, and never
     // with a text longer than ReadFile takes (false, the file untouched).
@@ -56,14 +60,26 @@ public:
 
 private:
     using NameIndex = std::unordered_map<std::string, std::size_t>;
+    // A header and the lines up to the next one; the first block of a file may have no header.
+    struct Block {
+        int id = 0;
+        std::string section;
+        std::string header;  // the header line as read
+        std::string end;     // its line end
+        bool made = false;   // the program made it: written as "[name]", its keys and an empty line
+    };
 
-    void ReadLine(std::string_view line, int& section);
-    int AddSection(const std::string& name);
-    void KeepLine(int section, std::string_view line);
+    // text is the line as read, without its end; bomFree is the same without a leading byte-order mark.
+    void ReadLine(std::string_view text, std::string_view bomFree, std::string_view end, int& section);
+    int AddSection(const std::string& name, int block);
+    int AddBlock(const std::string& section, std::string_view header, std::string_view end, bool made);
+    void KeepLine(int section, std::string_view text, std::string_view end);
     // Where a new key of the section goes: after its last line that is not empty.
     std::size_t InsertionPoint(const Section& section) const;
 
     std::vector<Section> m_sections;
+    std::vector<Block> m_blocks;  // in file order, the program's sections behind
+    int m_nextBlock = 0;
     std::string m_lineEnd = "\r\n";
     bool m_lineEndKnown = false;
     // Where each section, and each key of a section, stands: a large file reads in linear time.

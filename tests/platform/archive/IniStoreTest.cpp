@@ -97,13 +97,43 @@ TEST(IniStoreTest, WritesBackEveryLineItReadUnchanged)
         store.ReadText(text);
         EXPECT_EQ(store.Text(), text) << text.substr(0, 40);
     }
-    // A second header of a section joins its lines to the first block; nothing is lost.
-    CIniStore merged;
-    merged.ReadText("[A]\na=1\n[B]\nb=2\n[A]\n; c\nc=3\n");
-    EXPECT_EQ(merged.Text(), "[A]\na=1\n[A]\n; c\nc=3\n[B]\nb=2\n");
-    CIniStore again;
-    again.ReadText(merged.Text());
-    EXPECT_EQ(again.Text(), merged.Text());
+}
+
+// Hand-edited files come back byte for byte: a section's second block stays where it stands,
+// each line keeps its own end, the last line keeps or lacks its end, and a header with a
+// byte-order mark or blanks after it is the section it names.
+TEST(IniStoreTest, WritesBackLinesInPlaceWithTheirOwnEndsAndReadsBomAndBlankedHeaders)
+{
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<std::string> keys;
+    } cases[] = {
+        {"repeated section", "[A]\na=1\n[B]\nb=2\n[A]\n; c\nc=3\n", {"A|a=1", "A|c=3", "B|b=2"}},
+        {"mixed line ends", "[A]\r\na=1\nb=2\r\n\r\n\n[B]\nc=3\r\n", {"A|a=1", "A|b=2", "B|c=3"}},
+        {"no last line end", "[A]\r\na=1\r\nb=2", {"A|a=1", "A|b=2"}},
+        {"lone CR kept in its line", "[A]\na=1\rx\nb=2\r", {"A|a=1\rx", "A|b=2"}},
+        {"byte-order mark", "\xEF\xBB\xBF[Memory 1]\r\nCreated=1\r\n", {"Memory 1|Created=1"}},
+        {"blanks after a header", "[Memory 1] \t\nCreated=1\n[Memory 2]  \r\nCreated=2\r\n",
+         {"Memory 1|Created=1", "Memory 2|Created=2"}},
+        {"mark on a key line", "\xEF\xBB\xBFtop=1\n[A]\na=2\n", {"|top=1", "A|a=2"}},
+    };
+    for (const auto& c : cases) {
+        CIniStore store;
+        store.ReadText(c.text);
+        EXPECT_EQ(store.Text(), c.text) << c.name;
+        EXPECT_EQ(Flatten(store), c.keys) << c.name;
+    }
+
+    // Storing into a slot whose header has a mark or blanks updates it in place.
+    CIniStore slots;
+    slots.ReadText("\xEF\xBB\xBF[Memory 1] \r\nCreated=1\r\n[Memory 2]\nCreated=1\n[Memory 1]\r\nMethod=2");
+    CIniSection(slots, "Memory 1").SetValueInt("Method", 3);
+    CIniSection(slots, "Memory 1").SetValueInt("Gamma", 5);
+    EXPECT_EQ(slots.Text(), "\xEF\xBB\xBF[Memory 1] \r\nCreated=1\r\n[Memory 2]\nCreated=1\n[Memory 1]\r\nMethod=3\r\n"
+                            "Gamma=5\r\n");
+    EXPECT_TRUE(slots.DeleteSection("Memory 1"));
+    EXPECT_EQ(slots.Text(), "[Memory 2]\nCreated=1\n");
 }
 
 TEST(IniStoreTest, ChangesTouchOnlyTheirLinesAndNewKeysGoBeforeTrailingEmptyLines)
