@@ -199,7 +199,7 @@ bool CSafeFileWriter::Commit()
     const int fd = ::fileno(m_file);
     errno = 0;
     bool ok = Noted(std::fflush(m_file) == 0 && !std::ferror(m_file));
-    ok = Noted(::fchmod(fd, TargetMode(m_target)) == 0) && ok;
+    ok = ok && Noted(::fchmod(fd, TargetMode(m_target)) == 0);
     // On disk before the rename, so a crash leaves the old file or the whole new one.
     ok = ok && Noted(::fsync(fd) == 0);
     ok = Noted(std::fclose(m_file) == 0) && ok;

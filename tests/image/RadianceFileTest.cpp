@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "FullDevice.h"
 #include "MessageRecorder.h"
 #include "TempDir.h"
 #include "image/HdrImage.h"
 #include "image/RadianceCodec.h"
+#include "platform/base/FileFailure.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/Parallel.h"
 
@@ -348,4 +350,24 @@ TEST(RadianceFile, FailedWriteReportsAndKeepsThePreviousFile)
               (std::vector<std::string>{"Can't save the file\n" + dir.File("no/such/folder/out.hdr") + ": the folder does not exist",
                                         "Can't save the file\n" + dir.Path() + ": it is not a regular file"}));
     EXPECT_EQ(0, dir.EntryCount());
+}
+
+// A disk that fills while the pixels go out: the failure names the file and says why, the old
+// file stays and no temporary is left. Both the plain and the run-length writes are checked.
+TEST(RadianceFile, AFullDiskIsNamedAndKeepsThePreviousFile)
+{
+    const Bytes pixels = RandomPixels(64, 64, 5);
+    for (const bool runLength : {false, true}) {
+        TempDir dir;
+        const std::string path = dir.File("full.hdr");
+        WriteFileText(path, "old");
+        CSafeFileWriter writer;
+        ASSERT_TRUE(writer.Open(path));
+        ASSERT_EQ(RedirectWritesToFullDevice(dir.Path()), 1);
+        EXPECT_EQ(-1, CHdrImage::WriteRadiancePixels(writer, pixels.data(), runLength, 64, 64)) << runLength;
+        writer.Abandon();
+        EXPECT_EQ(DescribeFileFailure(LastFileFailure()), path + ": the disk is full") << runLength;
+        EXPECT_EQ(ReadFileBytes(path), Bytes({'o', 'l', 'd'}));
+        EXPECT_EQ(1, dir.EntryCount());
+    }
 }

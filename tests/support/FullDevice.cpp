@@ -1,0 +1,34 @@
+#include "FullDevice.h"
+
+#include <climits>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+int RedirectWritesToFullDevice(const std::string& folder)
+{
+    char real[PATH_MAX];
+    if (!::realpath(folder.c_str(), real))
+        return 0;
+    const std::string inside = std::string(real) + "/";
+    DIR* descriptors = ::opendir("/proc/self/fd");
+    if (!descriptors)
+        return 0;
+    int redirected = 0;
+    while (const dirent* entry = ::readdir(descriptors)) {
+        const std::string link = std::string("/proc/self/fd/") + entry->d_name;
+        char target[PATH_MAX];
+        const ssize_t length = ::readlink(link.c_str(), target, sizeof target - 1);
+        if (length <= 0 || std::string(target, std::size_t(length)).rfind(inside, 0) != 0)
+            continue;
+        const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+        if (full < 0)
+            break;
+        if (::dup2(full, std::atoi(entry->d_name)) >= 0)
+            ++redirected;
+        ::close(full);
+    }
+    ::closedir(descriptors);
+    return redirected;
+}
