@@ -173,7 +173,7 @@ std::string CIniStore::Text() const
             continue;
         const std::vector<Entry>& entries = m_sections[std::size_t(s)].entries;
         std::size_t& e = next[std::size_t(s)];
-        if (block.made && e == entries.size())
+        if (block.made && (e == entries.size() || entries[e].block != block.id))
             continue;
         if (block.made)
             put("[" + block.section + "]", m_lineEnd);
