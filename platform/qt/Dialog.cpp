@@ -6,6 +6,8 @@
 #include "platform/qt/WinConstants.h"
 #include "platform/qt/WindowText.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -13,13 +15,16 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSlider>
+#include <QTextEdit>
 
 #include <string_view>
 
@@ -98,6 +103,15 @@ QWidget* CreatePlainControl(const DialogControlRow& row, QWidget* parent)
     case ControlKind::Custom: break;
     }
     return new QWidget(parent);
+}
+
+// Edits take every letter typed; so do lists and drop-down lists, which move to the item it
+// starts.
+bool TakesTyping(const QWidget* widget)
+{
+    return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QComboBox*>(widget) ||
+           qobject_cast<const QAbstractItemView*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget) ||
+           qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget);
 }
 
 bool TakesFocus(ControlKind kind)
@@ -386,6 +400,23 @@ void CDialog::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+bool CDialog::ClickButtonForLetter(const QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers held = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    if (held != Qt::NoModifier || event->text().size() != 1 || !event->text().front().isLetterOrNumber() ||
+        TakesTyping(focusWidget()))
+        return false;
+    const QKeySequence typed(QKeyCombination(Qt::AltModifier, Qt::Key(event->key())));
+    for (QWidget* item : DialogItems()) {
+        auto* button = qobject_cast<QAbstractButton*>(item);
+        if (button && button->isVisible() && button->isEnabled() && QKeySequence::mnemonic(button->text()) == typed) {
+            button->click();
+            return true;
+        }
+    }
+    return false;
 }
 
 void CDialog::reject() { OnCommand(IDCANCEL); }
