@@ -3,6 +3,7 @@
 #include "platform/qt/ControlProperties.h"
 #include "platform/qt/HScrollEvent.h"
 #include "platform/qt/ProgramIcon.h"
+#include "platform/qt/StaticText.h"
 #include "platform/qt/WinConstants.h"
 #include "platform/qt/WindowText.h"
 
@@ -53,9 +54,8 @@ QWidget* CreateButton(const DialogControlRow& row, QWidget* parent)
 
 QWidget* CreateStatic(const DialogControlRow& row, QWidget* parent)
 {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
     if ((row.style & SS_TYPEMASK) == SS_ICON) {
+        auto* label = new QLabel(parent);
         // Icon 128 is the program's own, drawn at the template's place: 32 x 32 as the system
         // draws icons, smaller when the place is.
         const QIcon icon = row.text && std::string_view(row.text) == "128" ? ProgramIcon() : QApplication::windowIcon();
@@ -65,6 +65,7 @@ QWidget* CreateStatic(const DialogControlRow& row, QWidget* parent)
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         return label;
     }
+    auto* label = new CStaticText(parent);
     Qt::Alignment align = Qt::AlignTop;
     switch (row.style & SS_TYPEMASK) {
     case SS_CENTER: align |= Qt::AlignHCenter; break;
@@ -74,7 +75,6 @@ QWidget* CreateStatic(const DialogControlRow& row, QWidget* parent)
     if (row.style & SS_CENTERIMAGE)
         align = (align & ~Qt::AlignTop) | Qt::AlignVCenter;
     label->setAlignment(align);
-    label->setWordWrap(true);
     return label;
 }
 

@@ -153,8 +153,12 @@ TEST_F(MessageBoxTest, ABareLetterAnswersTheButtonThatHasIt)
         CSkinMessageBox box(nullptr, QStringLiteral("Sure?\nReally?"), QString(), c.type, 0);
         EXPECT_EQ(RunModal(box,
                            [&](CSkinMessageBox& b) {
-                               QTest::keyClick(b.FindSkinControl(IDOK) ? b.FindSkinControl(IDOK) : b.FindSkinControl(IDYES),
-                                               c.key, c.modifiers);
+                               CSkinButton* onButton = nullptr;
+                               for (CSkinButton* button : b.findChildren<CSkinButton*>())
+                                   if (!onButton && button->isVisible())
+                                       onButton = button;
+                               ASSERT_NE(onButton, nullptr);
+                               QTest::keyClick(onButton, c.key, c.modifiers);
                                if (b.isVisible())
                                    QTest::keyClick(&b, Qt::Key_Escape);
                            }),
