@@ -8,7 +8,8 @@ struct TypeName {
     const char* name;
 };
 
-// The names of the open, save and settings dialogs' filters.
+// As the open, settings and batch dialogs' filters name them; the preview beside a compressed
+// file and the colour-match profiles have no filter and are named in the same way.
 constexpr TypeName kTypeNames[] = {
     {"hdr", "Radiance HDR File"},
     {"hdri", "Radiance HDR File"},
