@@ -90,6 +90,7 @@ void CTonalithDoc::OnCloseDocument()
 void CTonalithDoc::SetPathName(const QString& path, bool addToRecent)
 {
     m_strPathName = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+    m_strMergedSource.clear();
     if (!m_strPathName.isEmpty())
         m_strTitle = QFileInfo(m_strPathName).fileName();
     if (addToRecent && !m_strPathName.isEmpty())
@@ -462,6 +463,8 @@ void CTonalithDoc::OnCreateNewHdri()
     if (result.outcome == CreateOutcome::LoadFailed || result.outcome == CreateOutcome::LoadCancelled)
         return;  // the document stays cleared
     ShowCreatedImage(result.outcome == CreateOutcome::Merged, dialog.m_paths.value(0));
+    if (result.outcome == CreateOutcome::Merged && m_hdr.HasData())
+        m_strMergedSource = QFileInfo(dialog.m_paths.value(0)).absoluteFilePath();
 }
 
 // ---- Commands ----

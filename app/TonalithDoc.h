@@ -38,6 +38,10 @@ public:
     const QString& GetPathName() const { return m_strPathName; }
     void SetPathName(const QString& path, bool addToRecent = true);
     const QString& GetTitle() const { return m_strTitle; }
+    // Where the Tone Mapping dialog's save names start (Process's folder and name, a new batch
+    // set's name, each without the extension): the document's file, or after a merge, before
+    // any save, the first source picture. The recent-file list and Save never see the latter.
+    QString SaveNameSource() const { return m_strPathName.isEmpty() ? m_strMergedSource : m_strPathName; }
     bool IsModified() const { return m_bModified; }
     void SetModifiedFlag(bool modified = true);
     void AddView(CTonalithView* view) { m_views.push_back(view); }
@@ -115,6 +119,8 @@ private:
     void ShowCreatedImage(bool merged, const QString& firstPath);
 
     QString m_strPathName;
+    // The first source picture of the merge that made the unsaved picture; empty otherwise.
+    QString m_strMergedSource;
     QString m_strTitle;
     bool m_bModified = false;
     std::vector<CTonalithView*> m_views;

@@ -65,7 +65,7 @@ void CTonalithDoc::OnToneMapHdr()
         AfxMessageBox("No HDR yet!\nYou need to first load or create HDR file");
         return;
     }
-    ShowToneMapDialog(*this, &m_hdr, m_strPathName, [](CToneMapDlg&) { return true; });
+    ShowToneMapDialog(*this, &m_hdr, SaveNameSource(), [](CToneMapDlg&) { return true; });
 }
 
 void CTonalithDoc::RunPseudoHdrToneMapping(SourceExposure& record, const std::string& savePath)
@@ -84,7 +84,7 @@ void CTonalithDoc::RunPseudoHdrToneMapping(SourceExposure& record, const std::st
 void CTonalithDoc::OnViewBatch()
 {
     AttachToPanes();
-    ShowToneMapDialog(*this, &m_hdr, m_strPathName, [this](CToneMapDlg& dialog) {
+    ShowToneMapDialog(*this, &m_hdr, SaveNameSource(), [this](CToneMapDlg& dialog) {
         dialog.m_bBatchView = 1;
         if (m_hdr.HasData())
             return true;

@@ -3,8 +3,6 @@
 #include "platform/qt/WinConstants.h"
 #include "res/Resource.h"
 #include "res/dialogs/DialogTemplates.h"
-#include "ui/FileDialogColumns.h"
-#include "ui/StandardDialogPalette.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -34,21 +32,20 @@ QStringList NameFilters(const QString& filter)
 
 CPrevFileDlg::CPrevFileDlg(bool openFileDialog, const QString& defaultExtension, const QString& fileName, unsigned,
                            const QString& filter, QWidget* parent)
-    : QFileDialog(parent), m_panel(FindDialogTemplate(IDD_OPEN_PREVIEW))
+    : CFileDialog(parent, QString()), m_panel(FindDialogTemplate(IDD_OPEN_PREVIEW))
 {
-    setOption(QFileDialog::DontUseNativeDialog, true);
-    ApplyStandardDialogPalette(this);
     setAcceptMode(openFileDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     setFileMode(openFileDialog ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (!defaultExtension.isEmpty())
         setDefaultSuffix(defaultExtension);
+    // The patterns Qt filters by follow each description; only the description is shown.
+    setOption(QFileDialog::HideNameFilterDetails);
     const QStringList filters = NameFilters(filter);
     if (!filters.isEmpty())
         setNameFilters(filters);
     if (!fileName.isEmpty())
         selectFile(fileName);
     AttachPanel();
-    SizeFileDialogColumnsToContent(this);
     connect(this, &QFileDialog::currentChanged, this, &CPrevFileDlg::OnFileNameChange);
     connect(this, &QFileDialog::directoryEntered, this, &CPrevFileDlg::OnFolderChange);
 }

@@ -5,16 +5,17 @@
 // instance for the program's run.
 
 #include "platform/qt/Dialog.h"
+#include "ui/FileDialog.h"
 #include "ui/ThumbnailStatic.h"
 
-#include <QFileDialog>
 #include <QString>
 
-class CPrevFileDlg : public QFileDialog {
+class CPrevFileDlg : public CFileDialog {
     Q_OBJECT
 
 public:
-    // filter in the form "Description|*.a;*.b|...||"; an empty one shows every file.
+    // filter in the form "Description|*.a;*.b|...||"; an empty one shows every file. The list
+    // of types shows each description as it is, filtering by its patterns.
     CPrevFileDlg(bool openFileDialog, const QString& defaultExtension = {}, const QString& fileName = {},
                  unsigned flags = 0, const QString& filter = {}, QWidget* parent = nullptr);
     ~CPrevFileDlg() override;

@@ -2,8 +2,6 @@
 
 #include "platform/base/MessageBox.h"
 #include "platform/base/SaveFileName.h"
-#include "ui/FileDialogColumns.h"
-#include "ui/StandardDialogPalette.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -17,15 +15,12 @@ QString NameFilterExtension(const QString& nameFilter)
 
 CSaveFileDialog::CSaveFileDialog(QWidget* parent, const QString& caption, const QString& directory,
                                  const QString& filter)
-    : QFileDialog(parent, caption, directory, filter)
+    : CFileDialog(parent, caption, directory, filter)
 {
-    setOption(QFileDialog::DontUseNativeDialog);
-    ApplyStandardDialogPalette(this);
     // The replace question is ours, asked about the final name.
     setOption(QFileDialog::DontConfirmOverwrite);
     setAcceptMode(QFileDialog::AcceptSave);
     setFileMode(QFileDialog::AnyFile);
-    SizeFileDialogColumnsToContent(this);
 }
 
 QString CSaveFileDialog::FinalPathForTyped() const

@@ -4,13 +4,14 @@
 // filter's extension on a name without one) and asks in the program's message box about the
 // file that will really be written.
 
-#include <QFileDialog>
+#include "ui/FileDialog.h"
+
 #include <QString>
 
 // "JPG File (*.jpg)" -> "jpg"; "" when the filter's first pattern names no single extension.
 QString NameFilterExtension(const QString& nameFilter);
 
-class CSaveFileDialog : public QFileDialog {
+class CSaveFileDialog : public CFileDialog {
     Q_OBJECT
 
 public:

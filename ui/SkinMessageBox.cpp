@@ -7,6 +7,7 @@
 #include "res/StringTable.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 
 namespace {
@@ -98,4 +99,12 @@ bool CSkinMessageBox::OnCommand(int id)
         return true;
     }
     return CSkinDialog::OnCommand(id);
+}
+
+void CSkinMessageBox::keyPressEvent(QKeyEvent* event)
+{
+    if (ClickButtonForLetter(event))
+        event->accept();
+    else
+        CSkinDialog::keyPressEvent(event);
 }

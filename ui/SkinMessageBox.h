@@ -26,6 +26,8 @@ public:
 protected:
     bool OnInitDialog() override;
     bool OnCommand(int id) override;
+    // Y, N and the other buttons' letters answer without Alt.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void SetUpButtons();

@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QColor>
 #include <QComboBox>
+#include <QCompleter>
 
 QPalette StandardDialogPalette()
 {
@@ -33,4 +34,6 @@ void ApplyStandardDialogPalette(QWidget* dialog)
         combo->view()->window()->setPalette(palette);
         combo->view()->setPalette(palette);
     }
+    for (QCompleter* completer : dialog->findChildren<QCompleter*>())
+        completer->popup()->setPalette(palette);
 }

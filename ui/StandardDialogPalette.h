@@ -9,6 +9,6 @@ QPalette StandardDialogPalette();
 
 class QWidget;
 
-// Gives dialog the palette, and the drop-down lists of its combo boxes too: they are windows of
-// their own, to which a palette does not pass on.
+// Gives dialog the palette, and the drop-down lists of its combo boxes and the lists of its
+// name completers too: they are windows of their own, to which a palette does not pass on.
 void ApplyStandardDialogPalette(QWidget* dialog);

@@ -12,11 +12,11 @@
 #include "platform/qt/WindowText.h"
 #include "res/Resource.h"
 #include "tonemap/engine/ToneMapEngine.h"
+#include "ui/FileDialog.h"
 #include "ui/SaveFileDialog.h"
 #include "ui/SkinButton.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -237,10 +237,11 @@ void CHdrOptionsDlg::OnOK()
 
 void CHdrOptionsDlg::OnLoadProfile()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Load Profile"), WritableDataFolder(),
-                                                      QString::fromLatin1(kProfileFilter));
-    if (path.isEmpty())
+    CFileDialog dialog(this, QStringLiteral("Load Profile"), WritableDataFolder(), QString::fromLatin1(kProfileFilter));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
+    const QString path = dialog.selectedFiles().constFirst();
     if (!LoadCurveFile(m_curveWeighting, path,
                        QFileInfo(path).fileName() + QStringLiteral(" could not be read; the curve is unchanged.")))
         return;

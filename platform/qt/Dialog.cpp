@@ -3,23 +3,29 @@
 #include "platform/qt/ControlProperties.h"
 #include "platform/qt/HScrollEvent.h"
 #include "platform/qt/ProgramIcon.h"
+#include "platform/qt/StaticText.h"
 #include "platform/qt/WinConstants.h"
 #include "platform/qt/WindowText.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSlider>
+#include <QTextEdit>
 
 #include <string_view>
 
@@ -48,9 +54,8 @@ QWidget* CreateButton(const DialogControlRow& row, QWidget* parent)
 
 QWidget* CreateStatic(const DialogControlRow& row, QWidget* parent)
 {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
     if ((row.style & SS_TYPEMASK) == SS_ICON) {
+        auto* label = new QLabel(parent);
         // Icon 128 is the program's own, drawn at the template's place: 32 x 32 as the system
         // draws icons, smaller when the place is.
         const QIcon icon = row.text && std::string_view(row.text) == "128" ? ProgramIcon() : QApplication::windowIcon();
@@ -60,6 +65,7 @@ QWidget* CreateStatic(const DialogControlRow& row, QWidget* parent)
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         return label;
     }
+    auto* label = new CStaticText(parent);
     Qt::Alignment align = Qt::AlignTop;
     switch (row.style & SS_TYPEMASK) {
     case SS_CENTER: align |= Qt::AlignHCenter; break;
@@ -69,7 +75,6 @@ QWidget* CreateStatic(const DialogControlRow& row, QWidget* parent)
     if (row.style & SS_CENTERIMAGE)
         align = (align & ~Qt::AlignTop) | Qt::AlignVCenter;
     label->setAlignment(align);
-    label->setWordWrap(true);
     return label;
 }
 
@@ -98,6 +103,15 @@ QWidget* CreatePlainControl(const DialogControlRow& row, QWidget* parent)
     case ControlKind::Custom: break;
     }
     return new QWidget(parent);
+}
+
+// Edits take every letter typed; so do lists and drop-down lists, which move to the item it
+// starts.
+bool TakesTyping(const QWidget* widget)
+{
+    return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QComboBox*>(widget) ||
+           qobject_cast<const QAbstractItemView*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget) ||
+           qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget);
 }
 
 bool TakesFocus(ControlKind kind)
@@ -386,6 +400,23 @@ void CDialog::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+bool CDialog::ClickButtonForLetter(const QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers held = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    if (held != Qt::NoModifier || event->text().size() != 1 || !event->text().front().isLetterOrNumber() ||
+        TakesTyping(focusWidget()))
+        return false;
+    const QKeySequence typed(QKeyCombination(Qt::AltModifier, Qt::Key(event->key())));
+    for (QWidget* item : DialogItems()) {
+        auto* button = qobject_cast<QAbstractButton*>(item);
+        if (button && button->isVisible() && button->isEnabled() && QKeySequence::mnemonic(button->text()) == typed) {
+            button->click();
+            return true;
+        }
+    }
+    return false;
 }
 
 void CDialog::reject() { OnCommand(IDCANCEL); }

@@ -83,6 +83,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // A modal window opened over this one (a save dialog, a message) is up.
     bool HasModalChild() const;
+    // A letter typed without Alt clicks the shown, enabled button it underlines, as Alt with
+    // the letter does, unless the control with the focus takes typing. True when one was.
+    bool ClickButtonForLetter(const QKeyEvent* event);
     void reject() override;
     void accept() override;
 

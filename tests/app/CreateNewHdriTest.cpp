@@ -4,6 +4,15 @@
 #include "create/dialog/CreateHdrDlg.h"
 #include "image/SourceExposure.h"
 #include "res/Resource.h"
+#include "tonemap/dialog/NewBatchSetDlg.h"
+#include "tonemap/dialog/ToneMapDlg.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
 
 namespace {
 
@@ -74,6 +83,73 @@ TEST_F(CreateNewHdriTest, TheMergeIsAModifiedUnsavedDocumentNamedAfterTheFirstPi
     EXPECT_TRUE(m_doc.IsModified());
     EXPECT_EQ(CTonalithDoc::ProposedSaveName(m_doc.GetTitle()), QStringLiteral("IMG_0042.hdr"));
     EXPECT_TRUE(m_messages.empty());
+}
+
+// What Tone Map -> Process and New Batch Set propose for a merge not yet saved: the first
+// picture's folder and its name without the extension; Save and the recent files still know
+// no file.
+TEST_F(CreateNewHdriTest, TheToneMappingDialogNamesAMergeAfterItsFirstPicture)
+{
+    m_doc.m_paths = {Picture("desk.ev-2.jpg", 40), Picture("desk.ev0.jpg", 160)};
+    m_doc.m_evs = {-2.0f, 0.0f};
+    m_doc.OnCommand(ID_CREATE_NEW_HDRI);
+    ASSERT_TRUE(m_doc.m_hdr.HasData());
+    EXPECT_TRUE(m_doc.GetPathName().isEmpty());
+    EXPECT_EQ(CTonalithDoc::ProposedSaveName(m_doc.GetTitle()), QStringLiteral("desk.ev-2.hdr"));
+
+    QString processFolder, processName, setName;
+    enum class Step { Process, NewSet, Close, Done } step = Step::Process;
+    QElapsedTimer waited;
+    waited.start();
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* save = qobject_cast<QFileDialog*>(modal)) {
+            processFolder = save->directory().absolutePath();
+            if (auto* name = save->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                processName = name->text();
+            save->reject();
+        } else if (auto* set = qobject_cast<CNewBatchSetDlg*>(modal)) {
+            setName = set->m_strName;
+            set->close();
+        } else if (auto* tone = qobject_cast<CToneMapDlg*>(modal)) {
+            if (waited.elapsed() > 20000)
+                step = Step::Close;
+            // Each question runs in a modal loop of its own, outside this timer's call.
+            switch (step) {
+            case Step::Process:
+                step = Step::NewSet;
+                QTimer::singleShot(0, tone, [tone] {
+                    if (auto* process = qobject_cast<QAbstractButton*>(tone->GetSkinControl(IDOK)))
+                        process->click();
+                });
+                break;
+            case Step::NewSet:
+                if (processName.isEmpty())
+                    break;  // Process waits for the first render
+                step = Step::Close;
+                QTimer::singleShot(0, tone, [tone] {
+                    QString folder, setPath;
+                    tone->NewBatchSet(folder, setPath);
+                });
+                break;
+            case Step::Close:
+                if (!setName.isEmpty() || waited.elapsed() > 20000) {
+                    step = Step::Done;
+                    tone->close();
+                }
+                break;
+            case Step::Done: break;
+            }
+        }
+    });
+    poll.start(5);
+    m_doc.OnCommand(ID_TONEMAP_HDR);
+    EXPECT_EQ(step, Step::Done);
+    EXPECT_EQ(processFolder.toStdString(), m_dir.Path());
+    EXPECT_EQ(processName.toStdString(), "desk.ev-2");
+    EXPECT_EQ(setName.toStdString(), "desk.ev-2");
+    EXPECT_TRUE(m_doc.GetPathName().isEmpty());
 }
 
 TEST_F(CreateNewHdriTest, NoToTheQuestionKeepsTheImageAndTheOtherExitsLeaveItEmptyAndUnmodified)

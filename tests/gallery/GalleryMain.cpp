@@ -180,6 +180,10 @@ void GrabProgressDialog(Grabber& grab)
     progress.SetStatus(QStringLiteral("Loading IMG_0042.JPG"));
     progress.SetPos(45);
     grab.Save(&progress, QStringLiteral("dialog-progress"));
+    // A path longer than the status line: the folder is cut short, the file name stays.
+    progress.SetStatus(QStringLiteral("/home/photographer/Pictures/2026/summer holiday/day three at the harbour/"
+                                      "brackets/desk_ev-2.jpg"));
+    grab.Save(&progress, QStringLiteral("dialog-progress-long-path"));
 }
 
 void GrabChildDialog(Grabber& grab)

@@ -5,6 +5,7 @@
 #include "UiTestSupport.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileSystemModel>
@@ -174,4 +175,45 @@ TEST_F(PrevFileDlgTest, TheNameColumnFitsTheLongestNameInALaterFolder)
     ASSERT_EQ(1, view->model()->rowCount(view->rootIndex()));
     const int wanted = std::min(items->sizeHintForColumn(0), view->viewport()->width());
     EXPECT_GE(header->sectionSize(0), wanted);
+}
+
+// The list of types shows each description as the program words it; the dialog still lists
+// only the files its patterns match.
+TEST_F(PrevFileDlgTest, TypeLabelsAreTheDescriptionsAlone)
+{
+    CPrevFileDlg dialog(true, {}, {}, 0,
+                        QStringLiteral("JPEG Files (*.JPG)|*.jpg;*.jpeg|Radiance HDR File|*.HDR|All files (*.*)|*.*||"));
+    auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    ASSERT_NE(types, nullptr);
+    QStringList shown;
+    for (int i = 0; i < types->count(); ++i)
+        shown << types->itemText(i);
+    EXPECT_EQ(shown, (QStringList{"JPEG Files (*.JPG)", "Radiance HDR File", "All files (*.*)"}));
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->nameFilters(), (QStringList{"*.jpg", "*.jpeg"}));
+}
+
+// The Type column names the program's own files as the program does, not by the system's
+// guess from their contents (a Radiance header reads as subtitles there).
+TEST_F(PrevFileDlgTest, TheTypeColumnNamesTheProgramsOwnFiles)
+{
+    CPrevFileDlg dialog(true, {}, {}, 0, QStringLiteral("All Files|*.*|Radiance HDR File|*.HDR||"));
+    dialog.setDirectory(QString::fromStdString(dir.Path()));
+    dialog.show();
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    ASSERT_NE(model, nullptr);
+    const auto typeOf = [&](const char* name) {
+        const QDeadlineTimer deadline(30000);
+        QString type;
+        while (type.isEmpty() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            type = model->type(model->index(File(name)));
+        }
+
+        return type.toStdString();
+    };
+    EXPECT_EQ(typeOf("scene.hdr"), "Radiance HDR File");
+    EXPECT_EQ(typeOf("packed.krv"), "KORVA Compressed File");
+    EXPECT_NE(typeOf("photo.jpg"), "");
 }

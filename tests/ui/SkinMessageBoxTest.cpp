@@ -132,6 +132,40 @@ TEST_F(MessageBoxTest, EscapeAndTheCloseBoxGiveCancelWhateverTheButtons)
     EXPECT_EQ(RunModal(entered, [](CSkinMessageBox& b) { QTest::keyClick(&b, Qt::Key_Return); }), IDYES);
 }
 
+// A button's underlined letter answers without Alt, typed on whichever button has the focus;
+// a letter no button has answers nothing (Escape then gives Cancel).
+TEST_F(MessageBoxTest, ABareLetterAnswersTheButtonThatHasIt)
+{
+    struct Case {
+        unsigned type;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int answer;
+    };
+    const Case cases[] = {
+        {MB_YESNO, Qt::Key_N, Qt::NoModifier, IDNO},          {MB_YESNO, Qt::Key_Y, Qt::NoModifier, IDYES},
+        {MB_YESNO, Qt::Key_N, Qt::ShiftModifier, IDNO},       {MB_RETRYCANCEL, Qt::Key_R, Qt::NoModifier, IDRETRY},
+        {MB_OKCANCEL, Qt::Key_O, Qt::NoModifier, IDOK},       {MB_YESNO, Qt::Key_X, Qt::NoModifier, IDCANCEL},
+        {MB_YESNO, Qt::Key_N, Qt::ControlModifier, IDCANCEL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key | c.modifiers).toString().toStdString());
+        CSkinMessageBox box(nullptr, QStringLiteral("Sure?\nReally?"), QString(), c.type, 0);
+        EXPECT_EQ(RunModal(box,
+                           [&](CSkinMessageBox& b) {
+                               CSkinButton* onButton = nullptr;
+                               for (CSkinButton* button : b.findChildren<CSkinButton*>())
+                                   if (!onButton && button->isVisible())
+                                       onButton = button;
+                               ASSERT_NE(onButton, nullptr);
+                               QTest::keyClick(onButton, c.key, c.modifiers);
+                               if (b.isVisible())
+                                   QTest::keyClick(&b, Qt::Key_Escape);
+                           }),
+                  c.answer);
+    }
+}
+
 TEST_F(MessageBoxTest, YesNoCancelsThirdButtonAnswersCancel)
 {
     CSkinMessageBox box(nullptr, QStringLiteral("Save changes?\nTo a.hdr"), QString(), MB_YESNOCANCEL, 0);

@@ -1,3 +1,4 @@
+#include "platform/qt/StaticText.h"
 #include "platform/qt/WinConstants.h"
 #include "platform/qt/WindowText.h"
 #include "res/Resource.h"
@@ -176,4 +177,25 @@ TEST(ShadedProgressCtrlTest, PaintsAPaleBevelledBarUpToThePosition)
     EXPECT_EQ(at(50, 2), bar.m_crLight1);
     bar.SetPos(0);
     EXPECT_EQ(ColorRefFromColor(bar.grab().toImage().pixelColor(1, 10)), RGB(132, 137, 150));
+}
+
+// The status line of "Loading LDR files" names each picture: a path too long for the line keeps
+// its file name, and the whole path stays the window's text.
+TEST(TaskProgressDlgTest, ALongPathInTheStatusKeepsItsFileName)
+{
+    TestApplication();
+    CTaskProgressDlg progress(QStringLiteral("Loading LDR files"));
+    ASSERT_TRUE(progress.Create(nullptr));
+    const QString path = QStringLiteral("/home/photographer/Pictures/2026/summer holiday/day three/the harbour at "
+                                        "dusk/brackets/desk_ev-2.jpg");
+    progress.SetStatus(path);
+    auto* status = qobject_cast<CStaticText*>(progress.GetDlgItem(IDC_PROGRESS_STATUS));
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(GetWindowText(status), path);
+    const QStringList shown = status->ShownLines();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("/home/"))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].endsWith(QStringLiteral("/desk_ev-2.jpg"))) << shown[0].toStdString();
+    EXPECT_LE(status->fontMetrics().horizontalAdvance(shown[0]), status->contentsRect().width());
+    progress.DestroyWindow();
 }

@@ -5,9 +5,9 @@
 #include "platform/qt/WindowText.h"
 #include "res/Resource.h"
 #include "tonemap/batch/BatchFolder.h"
+#include "ui/FileDialog.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 
@@ -72,8 +72,7 @@ void CNewBatchSetDlg::OnBrowseFolder()
 
 QString CNewBatchSetDlg::AskFolderFile()
 {
-    QFileDialog dialog(this, QStringLiteral("Batch Folder"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    CFileDialog dialog(this, QStringLiteral("Batch Folder"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(QStringLiteral("Batch (*.batch)"));

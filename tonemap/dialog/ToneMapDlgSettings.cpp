@@ -11,9 +11,9 @@
 #include "tonemap/engine/finishing/KelvinTable.h"
 #include "tonemap/engine/ToneSettingsTransfer.h"
 #include "tonemap/engine/finishing/PickerItems.h"
+#include "ui/FileDialog.h"
 #include "ui/SaveFileDialog.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 
 namespace {
@@ -24,8 +24,7 @@ constexpr int kMixerGap = 4;
 QString CToneMapDlg::AskSettingsPath(bool save)
 {
     if (!save) {
-        QFileDialog dialog(this, QStringLiteral("Load Method and Color"));
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        CFileDialog dialog(this, QStringLiteral("Load Method and Color"));
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setNameFilter(QString::fromLatin1(kSettingsFilter));
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
