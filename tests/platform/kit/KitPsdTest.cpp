@@ -5,6 +5,8 @@
 
 #include "KitCodecTestUtil.h"
 #include "TempDir.h"
+#include "platform/base/Parallel.h"
+#include "platform/kit/codecs/psd/KitLabToRgb.h"
 #include "platform/kit/codecs/psd/KitPsd.h"
 
 namespace {
@@ -160,6 +162,39 @@ TEST(KitPsd, ColourModesReadAs24Bits)
         ASSERT_EQ(result.error, KIT_OK) << c.what;
         EXPECT_EQ(Pixels(result.block), c.rgb) << c.what;
     }
+}
+
+TEST(KitPsd, LabSamplesOfEitherDepthConvertAlikeOnAnyThreadCount)
+{
+    // 16-bit samples spread over their whole range, each rounded to 8 bits before conversion.
+    const int width = 97, height = 61;
+    const std::size_t pixels = std::size_t(width) * height;
+    std::mt19937 random(11);
+    std::vector<std::uint8_t> planes16(pixels * 3 * 2), lab8(pixels * 3);
+    for (std::size_t i = 0; i < pixels * 3; ++i) {
+        const unsigned value = unsigned(random() & 0xFFFF);
+        planes16[2 * i] = std::uint8_t(value >> 8);
+        planes16[2 * i + 1] = std::uint8_t(value);
+        const std::size_t plane = i / pixels, pixel = i % pixels;
+        lab8[3 * pixel + plane] = std::uint8_t((value * 255u + 32767u) / 65535u);
+    }
+    std::vector<std::uint8_t> planes8(pixels * 3);
+    for (std::size_t i = 0; i < pixels * 3; ++i)
+        planes8[i] = lab8[3 * (i % pixels) + i / pixels];
+    std::vector<std::uint8_t> expected(pixels * 3);
+    KitLabToRgb::Shared().Convert(lab8.data(), expected.data(), pixels);
+
+    const auto file8 = PsdBuilder(width, height, 3, 8, KIT_PSD_LAB).Sections().Raw(planes8).bytes;
+    const auto file16 = PsdBuilder(width, height, 3, 16, KIT_PSD_LAB).Sections().Raw(planes16).bytes;
+    for (const int threads : {1, 5}) {
+        SetWorkerThreadCount(threads);
+        for (const auto* file : {&file8, &file16}) {
+            ReadResult result = Read(*file, 24);
+            ASSERT_EQ(result.error, KIT_OK) << threads;
+            EXPECT_EQ(Pixels(result.block), expected) << threads << (file == &file8 ? " 8-bit" : " 16-bit");
+        }
+    }
+    SetWorkerThreadCount(0);
 }
 
 TEST(KitPsd, EightBitReadsGiveIndicesAndPalette)
