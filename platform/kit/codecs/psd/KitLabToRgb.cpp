@@ -7,10 +7,18 @@
 
 namespace {
 
+// a when `pick`, else b, by masking bits: the compiler makes a branch of a choice between
+// doubles, which noisy pictures mispredict time and again.
+double Choose(bool pick, double a, double b)
+{
+    const std::uint64_t mask = 0 - std::uint64_t(pick);
+    return std::bit_cast<double>((std::bit_cast<std::uint64_t>(a) & mask) | (std::bit_cast<std::uint64_t>(b) & ~mask));
+}
+
 double LabToLinear(double t)
 {
     constexpr double delta = 6.0 / 29.0;
-    return t > delta ? t * t * t : 3.0 * delta * delta * (t - 4.0 / 29.0);
+    return Choose(t > delta, t * t * t, 3.0 * delta * delta * (t - 4.0 / 29.0));
 }
 
 // The sRGB encoding as defined: what the tables must reproduce exactly.
@@ -64,12 +72,13 @@ KitLabToRgb::KitLabToRgb()
 
 std::uint8_t KitLabToRgb::Encode(double linear) const
 {
-    linear = std::clamp(linear, 0.0, 1.0);
-    // The grid is fine enough that a cell rarely holds the start of a byte: at most one step on.
-    unsigned byte = m_gridByte[int(linear * kGridSteps)];
-    while (linear >= m_byteStart[byte + 1])
-        ++byte;
-    return std::uint8_t(byte);
+    // Values below 0 land in the first cell and stay below byte 1's start; values above 1 in
+    // the last, byte 255. No grid cell holds the starts of two bytes (the encoding rises at
+    // most some 3300 bytes a unit, under one a cell), so the byte is the cell's or the next.
+    // Everything here compiles without branches, which noisy pictures would mispredict.
+    const int cell = std::clamp(int(linear * kGridSteps), 0, kGridSteps);
+    const unsigned byte = m_gridByte[cell];
+    return std::uint8_t(byte + unsigned(linear >= m_byteStart[byte + 1]));
 }
 
 void KitLabToRgb::Convert(const std::uint8_t* lab, std::uint8_t* rgb, std::size_t pixels) const

@@ -15,7 +15,8 @@ public:
     // `pixels` L, a, b triples to R, G, B triples; rgb may be lab itself.
     void Convert(const std::uint8_t* lab, std::uint8_t* rgb, std::size_t pixels) const;
 
-    // Linear light, clamped to 0..1, as an sRGB byte.
+    // Linear light, clamped to 0..1, as an sRGB byte; |linear| < 1000 (the conversion
+    // gives under 10).
     std::uint8_t Encode(double linear) const;
 
 private:
