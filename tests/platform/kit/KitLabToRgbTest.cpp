@@ -57,13 +57,13 @@ TEST(KitLabToRgb, EverySampleTripleGivesTheFormulasBytes)
     EXPECT_EQ(mismatches, 0);
 }
 
-TEST(KitLabToRgb, ConvertsInPlace)
+TEST(KitLabToRgb, ConvertsRunsAndSinglePixelsInPlace)
 {
-    std::vector<std::uint8_t> pixels = {255, 128, 128, 0, 128, 128, 140, 200, 30};
+    std::vector<std::uint8_t> pixels = {255, 128, 128, 0, 128, 128, 0, 128, 128, 140, 200, 30, 0, 128, 128};
     std::vector<std::uint8_t> expected(pixels.size());
     for (std::size_t i = 0; i < pixels.size(); i += 3)
         LabToRgbByFormula(&pixels[i], &expected[i]);
-    KitLabToRgb::Shared().Convert(pixels.data(), pixels.data(), 3);
+    KitLabToRgb::Shared().Convert(pixels.data(), pixels.data(), pixels.size() / 3);
     EXPECT_EQ(pixels, expected);
     EXPECT_EQ(pixels[0], 255);
     EXPECT_EQ(pixels[3], 0);

@@ -83,12 +83,23 @@ std::uint8_t KitLabToRgb::Encode(double linear) const
 
 void KitLabToRgb::Convert(const std::uint8_t* lab, std::uint8_t* rgb, std::size_t pixels) const
 {
+    // Runs of one colour, common in run-length coded files, are converted once.
+    std::uint32_t lastSample = 0xFFFFFFFF;
+    std::uint8_t lastRgb[3] = {};
     for (std::size_t i = 0; i < pixels; ++i, lab += 3, rgb += 3) {
         const unsigned l = lab[0], a = lab[1], b = lab[2];
-        const double fy = m_fy[l];
-        const double x = 0.9642 * LabToLinear(fy + m_aStep[a]), y = m_y[l], z = 0.8249 * LabToLinear(fy - m_bStep[b]);
-        rgb[0] = Encode(3.1338561 * x - 1.6168667 * y - 0.4906146 * z);
-        rgb[1] = Encode(-0.9787684 * x + 1.9161415 * y + 0.0334540 * z);
-        rgb[2] = Encode(0.0719453 * x - 0.2289914 * y + 1.4052427 * z);
+        const std::uint32_t sample = l | (a << 8) | (b << 16);
+        if (sample != lastSample) {
+            lastSample = sample;
+            const double fy = m_fy[l];
+            const double x = 0.9642 * LabToLinear(fy + m_aStep[a]), y = m_y[l];
+            const double z = 0.8249 * LabToLinear(fy - m_bStep[b]);
+            lastRgb[0] = Encode(3.1338561 * x - 1.6168667 * y - 0.4906146 * z);
+            lastRgb[1] = Encode(-0.9787684 * x + 1.9161415 * y + 0.0334540 * z);
+            lastRgb[2] = Encode(0.0719453 * x - 0.2289914 * y + 1.4052427 * z);
+        }
+        rgb[0] = lastRgb[0];
+        rgb[1] = lastRgb[1];
+        rgb[2] = lastRgb[2];
     }
 }
