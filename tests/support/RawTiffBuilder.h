@@ -50,7 +50,8 @@ public:
     std::vector<Directory> directories;
     std::vector<std::vector<std::uint8_t>> blobs;
 
-    std::vector<std::uint8_t> Build() const
+    // directoryOffsets, when given, receives where each directory was laid.
+    std::vector<std::uint8_t> Build(std::vector<std::uint32_t>* directoryOffsets = nullptr) const
     {
         std::vector<std::uint8_t> out = {'I', 'I', 42, 0, 8, 0, 0, 0};
         // Lay out: each directory followed by its data, then the blobs.
@@ -63,6 +64,8 @@ public:
                 if (e.data.size() > 4)
                     at += std::uint32_t(e.data.size() + 1) & ~1u;
         }
+        if (directoryOffsets)
+            *directoryOffsets = dirOffsets;
         for (std::size_t b = 0; b < blobs.size(); ++b) {
             blobOffsets[b] = at;
             at += std::uint32_t(blobs[b].size() + 1) & ~1u;

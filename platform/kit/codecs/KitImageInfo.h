@@ -22,7 +22,6 @@ struct KitImageInfo {
     int bitsPerPixel = 0;
     int pngColorType = -1;  // PNG only: 0 grey, 2 RGB, 3 palette, 4 grey + alpha, 6 RGBA
     int psdColorMode = -1;  // PSD only
-    int pageCount = 1;      // TIFF only
     KitResolution resolution;
 };
 

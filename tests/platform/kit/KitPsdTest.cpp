@@ -4,60 +4,13 @@
 #include <vector>
 
 #include "KitCodecTestUtil.h"
+#include "PsdBuilder.h"
 #include "TempDir.h"
+#include "platform/base/Parallel.h"
+#include "platform/kit/codecs/psd/KitLabToRgb.h"
 #include "platform/kit/codecs/psd/KitPsd.h"
 
 namespace {
-
-// Builds PSD files byte by byte, so the tests can say exactly what a file holds.
-class PsdBuilder {
-public:
-    PsdBuilder(int width, int height, int channels, int depth, int mode)
-    {
-        bytes.reserve(64);
-        Put("8BPS");
-        U16(1);
-        bytes.insert(bytes.end(), 6, 0);
-        U16(std::uint32_t(channels));
-        U32(std::uint32_t(height));
-        U32(std::uint32_t(width));
-        U16(std::uint32_t(depth));
-        U16(std::uint32_t(mode));
-    }
-    PsdBuilder& Sections(const std::vector<std::uint8_t>& colourData = {})
-    {
-        U32(std::uint32_t(colourData.size()));
-        bytes.insert(bytes.end(), colourData.begin(), colourData.end());
-        U32(4);  // resources: four bytes of anything
-        Put("junk");
-        U32(0);  // no layers
-        return *this;
-    }
-    PsdBuilder& Raw(const std::vector<std::uint8_t>& planes)
-    {
-        U16(0);
-        bytes.insert(bytes.end(), planes.begin(), planes.end());
-        return *this;
-    }
-    // One packed row per entry, channel-major.
-    PsdBuilder& Rle(const std::vector<std::vector<std::uint8_t>>& rows)
-    {
-        U16(1);
-        for (const auto& row : rows)
-            U16(std::uint32_t(row.size()));
-        for (const auto& row : rows)
-            bytes.insert(bytes.end(), row.begin(), row.end());
-        return *this;
-    }
-    void U16(std::uint32_t v) { bytes.insert(bytes.end(), {std::uint8_t(v >> 8), std::uint8_t(v)}); }
-    void U32(std::uint32_t v)
-    {
-        bytes.insert(bytes.end(), {std::uint8_t(v >> 24), std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v)});
-    }
-    void Put(const char* text) { bytes.insert(bytes.end(), text, text + 4); }
-
-    std::vector<std::uint8_t> bytes;
-};
 
 struct ReadResult {
     int error;
@@ -160,6 +113,39 @@ TEST(KitPsd, ColourModesReadAs24Bits)
         ASSERT_EQ(result.error, KIT_OK) << c.what;
         EXPECT_EQ(Pixels(result.block), c.rgb) << c.what;
     }
+}
+
+TEST(KitPsd, LabSamplesOfEitherDepthConvertAlikeOnAnyThreadCount)
+{
+    // 16-bit samples spread over their whole range, each rounded to 8 bits before conversion.
+    const int width = 97, height = 61;
+    const std::size_t pixels = std::size_t(width) * height;
+    std::mt19937 random(11);
+    std::vector<std::uint8_t> planes16(pixels * 3 * 2), lab8(pixels * 3);
+    for (std::size_t i = 0; i < pixels * 3; ++i) {
+        const unsigned value = unsigned(random() & 0xFFFF);
+        planes16[2 * i] = std::uint8_t(value >> 8);
+        planes16[2 * i + 1] = std::uint8_t(value);
+        const std::size_t plane = i / pixels, pixel = i % pixels;
+        lab8[3 * pixel + plane] = std::uint8_t((value * 255u + 32767u) / 65535u);
+    }
+    std::vector<std::uint8_t> planes8(pixels * 3);
+    for (std::size_t i = 0; i < pixels * 3; ++i)
+        planes8[i] = lab8[3 * (i % pixels) + i / pixels];
+    std::vector<std::uint8_t> expected(pixels * 3);
+    KitLabToRgb::Shared().Convert(lab8.data(), expected.data(), pixels);
+
+    const auto file8 = PsdBuilder(width, height, 3, 8, KIT_PSD_LAB).Sections().Raw(planes8).bytes;
+    const auto file16 = PsdBuilder(width, height, 3, 16, KIT_PSD_LAB).Sections().Raw(planes16).bytes;
+    for (const int threads : {1, 5}) {
+        SetWorkerThreadCount(threads);
+        for (const auto* file : {&file8, &file16}) {
+            ReadResult result = Read(*file, 24);
+            ASSERT_EQ(result.error, KIT_OK) << threads;
+            EXPECT_EQ(Pixels(result.block), expected) << threads << (file == &file8 ? " 8-bit" : " 16-bit");
+        }
+    }
+    SetWorkerThreadCount(0);
 }
 
 TEST(KitPsd, EightBitReadsGiveIndicesAndPalette)

@@ -16,10 +16,11 @@ int WriteTiff(const std::string& path, const std::vector<std::uint8_t>& pixels, 
     return WriteWith(path, [&](KitDestination& d) { return KitWriteTIFF(d, pixels.data(), width, height, options); });
 }
 
-// Two grey pages of different sizes, written with libtiff directly.
-void WriteTwoPages(const std::string& path)
+// Two grey pages of different sizes, written with libtiff directly in the mode given (byte
+// order, BigTIFF).
+void WriteTwoPages(const std::string& path, const char* mode = "w")
 {
-    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    TIFF* tif = TIFFOpen(path.c_str(), mode);
     for (int page = 0; page < 2; ++page) {
         const std::uint32_t width = 4 + page, height = 3;
         TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
@@ -113,19 +114,26 @@ TEST(KitTiff, PaletteAndBilevelPagesReadAtTheirDepth)
     EXPECT_EQ(read.entries[1].red, 0);
 }
 
-TEST(KitTiff, PagesAreChosenByIndex)
+TEST(KitTiff, PagesAreChosenByIndexInEitherByteOrderAndInBigTiff)
 {
     TempDir dir;
-    WriteTwoPages(dir.File("two.tif"));
-    auto source = OpenOrDie(dir.File("two.tif"));
-    KitImageInfo info;
-    ASSERT_EQ(KitGetTiffInfo(*source, 1, info), KIT_OK);
-    EXPECT_EQ(info.pageCount, 2);
-    EXPECT_EQ(info.width, 5);
-    KitPixelBlock block;
-    ASSERT_EQ(KitReadTIFF(*source, 1, 24, block), KIT_OK);
-    EXPECT_EQ(block.pixels[0], 150);
-    EXPECT_EQ(KitReadTIFF(*source, 2, 24, block), KIT_ERR_BAD_PARAM);
+    for (const char* mode : {"wl", "wb", "w8l", "w8b"}) {
+        const std::string path = dir.File(std::string(mode) + ".tif");
+        WriteTwoPages(path, mode);
+        auto source = OpenOrDie(path);
+        KitImageInfo info;
+        ASSERT_EQ(KitGetTiffInfo(*source, 1, info), KIT_OK) << mode;
+        int pages = 0;
+        ASSERT_EQ(KitCountTiffPages(*source, pages), KIT_OK) << mode;
+        EXPECT_EQ(pages, 2) << mode;
+        EXPECT_EQ(info.width, 5) << mode;
+        KitPixelBlock block;
+        ASSERT_EQ(KitReadTIFF(*source, 1, 24, block), KIT_OK) << mode;
+        EXPECT_EQ(block.pixels[0], 150) << mode;
+        ASSERT_EQ(KitReadTIFF(*source, 0, 24, block), KIT_OK) << mode;
+        EXPECT_EQ(block.pixels[0], 100) << mode;
+        EXPECT_EQ(KitReadTIFF(*source, 2, 24, block), KIT_ERR_BAD_PARAM) << mode;
+    }
 }
 
 TEST(KitTiff, BadRequestsAndHostileSizesGiveErrors)

@@ -1,13 +1,14 @@
 #include "platform/kit/codecs/psd/KitPsd.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <new>
 #include <vector>
 
+#include "platform/base/ProgressPulse.h"
 #include "platform/base/SizeLimits.h"
 #include "platform/kit/KitError.h"
+#include "platform/kit/codecs/psd/KitLabToRgb.h"
 #include "platform/kit/codecs/psd/KitPackBits.h"
 #include "platform/kit/io/KitByteReader.h"
 #include "platform/kit/pixels/KitPalette.h"
@@ -186,54 +187,45 @@ int ReadChannels(KitByteReader& reader, const PsdLayout& layout, int planes, std
     return KIT_OK;
 }
 
-double LabToLinear(double t)
+// One row of interleaved file samples to R, G, B; Lab rows may be converted in place.
+void SamplesToRgbRow(const PsdLayout& layout, const std::uint8_t* samples, std::uint8_t* rgb, std::size_t width)
 {
-    constexpr double delta = 6.0 / 29.0;
-    return t > delta ? t * t * t : 3.0 * delta * delta * (t - 4.0 / 29.0);
-}
-
-std::uint8_t LinearToSrgbByte(double value)
-{
-    value = std::clamp(value, 0.0, 1.0);
-    const double encoded = value <= 0.0031308 ? 12.92 * value : 1.055 * std::pow(value, 1.0 / 2.4) - 0.055;
-    return std::uint8_t(std::lround(encoded * 255.0));
-}
-
-// CIE Lab (D50, as the file stores it) to sRGB through XYZ with Bradford adaptation.
-void LabToRgb(const std::uint8_t* lab, std::uint8_t* rgb)
-{
-    const double fy = (lab[0] * 100.0 / 255.0 + 16.0) / 116.0;
-    const double fx = fy + (lab[1] - 128.0) / 500.0;
-    const double fz = fy - (lab[2] - 128.0) / 200.0;
-    const double x = 0.9642 * LabToLinear(fx), y = LabToLinear(fy), z = 0.8249 * LabToLinear(fz);
-    rgb[0] = LinearToSrgbByte(3.1338561 * x - 1.6168667 * y - 0.4906146 * z);
-    rgb[1] = LinearToSrgbByte(-0.9787684 * x + 1.9161415 * y + 0.0334540 * z);
-    rgb[2] = LinearToSrgbByte(0.0719453 * x - 0.2289914 * y + 1.4052427 * z);
-}
-
-// Interleaved file samples to R, G, B.
-void SamplesToRgb(const PsdLayout& layout, const std::uint8_t* samples, std::uint8_t* rgb, std::size_t pixels)
-{
-    const int mode = layout.info.colorMode;
-    for (std::size_t i = 0; i < pixels; ++i, rgb += 3) {
-        if (mode == KIT_PSD_RGB) {
-            std::memcpy(rgb, samples + 3 * i, 3);
-        } else if (mode == KIT_PSD_CMYK) {
-            // Stored inverted: 255 is no ink.
-            const std::uint8_t* s = samples + 4 * i;
+    switch (layout.info.colorMode) {
+    case KIT_PSD_RGB:
+        std::memcpy(rgb, samples, 3 * width);
+        break;
+    case KIT_PSD_LAB:
+        KitLabToRgb::Shared().Convert(samples, rgb, width);
+        break;
+    case KIT_PSD_CMYK:
+        // Stored inverted: 255 is no ink.
+        for (std::size_t i = 0; i < width; ++i, rgb += 3, samples += 4)
             for (int c = 0; c < 3; ++c)
-                rgb[c] = std::uint8_t((unsigned(s[c]) * s[3] + 127u) / 255u);
-        } else if (mode == KIT_PSD_LAB) {
-            LabToRgb(samples + 3 * i, rgb);
-        } else if (mode == KIT_PSD_INDEXED) {
+                rgb[c] = std::uint8_t((unsigned(samples[c]) * samples[3] + 127u) / 255u);
+        break;
+    case KIT_PSD_INDEXED:
+        for (std::size_t i = 0; i < width; ++i, rgb += 3) {
             const KitRgbQuad& entry = layout.palette[samples[i]];
             rgb[0] = entry.red;
             rgb[1] = entry.green;
             rgb[2] = entry.blue;
-        } else {
-            rgb[0] = rgb[1] = rgb[2] = samples[i];
         }
+        break;
+    default:
+        for (std::size_t i = 0; i < width; ++i, rgb += 3)
+            rgb[0] = rgb[1] = rgb[2] = samples[i];
+        break;
     }
+}
+
+// Interleaved file samples (`planes` a pixel) to R, G, B rows, rows shared among the threads.
+void SamplesToRgb(const PsdLayout& layout, int planes, const std::uint8_t* samples, std::uint8_t* rgb)
+{
+    const std::size_t width = std::size_t(layout.info.width);
+    ParallelForWithPulse(0, layout.info.height, width, [&](int y) {
+        SamplesToRgbRow(layout, samples + std::size_t(y) * width * std::size_t(planes),
+                        rgb + std::size_t(y) * width * 3, width);
+    });
 }
 
 // A cheap bound before allocating: run-length rows take at least 2 bytes per 128, so a short
@@ -274,7 +266,9 @@ int Decode(KitSource& source, int bitsPerPixel, KitPixelBlock& block, KitRgbQuad
     const KitPsdInfo& info = layout.info;
     const int planes = ColourChannels(info.colorMode, info.channels);
     const std::size_t pixels = std::size_t(info.width) * std::size_t(info.height);
-    const bool directRgb = info.colorMode == KIT_PSD_RGB && bitsPerPixel == 24;
+    // RGB and Lab samples take the room of the R, G, B they become: read into the picture,
+    // Lab is converted where it lies.
+    const bool samplesInPicture = bitsPerPixel == 24 && (info.colorMode == KIT_PSD_RGB || info.colorMode == KIT_PSD_LAB);
     const bool directIndex = planes == 1 && bitsPerPixel == 8;
 
     if (!DataCanCoverImage(reader, layout, planes))
@@ -283,7 +277,7 @@ int Decode(KitSource& source, int bitsPerPixel, KitPixelBlock& block, KitRgbQuad
     KitPixelBlock result;
     if (!result.Allocate(info.width, info.height, bitsPerPixel))
         return KIT_ERR_MEMORY;
-    if (!directRgb && !directIndex)
+    if (!samplesInPicture && !directIndex)
         samples.resize(pixels * std::size_t(planes));
     error = ReadChannels(reader, layout, planes, samples.empty() ? result.pixels.get() : samples.data());
     if (error != KIT_OK)
@@ -297,11 +291,12 @@ int Decode(KitSource& source, int bitsPerPixel, KitPixelBlock& block, KitRgbQuad
         else
             KitMakeGreyPalette(outPalette);
         outCount = kKitPaletteSize;
-    } else if (bitsPerPixel == 24 && !directRgb) {
-        SamplesToRgb(layout, samples.data(), result.pixels.get(), pixels);
+    } else if (bitsPerPixel == 24 && info.colorMode != KIT_PSD_RGB) {
+        const std::uint8_t* from = samplesInPicture ? result.pixels.get() : samples.data();
+        SamplesToRgb(layout, planes, from, result.pixels.get());
     } else if (bitsPerPixel == 8) {
         std::vector<std::uint8_t> rgb(pixels * 3);
-        SamplesToRgb(layout, samples.data(), rgb.data(), pixels);
+        SamplesToRgb(layout, planes, samples.data(), rgb.data());
         std::vector<std::uint8_t>().swap(samples);
         const std::size_t stride = std::size_t(info.width) * 3;
         if (!KitQuantizeTo8(rgb.data(), info.width, info.height, stride, kKitPaletteSize, outPalette, &outCount,

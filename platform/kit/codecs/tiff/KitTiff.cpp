@@ -11,6 +11,7 @@
 #include "platform/base/ProgressPulse.h"
 #include "platform/base/SizeLimits.h"
 #include "platform/kit/KitError.h"
+#include "platform/kit/codecs/tiff/KitTiffDirectoryChain.h"
 
 namespace {
 
@@ -96,19 +97,21 @@ TiffHandle OpenSource(KitSource& source)
     return TiffHandle(tif);
 }
 
-// Opens the file at the page; sets error on failure.
+// Opens the file at the page, walking the chain no further; sets error on failure.
 TiffHandle OpenPage(KitSource& source, int page, int& error)
 {
+    int found = 0;
+    error = page < 0 || page >= kKitTiffMaxPages ? KIT_ERR_BAD_PARAM : KitWalkTiffDirectories(source, page + 1, found);
+    if (error == KIT_OK && found <= page)
+        error = KIT_ERR_BAD_PARAM;
+    if (error != KIT_OK)
+        return nullptr;
     TiffHandle tif = OpenSource(source);
-    if (!tif) {
+    // Opening reads the first directory; libtiff steps to a later one as the walk did.
+    if (!tif || (page > 0 && !TIFFSetDirectory(tif.get(), tdir_t(page)))) {
         error = KIT_ERR_CORRUPT;
         return nullptr;
     }
-    if (page < 0 || page >= int(TIFFNumberOfDirectories(tif.get())) || !TIFFSetDirectory(tif.get(), tdir_t(page))) {
-        error = KIT_ERR_BAD_PARAM;
-        return nullptr;
-    }
-    error = KIT_OK;
     return tif;
 }
 
@@ -465,8 +468,12 @@ int KitGetTiffInfo(KitSource& source, int page, KitImageInfo& info)
     if (!CheckedPixelCount(layout.width, layout.height))
         return KitFail(KIT_ERR_TOO_LARGE);
     FillInfo(tif.get(), layout, info);
-    info.pageCount = int(TIFFNumberOfDirectories(tif.get()));
     return KitFail(KIT_OK);
+}
+
+int KitCountTiffPages(KitSource& source, int& count)
+{
+    return KitFail(KitWalkTiffDirectories(source, kKitTiffMaxPages, count));
 }
 
 int KitReadTIFF(KitSource& source, int page, int bitsPerPixel, KitPixelBlock& block, KitPalette* palette)

@@ -6,11 +6,19 @@
 
 #include "platform/kit/KitPixelBlock.h"
 #include "platform/kit/codecs/KitImageInfo.h"
+#include "platform/kit/codecs/tiff/KitTiffDirectoryChain.h"
 #include "platform/kit/io/KitSource.h"
 
-// Header of one page (0 = first): size, bits (bits per sample x samples), page count and
-// resolution rounded to whole units with the TIFF ResolutionUnit (1 none, 2 inch, 3 cm).
+// Header of one page (0 = first): size, bits (bits per sample x samples) and resolution
+// rounded to whole units with the TIFF ResolutionUnit (1 none, 2 inch, 3 cm). Pages are
+// reached by walking the directory chain only as far as the page (KitTiffDirectoryChain.h):
+// a page past the end or past kKitTiffMaxPages is KIT_ERR_BAD_PARAM, a chain that loops or
+// leaves the file before the page KIT_ERR_CORRUPT.
 int KitGetTiffInfo(KitSource& source, int page, KitImageInfo& info);
+
+// Pages in the file, counted up to kKitTiffMaxPages (no later page is read either); a chain
+// that loops or leaves the file is KIT_ERR_CORRUPT.
+int KitCountTiffPages(KitSource& source, int& count);
 
 // Reads one page at 24 bits (R, G, B, any photometric), 8 bits (palette or grey pages, one
 // index a pixel, palette filled) or 1 bit (bilevel pages, packed, 1 = black). Returns the

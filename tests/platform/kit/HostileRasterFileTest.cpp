@@ -1,0 +1,242 @@
+// Hostile files built here, each refused or read within its bound. Where the bound is how far
+// a reader may go into the file, the bytes past it are made unreadable, so a reader that goes
+// further fails the test at once.
+//
+// The small ones are also fuzz seeds; to write them again:
+//   HALVORA_WRITE_FUZZ_SEEDS=fuzz/corpus build/tests/platform/kit/halvora_kit_tests --gtest_filter='HostileRasterFiles.*'
+
+#include <gtest/gtest.h>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "PsdBuilder.h"
+#include "RawTiffBuilder.h"
+#include "platform/kit/KitError.h"
+#include "platform/kit/codecs/psd/KitLabToRgb.h"
+#include "platform/kit/codecs/psd/KitPsd.h"
+#include "platform/kit/codecs/tiff/KitTiff.h"
+
+namespace {
+
+// A copy of a file's bytes whose range [from, to) cannot be read, to the whole memory pages
+// inside it.
+class GuardedBytes {
+public:
+    GuardedBytes(const std::vector<std::uint8_t>& bytes, std::size_t from, std::size_t to) : m_size(bytes.size())
+    {
+        const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+        m_mapped = (bytes.size() + page) / page * page;
+        void* memory = mmap(nullptr, m_mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED)
+            throw std::runtime_error("cannot map memory");
+        m_data = static_cast<std::uint8_t*>(memory);
+        std::memcpy(m_data, bytes.data(), bytes.size());
+        const std::size_t first = (from + page - 1) / page * page, last = std::min(to, bytes.size()) / page * page;
+        if (first < last)
+            mprotect(m_data + first, last - first, PROT_NONE);
+    }
+    ~GuardedBytes() { munmap(m_data, m_mapped); }
+    GuardedBytes(const GuardedBytes&) = delete;
+    GuardedBytes& operator=(const GuardedBytes&) = delete;
+
+    std::unique_ptr<KitSource> Source() const { return KitSource::FromMemory(m_data, m_size); }
+
+private:
+    std::uint8_t* m_data = nullptr;
+    std::size_t m_size = 0;
+    std::size_t m_mapped = 0;
+};
+
+// TIFF files of grey pages (a grey value each, 16 x 16) and one-entry directories, chained in
+// the order given; the chain's last link may be bent back or out of the file.
+struct TiffChain {
+    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint32_t> directories;  // offsets
+    std::uint32_t pixelsAt = 0;              // where the pages' pixels begin, after every directory
+};
+
+constexpr int kPageSide = 16;
+
+TiffChain MakeTiffChain(const std::vector<int>& greys, int stubs, int lastLinksTo = -1)
+{
+    using B = RawTiffBuilder;
+    B tiff;
+    for (std::size_t i = 0; i < greys.size(); ++i) {
+        B::Directory page;
+        page.entries = {{256, B::SHORT, 1, B::Shorts({kPageSide})},
+                        {257, B::SHORT, 1, B::Shorts({kPageSide})},
+                        {258, B::SHORT, 1, B::Shorts({8})},
+                        {259, B::SHORT, 1, B::Shorts({1})},
+                        {262, B::SHORT, 1, B::Shorts({1})},
+                        {273, B::LONG, 1, {}, 1000 + int(i)},
+                        {278, B::SHORT, 1, B::Shorts({kPageSide})},
+                        {279, B::LONG, 1, B::Longs({kPageSide * kPageSide})}};
+        tiff.directories.push_back(page);
+        tiff.blobs.emplace_back(kPageSide * kPageSide, std::uint8_t(greys[i]));
+    }
+    for (int i = 0; i < stubs; ++i)
+        tiff.directories.push_back({{{256, B::SHORT, 1, B::Shorts({1})}}});
+    const int count = int(tiff.directories.size());
+    for (int i = 0; i + 1 < count; ++i)
+        tiff.directories[std::size_t(i)].next = i + 1;
+    tiff.directories.back().next = lastLinksTo;
+    TiffChain chain;
+    chain.bytes = tiff.Build(&chain.directories);
+    chain.pixelsAt = std::uint32_t(chain.bytes.size() - greys.size() * kPageSide * kPageSide);
+    return chain;
+}
+
+// The chain with its last directory's next offset pointing past the end of the file.
+TiffChain WithLastLinkOutside(TiffChain chain)
+{
+    const std::uint32_t last = chain.directories.back();
+    const std::uint32_t entries = chain.bytes[last] | (chain.bytes[last + 1] << 8);
+    const std::uint32_t outside = std::uint32_t(chain.bytes.size()) + 1000;
+    std::memcpy(&chain.bytes[last + 2 + 12 * entries], &outside, 4);  // little-endian hosts only
+    return chain;
+}
+
+std::vector<std::uint8_t> LabOneColourRle(int width, int height, int depth, const std::uint8_t sample[3])
+{
+    const std::size_t rowBytes = std::size_t(width) * std::size_t(depth / 8);
+    std::vector<std::vector<std::uint8_t>> rows;
+    for (int channel = 0; channel < 3; ++channel)
+        for (int y = 0; y < height; ++y) {
+            std::vector<std::uint8_t> row;
+            for (std::size_t left = rowBytes; left > 0; left -= std::min<std::size_t>(left, 128))
+                row.insert(row.end(), {std::uint8_t(257 - std::min<std::size_t>(left, 128)), sample[channel]});
+            rows.push_back(row);
+        }
+    return PsdBuilder(width, height, 3, depth, KIT_PSD_LAB).Sections().Rle(rows).bytes;
+}
+
+enum class Reader { kTiffPage, kTiffPageCount, kPsd };
+
+struct HostileCase {
+    const char* what;
+    const char* seed;  // fuzz seed path under fuzz/corpus, or null
+    std::vector<std::uint8_t> bytes;
+    Reader reader;
+    int page;                     // TIFF page to read
+    std::size_t guardFrom, guardTo;  // bytes the reader must not touch
+    int error;
+    int value;  // when read: the TIFF page's grey, the page count or the PSD's first red
+};
+
+struct Outcome {
+    int error = KIT_OK;
+    int value = -1;
+};
+
+// The reader's outcome; a page is read both through its header call and in full.
+Outcome ReadCase(const HostileCase& c)
+{
+    const GuardedBytes guarded(c.bytes, c.guardFrom, c.guardTo);
+    auto source = guarded.Source();
+    Outcome outcome;
+    KitPixelBlock block;
+    switch (c.reader) {
+    case Reader::kTiffPage: {
+        KitImageInfo info;
+        const int infoError = KitGetTiffInfo(*source, c.page, info);
+        outcome.error = KitReadTIFF(*source, c.page, 24, block);
+        EXPECT_EQ(infoError, outcome.error) << c.what;
+        break;
+    }
+    case Reader::kTiffPageCount:
+        outcome.error = KitCountTiffPages(*source, outcome.value);
+        return outcome;
+    case Reader::kPsd:
+        outcome.error = KitReadPSD(*source, 24, block);
+        break;
+    }
+    if (outcome.error == KIT_OK)
+        outcome.value = block.pixels[0];
+    else
+        EXPECT_TRUE(block.Empty()) << c.what;
+    return outcome;
+}
+
+std::vector<HostileCase> HostileCases()
+{
+    const TiffChain longChain = MakeTiffChain({10, 20, 30, 40}, 2000);
+    const TiffChain overLimit = MakeTiffChain({10}, kKitTiffMaxPages + 5);
+    const TiffChain loop = MakeTiffChain({10, 20, 30, 40, 50}, 0, 1);
+    const TiffChain selfLoop = MakeTiffChain({10}, 0, 0);
+    const TiffChain outside = WithLastLinkOutside(MakeTiffChain({10, 20}, 0));
+    const std::size_t end = SIZE_MAX;
+    const auto chainFrom = [](const TiffChain& chain, int directory) { return std::size_t(chain.directories[std::size_t(directory)]); };
+
+    const std::uint8_t labSample[3] = {0x80, 0x30, 0xC0};  // 16-bit 0x8080, 0x3030, 0xC0C0
+    std::uint8_t labColour[3], labRgb[3];
+    for (int c = 0; c < 3; ++c)
+        labColour[c] = std::uint8_t((labSample[c] * 257u * 255u + 32767u) / 65535u);
+    KitLabToRgb::Shared().Convert(labColour, labRgb, 1);
+    std::vector<std::uint8_t> labNoData = PsdBuilder(65535, 8192, 3, 8, KIT_PSD_LAB).Sections().bytes;
+    labNoData.insert(labNoData.end(), {0, 1});
+
+    return {
+        {"page 0 before 2000 one-entry directories", "bitmap_load/tiff-long-directory-chain.tif", longChain.bytes,
+         Reader::kTiffPage, 0, chainFrom(longChain, 1), longChain.pixelsAt, KIT_OK, 10},
+        {"page 3 before 2000 one-entry directories", nullptr, longChain.bytes, Reader::kTiffPage, 3,
+         chainFrom(longChain, 4), longChain.pixelsAt, KIT_OK, 40},
+        {"a one-entry directory is no page", nullptr, longChain.bytes, Reader::kTiffPage, 4, chainFrom(longChain, 5),
+         longChain.pixelsAt, KIT_ERR_CORRUPT, -1},
+        {"pages of a long chain counted", nullptr, longChain.bytes, Reader::kTiffPageCount, 0, 0, 0, KIT_OK, 2004},
+        {"pages counted no further than the limit", nullptr, overLimit.bytes, Reader::kTiffPageCount, 0,
+         chainFrom(overLimit, kKitTiffMaxPages), overLimit.pixelsAt, KIT_OK, kKitTiffMaxPages},
+        {"page at the limit", nullptr, overLimit.bytes, Reader::kTiffPage, kKitTiffMaxPages, 0, end,
+         KIT_ERR_BAD_PARAM, -1},
+        {"negative page", nullptr, longChain.bytes, Reader::kTiffPage, -1, 0, end, KIT_ERR_BAD_PARAM, -1},
+        {"last page of a chain that loops", "bitmap_load/tiff-directory-loop.tif", loop.bytes, Reader::kTiffPage, 4,
+         0, 0, KIT_OK, 50},
+        {"a page past the loop", nullptr, loop.bytes, Reader::kTiffPage, 5, 0, 0, KIT_ERR_CORRUPT, -1},
+        {"pages of a chain that loops", nullptr, loop.bytes, Reader::kTiffPageCount, 0, 0, 0, KIT_ERR_CORRUPT, 5},
+        {"a directory that links to itself", "bitmap_load/tiff-directory-links-itself.tif", selfLoop.bytes,
+         Reader::kTiffPage, 0, 0, 0, KIT_OK, 10},
+        {"pages of a directory that links to itself", nullptr, selfLoop.bytes, Reader::kTiffPageCount, 0, 0, 0,
+         KIT_ERR_CORRUPT, 1},
+        {"a page beyond a link out of the file", "bitmap_load/tiff-directory-link-outside.tif", outside.bytes,
+         Reader::kTiffPage, 2, 0, 0, KIT_ERR_CORRUPT, -1},
+        {"the pages before a link out of the file", nullptr, outside.bytes, Reader::kTiffPage, 1, 0, 0, KIT_OK, 20},
+        {"Lab, one colour, run-length coded, 16 bits", "psd/lab16-one-colour-rle.psd",
+         LabOneColourRle(64, 64, 16, labSample), Reader::kPsd, 0, 0, 0, KIT_OK, labRgb[0]},
+        {"Lab 65535 x 8192 with no data", nullptr, labNoData, Reader::kPsd, 0, 0, 0, KIT_ERR_READ, -1},
+    };
+}
+
+}  // namespace
+
+TEST(HostileRasterFiles, EachIsRefusedOrReadWithinItsBound)
+{
+    for (const HostileCase& c : HostileCases()) {
+        const Outcome outcome = ReadCase(c);
+        EXPECT_EQ(outcome.error, c.error) << c.what;
+        EXPECT_EQ(outcome.value, c.value) << c.what;
+    }
+}
+
+TEST(HostileRasterFiles, SmallOnesAreFuzzSeeds)
+{
+    const char* corpus = std::getenv("HALVORA_WRITE_FUZZ_SEEDS");
+    if (!corpus)
+        GTEST_SKIP() << "set HALVORA_WRITE_FUZZ_SEEDS to the corpus folder to write the seeds";
+    for (const HostileCase& c : HostileCases()) {
+        if (!c.seed)
+            continue;
+        std::ofstream out(std::string(corpus) + "/" + c.seed, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(c.bytes.data()), std::streamsize(c.bytes.size()));
+        EXPECT_TRUE(out.good()) << c.seed;
+    }
+}
