@@ -20,6 +20,7 @@ constexpr double kFirstAngleStep = 5.0;
 constexpr double kFinalAngleStep = 0.1;     // the search stops after a step at or below this
 constexpr double kLastAngleStep = 0.078125;  // which, halving from the first, is this one
 constexpr int kFirstShiftStep = 16;
+constexpr int kRefineShiftStep = 2;
 constexpr int kTurnPasses = 3;
 // The least share of the unturned cost a turn must remove. What no turn removes (sensor noise,
 // clipping that differs between the frames) stays in the cost; on a crop with too little
@@ -165,7 +166,8 @@ void CAlignEngine::SearchShiftAndTurn(int& offsetX, int& offsetY, double& angle)
         MovePivot(offsetX, offsetY, angle, Pivot::ViewCentre);
     for (int pass = 0; pass < kTurnPasses; ++pass) {
         const double searchedAt = angle;
-        SearchShift(offsetX, offsetY, angle, pivot, kFirstShiftStep);
+        // About the view's centre a new angle moves the match by a pixel or so at most.
+        SearchShift(offsetX, offsetY, angle, pivot, pass == 0 ? kFirstShiftStep : kRefineShiftStep);
         angle = SearchRotation(offsetX, offsetY, angle, pivot);
         if (angle == searchedAt)
             break;
