@@ -49,7 +49,8 @@ T MiddleByMagnitude(T values[3])
 
 double CAlignEngine::AlignmentCost(int offsetX, int offsetY, float angle) const
 {
-    return TurnedCost(offsetX, offsetY, ViewRotation(angle, float(RotationCentreInViewX()), float(RotationCentreInViewY())));
+    const ViewRotation rotation(angle, float(RotationCentreInViewX()), float(RotationCentreInViewY()));
+    return TurnedCost(offsetX, offsetY, rotation);
 }
 
 // The rotation centre in the current crop's pixels.
