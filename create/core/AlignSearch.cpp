@@ -119,8 +119,9 @@ double CAlignEngine::SearchCost(int offsetX, int offsetY, double angle, Pivot pi
 {
     if (pivot == Pivot::RotationCentre)
         return AlignmentCost(offsetX, offsetY, float(angle));
-    return TurnedCost(offsetX, offsetY,
-                      ViewRotation(float(angle), float(m_nViewWidth / 2 - offsetX), float(m_nViewHeight / 2 - offsetY)));
+    // Turned about the pixel that the offsets bring to the view's centre.
+    const ViewRotation rotation(float(angle), float(m_nViewWidth / 2 - offsetX), float(m_nViewHeight / 2 - offsetY));
+    return TurnedCost(offsetX, offsetY, rotation);
 }
 
 // The same placement in the other geometry, to the nearest pixel. With R the turn and the

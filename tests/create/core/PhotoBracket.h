@@ -1,8 +1,9 @@
 #pragma once
 // Brackets of a photograph-like scene for the alignment tests: a textured sky with a sun, a
 // horizon, buildings with windows and textured ground (or a field with one darker disc, a
-// seascape, a detailed rendered-like scene; any with sensor noise), seen through a camera curve that clips, written as 8-bit or 16-bit TIFF files
-// and loaded as the creation workflow loads them.
+// seascape, a detailed rendered-like scene; any with sensor noise), seen through a camera
+// curve that clips, written as 8-bit or 16-bit TIFF files and loaded as the creation workflow
+// loads them.
 
 #include <algorithm>
 #include <cmath>
