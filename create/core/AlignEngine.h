@@ -133,9 +133,9 @@ private:
     void MovePivot(int& offsetX, int& offsetY, double angle, Pivot to) const;
     void SearchShift(int& offsetX, int& offsetY, double angle, Pivot pivot, int firstStep) const;
     void SearchShiftAndTurn(int& offsetX, int& offsetY, double& angle) const;
-    // The angle that best matches the crops at these offsets, searched from 0; the present
-    // angle when the best lies beyond the limit or is no real turn.
-    double SearchRotation(int offsetX, int offsetY, double present, Pivot pivot) const;
+    // The angle that best matches the crops at these offsets, searched from 0 or near the
+    // present angle; the present angle when the best lies beyond the limit or is no real turn.
+    double SearchRotation(int offsetX, int offsetY, double present, Pivot pivot, bool fromZero) const;
     void CropForSearch();
     void InitialAlignment();
     int ViewCentreX() const;

@@ -19,6 +19,7 @@ constexpr double kAngleLimit = 10.0;
 constexpr double kFirstAngleStep = 5.0;
 constexpr double kFinalAngleStep = 0.1;     // the search stops after a step at or below this
 constexpr double kLastAngleStep = 0.078125;  // which, halving from the first, is this one
+constexpr double kRefineAngleStep = 4 * kLastAngleStep;
 constexpr int kFirstShiftStep = 16;
 constexpr int kRefineShiftStep = 2;
 constexpr int kTurnPasses = 3;
@@ -145,14 +146,18 @@ void CAlignEngine::MovePivot(int& offsetX, int& offsetY, double angle, Pivot to)
     offsetY = int(std::lround(y));
 }
 
-// Passes along each axis in turn, steps from firstStep pixels down to 1.
+// Passes along each axis in turn, steps from firstStep pixels down to 1. A round that moves
+// neither axis would repeat itself: the search stops there.
 void CAlignEngine::SearchShift(int& offsetX, int& offsetY, double angle, Pivot pivot, int firstStep) const
 {
     if (!m_bMovement)
         return;
     for (int round = 0; round < kSearchRounds; ++round) {
+        const int lastX = offsetX, lastY = offsetY;
         offsetX = StepSearch(offsetX, firstStep, 1, [&](int x) { return SearchCost(x, offsetY, angle, pivot); });
         offsetY = StepSearch(offsetY, firstStep, 1, [&](int y) { return SearchCost(offsetX, y, angle, pivot); });
+        if (offsetX == lastX && offsetY == lastY)
+            break;
     }
 }
 
@@ -170,7 +175,7 @@ void CAlignEngine::SearchShiftAndTurn(int& offsetX, int& offsetY, double& angle)
         const double searchedAt = angle;
         // About the view's centre a new angle moves the match by a pixel or so at most.
         SearchShift(offsetX, offsetY, angle, pivot, pass == 0 ? kFirstShiftStep : kRefineShiftStep);
-        angle = SearchRotation(offsetX, offsetY, angle, pivot);
+        angle = SearchRotation(offsetX, offsetY, angle, pivot, pass == 0);
         if (angle == searchedAt)
             break;
     }
@@ -180,13 +185,15 @@ void CAlignEngine::SearchShiftAndTurn(int& offsetX, int& offsetY, double& angle)
     }
 }
 
-// From angle 0 in steps from 5 degrees down; fractional candidates, since hand-held brackets
-// turn by a fraction of a degree. An angle beyond the limit is not taken, nor one that is no
-// real turn (IsRealTurn): then the present angle stays.
-double CAlignEngine::SearchRotation(int offsetX, int offsetY, double present, Pivot pivot) const
+// From angle 0 in steps from 5 degrees down, or from the present angle in steps from a few
+// of the last; fractional candidates, since hand-held brackets turn by a fraction of a degree.
+// An angle beyond the limit is not taken, nor one that is no real turn (IsRealTurn): then the
+// present angle stays.
+double CAlignEngine::SearchRotation(int offsetX, int offsetY, double present, Pivot pivot, bool fromZero) const
 {
     const auto cost = [&](double a) { return SearchCost(offsetX, offsetY, a, pivot); };
-    const double angle = StepSearch(0.0, kFirstAngleStep, kFinalAngleStep, cost);
+    const double angle = fromZero ? StepSearch(0.0, kFirstAngleStep, kFinalAngleStep, cost)
+                                  : StepSearch(present, kRefineAngleStep, kFinalAngleStep, cost);
     if (std::fabs(angle) >= kAngleLimit ||
         !IsRealTurn(cost(0.0), cost(angle), cost(angle - kLastAngleStep), cost(angle + kLastAngleStep)))
         return present;
