@@ -16,6 +16,8 @@
 #include "create/core/AlignHost.h"
 #include "image/SourceExposure.h"
 
+struct ViewRotation;
+
 class CAlignEngine {
 public:
     explicit CAlignEngine(IAlignHost& host);
@@ -46,9 +48,6 @@ public:
     // Search.
     double AlignmentCost(int offsetX, int offsetY, float angle) const;
     void OnAlignView();
-    // The angle that best matches the crops at these offsets, searched from 0; the present
-    // angle when the best lies beyond the limit or gains no more than the crop's noise.
-    double SearchRotation(int offsetX, int offsetY) const;
     // Timer 1: the initial alignment of every pair.
     void OnTimer(int timerId);
     void ViewProbeRight();
@@ -124,8 +123,19 @@ private:
     enum class WarpResult { Done, Aborted };
 
     void StretchBrightness(std::uint8_t* crop, int pixelCount);
-    void SearchOffset(int& offsetX, int& offsetY, bool horizontal) const;
-    double ShiftRise(int offsetX, int offsetY, float angle) const;
+    // The search's two geometries: the engine's, where the current picture turns about the
+    // rotation centre, and one where it turns about the view's centre (see SearchShiftAndTurn).
+    enum class Pivot { RotationCentre, ViewCentre };
+    double TurnedCost(int offsetX, int offsetY, const ViewRotation& rotation) const;
+    int RotationCentreInViewX() const;
+    int RotationCentreInViewY() const;
+    double SearchCost(int offsetX, int offsetY, double angle, Pivot pivot) const;
+    void MovePivot(int& offsetX, int& offsetY, double angle, Pivot to) const;
+    void SearchShift(int& offsetX, int& offsetY, double angle, Pivot pivot, int firstStep) const;
+    void SearchShiftAndTurn(int& offsetX, int& offsetY, double& angle) const;
+    // The angle that best matches the crops at these offsets, searched from 0 or near the
+    // present angle; the present angle when the best lies beyond the limit or is no real turn.
+    double SearchRotation(int offsetX, int offsetY, double present, Pivot pivot, bool fromZero) const;
     void CropForSearch();
     void InitialAlignment();
     int ViewCentreX() const;

@@ -16,12 +16,28 @@ constexpr int kSearchRounds = 4;
 constexpr int kMaxTries = 24;
 constexpr int kShiftLimit = 80;     // a larger shift found is not taken
 constexpr double kAngleLimit = 10.0;
-// The least gain in cost an angle must bring: one grey level on one pixel in a hundred. A
-// nearly white crop changes its cost by less than this for any small turn, by noise alone.
-constexpr double kMinAngleGain = 0.01;
+constexpr double kFirstAngleStep = 5.0;
+constexpr double kFinalAngleStep = 0.1;     // the search stops after a step at or below this
+constexpr double kLastAngleStep = 0.078125;  // which, halving from the first, is this one
+constexpr double kRefineAngleStep = 4 * kLastAngleStep;
+constexpr int kFirstShiftStep = 16;
+constexpr int kRefineShiftStep = 2;
+constexpr int kTurnPasses = 3;
+// The least share of the unturned cost a turn must remove. What no turn removes (sensor noise,
+// clipping that differs between the frames) stays in the cost; on a crop with too little
+// texture to tell, a turn only fits that, and gains far less than this.
+constexpr double kMinTurnGain = 0.001;
+
+// A turn is taken when it is a dip (both neighbouring angles cost more) and removes more than
+// kMinTurnGain of the cost at no turn.
+bool IsRealTurn(double unturned, double here, double below, double above)
+{
+    return here < below && here < above && unturned - here > kMinTurnGain * unturned;
+}
 
 // The middle of three values ordered by magnitude.
-int MiddleByMagnitude(int values[3])
+template <typename T>
+T MiddleByMagnitude(T values[3])
 {
     for (int pass = 0; pass < 2; ++pass)
         for (int i = 0; i < 2; ++i)
@@ -34,10 +50,19 @@ int MiddleByMagnitude(int values[3])
 
 double CAlignEngine::AlignmentCost(int offsetX, int offsetY, float angle) const
 {
+    const ViewRotation rotation(angle, float(RotationCentreInViewX()), float(RotationCentreInViewY()));
+    return TurnedCost(offsetX, offsetY, rotation);
+}
+
+// The rotation centre in the current crop's pixels.
+int CAlignEngine::RotationCentreInViewX() const { return m_nCentreX - m_nViewX + m_nViewWidth / 2; }
+int CAlignEngine::RotationCentreInViewY() const { return m_nCentreY - m_nViewY + m_nViewHeight / 2; }
+
+double CAlignEngine::TurnedCost(int offsetX, int offsetY, const ViewRotation& rotation) const
+{
     const int vw = m_nViewWidth, vh = m_nViewHeight;
     if (vw <= 2 * kCostMargin || vh <= 2 * kCostMargin)
         return 0.0;
-    const ViewRotation rotation(angle, float(m_nCentreX - m_nViewX + vw / 2), float(m_nCentreY - m_nViewY + vh / 2));
     const std::uint8_t* reference = m_referenceView.data();
     const std::uint8_t* current = m_currentView.data();
 
@@ -91,40 +116,88 @@ T StepSearch(T value, T step, T finalStep, Cost&& cost)
 
 }  // namespace
 
-// One pass along one axis, steps from 16 pixels down to 1. The shift is compared at the
-// present angle: away from the rotation centre a rotation moves the view, and a shift found
-// without it would take that movement for a shift.
-void CAlignEngine::SearchOffset(int& offsetX, int& offsetY, bool horizontal) const
+double CAlignEngine::SearchCost(int offsetX, int offsetY, double angle, Pivot pivot) const
 {
-    const float angle = float(m_dAngle);
-    if (horizontal)
-        offsetX = StepSearch(offsetX, 16, 1, [&](int x) { return AlignmentCost(x, offsetY, angle); });
-    else
-        offsetY = StepSearch(offsetY, 16, 1, [&](int y) { return AlignmentCost(offsetX, y, angle); });
+    if (pivot == Pivot::RotationCentre)
+        return AlignmentCost(offsetX, offsetY, float(angle));
+    // Turned about the pixel that the offsets bring to the view's centre.
+    const ViewRotation rotation(float(angle), float(m_nViewWidth / 2 - offsetX), float(m_nViewHeight / 2 - offsetY));
+    return TurnedCost(offsetX, offsetY, rotation);
 }
 
-// How much the cost rises for a one-pixel shift away from the offsets: what the crop offers
-// the search. A nearly flat crop offers almost nothing, and its cost moves by noise.
-double CAlignEngine::ShiftRise(int offsetX, int offsetY, float angle) const
+// The same placement in the other geometry, to the nearest pixel. With R the turn and the
+// centres in view pixels: offsets about the view's centre = R offsets + (R - I)(rotation
+// centre - view centre).
+void CAlignEngine::MovePivot(int& offsetX, int& offsetY, double angle, Pivot to) const
 {
-    const double neighbours = std::min({AlignmentCost(offsetX + 1, offsetY, angle), AlignmentCost(offsetX - 1, offsetY, angle),
-                                        AlignmentCost(offsetX, offsetY + 1, angle), AlignmentCost(offsetX, offsetY - 1, angle)});
-    return neighbours - AlignmentCost(offsetX, offsetY, angle);
+    const double a = angle * double(ViewRotation::kPi) / 180.0, c = std::cos(a), s = std::sin(a);
+    const double qx = RotationCentreInViewX() - m_nViewWidth / 2, qy = RotationCentreInViewY() - m_nViewHeight / 2;
+    const double ex = (c - 1.0) * qx + s * qy, ey = (c - 1.0) * qy - s * qx;
+    double x, y;
+    if (to == Pivot::ViewCentre) {
+        x = c * offsetX + s * offsetY + ex;
+        y = c * offsetY - s * offsetX + ey;
+    } else {
+        const double u = offsetX - ex, v = offsetY - ey;
+        x = c * u - s * v;
+        y = c * v + s * u;
+    }
+    offsetX = int(std::lround(x));
+    offsetY = int(std::lround(y));
 }
 
-// From angle 0 in steps from 5 degrees down; fractional candidates, since hand-held brackets
-// turn by a fraction of a degree. An angle beyond the limit is not taken, nor one that gains
-// no more than the crop's noise: a quarter of a one-pixel shift's rise, and at least
-// kMinAngleGain. Otherwise a nearly white crop turns to fit its noise.
-double CAlignEngine::SearchRotation(int offsetX, int offsetY) const
+// Passes along each axis in turn, steps from firstStep pixels down to 1. A round that moves
+// neither axis would repeat itself: the search stops there.
+void CAlignEngine::SearchShift(int& offsetX, int& offsetY, double angle, Pivot pivot, int firstStep) const
 {
-    const double angle = StepSearch(0.0, 5.0, 0.1, [&](double a) { return AlignmentCost(offsetX, offsetY, float(a)); });
-    if (std::fabs(angle) >= kAngleLimit)
-        return m_dAngle;
-    const float present = float(m_dAngle);
-    const double gain = AlignmentCost(offsetX, offsetY, present) - AlignmentCost(offsetX, offsetY, float(angle));
-    const double noise = std::max(ShiftRise(offsetX, offsetY, present) / 4.0, kMinAngleGain);
-    return gain > noise ? angle : m_dAngle;
+    if (!m_bMovement)
+        return;
+    for (int round = 0; round < kSearchRounds; ++round) {
+        const int lastX = offsetX, lastY = offsetY;
+        offsetX = StepSearch(offsetX, firstStep, 1, [&](int x) { return SearchCost(x, offsetY, angle, pivot); });
+        offsetY = StepSearch(offsetY, firstStep, 1, [&](int y) { return SearchCost(offsetX, y, angle, pivot); });
+        if (offsetX == lastX && offsetY == lastY)
+            break;
+    }
+}
+
+// Away from the rotation centre a turn moves the view, so a shift searched at one angle and an
+// angle searched at that shift would each take part of the other for their own. Turned about
+// the view's centre instead, a turn leaves the part of the view the shift matched in place:
+// shift and angle are searched there, in turn until the angle holds, and the result is then
+// placed about the rotation centre, its shift checked again at the pixels around.
+void CAlignEngine::SearchShiftAndTurn(int& offsetX, int& offsetY, double& angle) const
+{
+    const Pivot pivot = m_bMovement ? Pivot::ViewCentre : Pivot::RotationCentre;
+    if (pivot == Pivot::ViewCentre)
+        MovePivot(offsetX, offsetY, angle, Pivot::ViewCentre);
+    for (int pass = 0; pass < kTurnPasses; ++pass) {
+        const double searchedAt = angle;
+        // About the view's centre a new angle moves the match by a pixel or so at most.
+        SearchShift(offsetX, offsetY, angle, pivot, pass == 0 ? kFirstShiftStep : kRefineShiftStep);
+        angle = SearchRotation(offsetX, offsetY, angle, pivot, pass == 0);
+        if (angle == searchedAt)
+            break;
+    }
+    if (pivot == Pivot::ViewCentre) {
+        MovePivot(offsetX, offsetY, angle, Pivot::RotationCentre);
+        SearchShift(offsetX, offsetY, angle, Pivot::RotationCentre, 1);
+    }
+}
+
+// From angle 0 in steps from 5 degrees down, or from the present angle in steps from a few
+// of the last; fractional candidates, since hand-held brackets turn by a fraction of a degree.
+// An angle beyond the limit is not taken, nor one that is no real turn (IsRealTurn): then the
+// present angle stays.
+double CAlignEngine::SearchRotation(int offsetX, int offsetY, double present, Pivot pivot, bool fromZero) const
+{
+    const auto cost = [&](double a) { return SearchCost(offsetX, offsetY, a, pivot); };
+    const double angle = fromZero ? StepSearch(0.0, kFirstAngleStep, kFinalAngleStep, cost)
+                                  : StepSearch(present, kRefineAngleStep, kFinalAngleStep, cost);
+    if (std::fabs(angle) >= kAngleLimit ||
+        !IsRealTurn(cost(0.0), cost(angle), cost(angle - kLastAngleStep), cost(angle + kLastAngleStep)))
+        return present;
+    return angle;
 }
 
 // The search compares the crops as they are, with the current one's brightness matched to
@@ -152,20 +225,17 @@ void CAlignEngine::OnAlignView()
 
     const int startX = WarpedOffsetX(m_nOffsetX), startY = WarpedOffsetY(m_nOffsetY);
     int offsetX = startX, offsetY = startY;
-    if (m_bMovement) {
-        for (int round = 0; round < kSearchRounds; ++round) {
-            SearchOffset(offsetX, offsetY, true);
-            SearchOffset(offsetX, offsetY, false);
-        }
-    }
+    double angle = m_dAngle;
+    if (m_bRotation && pins.GetCount() == 0)
+        SearchShiftAndTurn(offsetX, offsetY, angle);
+    else
+        SearchShift(offsetX, offsetY, angle, Pivot::RotationCentre, kFirstShiftStep);
     // A shift beyond the limit on either axis is a wrong match: the pair stays where it was.
     if (std::abs(offsetX) >= kShiftLimit || std::abs(offsetY) >= kShiftLimit) {
         offsetX = startX;
         offsetY = startY;
+        angle = m_dAngle;
     }
-    double angle = m_dAngle;
-    if (m_bRotation && pins.GetCount() == 0)
-        angle = SearchRotation(offsetX, offsetY);
     // Only a better match is kept.
     if (AlignmentCost(offsetX, offsetY, float(angle)) < AlignmentCost(startX, startY, float(m_dAngle))) {
         m_nOffsetX = offsetX;
@@ -213,6 +283,7 @@ void CAlignEngine::InitialAlignment()
         m_host.SetPos(int(i) + 1);
         m_host.SetStatus("Aligning " + name);
         int offsetsX[3], offsetsY[3];
+        double angles[3];
         for (int probe = 0; probe < 3; ++probe) {
             m_host.SetStatus("Aligning " + std::to_string(probe + 1) + " " + name);
             if (probe == 0) {
@@ -229,9 +300,11 @@ void CAlignEngine::InitialAlignment()
             OnAlignView();
             offsetsX[probe] = m_nOffsetX;
             offsetsY[probe] = m_nOffsetY;
+            angles[probe] = m_dAngle;
         }
         m_nOffsetX = MiddleByMagnitude(offsetsX);
         m_nOffsetY = MiddleByMagnitude(offsetsY);
+        m_dAngle = MiddleByMagnitude(angles);
         StorePairSettings();
     }
     m_host.CloseProgressWindow();

@@ -1,6 +1,7 @@
 // The initial alignment on brackets like real ones: frames far apart in exposure, clipped
 // frames, a picture barely wider than the view, a shifted and a rotated frame, a nearly white
-// frame with detail in one spot only.
+// frame with detail in one spot only, frames moved by hand at 6 and 24 MP and far over-exposed.
+// The angle must be found to the search's last step (0.078 degrees).
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,13 @@ const SceneTransform kShiftBack{-7.0, 4.0};
 // Detail only in a disc off the centre, with sensor noise: the view probes away from it are
 // nearly flat white, where any small turn fits the noise.
 const photo::Scene kDiscWithGrain{photo::DiscLight, 0.15};
+const SceneTransform kHandHeld{7.0, -4.0, 0.3};
+// A detailed scene with sensor noise at 6 MP, and the same at 24 MP: each detail twice the
+// pixels across, so a view holds less of it.
+const photo::Scene kDetail6Mp{photo::DetailLight, 0.1, 1.0};
+const photo::Scene kDetail24Mp{photo::DetailLight, 0.1, 2.0};
+const photo::Scene kSeascape{photo::SeaLight, 0.05};
+const photo::Scene kTownAt3000{photo::Light, 0.0, 3.3};
 
 const Bracket kBrackets[] = {
     {"2 stops apart, 8-bit", 900, 700, false, {Exposed(0), Exposed(-2), Exposed(2)}},
@@ -48,6 +56,12 @@ const Bracket kBrackets[] = {
     {"shifted, rotated, both", 900, 700, false,
      {Exposed(0), Exposed(-2, kShift), Exposed(2, kTurn), Exposed(-2, kShiftAndTurn)}},
     {"nearly white and shifted", 900, 700, false, {Exposed(0), Clipped(0.95, kShiftBack)}, kDiscWithGrain},
+    {"detailed 24 MP, moved by hand", 6000, 4000, false, {Exposed(0), Exposed(0, kHandHeld)}, kDetail24Mp},
+    {"detailed 6 MP, moved by hand", 3000, 2000, false, {Exposed(0), Exposed(0, kHandHeld)}, kDetail6Mp},
+    {"seascape 2 stops over, moved by hand", 900, 700, false, {Exposed(0), Exposed(2, kHandHeld)}, kSeascape},
+    {"town 4 stops over, moved by hand", 3000, 2300, false, {Exposed(0), Exposed(4, kHandHeld)}, kTownAt3000},
+    {"95 and 97 % clipped, shifted", 3000, 2000, false,
+     {Exposed(0), Clipped(0.95, kShiftBack), Clipped(0.97, kShiftBack)}, kTownAt3000},
 };
 
 void PrintTo(const Bracket& bracket, std::ostream* out) { *out << bracket.name; }
@@ -81,7 +95,7 @@ TEST_P(AlignBracket, InitialAlignmentLeavesAlignedFramesAndFindsMovedOnes)
             const std::string what = "frame " + std::to_string(i) + (rotation ? ", rotation on" : ", rotation off");
             EXPECT_NEAR(truth.shiftX, found.offsetX, 1.0) << what;
             EXPECT_NEAR(truth.shiftY, found.offsetY, 1.0) << what;
-            EXPECT_NEAR(rotation ? truth.angle : 0.0, found.angle, 0.1) << what;
+            EXPECT_NEAR(rotation ? truth.angle : 0.0, found.angle, 0.05) << what;
         }
     }
 }

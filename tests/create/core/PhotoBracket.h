@@ -1,8 +1,9 @@
 #pragma once
 // Brackets of a photograph-like scene for the alignment tests: a textured sky with a sun, a
-// horizon, buildings with windows and textured ground (or a field with one darker disc, and
-// sensor noise), seen through a camera curve that clips, written as 8-bit or 16-bit TIFF files
-// and loaded as the creation workflow loads them.
+// horizon, buildings with windows and textured ground (or a field with one darker disc, a
+// seascape, a detailed rendered-like scene; any with sensor noise), seen through a camera
+// curve that clips, written as 8-bit or 16-bit TIFF files and loaded as the creation workflow
+// loads them.
 
 #include <algorithm>
 #include <cmath>
@@ -72,9 +73,39 @@ inline double DiscLight(double x, double y, int channel)
     return (1.0 - 0.75 * disc) * texture * (channel == 2 ? 0.9 : 1.0);
 }
 
+// A detailed scene like a rendered one, about 3000 x 2000 across: tiles of differing albedo
+// with sharp dark joints, each lit by a soft spot, under texture at four scales from 4 to 160
+// pixels. Detail everywhere, as a shot of a busy room; no large flat area.
+inline double DetailLight(double x, double y, int channel)
+{
+    const double tileW = 90.0, tileH = 60.0;
+    const double row = std::floor(y / tileH), shifted = x + (int(row) % 2) * tileW / 2.0;
+    const double column = std::floor(shifted / tileW);
+    const double u = shifted - column * tileW, v = y - row * tileH;
+    const double joint = Edge(u - 2.0) * Edge(tileW - 2.0 - u) * Edge(v - 2.0) * Edge(tileH - 2.0 - v);
+    const double albedo = 0.15 + 0.85 * Hash(int(column), int(row), 9 + channel % 2);
+    const double spot = 0.4 + 0.6 * std::exp(-(std::pow(u - 0.5 * tileW, 2) + std::pow(v - 0.4 * tileH, 2)) / 600.0);
+    const double texture = 0.25 * (Noise(x, y, 160.0, 10) + Noise(x, y, 45.0, 11) + Noise(x, y, 13.0, 12) +
+                                   Noise(x, y, 4.0, 13));
+    return (0.05 + 0.95 * joint) * albedo * spot * (0.3 + texture);
+}
+
+// A seascape about 900 x 700 across: a smooth bright sky with faint clouds over a straight
+// horizon, and a darker sea of fine low waves. Little texture but the horizon and the waves.
+inline double SeaLight(double x, double y, int channel)
+{
+    const double horizon = 330.0 + 0.02 * x;
+    const double skyTint[3] = {0.75, 0.9, 1.0}, seaTint[3] = {0.35, 0.55, 0.7};
+    const double sky = (1.6 - 0.002 * y) * (0.9 + 0.15 * Noise(x, y, 120.0, 14));
+    const double waves = 0.25 * (0.8 + 0.2 * Noise(x, y * 3.0, 6.0, 15) + 0.1 * Noise(x, y, 30.0, 16));
+    const double below = Edge(y - horizon);
+    return sky * skyTint[channel] * (1.0 - below) + waves * seaTint[channel] * below;
+}
+
 struct Scene {
     double (*light)(double x, double y, int channel) = Light;
     double grain = 0.0;  // sensor noise: each pixel's light varies by up to half this either way, anew in each frame
+    double pixelsPerUnit = 1.0;  // the scene's size in the picture: 2 shows it at twice the pixels
 };
 
 struct Frame {
@@ -88,28 +119,31 @@ inline Frame Clipped(double fraction, SceneTransform where = {}) { return {0.0, 
 
 // The light of every pixel of a width x height picture seen through the transform (the
 // convention of ScenePicture), three values a pixel; frame numbers the sensor noise.
-inline std::vector<double> PictureLight(int width, int height, const SceneTransform& t, const Scene& scene = {},
-                                        int frame = 0)
+inline std::vector<float> PictureLight(int width, int height, const SceneTransform& t, const Scene& scene = {},
+                                       int frame = 0)
 {
-    std::vector<double> light(std::size_t(width) * height * 3);
+    std::vector<float> light(std::size_t(width) * height * 3);
     const double a = t.angle * 3.1415926535 / 180.0, c = std::cos(a), s = std::sin(a);
     const double cx = width / 2, cy = height / 2;
+    const double unit = 1.0 / scene.pixelsPerUnit;
+    // Rows are independent: large frames are made in parallel, to the same values.
+#pragma omp parallel for schedule(dynamic, 16)
     for (int v = 0; v < height; ++v)
         for (int u = 0; u < width; ++u) {
             const double X = cx + c * (u - cx) - s * (v - cy) + t.shiftX;
             const double Y = cy + s * (u - cx) + c * (v - cy) + t.shiftY;
             for (int ch = 0; ch < 3; ++ch) {
                 const double grain = 1.0 + scene.grain * (Hash(u, v, 3 * frame + ch) - 0.5);
-                light[(std::size_t(v) * width + u) * 3 + ch] = scene.light(X, Y, ch) * grain;
+                light[(std::size_t(v) * width + u) * 3 + ch] = float(scene.light(X * unit, Y * unit, ch) * grain);
             }
         }
     return light;
 }
 
 // The gain at which the given fraction of the pixels clips to white.
-inline double GainClipping(const std::vector<double>& light, double fraction)
+inline double GainClipping(const std::vector<float>& light, double fraction)
 {
-    std::vector<double> dimmest(light.size() / 3);
+    std::vector<float> dimmest(light.size() / 3);
     for (std::size_t p = 0; p < dimmest.size(); ++p)
         dimmest[p] = std::min({light[p * 3], light[p * 3 + 1], light[p * 3 + 2]});
     const std::size_t k = std::min(dimmest.size() - 1, std::size_t(double(dimmest.size()) * (1.0 - fraction)));
@@ -118,7 +152,7 @@ inline double GainClipping(const std::vector<double>& light, double fraction)
 }
 
 // Writes the light at the gain through a gamma 2.2 camera curve as a TIFF file.
-inline bool WriteTiff(const std::string& path, const std::vector<double>& light, double gain, int width, int height,
+inline bool WriteTiff(const std::string& path, const std::vector<float>& light, double gain, int width, int height,
                       bool sixteenBit)
 {
     const auto level = [&](std::size_t i) { return std::pow(std::min(1.0, light[i] * gain), 1.0 / 2.2); };
@@ -145,7 +179,7 @@ inline SourceExposureList LoadBracket(const std::string& folder, int width, int 
     double baseGain = 0.0;
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const Frame& f = frames[i];
-        const std::vector<double> light = PictureLight(width, height, f.where, scene, int(i) + 1);
+        const std::vector<float> light = PictureLight(width, height, f.where, scene, int(i) + 1);
         if (i == 0)
             baseGain = GainClipping(light, 0.05);
         const double gain = f.clipped > 0.0 ? GainClipping(light, f.clipped) : baseGain * std::exp2(f.stops);
