@@ -27,7 +27,9 @@ constexpr std::uint64_t kMaxPixelsPerByte = 4096;
 // small fraction of it.
 constexpr double kMaxMetafileCpuSeconds = 3.0;
 
-void InitialiseMagick()
+}  // namespace
+
+void KitInitialiseMagick()
 {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -39,6 +41,8 @@ void InitialiseMagick()
         KitMagickDeadline::InstallMonitor();
     });
 }
+
+namespace {
 
 const char* MagickName(int format)
 {
@@ -240,7 +244,7 @@ int KitReadMagick(KitSource& source, int format, int bitsPerPixel, KitPixelBlock
     const char* magick = MagickName(format);
     if (!magick || (bitsPerPixel != 1 && bitsPerPixel != 8 && bitsPerPixel != 24))
         return KitFail(KIT_ERR_BAD_PARAM);
-    InitialiseMagick();
+    KitInitialiseMagick();
     ImageHandle image;
     int error = DecodeSource(source, magick, image);
     KitPalette scratch;
@@ -263,7 +267,7 @@ int KitWriteMagick(KitDestination& destination, int format, const std::uint8_t* 
         const std::vector<std::uint8_t> rgb = indexed ? RgbRows(pixels, width, height, options) : std::vector<std::uint8_t>();
         return KitWriteBMP(destination, indexed ? rgb.data() : pixels, width, height, options.resolution);
     }
-    InitialiseMagick();
+    KitInitialiseMagick();
     const std::vector<std::uint8_t> rgb = RgbRows(pixels, width, height, options);
     Exception exception;
     ImageHandle image(ConstituteImage(width, height, "RGB", CharPixel, rgb.data(), &exception));

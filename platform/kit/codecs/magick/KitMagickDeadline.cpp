@@ -6,13 +6,14 @@
 #include <ctime>
 #include <limits>
 
+#include "platform/kit/codecs/magick/KitMagick.h"
+
 namespace {
 
 constexpr double kNone = std::numeric_limits<double>::infinity();
 
-// The armed deadline of this thread in seconds of its CPU clock, and whether it has passed.
+// The innermost deadline armed on this thread, in seconds of its CPU clock.
 thread_local double t_deadline = kNone;
-thread_local bool t_passed = false;
 
 std::recursive_mutex& DeadlineMutex()
 {
@@ -32,31 +33,29 @@ MagickPassFail Monitor(const char*, const magick_int64_t, const magick_uint64_t,
 {
     if (t_deadline == kNone)
         return MagickPass;  // another thread's work, or none armed
-    if (!t_passed && ThreadCpuSeconds() > t_deadline)
-        t_passed = true;
-    return t_passed ? MagickFail : MagickPass;
+    return ThreadCpuSeconds() > t_deadline ? MagickFail : MagickPass;
 }
 
 }  // namespace
 
 KitMagickDeadline::KitMagickDeadline(double cpuSeconds)
-    : m_lock(DeadlineMutex()), m_outerDeadline(t_deadline), m_outerPassed(t_passed),
-      m_outerThreads(GetMagickResourceLimit(ThreadsResource))
+    : m_lock(DeadlineMutex()), m_outer(t_deadline), m_deadline(std::min(t_deadline, ThreadCpuSeconds() + cpuSeconds))
 {
-    t_deadline = std::min(t_deadline, ThreadCpuSeconds() + cpuSeconds);
+    KitInitialiseMagick();
+    m_outerThreads = GetMagickResourceLimit(ThreadsResource);
     SetMagickResourceLimit(ThreadsResource, 1);
+    t_deadline = m_deadline;
 }
 
 KitMagickDeadline::~KitMagickDeadline()
 {
     SetMagickResourceLimit(ThreadsResource, m_outerThreads);
-    t_deadline = m_outerDeadline;
-    t_passed = m_outerPassed;
+    t_deadline = m_outer;
 }
 
 bool KitMagickDeadline::Passed() const
 {
-    return t_passed;
+    return ThreadCpuSeconds() > m_deadline;
 }
 
 void KitMagickDeadline::InstallMonitor()

@@ -15,7 +15,7 @@ public:
     KitMagickDeadline(const KitMagickDeadline&) = delete;
     KitMagickDeadline& operator=(const KitMagickDeadline&) = delete;
 
-    // True once the library was stopped because this thread's deadline had passed.
+    // True once the deadline has passed: the library has stopped, or will at its next report.
     bool Passed() const;
 
     // Puts the progress monitor in place; once, before the library's first use.
@@ -23,7 +23,7 @@ public:
 
 private:
     std::unique_lock<std::recursive_mutex> m_lock;
-    double m_outerDeadline;
-    bool m_outerPassed;
-    long long m_outerThreads;
+    double m_outer;     // the deadline armed around this one, if any
+    double m_deadline;  // in seconds of this thread's CPU clock
+    long long m_outerThreads = 0;
 };
