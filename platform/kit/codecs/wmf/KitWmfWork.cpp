@@ -66,9 +66,9 @@ struct Box {
 
 // A shape to draw: its box in logical units, widened by the pen, under one mapping.
 struct Shape {
-    std::size_t mapping;  // kMaxMappings: unknown, the whole picture
+    std::size_t mapping = 0;  // kMaxMappings: unknown, the whole picture
     Box box;
-    double edges;
+    double edges = 0.0;
 };
 
 // The state the library keeps per device context, as far as the estimate needs it.
@@ -113,26 +113,33 @@ public:
             const std::uint16_t function = std::uint16_t(KitLe16(records + at + 4));
             if (bytes < 6 || bytes > size - at || function == kEof)
                 return;  // the library stops here too, or refuses the file
-            const Params params(records + at + 6, std::size_t(bytes - 6) / 2);
-            m_clipRedrawn = false;
-            const bool kept = Keep(function, params);
-            double bookkeeping = double(m_live + m_saved.size());
-            if (IsClip(function))
-                bookkeeping += kWorkPerEarlierClipRecord * double(m_clipRecords++);
-            Shape shape{m_dc.mapping, {}, 0.0};
-            if (m_clipRedrawn) {
-                bookkeeping += kWorkPerEarlierClip * double(m_clips++);
-                shape = Shape{kMaxMappings, {}, 0.0};
-            }
-            if (!onRecord(bookkeeping))
-                return;
-            if ((m_clipRedrawn || (!kept && Draw(function, params, shape))) && !onShape(shape))
+            double bookkeeping = 0.0;
+            Shape shape;
+            const bool draws = Play(function, Params(records + at + 6, std::size_t(bytes - 6) / 2), bookkeeping, shape);
+            if (!onRecord(bookkeeping) || (draws && !onShape(shape)))
                 return;
             at += std::size_t(bytes);
         }
     }
 
 private:
+    // Plays one record: the library's bookkeeping for it, and true when it draws the shape.
+    bool Play(std::uint16_t function, const Params& params, double& bookkeeping, Shape& shape)
+    {
+        m_clipRedrawn = false;
+        const bool kept = Keep(function, params);
+        bookkeeping = double(m_live + m_saved.size());
+        if (IsClip(function))
+            bookkeeping += kWorkPerEarlierClipRecord * double(m_clipRecords++);
+        if (m_clipRedrawn) {  // a mask over the whole picture
+            bookkeeping += kWorkPerEarlierClip * double(m_clips++);
+            shape = Shape{kMaxMappings, {}, 0.0};
+            return true;
+        }
+        shape = Shape{m_dc.mapping, {}, 0.0};
+        return !kept && Draw(function, params, shape);
+    }
+
     // Records that change the state kept: saved states, the mapping, objects, the position,
     // the clip (noting when the library draws its clip anew). False for any other record.
     bool Keep(std::uint16_t function, const Params& p)
