@@ -13,6 +13,9 @@ constexpr int kJoinPoints = 64;
 // Sorting crossings or edges costs about this many filled pixels a comparison (measured: a
 // row of thousands of crossings takes some fifty times as long as filling as many pixels).
 constexpr std::uint64_t kWorkPerComparison = 4;
+// Making a point (an ellipse's, a curve's, a stroke's segment) takes some 15 ns, as long as
+// filling thirty pixels (measured).
+constexpr std::uint64_t kWorkPerPoint = 32;
 
 struct Edge {
     double x0, y0, x1, y1;
@@ -101,6 +104,11 @@ bool KitRaster::Spend(std::uint64_t work)
     }
     m_budget -= work;
     return true;
+}
+
+bool KitRaster::SpendOnPoints(std::size_t count)
+{
+    return Spend(std::uint64_t(count) * kWorkPerPoint);
 }
 
 void KitRaster::PutPixel(int x, int y, KitColorRef color)
@@ -217,6 +225,8 @@ void KitRaster::StrokePolyline(const KitPolygonF& points, bool closed, double wi
     if (points.empty())
         return;
     const std::size_t segments = closed ? points.size() : points.size() - 1;
+    if (!SpendOnPoints(segments))
+        return;
     if (width <= 1.5) {
         DashState dash;
         if (!dashes.empty()) {
@@ -236,7 +246,8 @@ void KitRaster::StrokePolyline(const KitPolygonF& points, bool closed, double wi
     // Wide pens: a rectangle along every segment and a disc on every point (round joins and
     // ends), around the pixel centres the points name.
     const double half = width / 2.0;
-    if (segments * 4 + points.size() * kJoinPoints > kMaxEdgesPerFill) {
+    const std::size_t corners = segments * 4 + points.size() * kJoinPoints;
+    if (corners > kMaxEdgesPerFill || !SpendOnPoints(corners)) {
         m_exhausted = true;
         return;
     }
@@ -277,9 +288,8 @@ KitPolygonF KitEllipsePolygon(double left, double top, double right, double bott
 
 void KitAppendBezier(KitPolygonF& points, KitPointF p0, KitPointF p1, KitPointF p2, KitPointF p3)
 {
-    constexpr int kSteps = 16;
-    for (int i = 1; i <= kSteps; ++i) {
-        const double t = double(i) / kSteps, u = 1.0 - t;
+    for (int i = 1; i <= kKitBezierSteps; ++i) {
+        const double t = double(i) / kKitBezierSteps, u = 1.0 - t;
         const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
         points.push_back({a * p0.x + b * p1.x + c * p2.x + d * p3.x, a * p0.y + b * p1.y + c * p2.y + d * p3.y});
     }

@@ -39,6 +39,8 @@ public:
 
     // Counts work done outside the raster (such as copying bitmaps) against the budget.
     bool Spend(std::uint64_t work);
+    // Counts making, transforming or storing count points against the budget.
+    bool SpendOnPoints(std::size_t count);
     // True once the work budget ran out; drawing then stops.
     bool Exhausted() const { return m_exhausted; }
 
@@ -62,5 +64,6 @@ private:
 
 // Points along an ellipse inscribed in the box (left, top)-(right, bottom), at most maxPoints.
 KitPolygonF KitEllipsePolygon(double left, double top, double right, double bottom, int maxPoints = 4096);
-// Appends the points of a cubic Bezier from p0 to p3 (p0 itself excluded).
+// Appends the kKitBezierSteps points of a cubic Bezier from p0 to p3 (p0 itself excluded).
+inline constexpr int kKitBezierSteps = 16;
 void KitAppendBezier(KitPolygonF& points, KitPointF p0, KitPointF p1, KitPointF p2, KitPointF p3);

@@ -9,6 +9,7 @@
 #include "platform/base/SizeLimits.h"
 #include "platform/kit/KitError.h"
 #include "platform/kit/codecs/KitDib.h"
+#include "platform/kit/codecs/emf/KitEmfPath.h"
 #include "platform/kit/draw/KitRaster.h"
 #include "platform/kit/io/KitByteOrder.h"
 
@@ -122,11 +123,6 @@ struct DcState {
     KitPointF position;
 };
 
-struct PathFigure {
-    KitPolygonF points;
-    bool closed = false;
-};
-
 class EmfPlayer {
 public:
     EmfPlayer(const KitEmfHeader& header, KitRaster& raster, double scaleX, double scaleY)
@@ -147,10 +143,11 @@ private:
     KitPointF ToPixels(double x, double y) const;
     double PenWidthInPixels() const;
     void ScaleOf(double& sx, double& sy) const;
-    bool ReadPoints(const Record& r, std::size_t pointsAt, bool small, std::uint32_t count, KitPolygonF& points) const;
+    int ReadPoints(const Record& r, std::size_t pointsAt, bool small, std::uint32_t count, KitPolygonF& points);
     int Polys(const Record& r, bool small, bool closed);
     int SimplePoly(const Record& r, bool small);
-    void Draw(std::vector<KitPolygonF> figures, bool closed, bool fill, bool stroke);
+    int Draw(std::vector<KitPolygonF> figures, bool closed, bool fill, bool stroke);
+    int ContinueFigure(KitPolygonF::const_iterator first, KitPolygonF::const_iterator last);
     int Shape(const Record& r);
     int Blit(const Record& r);
     int SelectStock(std::uint32_t index);
@@ -163,7 +160,7 @@ private:
     DcState m_dc;
     std::vector<DcState> m_saved;
     bool m_inPath = false;
-    std::vector<PathFigure> m_path;
+    KitEmfPath m_path;
 };
 
 void EmfPlayer::ScaleOf(double& sx, double& sy) const
@@ -213,12 +210,13 @@ double EmfPlayer::PenWidthInPixels() const
     return std::hypot(b.x - a.x, b.y - a.y);
 }
 
-bool EmfPlayer::ReadPoints(const Record& r, std::size_t pointsAt, bool small, std::uint32_t count,
-                           KitPolygonF& points) const
+int EmfPlayer::ReadPoints(const Record& r, std::size_t pointsAt, bool small, std::uint32_t count, KitPolygonF& points)
 {
     const std::size_t pointBytes = small ? 4 : 8;
     if (!r.Has(pointsAt, std::size_t(count) * pointBytes))
-        return false;
+        return KIT_ERR_CORRUPT;
+    if (count > kKitEmfMaxPoints || !m_raster.SpendOnPoints(count))
+        return KIT_ERR_UNSUPPORTED;
     points.clear();
     points.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
@@ -227,21 +225,30 @@ bool EmfPlayer::ReadPoints(const Record& r, std::size_t pointsAt, bool small, st
         const double y = small ? r.I16(at + 2) : r.I32(at + 4);
         points.push_back(ToPixels(x, y));
     }
-    return true;
+    return KIT_OK;
 }
 
-void EmfPlayer::Draw(std::vector<KitPolygonF> figures, bool closed, bool fill, bool stroke)
+// Draws the figures, or adds them to the path while one is being built.
+int EmfPlayer::Draw(std::vector<KitPolygonF> figures, bool closed, bool fill, bool stroke)
 {
     if (m_inPath) {
         for (KitPolygonF& figure : figures)
-            m_path.push_back({std::move(figure), closed});
-        return;
+            if (!m_path.AddFigure(std::move(figure), closed))
+                return KIT_ERR_UNSUPPORTED;
+        return KIT_OK;
     }
     if (fill && m_dc.brush.visible)
         m_raster.FillPolygons(figures, m_dc.winding, m_dc.brush.color);
     if (stroke && m_dc.pen.visible)
         for (const KitPolygonF& figure : figures)
             m_raster.StrokePolyline(figure, closed, PenWidthInPixels(), m_dc.pen.color, DashesOf(m_dc.pen.style));
+    return KIT_OK;
+}
+
+// Carries on the path's open figure.
+int EmfPlayer::ContinueFigure(KitPolygonF::const_iterator first, KitPolygonF::const_iterator last)
+{
+    return m_path.Extend(first, last) ? KIT_OK : KIT_ERR_UNSUPPORTED;
 }
 
 // Polygon, polyline and Bezier records with one point list.
@@ -250,8 +257,8 @@ int EmfPlayer::SimplePoly(const Record& r, bool small)
     const std::uint32_t type = r.Type();
     const std::uint32_t count = r.U32(24);
     KitPolygonF points;
-    if (!ReadPoints(r, 28, small, count, points))
-        return KIT_ERR_CORRUPT;
+    if (const int error = ReadPoints(r, 28, small, count, points))
+        return error;
     if (count == 0)
         return KIT_OK;
     const bool bezier = type == EMR_POLYBEZIER || type == EMR_POLYBEZIER16 || type == EMR_POLYBEZIERTO ||
@@ -263,7 +270,11 @@ int EmfPlayer::SimplePoly(const Record& r, bool small)
     if (bezier) {
         if ((points.size() - 1) % 3 != 0)
             return KIT_ERR_CORRUPT;
+        const std::size_t curvePoints = 1 + (points.size() - 1) / 3 * kKitBezierSteps;
+        if (curvePoints > kKitEmfMaxPoints || !m_raster.SpendOnPoints(curvePoints))
+            return KIT_ERR_UNSUPPORTED;
         KitPolygonF curve{points[0]};
+        curve.reserve(curvePoints);
         for (std::size_t i = 1; i + 2 < points.size(); i += 3)
             KitAppendBezier(curve, curve.back(), points[i], points[i + 1], points[i + 2]);
         points = std::move(curve);
@@ -271,15 +282,11 @@ int EmfPlayer::SimplePoly(const Record& r, bool small)
     if (continues) {
         const std::size_t last = (count - 1) * (small ? 4 : 8) + 28;
         m_dc.position = {double(small ? r.I16(last) : r.I32(last)), double(small ? r.I16(last + 2) : r.I32(last + 4))};
-        if (m_inPath && !m_path.empty() && !m_path.back().closed) {
-            // Carries on the path's open figure.
-            m_path.back().points.insert(m_path.back().points.end(), points.begin() + 1, points.end());
-            return KIT_OK;
-        }
+        if (m_inPath && m_path.HasOpenFigure())
+            return ContinueFigure(points.begin() + 1, points.end());
     }
     const bool polygon = type == EMR_POLYGON || type == EMR_POLYGON16;
-    Draw({std::move(points)}, polygon, polygon, true);
-    return KIT_OK;
+    return Draw({std::move(points)}, polygon, polygon, true);
 }
 
 int EmfPlayer::Polys(const Record& r, bool small, bool closed)
@@ -288,9 +295,13 @@ int EmfPlayer::Polys(const Record& r, bool small, bool closed)
     const std::uint32_t pointCount = r.U32(28);
     if (!r.Has(32, std::size_t(polyCount) * 4))
         return KIT_ERR_CORRUPT;
+    // Each figure costs as much as a point.
+    if (polyCount > kKitEmfMaxPoints - std::min<std::size_t>(pointCount, kKitEmfMaxPoints) ||
+        !m_raster.SpendOnPoints(polyCount))
+        return KIT_ERR_UNSUPPORTED;
     KitPolygonF all;
-    if (!ReadPoints(r, 32 + std::size_t(polyCount) * 4, small, pointCount, all))
-        return KIT_ERR_CORRUPT;
+    if (const int error = ReadPoints(r, 32 + std::size_t(polyCount) * 4, small, pointCount, all))
+        return error;
     std::vector<KitPolygonF> figures;
     std::size_t used = 0;
     for (std::uint32_t i = 0; i < polyCount; ++i) {
@@ -300,8 +311,7 @@ int EmfPlayer::Polys(const Record& r, bool small, bool closed)
         figures.emplace_back(all.begin() + std::ptrdiff_t(used), all.begin() + std::ptrdiff_t(used + n));
         used += n;
     }
-    Draw(std::move(figures), closed, closed, true);
-    return KIT_OK;
+    return Draw(std::move(figures), closed, closed, true);
 }
 
 // Rectangles, rounded rectangles and ellipses, given by their bounding box.
@@ -333,6 +343,8 @@ int EmfPlayer::Shape(const Record& r)
     } else {
         logical = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
     }
+    if (!m_raster.SpendOnPoints(logical.size()))
+        return KIT_ERR_UNSUPPORTED;
     KitPolygonF outline;
     for (const KitPointF& p : logical)
         outline.push_back(ToPixels(p.x, p.y));
@@ -354,8 +366,7 @@ int EmfPlayer::Shape(const Record& r)
             m_raster.StrokePolyline(inner, true, 1.0, m_dc.pen.color, DashesOf(m_dc.pen.style));
         return KIT_OK;
     }
-    Draw({std::move(outline)}, true, true, true);
-    return KIT_OK;
+    return Draw({std::move(outline)}, true, true, true);
 }
 
 int EmfPlayer::SelectStock(std::uint32_t index)
@@ -493,8 +504,8 @@ int EmfPlayer::PlayState(const Record& r, bool& handled)
         return KIT_OK;
     case EMR_MOVETOEX:
         dc.position = {double(r.I32(8)), double(r.I32(12))};
-        if (m_inPath)
-            m_path.push_back({{ToPixels(dc.position.x, dc.position.y)}, false});
+        if (m_inPath && !m_path.AddFigure({ToPixels(dc.position.x, dc.position.y)}, false))
+            return KIT_ERR_UNSUPPORTED;
         return KIT_OK;
     case EMR_SETWORLDTRANSFORM:
     case EMR_MODIFYWORLDTRANSFORM: {
@@ -582,18 +593,17 @@ int EmfPlayer::PlayPath(const Record& r, bool& handled)
     switch (r.Type()) {
     case EMR_BEGINPATH:
         m_inPath = true;
-        m_path.clear();
+        m_path.Clear();
         return KIT_OK;
     case EMR_ENDPATH:
         m_inPath = false;
         return KIT_OK;
     case EMR_ABORTPATH:
         m_inPath = false;
-        m_path.clear();
+        m_path.Clear();
         return KIT_OK;
     case EMR_CLOSEFIGURE:
-        if (!m_path.empty())
-            m_path.back().closed = true;
+        m_path.CloseFigure();
         return KIT_OK;
     case EMR_FLATTENPATH:
         return KIT_OK;  // curves are flattened as they are added
@@ -604,15 +614,15 @@ int EmfPlayer::PlayPath(const Record& r, bool& handled)
         const bool stroke = r.Type() != EMR_FILLPATH;
         if (fill && m_dc.brush.visible) {
             std::vector<KitPolygonF> figures;
-            for (const PathFigure& figure : m_path)
+            for (const KitEmfFigure& figure : m_path.Figures())
                 figures.push_back(figure.points);
             m_raster.FillPolygons(figures, m_dc.winding, m_dc.brush.color);
         }
         if (stroke && m_dc.pen.visible)
-            for (const PathFigure& figure : m_path)
+            for (const KitEmfFigure& figure : m_path.Figures())
                 m_raster.StrokePolyline(figure.points, figure.closed, PenWidthInPixels(), m_dc.pen.color,
                                         DashesOf(m_dc.pen.style));
-        m_path.clear();
+        m_path.Clear();
         m_inPath = false;
         return KIT_OK;
     }
@@ -645,12 +655,11 @@ int EmfPlayer::PlayDrawing(const Record& r, bool& handled)
         const KitPointF to{double(r.I32(8)), double(r.I32(12))};
         const KitPointF from = m_dc.position;
         m_dc.position = to;
-        if (m_inPath && !m_path.empty() && !m_path.back().closed) {
-            m_path.back().points.push_back(ToPixels(to.x, to.y));
-            return KIT_OK;
+        if (m_inPath && m_path.HasOpenFigure()) {
+            const KitPolygonF end{ToPixels(to.x, to.y)};
+            return ContinueFigure(end.begin(), end.end());
         }
-        Draw({{ToPixels(from.x, from.y), ToPixels(to.x, to.y)}}, false, false, true);
-        return KIT_OK;
+        return Draw({{ToPixels(from.x, from.y), ToPixels(to.x, to.y)}}, false, false, true);
     }
     case EMR_SETPIXELV: {
         const KitPointF p = ToPixels(r.I32(8), r.I32(12));

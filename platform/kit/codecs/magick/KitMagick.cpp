@@ -12,6 +12,7 @@
 #include "platform/kit/KitError.h"
 #include "platform/kit/codecs/bmp/KitBmp.h"
 #include "platform/kit/codecs/emf/KitEmfRenderer.h"
+#include "platform/kit/codecs/magick/KitMagickDeadline.h"
 #include "platform/kit/codecs/wmf/KitWmfWork.h"
 #include "platform/kit/pixels/KitQuantize.h"
 
@@ -22,8 +23,13 @@ constexpr std::uint64_t kMaxFileBytes = 1u << 30;
 // Run-length coding packs at most a few hundred pixels into a byte; a header promising far
 // more than this per byte of file is hostile, and is refused before any pixel is allocated.
 constexpr std::uint64_t kMaxPixelsPerByte = 4096;
+// CPU time the library may spend measuring and drawing one metafile; ordinary ones take a
+// small fraction of it.
+constexpr double kMaxMetafileCpuSeconds = 3.0;
 
-void InitialiseMagick()
+}  // namespace
+
+void KitInitialiseMagick()
 {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -32,8 +38,11 @@ void InitialiseMagick()
         SetMagickResourceLimit(HeightResource, kMaxImageSide);
         SetMagickResourceLimit(PixelsResource, magick_int64_t(kMaxImagePixels));
         SetMagickResourceLimit(DiskResource, 0);  // no pixel cache spilled to disk
+        KitMagickDeadline::InstallMonitor();
     });
 }
+
+namespace {
 
 const char* MagickName(int format)
 {
@@ -81,26 +90,14 @@ InfoHandle InfoFor(const char* magick)
     return info;
 }
 
-int DecodeSource(KitSource& source, const char* magick, ImageHandle& image)
+// Pings the file for its size, checks the size, then decodes it.
+int Decode(const std::vector<std::uint8_t>& bytes, const char* magick, ImageHandle& image)
 {
-    if (source.Size() == 0 || source.Size() > kMaxFileBytes)
-        return source.Size() == 0 ? KIT_ERR_READ : KIT_ERR_TOO_LARGE;
-    std::vector<std::uint8_t> bytes(std::size_t(source.Size()));
-    source.Rewind();
-    if (source.Read(bytes.data(), bytes.size()) != bytes.size())
-        return KIT_ERR_READ;
-    source.Rewind();
     InfoHandle info = InfoFor(magick);
     Exception exception;
     // Metafiles and Photo CD images have their own sizes; the others must be backed by data.
     const bool metafile = std::strcmp(magick, "WMF") == 0;
     const bool sizedByData = !metafile && std::strcmp(magick, "PCD") != 0;
-    // The library plays a metafile's records to measure it, and again to draw it: one that
-    // would keep it busy for minutes is refused before either.
-    if (metafile) {
-        if (const int error = KitCheckWmfWork(bytes.data(), bytes.size()))
-            return error;
-    }
     ImageHandle header(PingBlob(info.get(), bytes.data(), bytes.size(), &exception));
     if (!header)
         return KIT_ERR_CORRUPT;
@@ -122,6 +119,36 @@ int DecodeSource(KitSource& source, const char* magick, ImageHandle& image)
     if (!CheckedPixelCount(std::int64_t(image->columns), std::int64_t(image->rows)))
         return KIT_ERR_TOO_LARGE;
     return KIT_OK;
+}
+
+// The library plays a metafile's records to measure it, and again to draw it. One whose
+// records promise minutes of work is refused before either; the playing runs under a
+// deadline for the work no estimate foresees.
+int DecodeMetafile(const std::vector<std::uint8_t>& bytes, const char* magick, ImageHandle& image)
+{
+    if (const int error = KitCheckWmfWork(bytes.data(), bytes.size()))
+        return error;
+    KitMagickDeadline deadline(kMaxMetafileCpuSeconds);
+    const int error = Decode(bytes, magick, image);
+    if (deadline.Passed()) {
+        image.reset();
+        return KIT_ERR_UNSUPPORTED;
+    }
+    return error;
+}
+
+int DecodeSource(KitSource& source, const char* magick, ImageHandle& image)
+{
+    if (source.Size() == 0 || source.Size() > kMaxFileBytes)
+        return source.Size() == 0 ? KIT_ERR_READ : KIT_ERR_TOO_LARGE;
+    std::vector<std::uint8_t> bytes(std::size_t(source.Size()));
+    source.Rewind();
+    if (source.Read(bytes.data(), bytes.size()) != bytes.size())
+        return KIT_ERR_READ;
+    source.Rewind();
+    if (std::strcmp(magick, "WMF") == 0)
+        return DecodeMetafile(bytes, magick, image);
+    return Decode(bytes, magick, image);
 }
 
 int ExportRgb(Image* image, std::uint8_t* rgb)
@@ -217,7 +244,7 @@ int KitReadMagick(KitSource& source, int format, int bitsPerPixel, KitPixelBlock
     const char* magick = MagickName(format);
     if (!magick || (bitsPerPixel != 1 && bitsPerPixel != 8 && bitsPerPixel != 24))
         return KitFail(KIT_ERR_BAD_PARAM);
-    InitialiseMagick();
+    KitInitialiseMagick();
     ImageHandle image;
     int error = DecodeSource(source, magick, image);
     KitPalette scratch;
@@ -240,7 +267,7 @@ int KitWriteMagick(KitDestination& destination, int format, const std::uint8_t* 
         const std::vector<std::uint8_t> rgb = indexed ? RgbRows(pixels, width, height, options) : std::vector<std::uint8_t>();
         return KitWriteBMP(destination, indexed ? rgb.data() : pixels, width, height, options.resolution);
     }
-    InitialiseMagick();
+    KitInitialiseMagick();
     const std::vector<std::uint8_t> rgb = RgbRows(pixels, width, height, options);
     Exception exception;
     ImageHandle image(ConstituteImage(width, height, "RGB", CharPixel, rgb.data(), &exception));

@@ -20,6 +20,11 @@ constexpr double kWorkPerRecord = 64;
 // Each pixel of a shape's box, beside one unit for each of the shape's edges.
 constexpr double kWorkPerShapePixel = 16;
 constexpr double kCurveEdges = 32;  // ellipses and arcs are drawn as polygons
+// A new clip is drawn as a mask the size of the picture (charged as a shape covering it), and
+// the library looks the new mask's name up among all those made before. Every clip record,
+// even one that changes nothing, takes a little longer for each one before it.
+constexpr double kWorkPerEarlierClip = 128;
+constexpr double kWorkPerEarlierClipRecord = 1;
 // Mapping changes tracked apart; shapes after more than this many are charged the whole picture.
 constexpr std::size_t kMaxMappings = 4096;
 
@@ -40,6 +45,7 @@ enum : std::uint16_t {
     kBitBlt = 0x0922, kStretchBlt = 0x0B23, kDibBitBlt = 0x0940, kDibStretchBlt = 0x0B41, kStretchDib = 0x0F43,
     kSetDibToDevice = 0x0D33, kFloodFill = 0x0419, kExtFloodFill = 0x0548, kFillRegion = 0x0228,
     kFrameRegion = 0x0429, kInvertRegion = 0x012A, kPaintRegion = 0x012B,
+    kIntersectClipRect = 0x0416, kExcludeClipRect = 0x0415, kOffsetClipRgn = 0x0220, kSelectClipRegion = 0x012C,
 };
 
 struct Box {
@@ -60,9 +66,9 @@ struct Box {
 
 // A shape to draw: its box in logical units, widened by the pen, under one mapping.
 struct Shape {
-    std::size_t mapping;  // kMaxMappings: unknown, the whole picture
+    std::size_t mapping = 0;  // kMaxMappings: unknown, the whole picture
     Box box;
-    double edges;
+    double edges = 0.0;
 };
 
 // The state the library keeps per device context, as far as the estimate needs it.
@@ -71,6 +77,7 @@ struct DcState {
     double penWidth = 0.0;
     double fontHeight = 0.0;
     double x = 0.0, y = 0.0;
+    bool clipped = false;
 };
 
 struct ObjectSlot {
@@ -106,19 +113,35 @@ public:
             const std::uint16_t function = std::uint16_t(KitLe16(records + at + 4));
             if (bytes < 6 || bytes > size - at || function == kEof)
                 return;  // the library stops here too, or refuses the file
-            const Params params(records + at + 6, std::size_t(bytes - 6) / 2);
-            if (!onRecord(double(m_live + m_saved.size())))
-                return;
-            Shape shape{m_dc.mapping, {}, 0.0};
-            if (!Keep(function, params) && Draw(function, params, shape) && !onShape(shape))
+            double bookkeeping = 0.0;
+            Shape shape;
+            const bool draws = Play(function, Params(records + at + 6, std::size_t(bytes - 6) / 2), bookkeeping, shape);
+            if (!onRecord(bookkeeping) || (draws && !onShape(shape)))
                 return;
             at += std::size_t(bytes);
         }
     }
 
 private:
-    // Records that change the state kept: saved states, the mapping, objects, the position.
-    // False for any other record.
+    // Plays one record: the library's bookkeeping for it, and true when it draws the shape.
+    bool Play(std::uint16_t function, const Params& params, double& bookkeeping, Shape& shape)
+    {
+        m_clipRedrawn = false;
+        const bool kept = Keep(function, params);
+        bookkeeping = double(m_live + m_saved.size());
+        if (IsClip(function))
+            bookkeeping += kWorkPerEarlierClipRecord * double(m_clipRecords++);
+        if (m_clipRedrawn) {  // a mask over the whole picture
+            bookkeeping += kWorkPerEarlierClip * double(m_clips++);
+            shape = Shape{kMaxMappings, {}, 0.0};
+            return true;
+        }
+        shape = Shape{m_dc.mapping, {}, 0.0};
+        return !kept && Draw(function, params, shape);
+    }
+
+    // Records that change the state kept: saved states, the mapping, objects, the position,
+    // the clip (noting when the library draws its clip anew). False for any other record.
     bool Keep(std::uint16_t function, const Params& p)
     {
         switch (function) {
@@ -129,11 +152,19 @@ private:
             const double which = p.At(0);
             const double level = which < 0 ? double(m_saved.size()) + which : which - 1;
             if (level >= 0 && level < double(m_saved.size())) {
+                const bool wasClipped = m_dc.clipped;
                 m_dc = m_saved[std::size_t(level)];
                 m_saved.resize(std::size_t(level));
+                m_clipRedrawn = wasClipped || m_dc.clipped;
             }
             return true;
         }
+        case kIntersectClipRect: case kSelectClipRegion:
+            m_clipRedrawn = m_dc.clipped = true;
+            return true;
+        case kExcludeClipRect: case kOffsetClipRgn:
+            m_clipRedrawn = m_dc.clipped;  // the library ignores them while nothing is clipped
+            return true;
         case kSetMapMode: case kSetWindowOrg: case kSetWindowExt: case kSetViewportOrg: case kSetViewportExt:
         case kOffsetWindowOrg: case kScaleWindowExt: case kOffsetViewportOrg: case kScaleViewportExt:
             m_dc.mapping = std::min(++m_mappings, kMaxMappings);
@@ -157,6 +188,12 @@ private:
         default:
             return false;
         }
+    }
+
+    static bool IsClip(std::uint16_t function)
+    {
+        return function == kIntersectClipRect || function == kExcludeClipRect || function == kOffsetClipRgn ||
+               function == kSelectClipRegion;
     }
 
     // True when the record draws a shape, given its box and edges.
@@ -263,6 +300,9 @@ private:
     std::vector<DcState> m_saved;
     DcState m_dc;
     std::size_t m_mappings = 0;
+    std::size_t m_clips = 0;        // drawn anew
+    std::size_t m_clipRecords = 0;  // all records that set the clip
+    bool m_clipRedrawn = false;  // by the record being walked
 };
 
 // Pixels of the shape's box along one side: the library maps the whole drawing onto the

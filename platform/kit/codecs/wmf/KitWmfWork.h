@@ -2,8 +2,10 @@
 // An estimate, from the records alone, of the work a Windows metafile asks of the library that
 // plays it (GraphicsMagick through libwmf), so that a small file that would keep it busy for
 // minutes is refused before it is handed over. The library's bookkeeping looks through every
-// saved state and live object on each allocation, and its rasteriser visits each pixel of a
-// shape's box once for every edge of the shape.
+// saved state and live object on each allocation, its rasteriser visits each pixel of a
+// shape's box once for every edge of the shape, and every new clip is drawn as a mask the
+// size of the picture. The estimate refuses most files early; the drawing itself runs under
+// a deadline (KitMagickDeadline.h) for what it does not foresee.
 
 #include <cstddef>
 #include <cstdint>
