@@ -9,9 +9,10 @@
 
 namespace {
 
-// Units of work are two to four nanoseconds of the library's time (measured): the budget is a
-// few seconds whatever the file holds.
-constexpr double kBudget = double(std::uint64_t(1) << 30);
+// Units of work are two to four nanoseconds of the library's time (measured). The drawing
+// itself stops at a CPU deadline, so the estimate turns away only what is sure to run far past
+// it: a large picture with a clip, a few seconds of work, still reads.
+constexpr double kBudget = double(std::uint64_t(1) << 31);
 // Making the canvas, painting its background and handing the pixels back.
 constexpr double kWorkPerPicturePixel = 24;
 // Reading and dispatching a record, in each of the library's passes; its bookkeeping adds one
