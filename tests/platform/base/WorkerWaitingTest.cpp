@@ -11,9 +11,10 @@
 #endif
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -49,17 +50,19 @@ struct ChildRun {
     std::string printed;  // both output streams
 };
 
-// Runs the environment probe of this test program in a child, started by `launcher` (the
-// program itself when empty), with `extra` and the runtime's report of its settings added to
+// Runs the environment probe of this test program in a child, started by `loader` (as a program
+// of its own when empty), with `extra` and the runtime's report of its settings added to
 // an environment free of the runtime's and the program's variables.
-ChildRun RunProbe(const std::vector<std::string>& launcher, const std::vector<std::string>& extra)
+ChildRun RunProbe(const std::string& loader, const std::vector<std::string>& extra)
 {
     std::vector<std::string> variables = extra;
     variables.push_back("OMP_DISPLAY_ENV=verbose");
     for (char** e = environ; *e; ++e)
         if (!IsRuntimeOrOwnVariable(*e))
             variables.push_back(*e);
-    std::vector<std::string> arguments = launcher;
+    std::vector<std::string> arguments;
+    if (!loader.empty())
+        arguments.push_back(loader);
     arguments.push_back(std::filesystem::read_symlink("/proc/self/exe"));
     arguments.push_back(std::string("--gtest_filter=") + kEnvironmentProbe);
 
@@ -92,6 +95,15 @@ ChildRun RunProbe(const std::vector<std::string>& launcher, const std::vector<st
     if (spawned == 0 && waitpid(child, &run.status, 0) != child)
         run.status = -1;
     return run;
+}
+
+// The entry "NAME=value" of `environment`, or nothing.
+std::string GivenEntry(const std::vector<std::string>& environment, const std::string& name)
+{
+    for (const std::string& entry : environment)
+        if (entry.starts_with(name + "="))
+            return entry;
+    return {};
 }
 
 std::vector<std::string> SortedEntries(std::vector<std::string> entries)
@@ -153,20 +165,19 @@ TEST(WorkerWaiting, TheRuntimeWaitsTheProgramsWayAndTheUsersSettingsPassOn)
     ASSERT_FALSE(loader.empty());
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.environment) + (c.throughLoader ? " through the loader" : ""));
-        const ChildRun run = RunProbe(c.throughLoader ? std::vector<std::string>{loader} : std::vector<std::string>{},
-                                      c.environment);
+        const ChildRun run = RunProbe(c.throughLoader ? loader : std::string(), c.environment);
         ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.printed;
         EXPECT_NE(run.printed.find(std::string("OMP_WAIT_POLICY = '") + c.policy + "'"), std::string::npos)
             << run.printed;
         EXPECT_NE(run.printed.find(std::string("GOMP_SPINCOUNT = '") + c.spinCount + "'"), std::string::npos)
             << run.printed;
         for (const char* name : kWaitingVariables) {
-            const auto given = std::find_if(c.environment.begin(), c.environment.end(),
-                                            [name](const std::string& e) { return e.starts_with(std::string(name) + "="); });
-            const bool seen = run.printed.find(std::string("after start: ") + name + "=") != std::string::npos;
-            EXPECT_EQ(seen, given != c.environment.end()) << name << "\n" << run.printed;
-            if (given != c.environment.end()) {
-                EXPECT_NE(run.printed.find("after start: " + *given + "\n"), std::string::npos) << run.printed;
+            const std::string given = GivenEntry(c.environment, name);
+            if (given.empty()) {
+                EXPECT_EQ(run.printed.find(std::string("after start: ") + name + "="), std::string::npos)
+                    << run.printed;
+            } else {
+                EXPECT_NE(run.printed.find("after start: " + given + "\n"), std::string::npos) << run.printed;
             }
         }
     }
