@@ -12,7 +12,6 @@
 #include "bench/BenchCommand.h"
 #include "platform/base/FileFailure.h"
 #include "platform/base/MessageBox.h"
-#include "platform/base/WorkerWaiting.h"
 #include "platform/kit/KitError.h"
 
 namespace {
@@ -125,7 +124,6 @@ bool BenchParseNumbers(const std::string& text, std::vector<float>& numbers)
 
 int main(int argc, char** argv)
 {
-    EnsureOwnWorkerWaiting(argv);
     std::setlocale(LC_NUMERIC, "C");
     if (argc < 2)
         return Usage();

@@ -3,7 +3,6 @@
 
 #include "app/MainFrame.h"
 #include "app/TonalithApp.h"
-#include "platform/base/WorkerWaiting.h"
 #include "platform/qt/ApplicationSetup.h"
 
 #include <QApplication>
@@ -27,7 +26,6 @@ QString TakeGrabPath(QStringList& arguments)
 
 int main(int argc, char** argv)
 {
-    EnsureOwnWorkerWaiting(argv);
     QApplication application(argc, argv);
     SetupApplication(application);
     QStringList arguments = QApplication::arguments();

@@ -5,8 +5,7 @@
 #      processes: the program as it starts, the OpenMP runtime left at its default waiting, left
 #      at passive waiting, and on one thread;
 #   3. the 24-megapixel tone map per method with nothing else running (best on a quiet machine):
-#      the whole run, and the render alone as the bench reports it (without the process start,
-#      which includes the program's one restart to fix its worker waiting).
+#      the whole run, and the render alone as the bench reports it (without the process start).
 # BUILD (default build/) names the tree; BASE=path/to/another/halvora-bench puts that build's
 # figures beside ours in parts 1 and 3 (an older commit, say). ROUNDS (default 3) runs each
 # figure that many times, alternating the contenders; the median counts. LIMIT (default 120 s)

@@ -23,7 +23,6 @@
 #include "GalleryToneMap.h"
 
 #include "app/AboutDlg.h"
-#include "platform/base/WorkerWaiting.h"
 #include "platform/qt/ApplicationSetup.h"
 #include "platform/qt/MessageBeep.h"
 #include "platform/qt/WinConstants.h"
@@ -293,7 +292,6 @@ bool IsUnknownOption(std::string_view arg)
 
 int main(int argc, char** argv)
 {
-    EnsureOwnWorkerWaiting(argv);
     for (int i = 1; i < argc; ++i) {
         if (std::string_view(argv[i]) == "--help") {
             PrintUsage(stdout);

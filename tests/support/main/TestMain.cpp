@@ -1,13 +1,10 @@
-// Every test program starts as the program does: its worker threads wait the program's way, so
-// the suite shows what users get, side by side on a busy machine.
+// The test programs' main. Each test program is linked with the program's worker waiting
+// (cmake/Halvora.cmake), so the suite shows what users get, side by side on a busy machine.
 
 #include <gtest/gtest.h>
 
-#include "platform/base/WorkerWaiting.h"
-
 int main(int argc, char** argv)
 {
-    EnsureOwnWorkerWaiting(argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
