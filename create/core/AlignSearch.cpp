@@ -23,16 +23,36 @@ constexpr double kRefineAngleStep = 4 * kLastAngleStep;
 constexpr int kFirstShiftStep = 16;
 constexpr int kRefineShiftStep = 2;
 constexpr int kTurnPasses = 3;
-// The least share of the unturned cost a turn must remove. What no turn removes (sensor noise,
-// clipping that differs between the frames) stays in the cost; on a crop with too little
-// texture to tell, a turn only fits that, and gains far less than this.
-constexpr double kMinTurnGain = 0.001;
+constexpr int kValleyPoints = 8;  // costs sampled on each side of an angle, at most
+// The least span on each side of an angle over which the cost must fall to it and rise from it.
+constexpr double kMinValleyHalfWidth = 4 * kLastAngleStep;
+constexpr double kMinValleyDepth = 0.25;  // the fall from no turn against the rise as far beyond
 
-// A turn is taken when it is a dip (both neighbouring angles cost more) and removes more than
-// kMinTurnGain of the cost at no turn.
-bool IsRealTurn(double unturned, double here, double below, double above)
+// A real turn leaves a valley in the cost: a dip (both neighbouring angles cost more), with the
+// cost falling steadily towards it from no turn and rising steadily beyond it, and about as
+// deep on the side of no turn as on the far side. What a turn fits on a crop with too little
+// texture to tell (sensor noise, clipping that differs between the frames) is a dent in a cost
+// that is lowest at no turn: bumpy around it, or shallow against the rise beyond it. How much
+// cost a real turn removes depends on the crop's texture, so it is measured against that rise.
+template <typename Cost>
+bool IsRealTurn(double angle, Cost&& cost)
 {
-    return here < below && here < above && unturned - here > kMinTurnGain * unturned;
+    const double bottom = cost(angle);
+    if (angle == 0.0 || !(bottom < cost(angle - kLastAngleStep) && bottom < cost(angle + kLastAngleStep)))
+        return false;
+    const double halfWidth = std::max(std::fabs(angle), kMinValleyHalfWidth);
+    const double spacing = std::max(kLastAngleStep, halfWidth / kValleyPoints);
+    const int points = int(std::lround(halfWidth / spacing));
+    // Walks from the side of no turn, down to the angle and up beyond it.
+    const double step = std::copysign(spacing, angle);
+    double previous = cost(angle - points * step);
+    for (int i = 1 - points; i <= points; ++i) {
+        const double here = i == 0 ? bottom : cost(angle + i * step);
+        if (i <= 0 ? here > previous : here < previous)
+            return false;
+        previous = here;
+    }
+    return cost(0.0) - bottom >= kMinValleyDepth * (cost(2.0 * angle) - bottom);
 }
 
 // The middle of three values ordered by magnitude.
@@ -194,8 +214,7 @@ double CAlignEngine::SearchRotation(int offsetX, int offsetY, double present, Pi
     const auto cost = [&](double a) { return SearchCost(offsetX, offsetY, a, pivot); };
     const double angle = fromZero ? StepSearch(0.0, kFirstAngleStep, kFinalAngleStep, cost)
                                   : StepSearch(present, kRefineAngleStep, kFinalAngleStep, cost);
-    if (std::fabs(angle) >= kAngleLimit ||
-        !IsRealTurn(cost(0.0), cost(angle), cost(angle - kLastAngleStep), cost(angle + kLastAngleStep)))
+    if (std::fabs(angle) >= kAngleLimit || !IsRealTurn(angle, cost))
         return present;
     return angle;
 }

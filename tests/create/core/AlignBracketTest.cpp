@@ -1,6 +1,7 @@
 // The initial alignment on brackets like real ones: frames far apart in exposure, clipped
 // frames, a picture barely wider than the view, a shifted and a rotated frame, a nearly white
-// frame with detail in one spot only, frames moved by hand at 6 and 24 MP and far over-exposed.
+// frame with detail in one spot only, frames moved by hand at 6 and 24 MP and far over-exposed,
+// a real photograph 4 stops over moved by hand.
 // The angle must be found to the search's last step (0.078 degrees).
 
 #include <gtest/gtest.h>
@@ -45,6 +46,9 @@ const photo::Scene kDetail6Mp{photo::DetailLight, 0.1, 1.0};
 const photo::Scene kDetail24Mp{photo::DetailLight, 0.1, 2.0};
 const photo::Scene kSeascape{photo::SeaLight, 0.05};
 const photo::Scene kTownAt3000{photo::Light, 0.0, 3.3};
+// The photograph at three times its pixels across (1800 x 1200): its own 600 x 400 is smaller
+// than the view.
+const photo::Scene kCoffee{photo::CoffeeLight, 0.0, 3.0};
 
 const Bracket kBrackets[] = {
     {"2 stops apart, 8-bit", 900, 700, false, {Exposed(0), Exposed(-2), Exposed(2)}},
@@ -60,6 +64,7 @@ const Bracket kBrackets[] = {
     {"detailed 6 MP, moved by hand", 3000, 2000, false, {Exposed(0), Exposed(0, kHandHeld)}, kDetail6Mp},
     {"seascape 2 stops over, moved by hand", 900, 700, false, {Exposed(0), Exposed(2, kHandHeld)}, kSeascape},
     {"town 4 stops over, moved by hand", 3000, 2300, false, {Exposed(0), Exposed(4, kHandHeld)}, kTownAt3000},
+    {"photograph 4 stops over, moved by hand", 1800, 1200, false, {Exposed(0), Exposed(4, kHandHeld)}, kCoffee},
     {"95 and 97 % clipped, shifted", 3000, 2000, false,
      {Exposed(0), Clipped(0.95, kShiftBack), Clipped(0.97, kShiftBack)}, kTownAt3000},
 };

@@ -1,9 +1,9 @@
 #pragma once
 // Brackets of a photograph-like scene for the alignment tests: a textured sky with a sun, a
 // horizon, buildings with windows and textured ground (or a field with one darker disc, a
-// seascape, a detailed rendered-like scene; any with sensor noise), seen through a camera
-// curve that clips, written as 8-bit or 16-bit TIFF files and loaded as the creation workflow
-// loads them.
+// seascape, a detailed rendered-like scene, a real photograph; any with sensor noise), seen
+// through a camera curve that clips, written as 8-bit or 16-bit TIFF files and loaded as the
+// creation workflow loads them.
 
 #include <algorithm>
 #include <cmath>
@@ -100,6 +100,43 @@ inline double SeaLight(double x, double y, int channel)
     const double waves = 0.25 * (0.8 + 0.2 * Noise(x, y * 3.0, 6.0, 15) + 0.1 * Noise(x, y, 30.0, 16));
     const double below = Edge(y - horizon);
     return sky * skyTint[channel] * (1.0 - below) + waves * seaTint[channel] * below;
+}
+
+// A real photograph: a cup of coffee on a wooden table (tests/data/coffee.jpg, 600 x 400), its
+// 8-bit values taken back to linear light through the camera curve below.
+struct Photograph {
+    int width = 0, height = 0;
+    std::vector<float> light;  // three values a pixel
+};
+
+inline Photograph LoadPhotograph(const std::string& path)
+{
+    std::string error;
+    const std::unique_ptr<SourceExposure> record = LoadSourceExposure(path, 0.0f, error);
+    Photograph photo;
+    if (!record || record->is16Bit)
+        return photo;
+    photo.width = record->width;
+    photo.height = record->height;
+    photo.light.resize(record->pixels8.size());
+    for (std::size_t i = 0; i < photo.light.size(); ++i)
+        photo.light[i] = float(std::pow(record->pixels8[i] / 255.0, 2.2));
+    return photo;
+}
+
+// The coffee photograph's light at (x, y), between its pixels bilinear; beyond its edge, the edge's.
+inline double CoffeeLight(double x, double y, int channel)
+{
+    static const Photograph photo = LoadPhotograph(HALVORA_TEST_DATA_DIR "/coffee.jpg");
+    if (photo.light.empty())
+        return 0.0;
+    const double fx = std::clamp(x, 0.0, photo.width - 1.0), fy = std::clamp(y, 0.0, photo.height - 1.0);
+    const int x0 = std::min(int(fx), photo.width - 2), y0 = std::min(int(fy), photo.height - 2);
+    const double tx = fx - x0, ty = fy - y0;
+    const auto at = [&](int px, int py) { return photo.light[(std::size_t(py) * photo.width + px) * 3 + channel]; };
+    const double top = at(x0, y0) + tx * (at(x0 + 1, y0) - at(x0, y0));
+    const double bottom = at(x0, y0 + 1) + tx * (at(x0 + 1, y0 + 1) - at(x0, y0 + 1));
+    return top + ty * (bottom - top);
 }
 
 struct Scene {
