@@ -36,6 +36,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 #include <cstdint>
 #include <cstring>
@@ -199,6 +200,19 @@ private:
             QTest::mouseClick(skin->GetSkinControl(id), Qt::LeftButton);
     }
 
+    // The window manager's close: Qt drops it for a window a modal one blocks, and otherwise
+    // hands the window a spontaneous close.
+    static void CloseAsWindowManager(QWidget* window)
+    {
+        const QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal != window)
+            return;
+        if (QWindow* handle = window->windowHandle()) {
+            QCloseEvent close;
+            QCoreApplication::sendEvent(handle, &close);
+        }
+    }
+
     void DropSecondPicture()
     {
         QMimeData mime;
@@ -228,7 +242,7 @@ private:
                 Command(ID_TONEMAP_HDR, true);
         } else if (m_action == "close") {
             QWidget* window = QApplication::activeModalWidget();
-            (window ? window : Frame())->close();
+            CloseAsWindowManager(window ? window : Frame());
         } else if (m_action == "drop") {
             DropSecondPicture();
         } else if (m_action == "open") {
@@ -320,23 +334,7 @@ private:
         return paths;
     }
 
-    // A set of the dialog's picture with items of its settings, listed in its batch panel as
-    // the user sees it after Add to Batch; the set is the dialog's, so the run reads no source.
-    bool WriteBatchSetOfItems(CToneMapDlg& tone)
-    {
-        const std::string folder = m_batchFolder.toStdString();
-        const std::string setPath = folder + "S";
-        CreateFolderPath(folder);
-        if (!WriteBatchSet(tone, BatchSetFilePath(setPath)))
-            return false;
-        for (int i = 0; i < kBatchItems; ++i)
-            if (!WriteBatchItemFile(NextBatchItemPath(setPath), CaptureBatchItem(tone, tone.m_preview.m_image)))
-                return false;
-        CProfile::WriteProfileString(ProfileKeys::kBatch, ProfileKeys::kPath, m_batchFolder);
-        tone.m_batchSetFile = QString::fromStdString(BatchSetFilePath(setPath));
-        tone.OnViewBatch();
-        return tone.m_pBatchPanel && tone.m_pBatchPanel->m_itemPaths.size() == kBatchItems;
-    }
+    bool WriteBatchSetOfItems(CToneMapDlg& tone) { return ListBatchSetOfItems(tone, m_batchFolder, kBatchItems); }
 
     std::string Check()
     {
@@ -426,6 +424,22 @@ int AnswerMessages(const std::string& text, unsigned type)
     return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDNO : IDOK;
 }
 }  // namespace
+
+bool ListBatchSetOfItems(CToneMapDlg& tone, const QString& batchFolder, int items)
+{
+    const std::string folder = batchFolder.toStdString();
+    const std::string setPath = folder + "S";
+    CreateFolderPath(folder);
+    if (!WriteBatchSet(tone, BatchSetFilePath(setPath)))
+        return false;
+    for (int i = 0; i < items; ++i)
+        if (!WriteBatchItemFile(NextBatchItemPath(setPath), CaptureBatchItem(tone, tone.m_preview.m_image)))
+            return false;
+    CProfile::WriteProfileString(ProfileKeys::kBatch, ProfileKeys::kPath, batchFolder);
+    tone.m_batchSetFile = QString::fromStdString(BatchSetFilePath(setPath));
+    tone.OnViewBatch();
+    return tone.m_pBatchPanel && int(tone.m_pBatchPanel->m_itemPaths.size()) == items;
+}
 
 const std::vector<std::string>& ReentryWorks()
 {

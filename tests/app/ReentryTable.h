@@ -18,6 +18,13 @@ struct ReentryOutcome {
     std::string detail;
 };
 
+class CToneMapDlg;
+
+// A set of the dialog's picture with `items` items of its settings in batchFolder (ending in a
+// separator), listed in its batch panel as the user sees it after Add to Batch; the set is the
+// dialog's, so a run reads no source.
+bool ListBatchSetOfItems(CToneMapDlg& tone, const QString& batchFolder, int items);
+
 // The works and actions by the names the table prints.
 const std::vector<std::string>& ReentryWorks();
 const std::vector<std::string>& ReentryActions();
