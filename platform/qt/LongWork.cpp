@@ -293,6 +293,9 @@ void CLongWork::PumpMessages()
         return;
     if (filter.m_pumpHook)
         filter.m_pumpHook(++filter.m_pumpCount);
+    // Every event posted so far, also where the event loop would leave some for its next turn
+    // (inside a posted event's handler): what waits is held now, merged with what came before.
+    QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     // Painting leaves the wide registers' upper halves in use; the work's own code would pay.
     ClearUpperVectorRegisters();
