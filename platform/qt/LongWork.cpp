@@ -132,6 +132,10 @@ protected:
             return false;
         if (type == QEvent::Timer)
             return holding && IsHeldTimer(*watched);
+        // The program closing its own window (a dialog ending) goes through; the user's close,
+        // which comes from the window manager, waits.
+        if (type == QEvent::Close && !event->spontaneous())
+            return false;
         const bool input = IsWaitingInput(type) || IsDroppedInput(type);
         if (!input && !IsProgramEvent(type) && !IsDrag(type) && type != QEvent::Close &&
             type != QEvent::ShortcutOverride)

@@ -8,8 +8,8 @@
 //   except to windows closed meanwhile, merged as live input is (see LongWorkHeldInput.h), and
 //   input that arrives before they are all delivered queues behind them;
 // - input to a disabled window is ignored, as it is outside the work;
-// - a close waits the same way, also the window manager's; a drop is refused (the drag shows it
-//   cannot land); moves without a button are dropped;
+// - the window manager's close waits the same way (the program's own close() goes through); a
+//   drop is refused (the drag shows it cannot land); moves without a button are dropped;
 // - the timers of their widgets and of QTimer objects inside them fire again later. Single-shot
 //   timers (QTimer::singleShot) and queued calls (QMetaObject::invokeMethod, queued signals)
 //   are no window's own and run during the work: code of held windows that touches the work's

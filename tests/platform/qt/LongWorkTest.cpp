@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QWheelEvent>
 #include <QPushButton>
+#include <QWindow>
 #include <QTest>
 #include <QUrl>
 
@@ -60,7 +61,8 @@ TEST_F(LongWorkTest, ClicksAndPostedCommandsWaitForTheEndAndKeepTheirOrder)
 TEST_F(LongWorkTest, AClosedWindowGetsNothingThatWaitedAfterTheClose)
 {
     Work([this] {
-        m_window.close();
+        QCloseEvent close;  // from the window manager, as Qt hands it on
+        QCoreApplication::sendEvent(m_window.windowHandle(), &close);
         QTest::mouseClick(&m_button, Qt::LeftButton);
     });
     EXPECT_TRUE(m_window.isVisible());  // the close waited for the work
@@ -239,4 +241,10 @@ TEST_F(LongWorkTest, InputToADisabledWindowIsIgnoredAsOutsideTheWork)
     m_window.setEnabled(true);
     QCoreApplication::processEvents();
     EXPECT_EQ(m_log, "end;");
+}
+
+TEST_F(LongWorkTest, TheProgramClosingItsOwnWindowDuringTheWorkIsNotHeld)
+{
+    Work([this] { m_window.close(); });
+    EXPECT_FALSE(m_window.isVisible());
 }
