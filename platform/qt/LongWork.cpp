@@ -145,8 +145,10 @@ protected:
         // A disabled window takes no input, now as later.
         if (input && watched->isWidgetType() && !static_cast<QWidget*>(watched)->isEnabled())
             return false;
-        if (IsWaitingInput(type) || IsProgramEvent(type) || IsDragMove(*event))
-            return Hold(watched, *event) || true;
+        if (IsWaitingInput(type) || IsProgramEvent(type) || IsDragMove(*event)) {
+            Hold(watched, *event);  // past the bound, dropped
+            return true;
+        }
         if (IsDroppedInput(type))
             return holding;
         if (IsDrag(type)) {
@@ -182,10 +184,10 @@ private:
         m_heldWindows.clear();
     }
 
-    bool Hold(QObject* watched, const QEvent& event)
+    void Hold(QObject* watched, const QEvent& event)
     {
         const QWidget* window = WindowOf(watched);
-        return m_held.Hold(watched, event, window && window->isVisible());
+        m_held.Hold(watched, event, window && window->isVisible());
     }
 
     static bool IsDragMove(const QEvent& event)
