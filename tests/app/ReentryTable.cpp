@@ -73,22 +73,6 @@ int DialogWorkButton(const std::string& work)
     return work == "quick" ? IDC_TM_QUICK : work == "fine" ? IDC_TM_FINE : work == "full" ? IDC_TM_FULL : IDOK;
 }
 
-bool WritePicture(const QString& path, int width, int height, int seed)
-{
-    std::unique_ptr<std::uint8_t[]> pixels(new std::uint8_t[std::size_t(width) * height * 4]);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            std::uint8_t* p = pixels.get() + (std::size_t(y) * width + x) * 4;
-            p[0] = std::uint8_t(128 + (x * 3 + seed) % 128);
-            p[1] = std::uint8_t(128 + (y * 5 + seed) % 128);
-            p[2] = std::uint8_t(128 + (x + y) % 128);
-            p[3] = std::uint8_t(126 + (x / 16 + y / 16 + seed) % 6);
-        }
-    CHdrImage image;
-    image.AdoptPixels(std::move(pixels), width, height);
-    return image.WriteRadiance(path.toStdString()) == 0;
-}
-
 class ReentryApp : public CTonalithApp {
 public:
     QString m_openAnswer;
@@ -415,7 +399,25 @@ bool WriteBracket(const QString& folder)
     return true;
 }
 
-int AnswerMessages(const std::string& text, unsigned type)
+}  // namespace
+
+bool WritePatternHdr(const QString& path, int width, int height, int seed)
+{
+    std::unique_ptr<std::uint8_t[]> pixels(new std::uint8_t[std::size_t(width) * height * 4]);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* p = pixels.get() + (std::size_t(y) * width + x) * 4;
+            p[0] = std::uint8_t(128 + (x * 3 + seed) % 128);
+            p[1] = std::uint8_t(128 + (y * 5 + seed) % 128);
+            p[2] = std::uint8_t(128 + (x + y) % 128);
+            p[3] = std::uint8_t(126 + (x / 16 + y / 16 + seed) % 6);
+        }
+    CHdrImage image;
+    image.AdoptPixels(std::move(pixels), width, height);
+    return image.WriteRadiance(path.toStdString()) == 0;
+}
+
+int AnswerProgramMessages(const std::string& text, unsigned type)
 {
     // "Save changes?" and the like: no; the merge's "clear the current file?": yes; the rest: OK.
     if (text.rfind("Create new HDR file?", 0) == 0)
@@ -423,7 +425,6 @@ int AnswerMessages(const std::string& text, unsigned type)
     const unsigned buttons = type & 0xFu;
     return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDNO : IDOK;
 }
-}  // namespace
 
 bool ListBatchSetOfItems(CToneMapDlg& tone, const QString& batchFolder, int items)
 {
@@ -462,12 +463,12 @@ std::vector<ReentryOutcome> RunReentryWork(const std::string& work, const QStrin
             report(outcome);
         outcomes.push_back(std::move(outcome));
     };
-    if (!WritePicture(folder + QStringLiteral("/a.hdr"), kWidth, kHeight, 1) ||
-        !WritePicture(folder + QStringLiteral("/b.hdr"), kWidth + 16, kHeight - 8, 2) || !WriteBracket(folder)) {
+    if (!WritePatternHdr(folder + QStringLiteral("/a.hdr"), kWidth, kHeight, 1) ||
+        !WritePatternHdr(folder + QStringLiteral("/b.hdr"), kWidth + 16, kHeight - 8, 2) || !WriteBracket(folder)) {
         finish({work, "-", "-", false, "cannot write the pictures"});
         return outcomes;
     }
-    const MessageBoxHandler previous = SetMessageBoxHandler(AnswerMessages);
+    const MessageBoxHandler previous = SetMessageBoxHandler(AnswerProgramMessages);
     SetPulseBandLengthForTests(kPulseBand);
     // Hundreds of small bands: one thread spends no time gathering a team for each.
     const int threads = GetWorkerThreadCount();

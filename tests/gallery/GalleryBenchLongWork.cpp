@@ -9,7 +9,6 @@
 #include "create/dialog/CreateHdrDlg.h"
 #include "create/dialog/ResizeHdrDlg.h"
 #include "create/dialog/SharpenHdrDlg.h"
-#include "image/HdrImage.h"
 #include "platform/base/MessageBox.h"
 #include "platform/qt/LongWork.h"
 #include "platform/qt/WinConstants.h"
@@ -29,10 +28,8 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdio>
 #include <functional>
-#include <memory>
 
 namespace {
 constexpr int kWidth = 6000;
@@ -182,22 +179,6 @@ private:
     std::function<void(QWidget*)> m_answer;
 };
 
-bool WritePicture(const QString& path)
-{
-    std::unique_ptr<std::uint8_t[]> pixels(new std::uint8_t[std::size_t(kWidth) * kHeight * 4]);
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            std::uint8_t* p = pixels.get() + (std::size_t(y) * kWidth + x) * 4;
-            p[0] = std::uint8_t(128 + (x * 3) % 128);
-            p[1] = std::uint8_t(128 + (y * 5) % 128);
-            p[2] = std::uint8_t(128 + (x + y) % 128);
-            p[3] = std::uint8_t(124 + (x / 256 + y / 256) % 8);
-        }
-    CHdrImage image;
-    image.AdoptPixels(std::move(pixels), kWidth, kHeight);
-    return image.WriteRadiance(path.toStdString()) == 0;
-}
-
 QStringList WriteBracket(const QString& folder)
 {
     QStringList paths;
@@ -329,13 +310,6 @@ WorkResult BatchRun(const QString& picture, const QString& folder)
     return session.Result(ran && listed && step == Closing);
 }
 
-int AnswerMessages(const std::string& text, unsigned type)
-{
-    if (text.rfind("Create new HDR file?", 0) == 0)
-        return IDYES;
-    const unsigned buttons = type & 0xFu;
-    return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDNO : IDOK;
-}
 }  // namespace
 
 int BenchLongWork()
@@ -350,11 +324,11 @@ int BenchLongWork()
     qputenv("XDG_DATA_HOME", settings.path().toLocal8Bit());
     QSettings().clear();
     const QString picture = folder.filePath(QStringLiteral("big.hdr"));
-    if (!WritePicture(picture)) {
+    if (!WritePatternHdr(picture, kWidth, kHeight, 1)) {
         std::fprintf(stderr, "halvora-gallery: cannot write %s\n", qPrintable(picture));
         return 1;
     }
-    SetMessageBoxHandler(AnswerMessages);
+    SetMessageBoxHandler(AnswerProgramMessages);
     using Work = WorkResult (*)(const QString& picture, const QString& folder);
     const std::pair<const char*, Work> works[] = {
         {"resize-hdr", ResizeHdr},
