@@ -14,6 +14,7 @@
 #include "create/dialog/CreateWorkflowWindows.h"
 #include "platform/base/FileFailure.h"
 #include "platform/base/MessageBox.h"
+#include "platform/base/ProgressPulse.h"
 #include "platform/base/SafeFileWriter.h"
 #include "platform/kit/KitError.h"
 #include "platform/qt/Profile.h"
@@ -23,6 +24,7 @@
 #include "res/Resource.h"
 #include "ui/SaveFileDialog.h"
 #include "ui/TaskProgressDlg.h"
+#include "ui/TaskProgressHost.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -316,13 +318,21 @@ void CTonalithDoc::RenderTonePreview(double exposure, double gamma, const std::u
                                     float(exposure), float(gamma), curve);
 }
 
-void CTonalithDoc::RefreshAfterEdit()
+void CTonalithDoc::RebuildHistogramAndDisplay()
 {
     EmptyDerivedImages();
-    if (m_hdr.HasData()) {
-        m_hdr.ComputeHistogram(255, int(std::max<std::size_t>(1, m_hdr.GetPixelCount() / 5000)));
-        RebuildDisplay(0.0f);
-    }
+    if (!m_hdr.HasData())
+        return;
+    m_hdr.ComputeHistogram(255, int(std::max<std::size_t>(1, m_hdr.GetPixelCount() / 5000)));
+    RebuildDisplay(0.0f);
+}
+
+void CTonalithDoc::RefreshAfterEdit()
+{
+    // Rebuilding a big picture's display and the panes' copies takes seconds: the windows
+    // repaint meanwhile, and what the user does waits for the end.
+    const CRepaintingWork work;
+    RebuildHistogramAndDisplay();
     if (CMainFrame* frame = MainFrame())
         frame->SetPaneDocument(this);
     SetModifiedFlag(true);
@@ -334,12 +344,16 @@ void CTonalithDoc::RefreshWithProgress()
     CTaskProgressDlg progress(QStringLiteral("Please Wait... updating data"));
     progress.Create(nullptr);
     progress.SetRange(0, 0);
-    EmptyDerivedImages();
-    if (m_hdr.GetWidth() > 0 && m_hdr.GetHeight() > 0) {
-        m_hdr.ComputeHistogram(255, int(std::max<std::size_t>(1, m_hdr.GetPixelCount() / 5000)));
-        RebuildDisplay(0.0f);
+    CTaskProgressHost host(progress);
+    const CProgressPulseScope pulse(host);
+    progress.PumpMessages();  // the window is on the screen before the work starts
+    const bool hadPicture = m_hdr.GetWidth() > 0 && m_hdr.GetHeight() > 0;
+    RebuildHistogramAndDisplay();
+    if (hadPicture) {
+        // The view needs its display; Cancel spares the wait for the panes' reduced copies,
+        // which then show no picture until the next command hands them the document.
         if (CMainFrame* frame = MainFrame())
-            frame->SetPaneDocument(this);
+            frame->SetPaneDocument(progress.CheckCancel() ? nullptr : this);
         UpdateAllViews();
     }
     progress.DestroyWindow();
@@ -409,6 +423,7 @@ bool CTonalithDoc::RunAlignFiles(AlignStepContext& context)
 
 void CTonalithDoc::ShowCreatedImage(bool merged, const QString& firstPath)
 {
+    const CRepaintingWork work;
     m_displayDib.Free();
     RebuildDisplay(0.0f);
     if (CMainFrame* frame = MainFrame())

@@ -112,6 +112,8 @@ private:
     void OnResizeHdr();
     void OnSharpenHdr();
     void EmptyDerivedImages();
+    // The derived images emptied, then the histogram and the display made again.
+    void RebuildHistogramAndDisplay();
     bool ReadIntoImage(const QString& path);
     bool WritePreviewBeside(const QString& krvPath);
     void NotifyFrame();

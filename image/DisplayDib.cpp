@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/base/ProgressPulse.h"
 #include "platform/base/SizeLimits.h"
 #include "platform/kit/draw/KitCanvas.h"
 
@@ -27,18 +28,25 @@ void CDisplayDib::Create(int width, int height)
     auto header = std::make_unique<DibInfoHeader>();
     header->biWidth = width;
     header->biHeight = height;
-    std::unique_ptr<std::uint8_t[]> bits(new std::uint8_t[*bytes]());
+    std::unique_ptr<std::uint8_t[]> bits(new std::uint8_t[*bytes]);
     m_pHeader = std::move(header);
     m_pBits = std::move(bits);
     m_nWidth = width;
     m_nHeight = height;
     m_nBitCount = 32;
+    Clear();
 }
 
 void CDisplayDib::Clear()
 {
-    if (m_pBits)
-        std::memset(m_pBits.get(), 0, std::size_t(m_nWidth) * std::size_t(m_nHeight) * 4);
+    if (!m_pBits)
+        return;
+    // Row by row across the threads, with a pulse between bands: a resized picture's bitmap
+    // is hundreds of megabytes, whose first touch alone takes a moment.
+    const std::size_t rowBytes = std::size_t(m_nWidth) * 4;
+    std::uint8_t* bits = m_pBits.get();
+    ParallelForWithPulse(0, m_nHeight, std::size_t(m_nWidth),
+                         [bits, rowBytes](int y) { std::memset(bits + std::size_t(y) * rowBytes, 0, rowBytes); });
 }
 
 void CDisplayDib::Free()

@@ -8,6 +8,7 @@
 
 #include "image/HdrImage.h"
 #include "image/RgbeChannelTable.h"
+#include "platform/base/ProgressPulse.h"
 
 namespace {
 
@@ -184,16 +185,19 @@ void CHdrImage::ToDisplayDib(std::uint8_t* bits, int width, int height, float st
         m_fDisplayMax = m_fDisplayMin + 0.5f;
     const auto table = GammaByteTable(m_decodeTable, m_fGamma, m_fDisplayMin, m_fDisplayMax, stretch);
     const std::uint8_t* pixels = m_pData.get();
-#pragma omp parallel for schedule(dynamic, 16) if (GetPixelCount() >= kParallelPixels)
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* in = pixels + std::size_t(y) * width * 4;
-        std::uint8_t* out = bits + std::size_t(height - 1 - y) * width * 4;
-        for (int x = 0; x < width; ++x, in += 4, out += 4) {
-            out[0] = table(in[2], in[3]);
-            out[1] = table(in[1], in[3]);
-            out[2] = table(in[0], in[3]);
-        }
-    }
+    // In bands with a pulse between: the display of a resized picture can take a second.
+    ParallelForWithPulse(
+        0, height, std::size_t(width),
+        [&](int y) {
+            const std::uint8_t* in = pixels + std::size_t(y) * width * 4;
+            std::uint8_t* out = bits + std::size_t(height - 1 - y) * width * 4;
+            for (int x = 0; x < width; ++x, in += 4, out += 4) {
+                out[0] = table(in[2], in[3]);
+                out[1] = table(in[1], in[3]);
+                out[2] = table(in[0], in[3]);
+            }
+        },
+        GetPixelCount() >= kParallelPixels);
 }
 
 void CHdrImage::ToDisplayRgb(std::uint8_t* out, int width, int height, float stretch)

@@ -52,7 +52,7 @@ CSkinSlider::CSkinSlider(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void CSkinSlider::Notify(int code) { PostHScroll(this, code, m_nPos); }
+void CSkinSlider::Notify(int code) { PostPositionHScroll(this, code, m_nPos); }
 
 void CSkinSlider::SetRange(int min, int max)
 {

@@ -23,7 +23,9 @@ bool CTaskProgressDlg::Create(QWidget* parent)
         m_pOwner->setEnabled(false);
         m_bOwnerDisabled = true;
     }
-    setWindowModality(Qt::ApplicationModal);
+    // Modeless, as its owner is disabled and the long work holds the other windows: a modal
+    // window would make Qt drop the window manager's close of the main window.
+    setWindowModality(Qt::NonModal);
     if (!CSkinDialog::Create(IDD_PROGRESS, m_pOwner)) {
         if (m_bOwnerDisabled && m_pOwner)
             m_pOwner->setEnabled(true);

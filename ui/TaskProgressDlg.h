@@ -1,8 +1,9 @@
 #pragma once
 // The progress window of long operations: status line, percent text, shaded bar and Cancel.
-// While it is shown its owner is disabled and it is application-modal, so nothing can close
-// the main window or replace the document under a running operation; every position update
-// and cancel check pumps pending events, which keeps the program responsive.
+// While it is shown its owner is disabled and the operation is long work (CLongWork), so nothing
+// can close the main window or replace the document under it: what the user does to the other
+// windows waits for its end. Every position update and cancel check pumps pending events, which
+// keeps the program responsive.
 
 #include "platform/qt/LongWork.h"
 #include "ui/ShadedProgressCtrl.h"

@@ -2,8 +2,9 @@
 
 #include <QCoreApplication>
 
-CHScrollEvent::CHScrollEvent(QWidget* sender, int code, int value)
-    : QEvent(EventType()), m_sender(sender), m_code(code), m_value(static_cast<unsigned>(value) & 0xFFFFu)
+CHScrollEvent::CHScrollEvent(QWidget* sender, int code, int value, bool reportsPosition)
+    : QEvent(EventType()), m_sender(sender), m_code(code), m_value(static_cast<unsigned>(value) & 0xFFFFu),
+      m_bReportsPosition(reportsPosition)
 {
 }
 
@@ -13,11 +14,17 @@ QEvent::Type CHScrollEvent::EventType()
     return type;
 }
 
-void PostHScroll(QWidget* sender, int code, int value)
+namespace {
+void Post(QWidget* sender, int code, int value, bool reportsPosition)
 {
     if (!sender || !sender->parentWidget())
         return;
-    QCoreApplication::postEvent(sender->parentWidget(), new CHScrollEvent(sender, code, value));
+    QCoreApplication::postEvent(sender->parentWidget(), new CHScrollEvent(sender, code, value, reportsPosition));
 }
+}  // namespace
+
+void PostHScroll(QWidget* sender, int code, int value) { Post(sender, code, value, false); }
+
+void PostPositionHScroll(QWidget* sender, int code, int value) { Post(sender, code, value, true); }
 
 void PostScrollToParent(QWidget* sender, int code) { PostHScroll(sender, code, 0); }

@@ -8,7 +8,7 @@
 
 class CHScrollEvent : public QEvent {
 public:
-    CHScrollEvent(QWidget* sender, int code, int value);
+    CHScrollEvent(QWidget* sender, int code, int value, bool reportsPosition = false);
 
     static QEvent::Type EventType();
     // Long work holds notifications back and delivers copies once it ends.
@@ -19,6 +19,8 @@ public:
     unsigned Value() const { return m_value; }
     // Null when the sender was destroyed before the event arrived.
     QWidget* Sender() const { return m_sender; }
+    // The control's position as it is now: a newer one with the same code supersedes it.
+    bool ReportsPosition() const { return m_bReportsPosition; }
 
 private:
     CHScrollEvent(const CHScrollEvent&) = default;
@@ -26,9 +28,13 @@ private:
     QPointer<QWidget> m_sender;
     int m_code;
     unsigned m_value;
+    bool m_bReportsPosition;
 };
 
 // Posts the notification to the sender's parent widget; nothing when it has none.
 void PostHScroll(QWidget* sender, int code, int value);
+// The same from a control whose value is its position (a slider): when notifications wait, a
+// newer one with the same code replaces the older.
+void PostPositionHScroll(QWidget* sender, int code, int value);
 // The same with value 0, for controls whose parent reads the state from the control itself.
 void PostScrollToParent(QWidget* sender, int code);

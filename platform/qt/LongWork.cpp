@@ -2,11 +2,13 @@
 
 #include "platform/base/VectorRegisters.h"
 #include "platform/qt/HScrollEvent.h"
+#include "platform/qt/LongWorkHeldInput.h"
 #include "platform/qt/PostedCommand.h"
 
 #include <QApplication>
 #include <QDropEvent>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -70,13 +72,6 @@ bool IsTimerObject(const QObject& object)
     return object.isWidgetType() || qobject_cast<const QTimer*>(&object);
 }
 
-// An event that waits for the end of the work; without an event, the close of a window.
-struct WaitingEvent {
-    QPointer<QObject> receiver;
-    std::unique_ptr<QEvent> event;
-    bool windowWasVisible;
-};
-
 class CLongWorkFilter : public QObject {
 public:
     static CLongWorkFilter& Instance()
@@ -88,29 +83,34 @@ public:
         return *filter;
     }
 
-    void Begin(QWidget* ownWindow)
+    // The work's token, for its End.
+    int Begin(QWidget* ownWindow)
     {
         if (m_depth++ == 0) {
+            m_heldWindows.clear();
             for (QWidget* window : QApplication::topLevelWidgets())
                 m_heldWindows.emplace_back(window);
-            QCoreApplication::instance()->installEventFilter(this);
+            Install();
         }
-        m_ownWindows.emplace_back(ownWindow);
+        m_ownWindows.push_back({++m_nLastToken, ownWindow});
+        return m_nLastToken;
     }
 
-    void End()
+    // Works may end in another order than they began; each gives back its own window.
+    void End(int token)
     {
-        m_ownWindows.pop_back();
-        if (--m_depth > 0)
+        std::erase_if(m_ownWindows, [token](const OwnWindow& own) { return own.token == token; });
+        if (--m_depth > 0 || m_bDelivering)
             return;
-        QCoreApplication::instance()->removeEventFilter(this);
-        m_heldWindows.clear();
-        if (m_waiting.empty())
+        if (m_held.IsEmpty()) {
+            Uninstall();
             return;
+        }
         // Delivered from the event loop, not from inside the code that ended the work.
-        auto waiting = std::make_shared<std::vector<WaitingEvent>>(std::move(m_waiting));
-        m_waiting.clear();
-        PostCommand(this, [waiting] { Deliver(*waiting); });
+        if (!m_bDeliveryPosted) {
+            m_bDeliveryPosted = true;
+            QMetaObject::invokeMethod(this, [this] { Deliver(); }, Qt::QueuedConnection);
+        }
     }
 
     bool IsActive() const { return m_depth > 0; }
@@ -123,22 +123,34 @@ protected:
     {
         // A native window hands its events on to its widgets; they are held there, where it
         // is known whether the window was closed meanwhile.
-        if (watched->isWindowType())
+        if (watched == this || watched->isWindowType())
             return false;
         const QEvent::Type type = event->type();
-        const bool waits = IsWaitingInput(type) || IsProgramEvent(type);
-        if (!waits && !IsDroppedInput(type) && !IsDrag(type) && type != QEvent::Close &&
-            type != QEvent::ShortcutOverride && type != QEvent::Timer)
+        const bool holding = m_depth > 0;  // otherwise what was held is being delivered
+        // An event delivered now, and what its handler sends on, go through.
+        if (!holding && m_nInsideDelivery > 0)
             return false;
         if (type == QEvent::Timer)
-            return IsHeldTimer(*watched);
-        if (!IsHeld(*watched))
+            return holding && IsHeldTimer(*watched);
+        // The program closing its own window (a dialog ending) goes through; the user's close,
+        // which comes from the window manager, waits.
+        if (type == QEvent::Close && !event->spontaneous())
             return false;
-        if (waits) {
-            const QWidget* window = WindowOf(watched);
-            m_waiting.push_back({watched, std::unique_ptr<QEvent>(event->clone()), window && window->isVisible()});
+        const bool input = IsWaitingInput(type) || IsDroppedInput(type);
+        if (!input && !IsProgramEvent(type) && !IsDrag(type) && type != QEvent::Close &&
+            type != QEvent::ShortcutOverride)
+            return false;
+        if (!IsHeld(*watched) || (!holding && !input && type != QEvent::Close && type != QEvent::ShortcutOverride))
+            return false;
+        // A disabled window takes no input, now as later.
+        if (input && watched->isWidgetType() && !static_cast<QWidget*>(watched)->isEnabled())
+            return false;
+        if (IsWaitingInput(type) || IsProgramEvent(type) || IsDragMove(*event)) {
+            Hold(watched, *event);  // past the bound, dropped
             return true;
         }
+        if (IsDroppedInput(type))
+            return holding;
         if (IsDrag(type)) {
             static_cast<QDropEvent*>(event)->ignore();
             return true;
@@ -147,19 +159,41 @@ protected:
             if (!watched->isWidgetType() || !static_cast<QWidget*>(watched)->isWindow())
                 return false;
             event->ignore();
-            m_waiting.push_back({watched, nullptr, true});
+            m_held.HoldClose(watched);
             return true;
         }
-        if (type == QEvent::ShortcutOverride) {
-            // Not taken here, so that a shortcut becomes a Shortcut event, which waits.
-            event->ignore();
-            return true;
-        }
+        // ShortcutOverride: not taken here, so that a shortcut becomes a Shortcut event, which waits.
+        event->ignore();
         return true;
     }
 
 private:
     using QObject::QObject;
+
+    void Install()
+    {
+        if (!m_bInstalled)
+            QCoreApplication::instance()->installEventFilter(this);
+        m_bInstalled = true;
+    }
+
+    void Uninstall()
+    {
+        QCoreApplication::instance()->removeEventFilter(this);
+        m_bInstalled = false;
+        m_heldWindows.clear();
+    }
+
+    void Hold(QObject* watched, const QEvent& event)
+    {
+        const QWidget* window = WindowOf(watched);
+        m_held.Hold(watched, event, window && window->isVisible());
+    }
+
+    static bool IsDragMove(const QEvent& event)
+    {
+        return event.type() == QEvent::MouseMove && static_cast<const QMouseEvent&>(event).buttons() != Qt::NoButton;
+    }
 
     // Timers of the held windows; one not taken fires again later.
     bool IsHeldTimer(const QObject& object) const
@@ -173,27 +207,44 @@ private:
         const QWidget* window = WindowOf(&object);
         if (!window)
             return true;
-        const auto is = [window](const QPointer<QWidget>& w) { return w == window; };
-        if (std::any_of(m_ownWindows.begin(), m_ownWindows.end(), is))
+        if (std::any_of(m_ownWindows.begin(), m_ownWindows.end(),
+                        [window](const OwnWindow& own) { return own.window == window; }))
             return false;
-        return std::any_of(m_heldWindows.begin(), m_heldWindows.end(), is);
+        return std::any_of(m_heldWindows.begin(), m_heldWindows.end(),
+                           [window](const QPointer<QWidget>& w) { return w == window; });
     }
 
-    static void Deliver(std::vector<WaitingEvent>& waiting)
+    // In order, one at a time: input arriving meanwhile queues behind, so a press held during
+    // the work and released after it still clicks. Work that an event starts holds the rest.
+    void Deliver()
     {
-        for (std::size_t i = 0; i < waiting.size(); ++i) {
-            WaitingEvent& w = waiting[i];
-            if (!w.receiver || IsClosedSince(w))
-                continue;
-            if (!w.event) {
-                if (!IsBlockedByModal(*w.receiver))
-                    static_cast<QWidget*>(w.receiver.data())->close();
-                continue;
-            }
-            if (IsPressWithoutRelease(waiting, i) || (IsWaitingInput(w.event->type()) && IsBlockedByModal(*w.receiver)))
-                continue;
-            QCoreApplication::sendEvent(w.receiver, w.event.get());
+        m_bDeliveryPosted = false;
+        m_bDelivering = true;
+        while (!m_held.IsEmpty() && m_depth == 0) {
+            const HeldEvent held = m_held.TakeFirst();
+            ++m_nInsideDelivery;
+            DeliverOne(held);
+            --m_nInsideDelivery;
         }
+        m_bDelivering = false;
+        if (m_depth == 0 && m_held.IsEmpty())
+            Uninstall();
+    }
+
+    static void DeliverOne(const HeldEvent& held)
+    {
+        if (!held.receiver)
+            return;
+        if (IsClosedSince(held))
+            return;
+        if (!held.event) {
+            if (!IsBlockedByModal(*held.receiver))
+                static_cast<QWidget*>(held.receiver.data())->close();
+            return;
+        }
+        if (!IsProgramEvent(held.event->type()) && IsBlockedByModal(*held.receiver))
+            return;
+        QCoreApplication::sendEvent(held.receiver, held.event.get());
     }
 
     // Input goes where the user could have sent it now: not past a modal window.
@@ -209,37 +260,35 @@ private:
         return true;
     }
 
-    static bool IsClosedSince(const WaitingEvent& waiting)
+    static bool IsClosedSince(const HeldEvent& held)
     {
-        const QWidget* window = WindowOf(waiting.receiver);
-        return waiting.windowWasVisible && window && !window->isVisible();
+        const QWidget* window = WindowOf(held.receiver);
+        return held.windowWasVisible && window && !window->isVisible();
     }
 
-    // A button still held down when the work ended gets its release live, before this press
-    // could be delivered: the press alone would leave the control pressed.
-    static bool IsPressWithoutRelease(const std::vector<WaitingEvent>& waiting, std::size_t index)
-    {
-        if (waiting[index].event->type() != QEvent::MouseButtonPress)
-            return false;
-        return std::none_of(waiting.begin() + std::ptrdiff_t(index) + 1, waiting.end(), [&](const WaitingEvent& w) {
-            return w.receiver == waiting[index].receiver && w.event && w.event->type() == QEvent::MouseButtonRelease;
-        });
-    }
+    struct OwnWindow {
+        int token;
+        QPointer<QWidget> window;
+    };
 
     int m_depth = 0;
+    int m_nLastToken = 0;
+    int m_nInsideDelivery = 0;
+    bool m_bInstalled = false;
+    bool m_bDelivering = false;
+    bool m_bDeliveryPosted = false;
     std::vector<QPointer<QWidget>> m_heldWindows;
-    std::vector<QPointer<QWidget>> m_ownWindows;
-    std::vector<WaitingEvent> m_waiting;
+    std::vector<OwnWindow> m_ownWindows;
+    CLongWorkHeldInput m_held;
 };
 }  // namespace
 
-CLongWork::CLongWork(QWidget* ownWindow)
+CLongWork::CLongWork(QWidget* ownWindow) : m_nToken(CLongWorkFilter::Instance().Begin(ownWindow))
 {
-    CLongWorkFilter::Instance().Begin(ownWindow);
     ClearUpperVectorRegisters();
 }
 
-CLongWork::~CLongWork() { CLongWorkFilter::Instance().End(); }
+CLongWork::~CLongWork() { CLongWorkFilter::Instance().End(m_nToken); }
 
 bool CLongWork::IsActive() { return CLongWorkFilter::Instance().IsActive(); }
 
@@ -250,6 +299,9 @@ void CLongWork::PumpMessages()
         return;
     if (filter.m_pumpHook)
         filter.m_pumpHook(++filter.m_pumpCount);
+    // Every event posted so far, also where the event loop would leave some for its next turn
+    // (inside a posted event's handler): what waits is held now, merged with what came before.
+    QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     // Painting leaves the wide registers' upper halves in use; the work's own code would pay.
     ClearUpperVectorRegisters();

@@ -3,13 +3,19 @@
 // the work pumps messages so that windows repaint, and nothing delivered by those pumps may
 // touch what the work reads or writes. While any CLongWork lives, the windows that were open
 // when the outermost one began are held:
-// - clicks, keys, wheel turns, shortcuts and menu picks, and the program's posted notifications
-//   and commands, wait; once the last work ends they are delivered in order, except to windows
-//   closed meanwhile;
-// - a close waits the same way; a drop is refused (the drag shows it cannot land);
-// - their timers fire again later.
+// - clicks, keys, wheel turns, drags, shortcuts and menu picks, and the program's posted
+//   notifications and commands, wait; once the last work ends they are delivered in order,
+//   except to windows closed meanwhile, merged as live input is (see LongWorkHeldInput.h), and
+//   input that arrives before they are all delivered queues behind them;
+// - input to a disabled window is ignored, as it is outside the work;
+// - the window manager's close waits the same way (the program's own close() goes through); a
+//   drop is refused (the drag shows it cannot land); moves without a button are dropped;
+// - the timers of their widgets and of QTimer objects inside them fire again later. Single-shot
+//   timers (QTimer::singleShot) and queued calls (QMetaObject::invokeMethod, queued signals)
+//   are no window's own and run during the work: code of held windows that touches the work's
+//   data uses a QTimer of its own or PostCommand instead.
 // Paint goes on, and so does input to the work's own window (its Cancel) and to windows opened
-// during the work (its messages).
+// during the work (its messages). Works may end in any order.
 
 #include <functional>
 
@@ -29,4 +35,7 @@ public:
     // Tests: runs before every pump with its running number from 1 (0 restarts the count);
     // an empty hook removes it.
     static void SetPumpHookForTests(std::function<void(int pump)> hook);
+
+private:
+    int m_nToken;
 };

@@ -1,5 +1,7 @@
 #include "AppTestSupport.h"
 #include "app/TonalithDoc.h"
+#include "platform/base/ProgressPulse.h"
+#include "platform/qt/LongWork.h"
 #include "platform/qt/Profile.h"
 #include "platform/qt/ProfileKeys.h"
 #include "res/Resource.h"
@@ -8,6 +10,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTest>
 #include <QTimer>
 
 #include <QFileInfo>
@@ -244,4 +247,42 @@ TEST_F(DocumentTest, ViewBatchOnAnEmptyDocumentShowsTheListOverTheNoImagePicture
     EXPECT_TRUE(m_doc.OnCommand(ID_VIEW_BATCH));
     EXPECT_TRUE(seen);
     EXPECT_FALSE(m_doc.IsModified());
+}
+
+// The refresh after the Tone Mapping dialog pumps through its window, which is up from the
+// first pump, and what the user does meanwhile waits for its end.
+TEST_F(DocumentTest, RefreshWithProgressPumpsThroughItsShownWindow)
+{
+    LoadFirstPicture();
+    QWidget other;
+    other.show();
+    int pumps = 0;
+    bool windowShown = false;
+    int keys = 0;
+    struct KeyCount : QObject {
+        int* count;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            *count += e->type() == QEvent::KeyPress ? 1 : 0;
+            return false;
+        }
+    } keyCount;
+    keyCount.count = &keys;
+    other.installEventFilter(&keyCount);
+    SetPulseBandLengthForTests(4);
+    CLongWork::SetPumpHookForTests([&](int) {
+        ++pumps;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            windowShown |= window->isVisible() && window->windowTitle() == QStringLiteral("Please Wait... updating data");
+        QTest::keyClick(&other, Qt::Key_A);
+    });
+    m_doc.RefreshWithProgress();
+    CLongWork::SetPumpHookForTests({});
+    SetPulseBandLengthForTests(0);
+    EXPECT_GT(pumps, 1);  // more than the one before the work
+    EXPECT_TRUE(windowShown);
+    EXPECT_EQ(keys, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(keys, pumps);
+    EXPECT_TRUE(m_doc.m_displayDib.IsValid());
 }

@@ -36,6 +36,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 #include <cstdint>
 #include <cstring>
@@ -70,22 +71,6 @@ bool IsDialogWork(const std::string& work)
 int DialogWorkButton(const std::string& work)
 {
     return work == "quick" ? IDC_TM_QUICK : work == "fine" ? IDC_TM_FINE : work == "full" ? IDC_TM_FULL : IDOK;
-}
-
-bool WritePicture(const QString& path, int width, int height, int seed)
-{
-    std::unique_ptr<std::uint8_t[]> pixels(new std::uint8_t[std::size_t(width) * height * 4]);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            std::uint8_t* p = pixels.get() + (std::size_t(y) * width + x) * 4;
-            p[0] = std::uint8_t(128 + (x * 3 + seed) % 128);
-            p[1] = std::uint8_t(128 + (y * 5 + seed) % 128);
-            p[2] = std::uint8_t(128 + (x + y) % 128);
-            p[3] = std::uint8_t(126 + (x / 16 + y / 16 + seed) % 6);
-        }
-    CHdrImage image;
-    image.AdoptPixels(std::move(pixels), width, height);
-    return image.WriteRadiance(path.toStdString()) == 0;
 }
 
 class ReentryApp : public CTonalithApp {
@@ -199,6 +184,19 @@ private:
             QTest::mouseClick(skin->GetSkinControl(id), Qt::LeftButton);
     }
 
+    // The window manager's close: Qt drops it for a window a modal one blocks, and otherwise
+    // hands the window a spontaneous close.
+    static void CloseAsWindowManager(QWidget* window)
+    {
+        const QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal != window)
+            return;
+        if (QWindow* handle = window->windowHandle()) {
+            QCloseEvent close;
+            QCoreApplication::sendEvent(handle, &close);
+        }
+    }
+
     void DropSecondPicture()
     {
         QMimeData mime;
@@ -228,7 +226,7 @@ private:
                 Command(ID_TONEMAP_HDR, true);
         } else if (m_action == "close") {
             QWidget* window = QApplication::activeModalWidget();
-            (window ? window : Frame())->close();
+            CloseAsWindowManager(window ? window : Frame());
         } else if (m_action == "drop") {
             DropSecondPicture();
         } else if (m_action == "open") {
@@ -320,23 +318,7 @@ private:
         return paths;
     }
 
-    // A set of the dialog's picture with items of its settings, listed in its batch panel as
-    // the user sees it after Add to Batch; the set is the dialog's, so the run reads no source.
-    bool WriteBatchSetOfItems(CToneMapDlg& tone)
-    {
-        const std::string folder = m_batchFolder.toStdString();
-        const std::string setPath = folder + "S";
-        CreateFolderPath(folder);
-        if (!WriteBatchSet(tone, BatchSetFilePath(setPath)))
-            return false;
-        for (int i = 0; i < kBatchItems; ++i)
-            if (!WriteBatchItemFile(NextBatchItemPath(setPath), CaptureBatchItem(tone, tone.m_preview.m_image)))
-                return false;
-        CProfile::WriteProfileString(ProfileKeys::kBatch, ProfileKeys::kPath, m_batchFolder);
-        tone.m_batchSetFile = QString::fromStdString(BatchSetFilePath(setPath));
-        tone.OnViewBatch();
-        return tone.m_pBatchPanel && tone.m_pBatchPanel->m_itemPaths.size() == kBatchItems;
-    }
+    bool WriteBatchSetOfItems(CToneMapDlg& tone) { return ListBatchSetOfItems(tone, m_batchFolder, kBatchItems); }
 
     std::string Check()
     {
@@ -417,7 +399,25 @@ bool WriteBracket(const QString& folder)
     return true;
 }
 
-int AnswerMessages(const std::string& text, unsigned type)
+}  // namespace
+
+bool WritePatternHdr(const QString& path, int width, int height, int seed)
+{
+    std::unique_ptr<std::uint8_t[]> pixels(new std::uint8_t[std::size_t(width) * height * 4]);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* p = pixels.get() + (std::size_t(y) * width + x) * 4;
+            p[0] = std::uint8_t(128 + (x * 3 + seed) % 128);
+            p[1] = std::uint8_t(128 + (y * 5 + seed) % 128);
+            p[2] = std::uint8_t(128 + (x + y) % 128);
+            p[3] = std::uint8_t(126 + (x / 16 + y / 16 + seed) % 6);
+        }
+    CHdrImage image;
+    image.AdoptPixels(std::move(pixels), width, height);
+    return image.WriteRadiance(path.toStdString()) == 0;
+}
+
+int AnswerProgramMessages(const std::string& text, unsigned type)
 {
     // "Save changes?" and the like: no; the merge's "clear the current file?": yes; the rest: OK.
     if (text.rfind("Create new HDR file?", 0) == 0)
@@ -425,7 +425,22 @@ int AnswerMessages(const std::string& text, unsigned type)
     const unsigned buttons = type & 0xFu;
     return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDNO : IDOK;
 }
-}  // namespace
+
+bool ListBatchSetOfItems(CToneMapDlg& tone, const QString& batchFolder, int items)
+{
+    const std::string folder = batchFolder.toStdString();
+    const std::string setPath = folder + "S";
+    CreateFolderPath(folder);
+    if (!WriteBatchSet(tone, BatchSetFilePath(setPath)))
+        return false;
+    for (int i = 0; i < items; ++i)
+        if (!WriteBatchItemFile(NextBatchItemPath(setPath), CaptureBatchItem(tone, tone.m_preview.m_image)))
+            return false;
+    CProfile::WriteProfileString(ProfileKeys::kBatch, ProfileKeys::kPath, batchFolder);
+    tone.m_batchSetFile = QString::fromStdString(BatchSetFilePath(setPath));
+    tone.OnViewBatch();
+    return tone.m_pBatchPanel && int(tone.m_pBatchPanel->m_itemPaths.size()) == items;
+}
 
 const std::vector<std::string>& ReentryWorks()
 {
@@ -448,12 +463,12 @@ std::vector<ReentryOutcome> RunReentryWork(const std::string& work, const QStrin
             report(outcome);
         outcomes.push_back(std::move(outcome));
     };
-    if (!WritePicture(folder + QStringLiteral("/a.hdr"), kWidth, kHeight, 1) ||
-        !WritePicture(folder + QStringLiteral("/b.hdr"), kWidth + 16, kHeight - 8, 2) || !WriteBracket(folder)) {
+    if (!WritePatternHdr(folder + QStringLiteral("/a.hdr"), kWidth, kHeight, 1) ||
+        !WritePatternHdr(folder + QStringLiteral("/b.hdr"), kWidth + 16, kHeight - 8, 2) || !WriteBracket(folder)) {
         finish({work, "-", "-", false, "cannot write the pictures"});
         return outcomes;
     }
-    const MessageBoxHandler previous = SetMessageBoxHandler(AnswerMessages);
+    const MessageBoxHandler previous = SetMessageBoxHandler(AnswerProgramMessages);
     SetPulseBandLengthForTests(kPulseBand);
     // Hundreds of small bands: one thread spends no time gathering a team for each.
     const int threads = GetWorkerThreadCount();

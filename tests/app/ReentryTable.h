@@ -18,6 +18,19 @@ struct ReentryOutcome {
     std::string detail;
 };
 
+class CToneMapDlg;
+
+// A Radiance picture of a pattern that differs with seed; false when it could not be written.
+bool WritePatternHdr(const QString& path, int width, int height, int seed);
+// The program's questions answered as the table does: "Create new HDR file?" yes, the other
+// questions no, messages OK.
+int AnswerProgramMessages(const std::string& text, unsigned type);
+
+// A set of the dialog's picture with `items` items of its settings in batchFolder (ending in a
+// separator), listed in its batch panel as the user sees it after Add to Batch; the set is the
+// dialog's, so a run reads no source.
+bool ListBatchSetOfItems(CToneMapDlg& tone, const QString& batchFolder, int items);
+
 // The works and actions by the names the table prints.
 const std::vector<std::string>& ReentryWorks();
 const std::vector<std::string>& ReentryActions();

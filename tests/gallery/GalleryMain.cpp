@@ -6,11 +6,13 @@
 // times the Tone Mapping dialog's Quick preview; with --bench-process FILE.hdr [--method N] [--16]
 // it times Process and the longest pause of the event loop; with --grab-align DIR --ev E1,E2,... FILE... it
 // runs the Align Files dialog on the pictures; with --bench-reentry it runs the table of long work
-// against what a user does meanwhile; --help lists the options.
+// against what a user does meanwhile; with --bench-long-work it times the long works on big
+// pictures up to the moment the window is ready again; --help lists the options.
 
 #include "GalleryBatch.h"
 #include "GalleryGrab.h"
 #include "GalleryAlign.h"
+#include "GalleryBenchLongWork.h"
 #include "GalleryBenchOpen.h"
 #include "GalleryBenchProcess.h"
 #include "GalleryCreatePage.h"
@@ -267,12 +269,13 @@ const char* const kUsage[] = {
     "  --bench-quick FILE.hdr [--grab DIR] times the Quick preview",
     "  --bench-process FILE.hdr [--method N] [--16]  times Process and the event loop's longest pause",
     "  --bench-reentry                     long work against what a user does meanwhile",
+    "  --bench-long-work                   times long works to the window ready again, and their pauses",
     "  --help                              this list",
 };
 const char* const kKnownOptions[] = {"--grab",         "--grab-main",     "--grab-create", "--grab-align",
                                      "--ev",           "--show-sample",   "--bench-open",  "--bench-quick",
                                      "--bench-process", "--method",       "--16",          "--bench-reentry",
-                                     "--help"};
+                                     "--bench-long-work", "--help"};
 
 void PrintUsage(std::FILE* stream)
 {
@@ -307,6 +310,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         if ((std::string_view(argv[i]) == "--bench-open" || std::string_view(argv[i]) == "--bench-quick" ||
              std::string_view(argv[i]) == "--bench-process" || std::string_view(argv[i]) == "--bench-reentry" ||
+             std::string_view(argv[i]) == "--bench-long-work" ||
              std::string_view(argv[i]) == "--grab-align") &&
             qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -362,6 +366,8 @@ int main(int argc, char** argv)
     };
     if (args.contains(QStringLiteral("--bench-reentry")))
         return BenchReentry();
+    if (args.contains(QStringLiteral("--bench-long-work")))
+        return BenchLongWork();
     for (const auto& option : options) {
         const qsizetype at = args.indexOf(QString::fromLatin1(option.option));
         if (at < 0)

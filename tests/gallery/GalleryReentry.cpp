@@ -1,5 +1,6 @@
 #include "GalleryReentry.h"
 
+#include "GalleryReentryHeldInput.h"
 #include "ReentryTable.h"
 
 #include <QSettings>
@@ -21,14 +22,16 @@ int BenchReentry()
     QSettings().clear();
     int cases = 0;
     int failures = 0;
+    const auto print = [&](const ReentryOutcome& outcome) {
+        ++cases;
+        failures += outcome.passed ? 0 : 1;
+        std::printf("%s %s %s %s%s%s\n", outcome.work.c_str(), outcome.action.c_str(), outcome.moment.c_str(),
+                    outcome.passed ? "ok" : "FAILED", outcome.detail.empty() ? "" : ": ", outcome.detail.c_str());
+        std::fflush(stdout);
+    };
     for (const std::string& work : ReentryWorks())
-        RunReentryWork(work, pictures.path(), [&](const ReentryOutcome& outcome) {
-            ++cases;
-            failures += outcome.passed ? 0 : 1;
-            std::printf("%s %s %s %s%s%s\n", outcome.work.c_str(), outcome.action.c_str(), outcome.moment.c_str(),
-                        outcome.passed ? "ok" : "FAILED", outcome.detail.empty() ? "" : ": ", outcome.detail.c_str());
-            std::fflush(stdout);
-        });
+        RunReentryWork(work, pictures.path(), print);
+    RunHeldInputRows(print);
     std::printf("cases=%d failures=%d\n", cases, failures);
     return failures == 0 ? 0 : 1;
 }

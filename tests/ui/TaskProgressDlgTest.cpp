@@ -72,7 +72,7 @@ TEST(TaskProgressDlgTest, CreateAppliesStoredRangeTitleAndStartPosition)
     EXPECT_EQ(high, 20);
     EXPECT_EQ(dialog.m_progress.GetPos(), 10);
     EXPECT_EQ(dialog.m_progress.parentWidget(), &dialog);
-    EXPECT_EQ(dialog.windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(dialog.windowModality(), Qt::NonModal);
     dialog.SetStatus(QStringLiteral("Reading a.jpg"));
     EXPECT_EQ(GetWindowText(dialog.GetDlgItem(IDC_PROGRESS_STATUS)), QStringLiteral("Reading a.jpg"));
 }

@@ -57,11 +57,12 @@ void CToneMapDlg::OnSample()
 
     m_samples.emplace_back(sample);
     sample->setWindowTitle(QStringLiteral("Sample #%1").arg(m_samples.size()));
+    // Before the pump: a second click it delivers finds this sample taken.
+    m_bSameAsLastSample = 1;
     QPointer<CSampleWnd> alive(sample);
     QCoreApplication::processEvents();
     if (alive)
         alive->BeginDrag();
-    m_bSameAsLastSample = 1;
 }
 
 QByteArray CToneMapDlg::StoreSnapshot()

@@ -4,16 +4,20 @@
 #include "QtTestApp.h"
 #include "platform/qt/HScrollEvent.h"
 #include "platform/qt/LongWork.h"
+#include "platform/qt/LongWorkHeldInput.h"
 #include "platform/qt/PostedCommand.h"
 
 #include <QCoreApplication>
 #include <QMimeData>
+#include <QWheelEvent>
 #include <QPushButton>
+#include <QWindow>
 #include <QTest>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -57,7 +61,8 @@ TEST_F(LongWorkTest, ClicksAndPostedCommandsWaitForTheEndAndKeepTheirOrder)
 TEST_F(LongWorkTest, AClosedWindowGetsNothingThatWaitedAfterTheClose)
 {
     Work([this] {
-        m_window.close();
+        QCloseEvent close;  // from the window manager, as Qt hands it on
+        QCoreApplication::sendEvent(m_window.windowHandle(), &close);
         QTest::mouseClick(&m_button, Qt::LeftButton);
     });
     EXPECT_TRUE(m_window.isVisible());  // the close waited for the work
@@ -122,4 +127,124 @@ TEST_F(LongWorkTest, APumpOutsideLongWorkDeliversNothing)
     EXPECT_EQ(m_log, "");
     QCoreApplication::processEvents();
     EXPECT_EQ(m_log, "command;");
+}
+
+namespace {
+// Counts what reaches it, and sums the wheel's turns.
+struct Recorder : QWidget {
+    int wheels = 0;
+    int angle = 0;
+    std::vector<std::pair<int, unsigned>> reports;
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::Wheel) {
+            ++wheels;
+            angle += static_cast<QWheelEvent*>(e)->angleDelta().y();
+        }
+        if (e->type() == CHScrollEvent::EventType()) {
+            const auto* report = static_cast<CHScrollEvent*>(e);
+            reports.emplace_back(report->Code(), report->Value());
+        }
+        return QWidget::event(e);
+    }
+};
+
+void TurnWheel(QWidget& target, int delta)
+{
+    QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&target, &wheel);
+}
+}  // namespace
+
+TEST_F(LongWorkTest, WheelTurnsHeldInARowArriveAsOneTurnOfTheirSum)
+{
+    Recorder target;
+    target.show();
+    Work([&] {
+        for (int i = 0; i < 1000; ++i)
+            TurnWheel(target, i % 4 == 3 ? -120 : 120);
+    });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(target.wheels, 1);
+    EXPECT_EQ(target.angle, 500 * 120);
+}
+
+TEST_F(LongWorkTest, ANewerPositionOfAControlReplacesTheOneWaitingOtherNotificationsAllArrive)
+{
+    Recorder parent;
+    parent.show();
+    QWidget slider(&parent);
+    QWidget other(&parent);
+    Work([&] {
+        for (int pos = 1; pos <= 5; ++pos) {
+            PostPositionHScroll(&slider, 1, pos);  // a key's step
+            PostPositionHScroll(&slider, 8, pos);  // its release: a render each
+            PostHScroll(&other, 8, pos);
+        }
+        QCoreApplication::processEvents();
+    });
+    QCoreApplication::processEvents();
+    // The slider's last step and release, each where it came; the other control's every one.
+    const std::vector<std::pair<int, unsigned>> expected = {{8, 1}, {8, 2}, {8, 3}, {8, 4}, {1, 5}, {8, 5}, {8, 5}};
+    EXPECT_EQ(parent.reports, expected);
+}
+
+TEST_F(LongWorkTest, HeldInputIsBoundedYetKeepsItsFirstEvents)
+{
+    Work([&] {
+        for (std::size_t i = 0; i < CLongWorkHeldInput::kMaxInput + 50; ++i) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+            QCoreApplication::sendEvent(&m_button, &key);
+        }
+        QTest::mouseClick(&m_button, Qt::LeftButton);  // past the bound: dropped
+    });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_log, "end;");
+}
+
+TEST_F(LongWorkTest, APressHeldDuringTheWorkAndReleasedAfterItClicks)
+{
+    Work([this] { QTest::mousePress(&m_button, Qt::LeftButton); });
+    QTest::mouseRelease(&m_button, Qt::LeftButton);  // before the held press is delivered
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_log, "end;click;");
+}
+
+TEST_F(LongWorkTest, WorksEndingOutOfOrderEachGiveBackTheirOwnWindow)
+{
+    QWidget first, second;
+    QPushButton cancelFirst(&first), cancelSecond(&second);
+    first.show();
+    second.show();
+    QObject::connect(&cancelFirst, &QPushButton::clicked, [this] { m_log += "first;"; });
+    QObject::connect(&cancelSecond, &QPushButton::clicked, [this] { m_log += "second;"; });
+    std::optional<CLongWork> outer(std::in_place, &first);
+    std::optional<CLongWork> inner(std::in_place, &second);
+    outer.reset();  // the batch run ends its two this way
+    CLongWork::SetPumpHookForTests([&](int) {
+        QTest::mouseClick(&cancelSecond, Qt::LeftButton);
+        QTest::mouseClick(&cancelFirst, Qt::LeftButton);
+    });
+    CLongWork::PumpMessages();
+    CLongWork::SetPumpHookForTests({});
+    EXPECT_EQ(m_log, "second;");  // the running work's Cancel answers; the other window is held
+    inner.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_log, "second;first;");
+}
+
+TEST_F(LongWorkTest, InputToADisabledWindowIsIgnoredAsOutsideTheWork)
+{
+    m_window.setEnabled(false);
+    Work([this] { QTest::mouseClick(&m_button, Qt::LeftButton); });
+    m_window.setEnabled(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_log, "end;");
+}
+
+TEST_F(LongWorkTest, TheProgramClosingItsOwnWindowDuringTheWorkIsNotHeld)
+{
+    Work([this] { m_window.close(); });
+    EXPECT_FALSE(m_window.isVisible());
 }

@@ -12,6 +12,7 @@
 
 #include <QLineEdit>
 #include <QPointer>
+#include <QCoreApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -181,7 +182,9 @@ TEST_F(ToneMapDlgTest, ShiftCtrlClickOnHumanEyeSelectsTheHiddenMethod)
     for (int id : {IDC_TM_EYE_CATCHING, IDC_TM_HUMAN_EYE})
         EXPECT_FALSE(Button(id)->GetCheck());
 
+    // The first click's render held notifications; this click acts once they were delivered.
     QTest::mouseClick(Button(IDC_TM_HUMAN_EYE), Qt::LeftButton, Qt::ShiftModifier);
+    QCoreApplication::processEvents();
     EXPECT_EQ(m_dialog.m_nMethod, METHOD_HUMAN_EYE);
 }
 

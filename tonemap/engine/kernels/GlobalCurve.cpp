@@ -33,6 +33,7 @@ LuminanceStats MeasureLuminanceValues(const float* y, std::size_t n)
         stats.minimum = lo;
         for (std::ptrdiff_t i = 0; i < count; ++i)
             stats.logSum += logs[std::size_t(i)];
+        ProgressPulse();  // a big picture takes a hundred stretches
     }
     return stats;
 }

@@ -1,0 +1,187 @@
+#include "GalleryReentryHeldInput.h"
+
+#include "image/HdrImage.h"
+#include "platform/base/Parallel.h"
+#include "platform/base/ProgressPulse.h"
+#include "platform/qt/LongWork.h"
+#include "platform/qt/WinConstants.h"
+#include "res/Resource.h"
+#include "tonemap/dialog/ToneMapDlg.h"
+#include "ui/TaskProgressDlg.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace {
+constexpr int kWidth = 96;
+constexpr int kHeight = 64;
+constexpr int kPulseBand = 8;
+constexpr int kSettleTurns = 20;
+constexpr int kKeyTaps = 5;
+constexpr int kWheelTurns = 1000;
+
+// The dialog over a small picture; Full's picture opens in no other program.
+class RowDialog : public CToneMapDlg {
+public:
+    explicit RowDialog(CHdrImage& source)
+    {
+        m_pSourceHdr = &source;
+        Create(IDD_TONEMAP, nullptr);
+        KillTimer(0);
+        connect(this, &CToneMapDlg::RenderFinished, this, [this](int) { ++m_renders; });
+        Settle();
+    }
+    ~RowDialog() override { DestroyWindow(); }
+
+    static void Settle()
+    {
+        for (int i = 0; i < kSettleTurns; ++i)
+            QApplication::processEvents();
+    }
+    // Runs a render with during() at its first pump; the renders that follow it, once settled.
+    int RendersAfter(int button, const std::function<void()>& during, const std::function<void()>& after = {})
+    {
+        CLongWork::SetPumpHookForTests([&](int pump) {
+            if (pump == 1)
+                during();
+        });
+        QTest::mouseClick(GetSkinControl(button), Qt::LeftButton);
+        CLongWork::SetPumpHookForTests({});
+        const int first = m_renders;
+        if (after)
+            after();
+        Settle();
+        return m_renders - first;
+    }
+
+    int m_renders = 0;
+
+protected:
+    bool OpenWithDesktop(const QString&) override { return true; }
+};
+
+void MakeSmallPicture(CHdrImage& image)
+{
+    std::unique_ptr<std::uint8_t[]> pixels(new std::uint8_t[std::size_t(kWidth) * kHeight * 4]);
+    for (int i = 0; i < kWidth * kHeight; ++i) {
+        std::uint8_t* p = pixels.get() + std::size_t(i) * 4;
+        p[0] = std::uint8_t(128 + i % 128);
+        p[1] = std::uint8_t(128 + (i / kWidth) % 128);
+        p[2] = std::uint8_t(128 + (i * 7) % 128);
+        p[3] = std::uint8_t(126 + i % 5);
+    }
+    image.AdoptPixels(std::move(pixels), kWidth, kHeight);
+}
+
+// Counts the wheel events that reach a widget and sums their turns.
+class WheelCount : public QObject {
+public:
+    explicit WheelCount(QObject* target) { target->installEventFilter(this); }
+    int events = 0;
+    int angle = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Wheel) {
+            ++events;
+            angle += static_cast<QWheelEvent*>(event)->angleDelta().y();
+        }
+        return false;
+    }
+};
+
+ReentryOutcome Row(const char* work, const char* action, bool passed, const std::string& detail)
+{
+    return {work, action, "first", passed, passed ? std::string() : detail};
+}
+
+ReentryOutcome SliderKeys(CHdrImage& picture)
+{
+    RowDialog dialog(picture);
+    QWidget* slider = dialog.GetSkinControl(IDC_TM_ROW1_SLIDER);
+    const int renders = dialog.RendersAfter(IDC_TM_QUICK, [slider] {
+        for (int i = 0; i < kKeyTaps; ++i)
+            QTest::keyClick(slider, Qt::Key_Right);
+    });
+    return Row("quick", "slider-keys", renders >= 1 && renders <= 2,
+               std::to_string(renders) + " renders after five key taps, live two at most");
+}
+
+ReentryOutcome WheelTurns(CHdrImage& picture)
+{
+    RowDialog dialog(picture);
+    WheelCount count(&dialog);
+    dialog.RendersAfter(IDC_TM_QUICK, [&dialog] {
+        const QPointF at(dialog.width() / 2.0, dialog.height() / 2.0);
+        for (int i = 0; i < kWheelTurns; ++i) {
+            QWheelEvent wheel(at, dialog.mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(&dialog, &wheel);
+        }
+    });
+    return Row("quick", "wheel-1000", count.events == 1 && count.angle == kWheelTurns * 120,
+               std::to_string(count.events) + " wheel events with " + std::to_string(count.angle) + " in all");
+}
+
+ReentryOutcome PreviewClicks(CHdrImage& picture)
+{
+    RowDialog dialog(picture);
+    dialog.OnQuick();
+    QWidget* preview = &dialog.m_preview;
+    dialog.RendersAfter(IDC_TM_FULL, [preview] {
+        QTest::mouseClick(preview, Qt::LeftButton, {}, QPoint(20, 20));
+        QTest::mouseClick(preview, Qt::LeftButton, {}, QPoint(20, 20));
+    });
+    const std::size_t samples = dialog.m_samples.size();
+    return Row("full", "preview-clicks", samples == 1, std::to_string(samples) + " samples from two clicks");
+}
+
+ReentryOutcome PressReleasedAfter(CHdrImage& picture)
+{
+    RowDialog dialog(picture);
+    QWidget* quick = dialog.GetSkinControl(IDC_TM_QUICK);
+    const int renders = dialog.RendersAfter(
+        IDC_TM_QUICK, [quick] { QTest::mousePress(quick, Qt::LeftButton); },
+        [quick] { QTest::mouseRelease(quick, Qt::LeftButton); });
+    return Row("quick", "press-release-after", renders == 1,
+               std::to_string(renders) + " renders from a click pressed during the work");
+}
+
+// As the batch run: its own work begins, then its progress window's; its own ends first.
+ReentryOutcome WorksOutOfOrder(CHdrImage& picture)
+{
+    RowDialog dialog(picture);
+    std::optional<CLongWork> run(std::in_place);
+    CTaskProgressDlg progress(QStringLiteral("Batch"));
+    progress.Create(&dialog);
+    run.reset();
+    CLongWork::SetPumpHookForTests([&progress](int) { QTest::mouseClick(progress.GetSkinControl(IDCANCEL), Qt::LeftButton); });
+    const bool cancelled = progress.CheckCancel();
+    CLongWork::SetPumpHookForTests({});
+    progress.DestroyWindow();
+    return Row("batch", "works-out-of-order", cancelled, "the running work's Cancel was held");
+}
+}  // namespace
+
+std::vector<ReentryOutcome> RunHeldInputRows(const std::function<void(const ReentryOutcome&)>& report)
+{
+    SetPulseBandLengthForTests(kPulseBand);
+    const int threads = GetWorkerThreadCount();
+    SetWorkerThreadCount(1);
+    CHdrImage picture;
+    MakeSmallPicture(picture);
+    std::vector<ReentryOutcome> outcomes;
+    for (auto row : {SliderKeys, WheelTurns, PreviewClicks, PressReleasedAfter, WorksOutOfOrder}) {
+        outcomes.push_back(row(picture));
+        report(outcomes.back());
+    }
+    SetWorkerThreadCount(threads);
+    SetPulseBandLengthForTests(0);
+    return outcomes;
+}
