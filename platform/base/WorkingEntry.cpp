@@ -14,6 +14,7 @@
 namespace {
 constexpr char kEntryPrefix[] = ".halvora-work-";
 constexpr char kRecordMark[] = "halvora working entry";
+constexpr char kRecordEnd[] = "end";  // a record without it was cut short
 constexpr char kLockName[] = "lock";
 constexpr char kRecordName[] = "record";
 constexpr char kRecordDraftName[] = "record.new";
@@ -80,6 +81,21 @@ bool RemoveName(const std::string& path, bool folder)
 {
     const int result = folder ? ::rmdir(path.c_str()) : ::unlink(path.c_str());
     return result == 0 || errno == ENOENT;
+}
+
+// The entry's record; while there is none yet, its first draft (a program killed before the
+// draft took the record's name), which Adopt takes only when whole.
+std::vector<std::string> ReadRecord(const std::string& entry)
+{
+    std::vector<std::uint8_t> bytes;
+    for (const char* name : {kRecordName, kRecordDraftName}) {
+        const SmallFileRead read = ReadSmallRegularFile(entry + "/" + name, kMaxRecordBytes, bytes);
+        if (read == SmallFileRead::kRead)
+            return SplitLines(bytes);
+        if (read != SmallFileRead::kCannotOpen || errno != ENOENT)
+            return {};
+    }
+    return {};
 }
 
 // Our entry folder: a real folder of this user.
@@ -194,6 +210,7 @@ bool CWorkingEntry::WriteRecord(const std::vector<std::string>& lines)
         }
         text += line + "\n";
     }
+    text += std::string(kRecordEnd) + "\n";
     const std::string draft = File(kRecordDraftName);
     const int fd = ::open(draft.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
@@ -247,18 +264,15 @@ bool CWorkingEntry::Adopt(const std::string& folder, const std::string& name, co
     int lockFd = -1;
     if (!TakeLockIfFree(path + "/" + kLockName, lockFd))
         return false;
-    std::vector<std::uint8_t> bytes;
-    const bool read =
-        ReadSmallRegularFile(path + "/" + kRecordName, kMaxRecordBytes, bytes) == SmallFileRead::kRead;
-    std::vector<std::string> lines = read ? SplitLines(bytes) : std::vector<std::string>();
-    if (lines.size() < 2 || lines[0] != kRecordMark || lines[1] != KindLine(kind)) {
+    const std::vector<std::string> lines = ReadRecord(path);
+    if (lines.size() < 3 || lines[0] != kRecordMark || lines[1] != KindLine(kind) || lines.back() != kRecordEnd) {
         if (lockFd >= 0)
             ::close(lockFd);
         return false;
     }
     m_path = path;
     m_kind = kind;
-    m_lines.assign(lines.begin() + 2, lines.end());
+    m_lines.assign(lines.begin() + 2, lines.end() - 1);
     m_lockFd = lockFd;
     return true;
 }

@@ -2,9 +2,12 @@
 // A hidden working folder the program makes beside the files it works on: a save's temporary,
 // a batch set's stage. It is known as the program's own by its record, never by its name: a
 // ".halvora-work-XXXXXX" folder holding "lock" (held while the program that made it runs) and
-// "record" (a first line of our own, the entry's kind, then lines for that kind). The record
-// names every file and folder the entry may hold; cleaning up removes exactly those. A folder
-// or file without such a record is never touched, whatever it is called.
+// "record" (a first line of our own, the entry's kind, lines for that kind and a last line
+// that says it is whole). The record names every file and folder the entry may hold; cleaning
+// up removes exactly those. A folder or file without such a record is never touched, whatever
+// it is called. Two short moments leave an empty-looking folder a kill would strand: between
+// making the folder and writing its first record, and between removing the record and the
+// folder; such a folder holds nothing of the user's and is left alone.
 
 #include <functional>
 #include <string>
