@@ -5,6 +5,7 @@
 #include "tonemap/batch/BatchFolderLock.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -49,6 +50,17 @@ bool MoveFile(const std::string& from, const std::string& to, bool replace)
         return false;
     }
     return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+// A save killed between its last two steps leaves its folder empty and without a record; in
+// the stage, which only this program writes, such a folder is ours and may go (a folder that
+// holds anything stays).
+void RemoveEmptyFolders(const std::string& folder)
+{
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        if (it->is_directory(error) && !it->is_symlink(error))
+            ::rmdir(it->path().c_str());
 }
 
 // One move between places: "folder/S.bc1" to "old/S.bc1".
@@ -168,6 +180,7 @@ public:
         if (!m_entry.IsOpen())
             return true;
         RemoveAbandonedSaves(NewFolder());
+        RemoveEmptyFolders(NewFolder());
         return m_entry.Remove([&steps](int) {
             steps.Next();
             return true;

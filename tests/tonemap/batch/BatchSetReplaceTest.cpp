@@ -45,7 +45,7 @@ constexpr int TakeOverStep(const SetCase& set)
 }
 constexpr int kTakeOverStep = TakeOverStep(kHdrSet);
 
-std::string SetFileBytes(bool hdr, const std::string& storedPath)
+std::string WrittenSetFile(bool hdr, const std::string& storedPath)
 {
     BatchSetRecord record;
     record.mode = hdr ? kBatchSetHdr : kBatchSetPicture;
@@ -60,6 +60,16 @@ std::string SetFileBytes(bool hdr, const std::string& storedPath)
         return {};
     const auto bytes = ReadFileBytes(scratch.File("S.batch"));
     return std::string(bytes.begin(), bytes.end());
+}
+
+// The set file's bytes, written once for each kind (the kill table asks for them often).
+std::string SetFileBytes(bool hdr, const std::string& storedPath)
+{
+    static std::map<std::pair<bool, std::string>, std::string> written;
+    auto [at, isNew] = written.try_emplace({hdr, storedPath});
+    if (isNew)
+        at->second = WrittenSetFile(hdr, storedPath);
+    return at->second;
 }
 
 Files OldSet(const SetCase& set)
