@@ -184,7 +184,7 @@ bool CWorkingEntry::Create(const std::string& folder, const std::string& kind, c
     m_path = pattern;
     m_kind = kind;
     m_lockFd = ::open(File(kLockName).c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (m_lockFd >= 0 && ::flock(m_lockFd, LOCK_EX | LOCK_NB) == 0 && WriteRecord(lines))
+    if (m_lockFd >= 0 && ::flock(m_lockFd, LOCK_EX | LOCK_NB) == 0 && WriteRecord(lines, false))
         return true;
     const int error = errno;
     ::unlink(File(kRecordDraftName).c_str());
@@ -197,10 +197,10 @@ bool CWorkingEntry::Create(const std::string& folder, const std::string& kind, c
 
 bool CWorkingEntry::Rewrite(const std::vector<std::string>& lines)
 {
-    return IsOpen() && WriteRecord(lines);
+    return IsOpen() && WriteRecord(lines, true);
 }
 
-bool CWorkingEntry::WriteRecord(const std::vector<std::string>& lines)
+bool CWorkingEntry::WriteRecord(const std::vector<std::string>& lines, bool synced)
 {
     std::string text = std::string(kRecordMark) + "\n" + KindLine(m_kind) + "\n";
     for (const std::string& line : lines) {
@@ -215,8 +215,9 @@ bool CWorkingEntry::WriteRecord(const std::vector<std::string>& lines)
     const int fd = ::open(draft.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
-    // Synced before it takes the record's name, so the record is the old one or this one whole.
-    bool ok = WriteWhole(fd, text) && ::fsync(fd) == 0;
+    // A rewrite is synced before it takes the record's name, so after a crash the record is the
+    // old one or this one whole; a first record lost to a crash costs only a leftover folder.
+    bool ok = WriteWhole(fd, text) && (!synced || ::fsync(fd) == 0);
     const int error = errno;
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::rename(draft.c_str(), File(kRecordName).c_str()) == 0;

@@ -46,7 +46,8 @@ public:
 
     // Makes the entry in folder, holds its lock and writes its record; false (errno set, nothing left).
     bool Create(const std::string& folder, const std::string& kind, const std::vector<std::string>& lines);
-    // Replaces the record's lines whole: written beside it, synced, renamed over it.
+    // Replaces the record's lines whole: written beside it, synced, renamed over it (the first
+    // record is not synced: losing it to a crash leaves only a folder behind, never data).
     bool Rewrite(const std::vector<std::string>& lines);
     // Removes the files and folders the record names, then the record, the lock and the entry;
     // false (the entry kept, its record still there) when something would not go.
@@ -63,7 +64,7 @@ public:
     bool Adopt(const std::string& folder, const std::string& name, const std::string& kind);
 
 private:
-    bool WriteRecord(const std::vector<std::string>& lines);
+    bool WriteRecord(const std::vector<std::string>& lines, bool synced);
     void Release();
 
     std::string m_path;

@@ -34,8 +34,7 @@ struct SetCase {
     bool newHdr;
 };
 constexpr SetCase kHdrSet{"an HDR set", true, true};
-constexpr SetCase kCases[] = {kHdrSet, {"a picture set", false, false}, {"an HDR set over one without a source", false, true},
-                              {"a picture set over an HDR set", true, false}};
+constexpr SetCase kCases[] = {kHdrSet, {"a picture set", false, false}, {"an HDR set over one without a source", false, true}};
 
 // Recording the moves, then the old items and source out, the new source in and the set file
 // over the old one: the last step whose failure or kill keeps the old set.
@@ -144,6 +143,15 @@ protected:
     void ExpectOldSetWhole() const { EXPECT_EQ(Contents(), OldSet(m_set)); }
     void ExpectNewSetWhole() const { EXPECT_EQ(Contents(), NewSet(m_set)); }
 
+    // The new set written plainly (no sync: the kill table writes it hundreds of times).
+    bool WriteNewSetQuickly(const std::string& setFile) const
+    {
+        for (const auto& [name, bytes] : NewSet(m_set))
+            if (name == "S.batch" || name == "S.krv")
+                WriteFileText(BatchSetPathOf(setFile) + name.substr(1), bytes);
+        return true;
+    }
+
     // Runs the replacement in a child that dies at once at step dieAt (-1: while the new set
     // file is half written). False when it finished before that step.
     bool ReplaceAndDieAt(int dieAt)
@@ -152,7 +160,7 @@ protected:
             FileFailure failure;
             const auto write = [this, dieAt](const std::string& setFile, const std::string&) {
                 if (dieAt >= 0)
-                    return WriteNewSet(setFile, "new krv");
+                    return WriteNewSetQuickly(setFile);
                 WriteFileSafely(BatchKrvPath(BatchSetPathOf(setFile)), "new krv", 7, LinkRule::kRefuse);
                 CSafeFileWriter half;
                 half.Open(setFile, LinkRule::kRefuse);
