@@ -140,9 +140,15 @@ public:
         stage.m_folder = folder;
         StagePlan plan;
         plan.setName = setName;
-        return stage.m_entry.Create(folder, kStageKind, RecordLines(plan)) &&
-               ::mkdir(stage.m_entry.File(kNewFolder).c_str(), 0700) == 0 &&
-               ::mkdir(stage.m_entry.File(kOldFolder).c_str(), 0700) == 0;
+        if (!stage.m_entry.Create(folder, kStageKind, RecordLines(plan)))
+            return false;
+        if (::mkdir(stage.m_entry.File(kNewFolder).c_str(), 0700) == 0 &&
+            ::mkdir(stage.m_entry.File(kOldFolder).c_str(), 0700) == 0)
+            return true;
+        const int error = errno;
+        stage.m_entry.Remove();
+        errno = error;
+        return false;
     }
     Stage() = default;
 
@@ -321,8 +327,6 @@ bool ReplaceBatchSet(const std::string& setPath, const BatchSetWriter& writeNewS
     Stage stage;
     if (!Stage::Create(place.folder, place.name, stage)) {
         failure = {FileProblemFromErrno(errno, true), place.folder, errno};
-        CFileSteps quiet({});
-        stage.Remove(quiet);
         return false;
     }
     CFileSteps steps(stepHook);
