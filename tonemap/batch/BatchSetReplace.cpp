@@ -5,9 +5,9 @@
 #include "tonemap/batch/BatchFolderLock.h"
 
 #include <cerrno>
-#include <filesystem>
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
