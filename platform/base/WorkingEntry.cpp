@@ -18,6 +18,9 @@ constexpr char kRecordEnd[] = "end";  // a record without it was cut short
 constexpr char kLockName[] = "lock";
 constexpr char kRecordName[] = "record";
 constexpr char kRecordDraftName[] = "record.new";
+// An entry's record moves out beside its folder, under the folder's name and this, just before
+// the folder goes: a removal cut short there is still recognised and finished.
+constexpr char kLeavingSuffix[] = ".gone";
 constexpr char kFileTag[] = "file ";
 constexpr char kFolderTag[] = "folder ";
 constexpr std::size_t kMaxRecordBytes = 64 * 1024;
@@ -83,19 +86,48 @@ bool RemoveName(const std::string& path, bool folder)
     return result == 0 || errno == ENOENT;
 }
 
-// The entry's record; while there is none yet, its first draft (a program killed before the
-// draft took the record's name), which Adopt takes only when whole.
-std::vector<std::string> ReadRecord(const std::string& entry)
+std::vector<std::string> ReadLines(const std::string& path, SmallFileRead& read)
 {
     std::vector<std::uint8_t> bytes;
-    for (const char* name : {kRecordName, kRecordDraftName}) {
-        const SmallFileRead read = ReadSmallRegularFile(entry + "/" + name, kMaxRecordBytes, bytes);
-        if (read == SmallFileRead::kRead)
-            return SplitLines(bytes);
-        if (read != SmallFileRead::kCannotOpen || errno != ENOENT)
-            return {};
-    }
-    return {};
+    read = ReadSmallRegularFile(path, kMaxRecordBytes, bytes);
+    return read == SmallFileRead::kRead ? SplitLines(bytes) : std::vector<std::string>();
+}
+
+// The entry's record; while there is none yet, its first draft (a program killed before the
+// draft took the record's name), which counts only when whole.
+std::vector<std::string> ReadRecord(const std::string& entry)
+{
+    SmallFileRead read;
+    std::vector<std::string> lines = ReadLines(entry + "/" + kRecordName, read);
+    if (read == SmallFileRead::kCannotOpen && errno == ENOENT)
+        lines = ReadLines(entry + "/" + kRecordDraftName, read);
+    return lines;
+}
+
+// Our mark, the kind, and the last line that says the record is whole.
+bool IsWholeRecord(const std::vector<std::string>& lines, const std::string& kind)
+{
+    return lines.size() >= 3 && lines[0] == kRecordMark && lines[1] == KindLine(kind) && lines.back() == kRecordEnd;
+}
+
+bool EndsWith(const std::string& text, const char* tail)
+{
+    const std::size_t length = std::strlen(tail);
+    return text.size() > length && text.compare(text.size() - length, length, tail) == 0;
+}
+
+// Finishes a removal cut short once the record had moved out: the emptied folder, then the record.
+void FinishLeaving(const std::string& folder, const std::string& name, const std::string& kind)
+{
+    const std::string record = folder + "/" + name;
+    struct stat st {};
+    SmallFileRead read;
+    if (::lstat(record.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
+        !IsWholeRecord(ReadLines(record, read), kind))
+        return;
+    const std::string entry = record.substr(0, record.size() - std::strlen(kLeavingSuffix));
+    if (RemoveName(entry, true))
+        ::unlink(record.c_str());
 }
 
 // Our entry folder: a real folder of this user.
@@ -243,12 +275,15 @@ bool CWorkingEntry::Remove(const FileStepHook& hook)
     for (const std::string& folder : contents.folders)
         if (!steps.Next() || !RemoveName(File(folder), true))
             return false;
-    // The lock goes before the record: an entry cut short here still has its record and is
-    // finished by the next look; one without a record would never be recognised again.
-    for (const char* name : {kRecordDraftName, kLockName, kRecordName})
+    // The lock goes before the record, and the record leaves last, to beside the folder: a
+    // removal cut short anywhere leaves a record the next look recognises and finishes by.
+    for (const char* name : {kRecordDraftName, kLockName})
         if (!steps.Next() || !RemoveName(File(name), false))
             return false;
-    if (!steps.Next() || !RemoveName(m_path, true))
+    const std::string leaving = m_path + kLeavingSuffix;
+    if (!steps.Next() || (::rename(File(kRecordName).c_str(), leaving.c_str()) != 0 && errno != ENOENT))
+        return false;
+    if (!steps.Next() || !RemoveName(m_path, true) || !steps.Next() || !RemoveName(leaving, false))
         return false;
     Release();
     return true;
@@ -266,7 +301,7 @@ bool CWorkingEntry::Adopt(const std::string& folder, const std::string& name, co
     if (!TakeLockIfFree(path + "/" + kLockName, lockFd))
         return false;
     const std::vector<std::string> lines = ReadRecord(path);
-    if (lines.size() < 3 || lines[0] != kRecordMark || lines[1] != KindLine(kind) || lines.back() != kRecordEnd) {
+    if (!IsWholeRecord(lines, kind)) {
         if (lockFd >= 0)
             ::close(lockFd);
         return false;
@@ -289,6 +324,10 @@ std::vector<CWorkingEntry> AbandonedWorkingEntries(const std::string& folder, co
     }
     std::vector<CWorkingEntry> entries;
     for (const std::string& name : names) {
+        if (EndsWith(name, kLeavingSuffix)) {
+            FinishLeaving(folder.empty() ? "." : folder, name, kind);
+            continue;
+        }
         CWorkingEntry entry;
         if (entry.Adopt(folder, name, kind))
             entries.push_back(std::move(entry));

@@ -5,9 +5,8 @@
 // "record" (a first line of our own, the entry's kind, lines for that kind and a last line
 // that says it is whole). The record names every file and folder the entry may hold; cleaning
 // up removes exactly those. A folder or file without such a record is never touched, whatever
-// it is called. Two short moments leave an empty-looking folder a kill would strand: between
-// making the folder and writing its first record, and between removing the record and the
-// folder; such a folder holds nothing of the user's and is left alone.
+// it is called. Only a kill between making the folder and writing its first record (a few
+// calls, nothing written yet) strands an empty folder, which is left alone.
 
 #include <functional>
 #include <string>
@@ -79,7 +78,8 @@ WorkingEntryContents ContentsOf(const std::vector<std::string>& lines);
 std::string WorkingFileLine(const std::string& relative);
 std::string WorkingFolderLine(const std::string& relative);
 
-// Entries of the kind in folder that their program left, each held for the caller.
+// Entries of the kind in folder that their program left, each held for the caller (removals
+// of such entries cut short are finished on the way).
 std::vector<CWorkingEntry> AbandonedWorkingEntries(const std::string& folder, const std::string& kind);
 // Removes what those entries hold and the entries themselves.
 void RemoveAbandonedWorkingEntries(const std::string& folder, const std::string& kind);

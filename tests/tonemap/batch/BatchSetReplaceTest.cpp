@@ -123,15 +123,13 @@ protected:
         return ReplaceBatchSet(m_dir.File("S"), write, failure, hook);
     }
 
-    // The folder's files by name. A kill between a stage's last two steps (its record gone,
-    // its folder not yet) leaves the folder empty, and nothing without a record is touched.
+    // The folder's files by name; a folder left behind shows as one.
     Files Contents() const
     {
         Files files;
         for (const std::string& name : FolderNames(m_dir)) {
             if (std::filesystem::is_directory(m_dir.File(name))) {
-                if (!std::filesystem::is_empty(m_dir.File(name)))
-                    files[name] = "a folder";
+                files[name] = "a folder";
                 continue;
             }
             const auto bytes = ReadFileBytes(m_dir.File(name));
