@@ -93,21 +93,27 @@ std::vector<std::string> ReadLines(const std::string& path, SmallFileRead& read)
     return read == SmallFileRead::kRead ? SplitLines(bytes) : std::vector<std::string>();
 }
 
-// The entry's record; while there is none yet, its first draft (a program killed before the
-// draft took the record's name), which counts only when whole.
-std::vector<std::string> ReadRecord(const std::string& entry)
-{
-    SmallFileRead read;
-    std::vector<std::string> lines = ReadLines(entry + "/" + kRecordName, read);
-    if (read == SmallFileRead::kCannotOpen && errno == ENOENT)
-        lines = ReadLines(entry + "/" + kRecordDraftName, read);
-    return lines;
-}
-
 // Our mark, the kind, and the last line that says the record is whole.
 bool IsWholeRecord(const std::vector<std::string>& lines, const std::string& kind)
 {
     return lines.size() >= 3 && lines[0] == kRecordMark && lines[1] == KindLine(kind) && lines.back() == kRecordEnd;
+}
+
+// The entry's record. While there is none yet, its first draft (a program killed before the
+// draft took the record's name) is read, and when whole it takes that name now, so that what
+// follows goes as from any record.
+std::vector<std::string> ReadRecord(const std::string& entry, const std::string& kind)
+{
+    SmallFileRead read;
+    const std::string record = entry + "/" + kRecordName;
+    std::vector<std::string> lines = ReadLines(record, read);
+    if (read != SmallFileRead::kCannotOpen || errno != ENOENT)
+        return lines;
+    const std::string draft = entry + "/" + kRecordDraftName;
+    lines = ReadLines(draft, read);
+    if (!IsWholeRecord(lines, kind) || ::rename(draft.c_str(), record.c_str()) != 0)
+        return {};
+    return lines;
 }
 
 bool EndsWith(const std::string& text, const char* tail)
@@ -300,7 +306,7 @@ bool CWorkingEntry::Adopt(const std::string& folder, const std::string& name, co
     int lockFd = -1;
     if (!TakeLockIfFree(path + "/" + kLockName, lockFd))
         return false;
-    const std::vector<std::string> lines = ReadRecord(path);
+    const std::vector<std::string> lines = ReadRecord(path, kind);
     if (!IsWholeRecord(lines, kind)) {
         if (lockFd >= 0)
             ::close(lockFd);
