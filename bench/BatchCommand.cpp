@@ -14,6 +14,8 @@
 #include "platform/base/FileFailure.h"
 #include "platform/base/MessageBox.h"
 #include "tonemap/batch/BatchFolder.h"
+#include "tonemap/batch/BatchFolderLock.h"
+#include "tonemap/batch/BatchItemAdd.h"
 #include "tonemap/batch/BatchRun.h"
 #include "tonemap/batch/BatchSetReplace.h"
 #include "tonemap/batch/BatchSource.h"
@@ -37,7 +39,7 @@ int SaveFailed(const FileFailure& failure, const std::string& fallbackPath)
 {
     if (failure.problem == FileProblem::kNone)
         return BenchFail(fallbackPath, kCannotSave);
-    return BenchFail(failure.path, std::string(kCannotSave) + ": " + FileProblemText(failure.problem, failure.error));
+    return BenchFail(failure.path, std::string(kCannotSave) + ": " + BatchFailureReason(failure));
 }
 
 std::string CheckedSetPath(const std::string& folder, const std::string& set, std::string& why)
@@ -121,9 +123,13 @@ int AddItem(const BenchArgs& args)
     engine.StoreSliderValues();
     if (!engine.RunToneMapping(RENDER_QUICK))
         return BenchFail("batch add", "the method rendered nothing");
-    const std::string itemPath = NextBatchItemPath(setPath);
-    if (!WriteBatchItemFile(itemPath, CaptureBatchItem(engine, engine.m_previewImage)))
-        return SaveFailed(LastFileFailure(), itemPath);
+    std::string itemPath;
+    FileFailure failure;
+    const auto writeItem = [&engine](const std::string& path) {
+        return WriteBatchItemFile(path, CaptureBatchItem(engine, engine.m_previewImage));
+    };
+    if (!AddBatchItem(setPath, {}, writeItem, itemPath, failure))
+        return SaveFailed(failure, setPath);
     std::printf("%s\n", itemPath.c_str());
     return 0;
 }

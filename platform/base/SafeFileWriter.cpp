@@ -6,20 +6,17 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <limits>
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr char kTemporaryPrefix[] = ".halvora-save-";
-constexpr std::size_t kTemporarySuffixLength = 6;  // mkstemp's XXXXXX
+// A save's temporary lives alone in a working entry of this kind, under this name.
+constexpr char kSaveKind[] = "save";
+constexpr char kTemporaryName[] = "data";
 constexpr int kMaxLinkHops = 32;
-constexpr time_t kStaleSeconds = 60;
 
 std::string FolderOf(const std::string& path)
 {
@@ -56,36 +53,6 @@ mode_t TargetMode(const std::string& target)
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
-}
-
-bool IsOurTemporaryName(const char* name)
-{
-    const std::size_t prefix = sizeof kTemporaryPrefix - 1;
-    return std::strncmp(name, kTemporaryPrefix, prefix) == 0 && std::strlen(name) == prefix + kTemporarySuffixLength;
-}
-
-// Removes temporaries of our naming that a killed save left: only regular files of this user,
-// untouched for a minute, and not locked by a save still writing them.
-void RemoveStaleTemporaries(const std::string& folder)
-{
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir)
-        return;
-    const time_t now = std::time(nullptr);
-    while (const dirent* entry = ::readdir(dir)) {
-        if (!IsOurTemporaryName(entry->d_name))
-            continue;
-        const int fd = ::openat(::dirfd(dir), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat st {};
-        const bool stale = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-                           now - st.st_mtime > kStaleSeconds && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-        if (stale)
-            ::unlinkat(::dirfd(dir), entry->d_name, 0);
-        ::close(fd);
-    }
-    ::closedir(dir);
 }
 
 // The file a save replaces under the given rule; empty (the refusal noted) when the save must be refused.
@@ -135,25 +102,25 @@ bool CSafeFileWriter::Open(const std::string& path, LinkRule links)
     if (target.empty())
         return false;
     const std::string folder = FolderOf(target);
-    RemoveStaleTemporaries(folder);
-    std::string pattern = folder + "/" + kTemporaryPrefix + std::string(kTemporarySuffixLength, 'X');
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) {
+    RemoveAbandonedSaves(folder);
+    // The entry's lock tells another save's clean-up that this temporary is still being written.
+    if (!m_entry.Create(folder, kSaveKind, {WorkingFileLine(kTemporaryName)})) {
         NoteFileErrno(errno, path, true);
         return false;
     }
-    // The lock tells another save's clean-up that this temporary is still being written.
-    ::flock(fd, LOCK_EX | LOCK_NB);
-    m_file = ::fdopen(fd, "wb");
+    const std::string temporary = m_entry.File(kTemporaryName);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    m_file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
     if (!m_file) {
         NoteFileErrno(errno, path, true);
-        ::close(fd);
-        ::unlink(pattern.c_str());
+        if (fd >= 0)
+            ::close(fd);
+        m_entry.Remove();
         return false;
     }
     m_path = path;
     m_target = target;
-    m_temporary = pattern;
+    m_temporary = temporary;
     m_links = links;
     return true;
 }
@@ -208,8 +175,7 @@ bool CSafeFileWriter::Commit()
     ok = ok && !SaveTarget(m_target, m_links).empty();
     if (ok)
         ok = Noted(::rename(m_temporary.c_str(), m_target.c_str()) == 0);
-    if (!ok)
-        ::unlink(m_temporary.c_str());
+    m_entry.Remove();
     m_temporary.clear();
     return ok;
 }
@@ -220,10 +186,13 @@ void CSafeFileWriter::Abandon()
         std::fclose(m_file);
         m_file = nullptr;
     }
-    if (!m_temporary.empty()) {
-        ::unlink(m_temporary.c_str());
-        m_temporary.clear();
-    }
+    m_entry.Remove();
+    m_temporary.clear();
+}
+
+void RemoveAbandonedSaves(const std::string& folder)
+{
+    RemoveAbandonedWorkingEntries(folder, kSaveKind);
 }
 
 bool WriteFileSafely(const std::string& path, const void* data, std::size_t size, LinkRule links)

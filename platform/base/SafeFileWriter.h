@@ -5,9 +5,12 @@
 // A name the user chose may be a symbolic link: it is followed and its final target replaced,
 // so the link stays. A file the program writes on its own never follows a link: a link in the
 // way is refused and left alone. Either way a target that exists and is not a regular file
-// (FIFO, device, folder, socket), or that is write-protected, is refused. Opening also removes
-// temporaries that a killed save of ours left in that folder. Every refusal is noted for the
-// thread (FileFailure.h) with the reason.
+// (FIFO, device, folder, socket), or that is write-protected, is refused. The temporary lives
+// in a working entry of its own (WorkingEntry.h), so opening can remove what a killed save of
+// ours left in that folder and nothing else. Every refusal is noted for the thread
+// (FileFailure.h) with the reason.
+
+#include "platform/base/WorkingEntry.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -49,8 +52,13 @@ private:
     std::string m_path;
     std::string m_target;
     std::string m_temporary;
+    CWorkingEntry m_entry;
     LinkRule m_links = LinkRule::kFollow;
 };
+
+// Removes the temporaries that saves killed while writing left in folder (only entries
+// recognised by their record, never a file by its name).
+void RemoveAbandonedSaves(const std::string& folder);
 
 // The whole of data as the file at path, through a CSafeFileWriter; false, and the old file
 // untouched, on any failure.

@@ -11,8 +11,6 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr const char* kItemMark = ".bc";
-constexpr const char* kSetExtension = ".batch";
-constexpr const char* kKrvExtension = ".krv";
 // More digits than any item number the program writes; longer runs are not items.
 constexpr std::size_t kMaxItemDigits = 18;
 
@@ -25,32 +23,10 @@ std::string Lowered(const std::string& text)
     return lowered;
 }
 
-// Names of the folder's regular files (links, folders, FIFOs and devices are never ours).
-std::vector<std::string> RegularFileNames(const std::string& folder)
-{
-    std::vector<std::string> names;
-    std::error_code error;
-    fs::directory_iterator it(folder.empty() ? fs::path(".") : fs::path(folder), error);
-    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
-        std::error_code statusError;
-        if (it->symlink_status(statusError).type() == fs::file_type::regular && !statusError)
-            names.push_back(it->path().filename().string());
-    }
-    return names;
-}
-
-// The folder part (with its separator) and the set name of a set path.
-void SplitSetPath(const std::string& setPath, std::string& folder, std::string& name)
-{
-    const std::size_t slash = setPath.find_last_of('/');
-    folder = slash == std::string::npos ? std::string() : setPath.substr(0, slash + 1);
-    name = slash == std::string::npos ? setPath : setPath.substr(slash + 1);
-}
-
 // True for the exact names of the set: "S.batch", "S.krv" and "S.bc<digits>".
 bool IsSetFileName(const std::string& fileName, const std::string& setName)
 {
-    if (fileName == setName + kSetExtension || fileName == setName + kKrvExtension)
+    if (fileName == setName + kBatchSetExtension || fileName == setName + kBatchKrvExtension)
         return true;
     std::string itemSet;
     std::uint64_t number = 0;
@@ -61,7 +37,7 @@ void RemoveFiles(const std::string& folder, const std::vector<std::string>& name
 {
     for (const std::string& name : names) {
         std::error_code error;
-        fs::remove(fs::path(folder.empty() ? "." : folder) / name, error);
+        fs::remove(PathInFolder(folder, name), error);
     }
 }
 
@@ -105,8 +81,8 @@ bool ParseBatchItemName(const std::string& fileName, std::string& setName, std::
 
 bool ParseBatchSetName(const std::string& fileName, std::string& setName)
 {
-    const std::size_t length = std::char_traits<char>::length(kSetExtension);
-    if (fileName.size() <= length || fileName.compare(fileName.size() - length, length, kSetExtension) != 0)
+    const std::size_t length = std::char_traits<char>::length(kBatchSetExtension);
+    if (fileName.size() <= length || fileName.compare(fileName.size() - length, length, kBatchSetExtension) != 0)
         return false;
     const std::string set = fileName.substr(0, fileName.size() - length);
     if (!IsAllowedBatchSetName(set))
@@ -147,14 +123,40 @@ std::vector<std::string> ListBatchSets(const std::string& folder)
     return sets;
 }
 
+BatchSetPlace BatchSetPlaceOf(const std::string& setPath)
+{
+    const std::size_t slash = setPath.find_last_of('/');
+    if (slash == std::string::npos)
+        return {".", setPath};
+    return {slash == 0 ? "/" : setPath.substr(0, slash), setPath.substr(slash + 1)};
+}
+
+std::string PathInFolder(const std::string& folder, const std::string& name)
+{
+    return WithTrailingSeparator(folder.empty() ? "." : folder) + name;
+}
+
+std::vector<std::string> RegularFileNames(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    fs::directory_iterator it(folder.empty() ? fs::path(".") : fs::path(folder), error);
+    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+        std::error_code statusError;
+        if (it->symlink_status(statusError).type() == fs::file_type::regular && !statusError)
+            names.push_back(it->path().filename().string());
+    }
+    return names;
+}
+
 std::string BatchSetFilePath(const std::string& setPath)
 {
-    return setPath + kSetExtension;
+    return setPath + kBatchSetExtension;
 }
 
 std::string BatchKrvPath(const std::string& setPath)
 {
-    return setPath + kKrvExtension;
+    return setPath + kBatchKrvExtension;
 }
 
 std::string BatchSetPathOf(const std::string& filePath)
@@ -184,30 +186,26 @@ std::string BatchOutputPath(const std::string& itemPath, int position, const std
 
 std::vector<std::string> BatchSetFileNames(const std::string& setPath)
 {
-    std::string folder, setName;
-    SplitSetPath(setPath, folder, setName);
+    const BatchSetPlace place = BatchSetPlaceOf(setPath);
     std::vector<std::string> names;
-    for (const std::string& name : RegularFileNames(folder))
-        if (IsSetFileName(name, setName))
+    for (const std::string& name : RegularFileNames(place.folder))
+        if (IsSetFileName(name, place.name))
             names.push_back(name);
     return names;
 }
 
 void DeleteBatchSetFiles(const std::string& setPath)
 {
-    std::string folder, setName;
-    SplitSetPath(setPath, folder, setName);
-    RemoveFiles(folder, BatchSetFileNames(setPath));
+    RemoveFiles(BatchSetPlaceOf(setPath).folder, BatchSetFileNames(setPath));
 }
 
 bool BatchSetHasItems(const std::string& setPath)
 {
-    std::string folder, setName;
-    SplitSetPath(setPath, folder, setName);
-    for (const std::string& name : RegularFileNames(folder)) {
+    const BatchSetPlace place = BatchSetPlaceOf(setPath);
+    for (const std::string& name : RegularFileNames(place.folder)) {
         std::string itemSet;
         std::uint64_t number = 0;
-        if (ParseBatchItemName(name, itemSet, number) && itemSet == setName)
+        if (ParseBatchItemName(name, itemSet, number) && itemSet == place.name)
             return true;
     }
     return false;
@@ -217,13 +215,12 @@ void DeleteBatchSetIfEmpty(const std::string& setPath)
 {
     if (BatchSetHasItems(setPath))
         return;
-    std::string folder, setName;
-    SplitSetPath(setPath, folder, setName);
+    const BatchSetPlace place = BatchSetPlaceOf(setPath);
     std::vector<std::string> doomed;
-    for (const std::string& name : RegularFileNames(folder))
-        if (name == setName + kSetExtension || name == setName + kKrvExtension)
+    for (const std::string& name : RegularFileNames(place.folder))
+        if (name == place.name + kBatchSetExtension || name == place.name + kBatchKrvExtension)
             doomed.push_back(name);
-    RemoveFiles(folder, doomed);
+    RemoveFiles(place.folder, doomed);
 }
 
 void RemoveAllBatchFiles(const std::string& folder)
@@ -237,8 +234,8 @@ void RemoveAllBatchFiles(const std::string& folder)
             doomed.push_back(name);
         } else if (ParseBatchSetName(name, set)) {
             doomed.push_back(name);
-            if (std::find(names.begin(), names.end(), set + kKrvExtension) != names.end())
-                doomed.push_back(set + kKrvExtension);
+            if (std::find(names.begin(), names.end(), set + kBatchKrvExtension) != names.end())
+                doomed.push_back(set + kBatchKrvExtension);
         }
     }
     RemoveFiles(folder, doomed);

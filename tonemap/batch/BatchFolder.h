@@ -9,6 +9,8 @@
 #include <vector>
 
 inline constexpr std::size_t kMaxBatchSetNameLength = 128;
+inline constexpr char kBatchSetExtension[] = ".batch";
+inline constexpr char kBatchKrvExtension[] = ".krv";
 
 // Non-empty, at most 128 characters (UTF-8), no "/", "\", control characters, "*", "?", "[", "]",
 // and no leading ".".
@@ -34,6 +36,13 @@ std::vector<BatchListEntry> ListBatchItems(const std::string& folder);
 std::vector<std::string> ListBatchSets(const std::string& folder);
 
 // Set path = folder + set name, without extension. These helpers only join and cut text.
+struct BatchSetPlace {
+    std::string folder;  // never empty: "." for the working folder
+    std::string name;
+};
+BatchSetPlace BatchSetPlaceOf(const std::string& setPath);
+// The folder's name + "/" + name ("." and "/" kept as they are).
+std::string PathInFolder(const std::string& folder, const std::string& name);
 std::string BatchSetFilePath(const std::string& setPath);  // setPath + ".batch"
 std::string BatchKrvPath(const std::string& setPath);      // setPath + ".krv"
 // The set path of an item or set file: the path up to its last "." ("" when it has none).
@@ -43,6 +52,8 @@ std::string NextBatchItemPath(const std::string& setPath);
 // The item path up to its last "." + "_<position>." + extension (position is 1-based).
 std::string BatchOutputPath(const std::string& itemPath, int position, const std::string& extension);
 
+// Names of the folder's regular files (links, folders, FIFOs and devices are never ours).
+std::vector<std::string> RegularFileNames(const std::string& folder);
 // Names of the set's "S.batch", "S.krv" and "S.bc<digits>" files (regular files only).
 std::vector<std::string> BatchSetFileNames(const std::string& setPath);
 // Deletes exactly the set's "S.batch", "S.krv" and "S.bc<digits>" files (regular files only).

@@ -1,5 +1,7 @@
 #include "tonemap/batch/BatchRun.h"
 
+#include "tonemap/batch/BatchFolderLock.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,10 +13,12 @@ bool OutputWasWritten(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
 }
 
-// Deletes the item and, once the set's last item went, the set's files.
+// Deletes the item and, once the set's last item went, the set's files; the item stays when
+// another program is changing the folder's sets.
 void RemoveProcessedItem(const BatchListEntry& item)
 {
-    if (::unlink(item.path.c_str()) == 0)
+    const CBatchFolderLock lock(BatchSetPlaceOf(item.path).folder);
+    if (lock.Held() && ::unlink(item.path.c_str()) == 0)
         DeleteBatchSetIfEmpty(BatchSetPathOf(item.path));
 }
 

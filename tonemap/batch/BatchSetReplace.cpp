@@ -2,64 +2,31 @@
 
 #include "platform/base/SafeFileWriter.h"
 #include "tonemap/batch/BatchFolder.h"
-#include "tonemap/batch/BatchSetFile.h"
+#include "tonemap/batch/BatchFolderLock.h"
 
 #include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <dirent.h>
+#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
-namespace fs = std::filesystem;
-
 namespace {
-constexpr char kStagePrefix[] = ".halvora-set-";
-constexpr std::size_t kStageSuffixLength = 6;  // mkdtemp's XXXXXX
-constexpr char kSetExtension[] = ".batch";
-constexpr char kKrvExtension[] = ".krv";
+constexpr char kStageKind[] = "batch-set";
+// The stage's record, after the lines naming what it holds: the set, whether the old set had
+// a source, and the moves in order, each "move <place>/<name> <place>/<name>".
+constexpr char kSetTag[] = "set ";
+constexpr char kOldSourceTag[] = "old-source ";
+constexpr char kMoveTag[] = "move ";
+// Places a move names: the set's folder, and the stage's two folders.
+constexpr char kSetFolder[] = "folder";
+constexpr char kNewFolder[] = "new";
+constexpr char kOldFolder[] = "old";
 
-struct SetPlace {
-    std::string folder;  // never empty: "." for the working folder
-    std::string name;
-};
-
-SetPlace PlaceOf(const std::string& setPath)
+bool StartsWith(const std::string& text, const char* head)
 {
-    const std::size_t slash = setPath.find_last_of('/');
-    if (slash == std::string::npos)
-        return {".", setPath};
-    return {slash == 0 ? "/" : setPath.substr(0, slash), setPath.substr(slash + 1)};
-}
-
-std::string Join(const std::string& folder, const std::string& name) { return WithTrailingSeparator(folder) + name; }
-
-bool IsStageName(const std::string& name)
-{
-    const std::size_t prefix = sizeof kStagePrefix - 1;
-    return name.size() == prefix + kStageSuffixLength && name.compare(0, prefix, kStagePrefix) == 0;
-}
-
-std::vector<std::string> FileNamesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    if (DIR* dir = ::opendir(folder.c_str())) {
-        while (const dirent* entry = ::readdir(dir))
-            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-                names.push_back(entry->d_name);
-        ::closedir(dir);
-    }
-    return names;
-}
-
-bool EndsWith(const std::string& text, const char* tail)
-{
-    const std::size_t length = std::strlen(tail);
-    return text.size() > length && text.compare(text.size() - length, length, tail) == 0;
+    return text.rfind(head, 0) == 0;
 }
 
 bool Exists(const std::string& path)
@@ -68,168 +35,257 @@ bool Exists(const std::string& path)
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-// A stage: "new" holds the new set as written, "old" the old set's files moved aside, and
-// "lock" is held while the replacing program lives.
-class Stage {
-public:
-    explicit Stage(std::string path) : m_path(std::move(path)) {}
-    std::string NewFolder() const { return m_path + "/new"; }
-    std::string OldFolder() const { return m_path + "/old"; }
-    std::string LockPath() const { return m_path + "/lock"; }
-
-    // The new set file while it waits in the stage; empty once it has taken its place.
-    std::string WaitingSetFile() const
-    {
-        for (const std::string& name : FileNamesIn(NewFolder()))
-            if (EndsWith(name, kSetExtension))
-                return Join(NewFolder(), name);
-        return {};
+// Renames without putting anything over a file in the way (unless replacing is the point);
+// where the file system cannot say, the way is checked first.
+bool MoveFile(const std::string& from, const std::string& to, bool replace)
+{
+    if (replace)
+        return ::rename(from.c_str(), to.c_str()) == 0;
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    if (Exists(to)) {
+        errno = EEXIST;
+        return false;
     }
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
 
-    // Puts the old files back (an HDR source that the new set brought in goes); false when one could not move.
-    bool RollBack(const std::string& folder) const
-    {
-        const std::string broughtKrv = SourceBroughtIn(folder);
-        bool restored = true;
-        for (const std::string& name : FileNamesIn(OldFolder()))
-            restored = ::rename(Join(OldFolder(), name).c_str(), Join(folder, name).c_str()) == 0 && restored;
-        if (restored && !broughtKrv.empty())
-            ::unlink(broughtKrv.c_str());
-        return restored;
-    }
+// A save killed between its last two steps leaves its folder empty and without a record; in
+// the stage, which only this program writes, such a folder is ours and may go (a folder that
+// holds anything stays).
+void RemoveEmptyFolders(const std::string& folder)
+{
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        if (it->is_directory(error) && !it->is_symlink(error))
+            ::rmdir(it->path().c_str());
+}
 
-    // The new HDR source already moved into the folder where no old one waits to go back; empty if none.
-    std::string SourceBroughtIn(const std::string& folder) const
-    {
-        const std::string waiting = WaitingSetFile();
-        int mode = -1;
-        if (waiting.empty() || !ReadBatchSetMode(waiting, mode) || mode != kBatchSetHdr)
-            return {};
-        const std::string krvName = fs::path(waiting).stem().string() + kKrvExtension;
-        if (Exists(Join(NewFolder(), krvName)) || Exists(Join(OldFolder(), krvName)))
-            return {};
-        return Join(folder, krvName);
-    }
-
-    void Remove() const
-    {
-        std::error_code error;
-        fs::remove_all(m_path, error);
-    }
-
-    // Finishes a replacement its program left: undone while the new set file still waits,
-    // else done. Old files are only ever deleted once the new set is in place.
-    void Settle(const std::string& folder) const
-    {
-        const bool committed = WaitingSetFile().empty();
-        if (committed || RollBack(folder))
-            Remove();
-    }
-
-private:
-    std::string m_path;
+// One move between places: "folder/S.bc1" to "old/S.bc1".
+struct Move {
+    std::string from;
+    std::string to;
 };
 
-// Creates the stage beside the set, holding its lock through lockFd.
-bool CreateStage(const std::string& folder, std::string& stagePath, int& lockFd)
+std::string At(const char* place, const std::string& name) { return std::string(place) + "/" + name; }
+
+// What a stage's record says: the set, its old source, and every move in order; the last
+// move puts the new set file in place.
+struct StagePlan {
+    std::string setName;
+    bool oldSetHadSource = false;
+    std::vector<Move> moves;
+};
+
+bool IsPlaceName(const std::string& placed)
 {
-    std::string pattern = Join(folder, kStagePrefix) + std::string(kStageSuffixLength, 'X');
-    if (!::mkdtemp(pattern.data()))
+    const std::size_t slash = placed.find('/');
+    if (slash == std::string::npos || placed.find('/', slash + 1) != std::string::npos)
         return false;
-    stagePath = pattern;
-    const Stage stage(stagePath);
-    lockFd = ::open(stage.LockPath().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (lockFd < 0 || ::flock(lockFd, LOCK_EX | LOCK_NB) != 0 || ::mkdir(stage.NewFolder().c_str(), 0700) != 0 ||
-        ::mkdir(stage.OldFolder().c_str(), 0700) != 0) {
+    const std::string place = placed.substr(0, slash);
+    const std::string name = placed.substr(slash + 1);
+    return (place == kSetFolder || place == kNewFolder || place == kOldFolder) && !name.empty() && name != "." &&
+           name != "..";
+}
+
+bool ParsePlan(const std::vector<std::string>& lines, StagePlan& plan)
+{
+    for (const std::string& line : lines) {
+        if (StartsWith(line, kSetTag)) {
+            plan.setName = line.substr(sizeof kSetTag - 1);
+        } else if (StartsWith(line, kOldSourceTag)) {
+            plan.oldSetHadSource = line.substr(sizeof kOldSourceTag - 1) == "yes";
+        } else if (StartsWith(line, kMoveTag)) {
+            const std::string rest = line.substr(sizeof kMoveTag - 1);
+            const std::size_t space = rest.find(' ');
+            const Move move{rest.substr(0, space), space == std::string::npos ? "" : rest.substr(space + 1)};
+            if (!IsPlaceName(move.from) || !IsPlaceName(move.to))
+                return false;
+            plan.moves.push_back(move);
+        }
+    }
+    return IsAllowedBatchSetName(plan.setName);
+}
+
+// The record's lines: the set, the stage's contents (each file the stage may ever hold, its
+// two folders) and, once known, the moves.
+std::vector<std::string> RecordLines(const StagePlan& plan)
+{
+    std::vector<std::string> lines{kSetTag + plan.setName};
+    if (!plan.moves.empty())
+        lines.push_back(kOldSourceTag + std::string(plan.oldSetHadSource ? "yes" : "no"));
+    for (const Move& move : plan.moves)
+        lines.push_back(kMoveTag + move.from + " " + move.to);
+    std::vector<std::string> stageFiles{At(kNewFolder, plan.setName + kBatchSetExtension),
+                                        At(kNewFolder, plan.setName + kBatchKrvExtension)};
+    for (const Move& move : plan.moves)
+        if (StartsWith(move.to, kOldFolder))
+            stageFiles.push_back(move.to);
+    for (const std::string& file : stageFiles)
+        lines.push_back(WorkingFileLine(file));
+    lines.push_back(WorkingFolderLine(kNewFolder));
+    lines.push_back(WorkingFolderLine(kOldFolder));
+    return lines;
+}
+
+// A replacement's stage beside the set, and how its record's moves are made and undone.
+class Stage {
+public:
+    Stage(std::string folder, CWorkingEntry entry) : m_folder(std::move(folder)), m_entry(std::move(entry)) {}
+
+    static bool Create(const std::string& folder, const std::string& setName, Stage& stage)
+    {
+        stage.m_folder = folder;
+        StagePlan plan;
+        plan.setName = setName;
+        if (!stage.m_entry.Create(folder, kStageKind, RecordLines(plan)))
+            return false;
+        if (::mkdir(stage.m_entry.File(kNewFolder).c_str(), 0700) == 0 &&
+            ::mkdir(stage.m_entry.File(kOldFolder).c_str(), 0700) == 0)
+            return true;
         const int error = errno;
-        if (lockFd >= 0)
-            ::close(lockFd);
-        lockFd = -1;
-        stage.Remove();
+        stage.m_entry.Remove();
         errno = error;
         return false;
     }
-    return true;
+    Stage() = default;
+
+    std::string NewFolder() const { return m_entry.File(kNewFolder); }
+    bool Record(const StagePlan& plan) { return m_entry.Rewrite(RecordLines(plan)); }
+    bool ReadPlan(StagePlan& plan) const { return ParsePlan(m_entry.Lines(), plan); }
+
+    // The path a place name stands for.
+    std::string PathOf(const std::string& placed) const
+    {
+        return StartsWith(placed, kSetFolder) ? PathInFolder(m_folder, placed.substr(sizeof kSetFolder))
+                                              : m_entry.File(placed);
+    }
+    // Made when its file left where it came from and stands where it went.
+    bool WasMade(const Move& move) const { return !Exists(PathOf(move.from)) && Exists(PathOf(move.to)); }
+    // The new set file left the stage: the new set holds the folder.
+    bool TookOver(const StagePlan& plan) const
+    {
+        return !plan.moves.empty() && !Exists(PathOf(plan.moves.back().from));
+    }
+
+    // Moves back, last first, what moved; false (the stage kept) when one would not go back.
+    bool Undo(const StagePlan& plan, CFileSteps& steps) const
+    {
+        for (auto move = plan.moves.rbegin(); move != plan.moves.rend(); ++move)
+            if (WasMade(*move) && (!steps.Next() || !MoveFile(PathOf(move->to), PathOf(move->from), false)))
+                return false;
+        return true;
+    }
+
+    // The stage and exactly what its record names in it (the old files once the new set took over).
+    // Its steps are announced but never fail: the set is whole either way.
+    bool Remove(CFileSteps& steps)
+    {
+        if (!m_entry.IsOpen())
+            return true;
+        RemoveAbandonedSaves(NewFolder());
+        RemoveEmptyFolders(NewFolder());
+        return m_entry.Remove([&steps](int) {
+            steps.Next();
+            return true;
+        });
+    }
+
+    // Ends a replacement its program left: done once the new set took over, else undone.
+    void Settle(CFileSteps& steps)
+    {
+        StagePlan plan;
+        if (!ReadPlan(plan))
+            return;  // a record we cannot read is left as it is
+        if (TookOver(plan) || Undo(plan, steps))
+            Remove(steps);
+    }
+
+private:
+    std::string m_folder;
+    CWorkingEntry m_entry;
+};
+
+// The moves that swap the old set for the new: the old items and source into the stage, the
+// new source and set file into the folder.
+StagePlan PlanSwap(const BatchSetPlace& place, const Stage& stage)
+{
+    StagePlan plan;
+    plan.setName = place.name;
+    const std::string setFileName = place.name + kBatchSetExtension;
+    const std::string krvName = place.name + kBatchKrvExtension;
+    for (const std::string& name : BatchSetFileNames(PathInFolder(place.folder, place.name))) {
+        if (name == setFileName)
+            continue;
+        plan.oldSetHadSource = plan.oldSetHadSource || name == krvName;
+        plan.moves.push_back({At(kSetFolder, name), At(kOldFolder, name)});
+    }
+    if (Exists(stage.PathOf(At(kNewFolder, krvName))))
+        plan.moves.push_back({At(kNewFolder, krvName), At(kSetFolder, krvName)});
+    plan.moves.push_back({At(kNewFolder, setFileName), At(kSetFolder, setFileName)});
+    return plan;
 }
 
-// A stage no live program holds: its lock is missing or free.
-bool IsAbandoned(const Stage& stage)
+// The set's file a move concerns, as the user knows it.
+std::string Blamed(const BatchSetPlace& place, const Move& move)
 {
-    const int fd = ::open(stage.LockPath().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return true;
-    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-    ::close(fd);
-    return free;
+    const std::string& side = StartsWith(move.from, kSetFolder) ? move.from : move.to;
+    return PathInFolder(place.folder, side.substr(sizeof kSetFolder));
+}
+
+// Records the plan, then makes its moves; false with the file that blocked.
+bool SwapIn(const BatchSetPlace& place, Stage& stage, const StagePlan& plan, CFileSteps& steps, FileFailure& failure)
+{
+    if (!steps.Next()) {
+        failure = {FileProblem::kDiskError, place.folder, EIO};
+        return false;
+    }
+    if (!stage.Record(plan)) {
+        failure = {FileProblemFromErrno(errno, true), place.folder, errno};
+        return false;
+    }
+    for (std::size_t i = 0; i < plan.moves.size(); ++i) {
+        const Move& move = plan.moves[i];
+        const bool takeOver = i + 1 == plan.moves.size();
+        if (!steps.Next()) {
+            failure = {FileProblem::kDiskError, Blamed(place, move), EIO};
+            return false;
+        }
+        if (!MoveFile(stage.PathOf(move.from), stage.PathOf(move.to), takeOver)) {
+            failure = {FileProblemFromErrno(errno, true), Blamed(place, move), errno};
+            return false;
+        }
+    }
+    return true;
 }
 
 // A failure noted while writing into the stage, told as the file of the set it stands for.
 FileFailure AsSetFile(FileFailure failure, const std::string& stageNew, const std::string& folder)
 {
     if (failure.path.compare(0, stageNew.size() + 1, stageNew + "/") == 0)
-        failure.path = Join(folder, failure.path.substr(stageNew.size() + 1));
+        failure.path = PathInFolder(folder, failure.path.substr(stageNew.size() + 1));
     return failure;
 }
 
-// The steps that change the folder, each announced to the hook; a false step stops the swap.
-class Swap {
-public:
-    Swap(const BatchReplaceStepHook& hook, FileFailure& failure) : m_hook(hook), m_failure(failure) {}
-
-    bool Move(const std::string& from, const std::string& to, const std::string& blamed)
-    {
-        if (m_hook && !m_hook(m_step++)) {
-            m_failure = {FileProblem::kDiskError, blamed, EIO};
-            return false;
-        }
-        if (::rename(from.c_str(), to.c_str()) == 0)
-            return true;
-        m_failure = {FileProblemFromErrno(errno, true), blamed, errno};
-        return false;
-    }
-    void Announce()
-    {
-        if (m_hook)
-            m_hook(m_step++);
-    }
-
-private:
-    const BatchReplaceStepHook& m_hook;
-    FileFailure& m_failure;
-    int m_step = 0;
-};
-
-// Moves the old set's items and source into the stage, the new source and set file into the folder.
-bool SwapIn(const SetPlace& place, const Stage& stage, Swap& swap)
+// Writes the new set into the stage; false with the set's file that could not be written.
+bool WriteIntoStage(const std::string& setPath, const BatchSetPlace& place, const Stage& stage,
+                    const BatchSetWriter& writeNewSet, FileFailure& failure)
 {
-    const std::string setFileName = place.name + kSetExtension;
-    const std::string krvName = place.name + kKrvExtension;
-    for (const std::string& name : BatchSetFileNames(Join(place.folder, place.name)))
-        if (name != setFileName &&
-            !swap.Move(Join(place.folder, name), Join(stage.OldFolder(), name), Join(place.folder, name)))
-            return false;
-    const std::string newKrv = Join(stage.NewFolder(), krvName);
-    if (Exists(newKrv) && !swap.Move(newKrv, Join(place.folder, krvName), Join(place.folder, krvName)))
-        return false;
-    // The new set takes over here.
-    return swap.Move(Join(stage.NewFolder(), setFileName), Join(place.folder, setFileName),
-                     Join(place.folder, setFileName));
+    ClearFileFailure();
+    if (writeNewSet(PathInFolder(stage.NewFolder(), place.name + kBatchSetExtension), BatchSetFilePath(setPath)))
+        return true;
+    failure = AsSetFile(LastFileFailure(), stage.NewFolder(), place.folder);
+    if (failure.problem == FileProblem::kNone)
+        failure = {FileProblem::kOther, BatchSetFilePath(setPath), 0};
+    return false;
 }
-
-// Closes the lock when the replacement ends, however it ends.
-struct LockHolder {
-    int fd = -1;
-    ~LockHolder()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
 }  // namespace
 
 bool CheckBatchSetReplaceable(const std::string& setPath, FileFailure& failure)
 {
-    const SetPlace place = PlaceOf(setPath);
+    const BatchSetPlace place = BatchSetPlaceOf(setPath);
     for (const std::string& path : {BatchSetFilePath(setPath), BatchKrvPath(setPath)}) {
         struct stat st {};
         if (::lstat(path.c_str(), &st) != 0)
@@ -240,8 +296,8 @@ bool CheckBatchSetReplaceable(const std::string& setPath, FileFailure& failure)
         }
     }
     for (const std::string& name : BatchSetFileNames(setPath))
-        if (IsWriteProtected(Join(place.folder, name))) {
-            failure = {FileProblem::kReadOnly, Join(place.folder, name), 0};
+        if (IsWriteProtected(PathInFolder(place.folder, name))) {
+            failure = {FileProblem::kReadOnly, PathInFolder(place.folder, name), 0};
             return false;
         }
     struct stat folder {};
@@ -257,50 +313,49 @@ bool CheckBatchSetReplaceable(const std::string& setPath, FileFailure& failure)
 }
 
 bool ReplaceBatchSet(const std::string& setPath, const BatchSetWriter& writeNewSet, FileFailure& failure,
-                     const BatchReplaceStepHook& stepHook)
+                     const FileStepHook& stepHook)
 {
-    const SetPlace place = PlaceOf(setPath);
-    RecoverBatchSetReplacements(place.folder);
+    const BatchSetPlace place = BatchSetPlaceOf(setPath);
+    const CBatchFolderLock lock(place.folder);
+    if (!lock.Held()) {
+        failure = lock.Failure();
+        return false;
+    }
+    RecoverBatchSetReplacements(lock);
     if (!CheckBatchSetReplaceable(setPath, failure))
         return false;
-    std::string stagePath;
-    LockHolder lock;
-    if (!CreateStage(place.folder, stagePath, lock.fd)) {
+    Stage stage;
+    if (!Stage::Create(place.folder, place.name, stage)) {
         failure = {FileProblemFromErrno(errno, true), place.folder, errno};
         return false;
     }
-    const Stage stage(stagePath);
-    ClearFileFailure();
-    if (!writeNewSet(Join(stage.NewFolder(), place.name + kSetExtension), BatchSetFilePath(setPath))) {
-        failure = AsSetFile(LastFileFailure(), stage.NewFolder(), place.folder);
-        if (failure.problem == FileProblem::kNone)
-            failure = {FileProblem::kOther, BatchSetFilePath(setPath), 0};
-        stage.Remove();
+    CFileSteps steps(stepHook);
+    if (!WriteIntoStage(setPath, place, stage, writeNewSet, failure)) {
+        stage.Remove(steps);
         return false;
     }
-    Swap swap(stepHook, failure);
-    if (!SwapIn(place, stage, swap)) {
-        if (stage.RollBack(place.folder))
-            stage.Remove();
+    const StagePlan plan = PlanSwap(place, stage);
+    if (!SwapIn(place, stage, plan, steps, failure)) {
+        if (stage.Undo(plan, steps))
+            stage.Remove(steps);
         return false;
     }
-    swap.Announce();
-    stage.Remove();
+    stage.Remove(steps);
     return true;
 }
 
-void RecoverBatchSetReplacements(const std::string& folder)
+void RecoverBatchSetReplacements(const std::string& folder, const FileStepHook& stepHook)
 {
-    const std::string where = folder.empty() ? "." : folder;
-    for (const std::string& name : FileNamesIn(where)) {
-        if (!IsStageName(name))
-            continue;
-        const std::string path = Join(where, name);
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
-            continue;
-        const Stage stage(path);
-        if (IsAbandoned(stage))
-            stage.Settle(where);
+    const CBatchFolderLock lock(folder);
+    if (lock.Held())
+        RecoverBatchSetReplacements(lock, stepHook);
+}
+
+void RecoverBatchSetReplacements(const CBatchFolderLock& lock, const FileStepHook& stepHook)
+{
+    CFileSteps steps(stepHook);
+    for (CWorkingEntry& entry : AbandonedWorkingEntries(lock.Folder(), kStageKind)) {
+        Stage stage(lock.Folder(), std::move(entry));
+        stage.Settle(steps);
     }
 }

@@ -1,21 +1,24 @@
 #pragma once
 // Replacing a batch set so that nothing of it is lost on a full disk, a failure or a kill: the
-// new set is written into a hidden stage folder beside the old one, the old set's items (and
-// source) are moved into the stage, the new source and then the new set file are renamed into
-// place (that last rename is the moment the new set takes over), and only then does the stage
-// with the old files go. A replacement cut short by a kill leaves its stage behind; the next
-// look at the folder finishes it (new set file in place) or undoes it (not yet).
+// new set is written into a stage (a working entry beside the old set, WorkingEntry.h), then a
+// record of every move to come is put in the stage, whole, before the first: the old set's items
+// (and source) into the stage, the new source and then the new set file into place (that last
+// rename is the moment the new set takes over). Only then do the stage and the old files go.
+// A replacement cut short leaves its stage; the next look at the folder reads its record and
+// nothing else: before the take-over it moves back exactly what moved, after it the stage goes.
+// All of it happens under the folder's lock (BatchFolderLock.h).
 
 #include "platform/base/FileFailure.h"
+#include "platform/base/WorkingEntry.h"
 
 #include <functional>
 #include <string>
 
+class CBatchFolderLock;
+
 // Writes the new set as setFile (its ".krv" beside it), naming finalSetFile inside as the set file
 // it becomes: WriteBatchSet with a given engine.
 using BatchSetWriter = std::function<bool(const std::string& setFile, const std::string& finalSetFile)>;
-// Called before each step that changes the folder; false makes that step fail. Tests use it.
-using BatchReplaceStepHook = std::function<bool(int step)>;
 
 // Whether the set at setPath may go: "S.batch" and "S.krv" are absent or writable regular
 // files, no item is write-protected and the folder can be written. failure names the file
@@ -23,10 +26,13 @@ using BatchReplaceStepHook = std::function<bool(int step)>;
 bool CheckBatchSetReplaceable(const std::string& setPath, FileFailure& failure);
 
 // Makes the set at setPath (folder + name) the one writeNewSet writes, with no item of the old
-// set. False with the blocking file and why; then the old set is whole as it was.
+// set. False with the blocking file and why (another program holding the folder's lock too);
+// then the old set is whole as it was. stepHook is told of each step that changes the folder.
 bool ReplaceBatchSet(const std::string& setPath, const BatchSetWriter& writeNewSet, FileFailure& failure,
-                     const BatchReplaceStepHook& stepHook = {});
+                     const FileStepHook& stepHook = {});
 
-// Finishes or undoes the replacements a killed program left in the folder (those still under
-// way in a live program are left alone).
-void RecoverBatchSetReplacements(const std::string& folder);
+// Finishes or undoes the replacements killed programs left in the folder, under its lock;
+// nothing when the lock cannot be had.
+void RecoverBatchSetReplacements(const std::string& folder, const FileStepHook& stepHook = {});
+// The same for a caller that holds the folder's lock.
+void RecoverBatchSetReplacements(const CBatchFolderLock& lock, const FileStepHook& stepHook = {});

@@ -48,12 +48,6 @@ bool WriteUnwidenedKrv(const CToneMapEngine& engine, const std::string& krvPath)
     return narrowed.HasData() && narrowed.WriteKrv(krvPath, LinkRule::kRefuse);
 }
 
-std::string FolderOf(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash + 1);
-}
-
 // The resolved path, "" when it does not resolve.
 std::string RealPath(const std::string& path)
 {
@@ -68,7 +62,7 @@ bool IsSetSourceFile(const std::string& krvPath)
     if (::lstat(krvPath.c_str(), &st) != 0)
         return false;
     if (S_ISLNK(st.st_mode)) {
-        const std::string folder = RealPath(FolderOf(krvPath));
+        const std::string folder = RealPath(BatchSetPlaceOf(krvPath).folder);
         const std::string target = RealPath(krvPath);
         if (folder.empty() || target.empty() || target.substr(0, target.find_last_of('/')) != folder)
             return false;
@@ -131,7 +125,7 @@ bool WriteBatchSet(const CToneMapEngine& engine, const std::string& setFile, con
 
 bool LoadBatchSet(CToneMapEngine& engine, CHdrImage* hdr, const std::string& setFile, std::string& reason)
 {
-    RecoverBatchSetReplacements(FolderOf(setFile));
+    RecoverBatchSetReplacements(BatchSetPlaceOf(setFile).folder);
     BatchSetRecord record;
     if (!ReadBatchSetFile(setFile, record, reason))
         return false;

@@ -156,7 +156,6 @@ public:
     bool WriteBatchItem(const QString& itemPath);
     // Applies the item; with render a Quick preview follows. False (nothing applied) on failure.
     bool ReadBatchItem(const QString& itemPath, bool render = true, std::string* reason = nullptr);
-    static QString NextBatchItemPath(const QString& setPath);
     // The document's question before a run loads HDR sets over its unsaved picture; false: stop.
     bool ConfirmBatchRunSources(const std::vector<BatchListEntry>& items);
     void HideBatchPanel();

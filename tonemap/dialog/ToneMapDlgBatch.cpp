@@ -14,6 +14,8 @@
 #include "platform/qt/WinConstants.h"
 #include "res/Resource.h"
 #include "tonemap/batch/BatchFolder.h"
+#include "tonemap/batch/BatchFolderLock.h"
+#include "tonemap/batch/BatchItemAdd.h"
 #include "tonemap/batch/BatchRun.h"
 #include "tonemap/batch/BatchSetReplace.h"
 #include "tonemap/batch/BatchSource.h"
@@ -96,29 +98,23 @@ void CToneMapDlg::OnAddToBatch()
     const QString setPath = m_pBatchPanel->GetSetPath();
     if (setPath.isEmpty())
         return;
-    const QString setFile = QString::fromStdString(BatchSetFilePath(setPath.toStdString()));
-    if (!QFileInfo::exists(setFile)) {
-        bool written;
-        ClearFileFailure();
-        {
-            SavingProgress progress(this);
-            written = WriteBatchSet(setFile);
-        }
-        if (!written) {
-            MessageBox(FileFailureMessage(kSaveFailed, LastFileFailure()), MB_OK | MB_ICONERROR);
-            return;
-        }
-    }
-    const QString itemPath = NextBatchItemPath(setPath);
-    UpdateData(true);
-    SetEngineInputs();
-    StoreSliderValues();
-    ClearFileFailure();
-    if (!WriteBatchItem(itemPath)) {
-        MessageBox(FileFailureMessage(kSaveFailed, LastFileFailure()), MB_OK | MB_ICONERROR);
+    const auto writeSet = [this](const std::string& setFile) {
+        SavingProgress progress(this);
+        return WriteBatchSet(QString::fromStdString(setFile));
+    };
+    const auto writeItem = [this](const std::string& itemPath) {
+        UpdateData(true);
+        SetEngineInputs();
+        StoreSliderValues();
+        return WriteBatchItem(QString::fromStdString(itemPath));
+    };
+    std::string itemPath;
+    FileFailure failure;
+    if (!AddBatchItem(setPath.toStdString(), writeSet, writeItem, itemPath, failure)) {
+        MessageBox(BatchFailureMessage(kSaveFailed, failure), MB_OK | MB_ICONERROR);
         return;
     }
-    m_pBatchPanel->FillList(itemPath);
+    m_pBatchPanel->FillList(QString::fromStdString(itemPath));
     m_pBatchPanel->ShowPanel(1);
 }
 
@@ -152,7 +148,7 @@ bool CToneMapDlg::NewBatchSet(QString& folder, QString& setPath)
         written = ReplaceBatchSet(path.toStdString(), write, failure);
     }
     if (!written) {
-        MessageBox(FileFailureMessage(kSaveFailed, failure), MB_OK | MB_ICONERROR);
+        MessageBox(BatchFailureMessage(kSaveFailed, failure), MB_OK | MB_ICONERROR);
         return false;
     }
     // The source of the set just made is the dialog's: loading its items must not re-read it.
@@ -162,11 +158,6 @@ bool CToneMapDlg::NewBatchSet(QString& folder, QString& setPath)
 }
 
 void CToneMapDlg::CreateFolderPath(const QString& folder) { ::CreateFolderPath(folder.toStdString()); }
-
-QString CToneMapDlg::NextBatchItemPath(const QString& setPath)
-{
-    return QString::fromStdString(::NextBatchItemPath(setPath.toStdString()));
-}
 
 bool CToneMapDlg::WriteBatchSet(const QString& setFile) { return ::WriteBatchSet(*this, setFile.toStdString()); }
 

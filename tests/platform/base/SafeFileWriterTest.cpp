@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "TempDir.h"
@@ -57,30 +58,45 @@ TEST(SafeFileWriter, CannotOpenInAMissingFolder)
     EXPECT_FALSE(writer.Commit());
 }
 
-TEST(SafeFileWriter, OpeningRemovesOnlyOurOwnStaleTemporaries)
+// What a killed save left goes with the next save into its folder; a save still writing and
+// anything of the user's (whatever its name or age) stay.
+TEST(SafeFileWriter, OpeningRemovesOnlyWhatAKilledSaveOfOursLeft)
 {
     TempDir dir;
-    const auto make = [&dir](const std::string& name, long ageSeconds) {
-        WriteFileText(dir.File(name), "x");
+    const auto makeOld = [](const std::string& path) {
         struct timeval times[2] {};
         ::gettimeofday(&times[0], nullptr);
-        times[0].tv_sec -= ageSeconds;
+        times[0].tv_sec -= 3600;
         times[1] = times[0];
-        ::utimes(dir.File(name).c_str(), times);
+        ::utimes(path.c_str(), times);
     };
-    make(".halvora-save-a1B2c3", 3600);   // left by a killed save: removed
-    make(".halvora-save-d4E5f6", 5);      // a save that may still be running: kept
-    make(".halvora-save-long-name", 3600);  // not our naming: kept
-    make("holiday.hdr", 3600);
-    ::mkdir(dir.File(".halvora-save-g7H8i9").c_str(), 0700);  // not a file: kept
-    CSafeFileWriter writer;
-    ASSERT_TRUE(writer.Open(dir.File("out.txt")));
-    writer.Abandon();
-    EXPECT_NE(::access(dir.File(".halvora-save-a1B2c3").c_str(), F_OK), 0);
-    EXPECT_EQ(::access(dir.File(".halvora-save-d4E5f6").c_str(), F_OK), 0);
-    EXPECT_EQ(::access(dir.File(".halvora-save-long-name").c_str(), F_OK), 0);
-    EXPECT_EQ(::access(dir.File("holiday.hdr").c_str(), F_OK), 0);
-    EXPECT_EQ(::access(dir.File(".halvora-save-g7H8i9").c_str(), F_OK), 0);
+    WriteFileText(dir.File(".halvora-save-abcdef"), "the user's");
+    makeOld(dir.File(".halvora-save-abcdef"));
+    for (const char* folder : {".halvora-work-abcdef", ".halvora-set-backup"}) {
+        ::mkdir(dir.File(folder).c_str(), 0700);
+        WriteFileText(dir.File(folder) + "/data", "the user's");
+        WriteFileText(dir.File(folder) + "/lock", "");
+        makeOld(dir.File(folder));
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        CSafeFileWriter killed;
+        killed.Open(dir.File("a.txt"));
+        killed.Write("half", 4);
+        ::_exit(0);
+    }
+    ::waitpid(child, nullptr, 0);
+    ASSERT_EQ(dir.EntryCount(), 4);
+    CSafeFileWriter running;
+    ASSERT_TRUE(running.Open(dir.File("b.txt")));
+    ASSERT_EQ(dir.EntryCount(), 4);  // the killed save's entry went, the running one came
+    ASSERT_TRUE(WriteFileSafely(dir.File("c.txt"), "c", 1));
+    ASSERT_TRUE(running.Write("b", 1) && running.Commit());
+    EXPECT_EQ(ReadFileBytes(dir.File(".halvora-save-abcdef")).size(), 10u);
+    for (const char* folder : {".halvora-work-abcdef", ".halvora-set-backup"})
+        EXPECT_EQ(ReadFileBytes(dir.File(folder) + "/data").size(), 10u) << folder;
+    EXPECT_EQ(dir.EntryCount(), 5);  // the user's three, b.txt and c.txt
 }
 
 TEST(SafeFileWriter, AChainOfSymlinksIsFollowedToItsEndEvenWhenThatIsMissing)

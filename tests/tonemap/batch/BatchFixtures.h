@@ -3,6 +3,7 @@
 // the batch folder's files.
 
 #include "image/HdrImage.h"
+#include "tonemap/batch/BatchFolderLock.h"
 
 #include "TempDir.h"
 
@@ -41,12 +42,13 @@ inline void TouchFiles(const TempDir& dir, std::initializer_list<const char*> na
         WriteFileText(dir.File(name), "x");
 }
 
-// The folder's entries, sorted.
+// The folder's entries, sorted; the folder's lock file, which stays once made, left out.
 inline std::vector<std::string> FolderNames(const TempDir& dir)
 {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
-        names.push_back(entry.path().filename().string());
+        if (entry.path().filename() != kBatchFolderLockName)
+            names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -206,7 +206,7 @@ TEST_F(ToneMapDlgBatchTest, ANewSetReplacesTheOldWholeOrNotAtAll)
     EXPECT_TRUE(m_dialog.NewBatchSet(folder, setPath));
     EXPECT_TRUE(m_messages.empty());
     EXPECT_EQ(QDir(QString::fromStdString(m_folder.Path())).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              (QStringList{"S.batch", "S.krv"}));
+              (QStringList{".halvora-batch-lock", "S.batch", "S.krv"}));  // the folder's lock stays
 }
 
 TEST_F(ToneMapDlgBatchTest, RemoveTakesTheSetWithItsLastItemAndRemoveAllOnlyBatchFiles)
