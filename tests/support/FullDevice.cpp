@@ -6,6 +6,16 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace {
+// A save's working folder holds its lock open beside the temporary; the lock is no write, and
+// pointing it elsewhere would let another program take the folder as abandoned.
+bool IsWorkingFolderLock(const std::string& path)
+{
+    const std::string suffix = "/lock";
+    return path.size() > suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+}  // namespace
+
 int RedirectWritesToFullDevice(const std::string& folder)
 {
     char real[PATH_MAX];
@@ -20,7 +30,8 @@ int RedirectWritesToFullDevice(const std::string& folder)
         const std::string link = std::string("/proc/self/fd/") + entry->d_name;
         char target[PATH_MAX];
         const ssize_t length = ::readlink(link.c_str(), target, sizeof target - 1);
-        if (length <= 0 || std::string(target, std::size_t(length)).rfind(inside, 0) != 0)
+        const std::string path(target, length > 0 ? std::size_t(length) : 0);
+        if (path.rfind(inside, 0) != 0 || IsWorkingFolderLock(path))
             continue;
         const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
         if (full < 0)
