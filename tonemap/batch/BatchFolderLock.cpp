@@ -22,13 +22,22 @@ bool IsBusy(const FileFailure& failure)
     return failure.problem == FileProblem::kOther && failure.error == kBusyError;
 }
 
+// The folder as messages name it: the working folder as ".", no trailing separator.
+std::string FolderNamed(const std::string& folder)
+{
+    if (folder.empty())
+        return ".";
+    const std::size_t end = folder.find_last_not_of('/');
+    return end == std::string::npos ? "/" : folder.substr(0, end + 1);
+}
+
 bool TryLock(int fd)
 {
     return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
 }
 }  // namespace
 
-CBatchFolderLock::CBatchFolderLock(const std::string& folder) : m_folder(folder.empty() ? "." : folder)
+CBatchFolderLock::CBatchFolderLock(const std::string& folder) : m_folder(FolderNamed(folder))
 {
     const std::string path = PathInFolder(m_folder, kBatchFolderLockName);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);

@@ -7,6 +7,7 @@
 #include "platform/qt/WinConstants.h"
 #include "platform/qt/WaitCursor.h"
 #include "res/Resource.h"
+#include "tonemap/batch/BatchFolderLock.h"
 #include "tonemap/batch/BatchItemFile.h"
 #include "tonemap/batch/BatchRun.h"
 #include "tonemap/dialog/BatchRunDlgHost.h"
@@ -23,6 +24,16 @@ constexpr int kLoadTimer = 1;
 constexpr int kLoadDelayMs = 200;
 constexpr int kColumns = 4;
 constexpr int kRunButtons[] = {IDC_BP_REMOVE, IDC_BP_REMOVE_ALL, IDC_BP_PROCESS, IDOK};
+const char* const kRemoveFailed = "Can't remove the batch item";
+
+// Removing moves a set's files, so it waits its turn with other programs changing the folder;
+// false, said to the user, when the turn did not come.
+bool FolderLockTaken(const CBatchFolderLock& lock)
+{
+    if (!lock.Held())
+        AfxMessageBox(BatchFailureMessage(kRemoveFailed, lock.Failure()), MB_OK | MB_ICONERROR);
+    return lock.Held();
+}
 
 bool IsInside(const QObject* object, const QWidget* panel)
 {
@@ -187,13 +198,18 @@ void CBatchPanelDlg::OnRemove()
     if (!IsListIndex(index))
         return;
     const QString removed = m_itemPaths[index];
-    QFile::remove(removed);
+    {
+        const CBatchFolderLock lock(m_folder.toStdString());
+        if (!FolderLockTaken(lock))
+            return;
+        QFile::remove(removed);
+        if (removed.contains(u'.'))
+            DeleteBatchSetIfEmpty(BatchSetPathOf(removed.toStdString()));
+    }
     FillList(QString());
     if (index >= int(m_itemPaths.size()))
         --index;
     SelectItem(index);
-    if (removed.contains(u'.'))
-        DeleteBatchSetIfEmpty(BatchSetPathOf(removed.toStdString()));
 }
 
 void CBatchPanelDlg::OnRemoveAll()
@@ -201,7 +217,12 @@ void CBatchPanelDlg::OnRemoveAll()
     if (AfxMessageBox("Remove All?\nRemove all Batch Sets?\nThis cannot be undone.", MB_YESNO | MB_ICONQUESTION) !=
         IDYES)
         return;
-    RemoveAllBatchFiles(m_folder.toStdString());
+    {
+        const CBatchFolderLock lock(m_folder.toStdString());
+        if (!FolderLockTaken(lock))
+            return;
+        RemoveAllBatchFiles(m_folder.toStdString());
+    }
     FillList(QString());
 }
 

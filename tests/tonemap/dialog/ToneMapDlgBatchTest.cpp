@@ -16,6 +16,7 @@
 #include "platform/qt/ProfileKeys.h"
 #include "platform/qt/WinConstants.h"
 #include "res/Resource.h"
+#include "tonemap/batch/BatchFolderLock.h"
 #include "tonemap/batch/BatchItemFile.h"
 #include "ui/SkinButton.h"
 #include "ui/TaskProgressDlg.h"
@@ -232,6 +233,23 @@ TEST_F(ToneMapDlgBatchTest, RemoveTakesTheSetWithItsLastItemAndRemoveAllOnlyBatc
     Panel().OnRemoveAll();
     EXPECT_EQ(QDir(QString::fromStdString(m_folder.Path())).entryList(QDir::Files), QStringList{"S_1.jpg"});
     EXPECT_EQ(Panel().m_itemPaths.size(), 0);
+}
+
+// Removing waits its turn with another program changing the folder, then says why it did not.
+TEST_F(ToneMapDlgBatchTest, RemoveWhileAnotherProgramChangesTheFolderKeepsTheItem)
+{
+    AddItems(1);
+    Panel().SelectItem(0);
+    m_messages.clear();
+    {
+        const CBatchFolderLock other(m_folder.Path());
+        ASSERT_TRUE(other.Held());
+        Panel().OnRemove();
+    }
+    EXPECT_TRUE(Exists("S.bc1") && Exists("S.batch"));
+    EXPECT_EQ(m_messages,
+              std::vector<std::string>{"Can't remove the batch item\n" + m_folder.Path() +
+                                       ": another program is changing the batch set"});
 }
 
 TEST_F(ToneMapDlgBatchTest, EscapeHidesThePanelAndEnterDoesNothing)
