@@ -7,6 +7,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,11 +27,6 @@ constexpr char kFolderTag[] = "folder ";
 constexpr std::size_t kMaxRecordBytes = 64 * 1024;
 
 std::string KindLine(const std::string& kind) { return "kind " + kind; }
-
-bool StartsWith(const std::string& text, const char* head)
-{
-    return text.compare(0, std::strlen(head), head) == 0;
-}
 
 // A path inside the entry: no way out of it, nothing empty between the separators.
 bool IsInsidePath(const std::string& relative)
@@ -166,9 +162,9 @@ WorkingEntryContents ContentsOf(const std::vector<std::string>& lines)
 {
     WorkingEntryContents contents;
     for (const std::string& line : lines) {
-        if (StartsWith(line, kFileTag) && IsInsidePath(line.substr(std::strlen(kFileTag))))
+        if (line.starts_with(kFileTag) && IsInsidePath(line.substr(std::strlen(kFileTag))))
             contents.files.push_back(line.substr(std::strlen(kFileTag)));
-        else if (StartsWith(line, kFolderTag) && IsInsidePath(line.substr(std::strlen(kFolderTag))))
+        else if (line.starts_with(kFolderTag) && IsInsidePath(line.substr(std::strlen(kFolderTag))))
             contents.folders.push_back(line.substr(std::strlen(kFolderTag)));
     }
     return contents;
@@ -298,7 +294,7 @@ bool CWorkingEntry::Remove(const FileStepHook& hook)
 bool CWorkingEntry::Adopt(const std::string& folder, const std::string& name, const std::string& kind)
 {
     Release();
-    if (!StartsWith(name, kEntryPrefix))
+    if (!name.starts_with(kEntryPrefix))
         return false;
     const std::string path = (folder.empty() ? std::string(".") : folder) + "/" + name;
     if (!IsOurFolder(path))
@@ -324,7 +320,7 @@ std::vector<CWorkingEntry> AbandonedWorkingEntries(const std::string& folder, co
     std::vector<std::string> names;
     if (DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str())) {
         while (const dirent* entry = ::readdir(dir))
-            if (StartsWith(entry->d_name, kEntryPrefix))
+            if (std::string_view(entry->d_name).starts_with(kEntryPrefix))
                 names.push_back(entry->d_name);
         ::closedir(dir);
     }

@@ -24,10 +24,6 @@ constexpr char kSetFolder[] = "folder";
 constexpr char kNewFolder[] = "new";
 constexpr char kOldFolder[] = "old";
 
-bool StartsWith(const std::string& text, const char* head)
-{
-    return text.rfind(head, 0) == 0;
-}
 
 bool Exists(const std::string& path)
 {
@@ -93,11 +89,11 @@ bool IsPlaceName(const std::string& placed)
 bool ParsePlan(const std::vector<std::string>& lines, StagePlan& plan)
 {
     for (const std::string& line : lines) {
-        if (StartsWith(line, kSetTag)) {
+        if (line.starts_with(kSetTag)) {
             plan.setName = line.substr(sizeof kSetTag - 1);
-        } else if (StartsWith(line, kOldSourceTag)) {
+        } else if (line.starts_with(kOldSourceTag)) {
             plan.oldSetHadSource = line.substr(sizeof kOldSourceTag - 1) == "yes";
-        } else if (StartsWith(line, kMoveTag)) {
+        } else if (line.starts_with(kMoveTag)) {
             const std::string rest = line.substr(sizeof kMoveTag - 1);
             const std::size_t space = rest.find(' ');
             const Move move{rest.substr(0, space), space == std::string::npos ? "" : rest.substr(space + 1)};
@@ -121,7 +117,7 @@ std::vector<std::string> RecordLines(const StagePlan& plan)
     std::vector<std::string> stageFiles{At(kNewFolder, plan.setName + kBatchSetExtension),
                                         At(kNewFolder, plan.setName + kBatchKrvExtension)};
     for (const Move& move : plan.moves)
-        if (StartsWith(move.to, kOldFolder))
+        if (move.to.starts_with(kOldFolder))
             stageFiles.push_back(move.to);
     for (const std::string& file : stageFiles)
         lines.push_back(WorkingFileLine(file));
@@ -159,7 +155,7 @@ public:
     // The path a place name stands for.
     std::string PathOf(const std::string& placed) const
     {
-        return StartsWith(placed, kSetFolder) ? PathInFolder(m_folder, placed.substr(sizeof kSetFolder))
+        return placed.starts_with(kSetFolder) ? PathInFolder(m_folder, placed.substr(sizeof kSetFolder))
                                               : m_entry.File(placed);
     }
     // Made when its file left where it came from and stands where it went.
@@ -231,7 +227,7 @@ StagePlan PlanSwap(const BatchSetPlace& place, const Stage& stage)
 // The set's file a move concerns, as the user knows it.
 std::string Blamed(const BatchSetPlace& place, const Move& move)
 {
-    const std::string& side = StartsWith(move.from, kSetFolder) ? move.from : move.to;
+    const std::string& side = move.from.starts_with(kSetFolder) ? move.from : move.to;
     return PathInFolder(place.folder, side.substr(sizeof kSetFolder));
 }
 
