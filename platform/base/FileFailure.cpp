@@ -83,6 +83,13 @@ const FileFailure& LastFileFailure()
     return t_lastFailure;
 }
 
+FileFailure LastFileFailureOr(const std::string& path)
+{
+    if (t_lastFailure.problem != FileProblem::kNone)
+        return t_lastFailure;
+    return {FileProblem::kOther, path, 0};
+}
+
 void ClearFileFailure()
 {
     t_lastFailure = {};

@@ -45,4 +45,6 @@ std::string WithFileFailure(const std::string& text);
 void NoteFileFailure(FileProblem problem, const std::string& path, int error = 0);
 void NoteFileErrno(int error, const std::string& path, bool creating);
 const FileFailure& LastFileFailure();
+// The last noted refusal, or, when a write failed without noting one, path's without a reason.
+FileFailure LastFileFailureOr(const std::string& path);
 void ClearFileFailure();

@@ -120,7 +120,6 @@ bool CSafeFileWriter::Open(const std::string& path, LinkRule links)
     }
     m_path = path;
     m_target = target;
-    m_temporary = temporary;
     m_links = links;
     return true;
 }
@@ -174,9 +173,8 @@ bool CSafeFileWriter::Commit()
     // Something may have been put in the way while we wrote.
     ok = ok && !SaveTarget(m_target, m_links).empty();
     if (ok)
-        ok = Noted(::rename(m_temporary.c_str(), m_target.c_str()) == 0);
+        ok = Noted(::rename(m_entry.File(kTemporaryName).c_str(), m_target.c_str()) == 0);
     m_entry.Remove();
-    m_temporary.clear();
     return ok;
 }
 
@@ -187,7 +185,6 @@ void CSafeFileWriter::Abandon()
         m_file = nullptr;
     }
     m_entry.Remove();
-    m_temporary.clear();
 }
 
 void RemoveAbandonedSaves(const std::string& folder)

@@ -51,7 +51,6 @@ private:
     std::FILE* m_file = nullptr;
     std::string m_path;
     std::string m_target;
-    std::string m_temporary;
     CWorkingEntry m_entry;
     LinkRule m_links = LinkRule::kFollow;
 };

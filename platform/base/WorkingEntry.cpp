@@ -28,6 +28,9 @@ constexpr std::size_t kMaxRecordBytes = 64 * 1024;
 
 std::string KindLine(const std::string& kind) { return "kind " + kind; }
 
+// The folder as a path names it: "" is the working folder.
+std::string FolderPath(const std::string& folder) { return folder.empty() ? std::string(".") : folder; }
+
 // A path inside the entry: no way out of it, nothing empty between the separators.
 bool IsInsidePath(const std::string& relative)
 {
@@ -110,12 +113,6 @@ std::vector<std::string> ReadRecord(const std::string& entry, const std::string&
     if (!IsWholeRecord(lines, kind) || ::rename(draft.c_str(), record.c_str()) != 0)
         return {};
     return lines;
-}
-
-bool EndsWith(const std::string& text, const char* tail)
-{
-    const std::size_t length = std::strlen(tail);
-    return text.size() > length && text.compare(text.size() - length, length, tail) == 0;
 }
 
 // Finishes a removal cut short once the record had moved out: the emptied folder, then the record.
@@ -209,7 +206,7 @@ void CWorkingEntry::Release()
 bool CWorkingEntry::Create(const std::string& folder, const std::string& kind, const std::vector<std::string>& lines)
 {
     Release();
-    std::string pattern = (folder.empty() ? std::string(".") : folder);
+    std::string pattern = FolderPath(folder);
     if (pattern.back() != '/')
         pattern += '/';
     pattern += std::string(kEntryPrefix) + "XXXXXX";
@@ -296,7 +293,7 @@ bool CWorkingEntry::Adopt(const std::string& folder, const std::string& name, co
     Release();
     if (!name.starts_with(kEntryPrefix))
         return false;
-    const std::string path = (folder.empty() ? std::string(".") : folder) + "/" + name;
+    const std::string path = FolderPath(folder) + "/" + name;
     if (!IsOurFolder(path))
         return false;
     int lockFd = -1;
@@ -318,7 +315,7 @@ bool CWorkingEntry::Adopt(const std::string& folder, const std::string& name, co
 std::vector<CWorkingEntry> AbandonedWorkingEntries(const std::string& folder, const std::string& kind)
 {
     std::vector<std::string> names;
-    if (DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str())) {
+    if (DIR* dir = ::opendir(FolderPath(folder).c_str())) {
         while (const dirent* entry = ::readdir(dir))
             if (std::string_view(entry->d_name).starts_with(kEntryPrefix))
                 names.push_back(entry->d_name);
@@ -326,8 +323,8 @@ std::vector<CWorkingEntry> AbandonedWorkingEntries(const std::string& folder, co
     }
     std::vector<CWorkingEntry> entries;
     for (const std::string& name : names) {
-        if (EndsWith(name, kLeavingSuffix)) {
-            FinishLeaving(folder.empty() ? "." : folder, name, kind);
+        if (name.ends_with(kLeavingSuffix)) {
+            FinishLeaving(FolderPath(folder), name, kind);
             continue;
         }
         CWorkingEntry entry;

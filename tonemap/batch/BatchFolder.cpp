@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
 #include <tuple>
 
@@ -134,6 +135,12 @@ BatchSetPlace BatchSetPlaceOf(const std::string& setPath)
 std::string PathInFolder(const std::string& folder, const std::string& name)
 {
     return WithTrailingSeparator(folder.empty() ? "." : folder) + name;
+}
+
+bool NameTaken(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
 }
 
 std::vector<std::string> RegularFileNames(const std::string& folder)

@@ -52,6 +52,8 @@ std::string NextBatchItemPath(const std::string& setPath);
 // The item path up to its last "." + "_<position>." + extension (position is 1-based).
 std::string BatchOutputPath(const std::string& itemPath, int position, const std::string& extension);
 
+// True when anything, a link included, takes the name.
+bool NameTaken(const std::string& path);
 // Names of the folder's regular files (links, folders, FIFOs and devices are never ours).
 std::vector<std::string> RegularFileNames(const std::string& folder);
 // Names of the set's "S.batch", "S.krv" and "S.bc<digits>" files (regular files only).

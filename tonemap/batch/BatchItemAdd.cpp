@@ -4,24 +4,14 @@
 #include "tonemap/batch/BatchFolderLock.h"
 #include "tonemap/batch/BatchSetReplace.h"
 
-#include <sys/stat.h>
-
 namespace {
-bool Exists(const std::string& path)
-{
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
 // Runs a writer, noting its failure (or, when it noted none, the file it was to write).
 bool Written(const BatchFileWriter& write, const std::string& path, FileFailure& failure)
 {
     ClearFileFailure();
     if (write(path))
         return true;
-    failure = LastFileFailure();
-    if (failure.problem == FileProblem::kNone)
-        failure = {FileProblem::kOther, path, 0};
+    failure = LastFileFailureOr(path);
     return false;
 }
 }  // namespace
@@ -36,7 +26,7 @@ bool AddBatchItem(const std::string& setPath, const BatchFileWriter& writeMissin
     }
     RecoverBatchSetReplacements(lock);
     const std::string setFile = BatchSetFilePath(setPath);
-    if (writeMissingSet && !Exists(setFile) && !Written(writeMissingSet, setFile, failure))
+    if (writeMissingSet && !NameTaken(setFile) && !Written(writeMissingSet, setFile, failure))
         return false;
     itemPath = NextBatchItemPath(setPath);
     return Written(writeItem, itemPath, failure);

@@ -24,13 +24,6 @@ constexpr char kSetFolder[] = "folder";
 constexpr char kNewFolder[] = "new";
 constexpr char kOldFolder[] = "old";
 
-
-bool Exists(const std::string& path)
-{
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
 // Renames without putting anything over a file in the way (unless replacing is the point);
 // where the file system cannot say, the way is checked first.
 bool MoveFile(const std::string& from, const std::string& to, bool replace)
@@ -41,7 +34,7 @@ bool MoveFile(const std::string& from, const std::string& to, bool replace)
         return true;
     if (errno != EINVAL && errno != ENOSYS)
         return false;
-    if (Exists(to)) {
+    if (NameTaken(to)) {
         errno = EEXIST;
         return false;
     }
@@ -159,11 +152,11 @@ public:
                                               : m_entry.File(placed);
     }
     // Made when its file left where it came from and stands where it went.
-    bool WasMade(const Move& move) const { return !Exists(PathOf(move.from)) && Exists(PathOf(move.to)); }
+    bool WasMade(const Move& move) const { return !NameTaken(PathOf(move.from)) && NameTaken(PathOf(move.to)); }
     // The new set file left the stage: the new set holds the folder.
     bool TookOver(const StagePlan& plan) const
     {
-        return !plan.moves.empty() && !Exists(PathOf(plan.moves.back().from));
+        return !plan.moves.empty() && !NameTaken(PathOf(plan.moves.back().from));
     }
 
     // Moves back, last first, what moved; false (the stage kept) when one would not go back.
@@ -218,7 +211,7 @@ StagePlan PlanSwap(const BatchSetPlace& place, const Stage& stage)
         plan.oldSetHadSource = plan.oldSetHadSource || name == krvName;
         plan.moves.push_back({At(kSetFolder, name), At(kOldFolder, name)});
     }
-    if (Exists(stage.PathOf(At(kNewFolder, krvName))))
+    if (NameTaken(stage.PathOf(At(kNewFolder, krvName))))
         plan.moves.push_back({At(kNewFolder, krvName), At(kSetFolder, krvName)});
     plan.moves.push_back({At(kNewFolder, setFileName), At(kSetFolder, setFileName)});
     return plan;
@@ -272,9 +265,7 @@ bool WriteIntoStage(const std::string& setPath, const BatchSetPlace& place, cons
     ClearFileFailure();
     if (writeNewSet(PathInFolder(stage.NewFolder(), place.name + kBatchSetExtension), BatchSetFilePath(setPath)))
         return true;
-    failure = AsSetFile(LastFileFailure(), stage.NewFolder(), place.folder);
-    if (failure.problem == FileProblem::kNone)
-        failure = {FileProblem::kOther, BatchSetFilePath(setPath), 0};
+    failure = AsSetFile(LastFileFailureOr(BatchSetFilePath(setPath)), stage.NewFolder(), place.folder);
     return false;
 }
 }  // namespace
