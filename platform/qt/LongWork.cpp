@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QEvent>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -145,7 +144,7 @@ protected:
         // A disabled window takes no input, now as later.
         if (input && watched->isWidgetType() && !static_cast<QWidget*>(watched)->isEnabled())
             return false;
-        if (IsWaitingInput(type) || IsProgramEvent(type) || IsDragMove(*event)) {
+        if (IsWaitingInput(type) || IsProgramEvent(type) || CLongWorkHeldInput::IsDragMove(*event)) {
             Hold(watched, *event);  // past the bound, dropped
             return true;
         }
@@ -188,11 +187,6 @@ private:
     {
         const QWidget* window = WindowOf(watched);
         m_held.Hold(watched, event, window && window->isVisible());
-    }
-
-    static bool IsDragMove(const QEvent& event)
-    {
-        return event.type() == QEvent::MouseMove && static_cast<const QMouseEvent&>(event).buttons() != Qt::NoButton;
     }
 
     // Timers of the held windows; one not taken fires again later.

@@ -40,16 +40,16 @@ std::unique_ptr<QEvent> AddWheelTurns(const QWheelEvent& earlier, const QWheelEv
                                          later.pointingDevice());
 }
 
-bool IsDragMove(const QEvent& event)
-{
-    return event.type() == QEvent::MouseMove && static_cast<const QMouseEvent&>(event).buttons() != Qt::NoButton;
-}
-
 bool IsPositionReport(const QEvent& event)
 {
     return event.type() == CHScrollEvent::EventType() && static_cast<const CHScrollEvent&>(event).ReportsPosition();
 }
 }  // namespace
+
+bool CLongWorkHeldInput::IsDragMove(const QEvent& event)
+{
+    return event.type() == QEvent::MouseMove && static_cast<const QMouseEvent&>(event).buttons() != Qt::NoButton;
+}
 
 bool CLongWorkHeldInput::Hold(QObject* receiver, const QEvent& event, bool windowWasVisible)
 {

@@ -24,6 +24,9 @@ class CLongWorkHeldInput {
 public:
     static constexpr std::size_t kMaxInput = 10000;
 
+    // A move with a button down: held and merged; a move without one is dropped.
+    static bool IsDragMove(const QEvent& event);
+
     // Keeps a copy of the event (or merges it into one already held); false when it was dropped.
     bool Hold(QObject* receiver, const QEvent& event, bool windowWasVisible);
     void HoldClose(QObject* window);
