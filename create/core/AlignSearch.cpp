@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 
 #include "create/core/AlignBrightness.h"
 #include "create/core/AlignEngine.h"
@@ -211,7 +212,15 @@ void CAlignEngine::SearchShiftAndTurn(int& offsetX, int& offsetY, double& angle)
 // present angle stays.
 double CAlignEngine::SearchRotation(int offsetX, int offsetY, double present, Pivot pivot, bool fromZero) const
 {
-    const auto cost = [&](double a) { return SearchCost(offsetX, offsetY, a, pivot); };
+    // The step search and the valley test meet many angles twice; the cost sees only the
+    // angle's float, so that is what is remembered.
+    std::map<float, double> known;
+    const auto cost = [&](double a) {
+        const auto [at, added] = known.try_emplace(float(a), 0.0);
+        if (added)
+            at->second = SearchCost(offsetX, offsetY, a, pivot);
+        return at->second;
+    };
     const double angle = fromZero ? StepSearch(0.0, kFirstAngleStep, kFinalAngleStep, cost)
                                   : StepSearch(present, kRefineAngleStep, kFinalAngleStep, cost);
     if (std::fabs(angle) >= kAngleLimit || !IsRealTurn(angle, cost))
