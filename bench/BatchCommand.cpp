@@ -3,7 +3,8 @@
 //   batch add FOLDER SET [options]       Add to Batch: the set's source with the options applied as
 //                                        "tonemap" applies them; prints the new item's path
 //   batch list FOLDER                    the batch panel's list, "%d: %s" per item
-//   batch run FOLDER [--type T] [--auto-remove] [--overwrite]   Process Batch
+//   batch run FOLDER [--type T] [--auto-remove] [--overwrite]   Process Batch; an item Auto Remove
+//                                        could not delete prints "..., kept: <file>: <why>"
 
 #include <cstdio>
 #include <set>
@@ -154,7 +155,10 @@ class PrintingBatchHost : public CEngineBatchHost {
 public:
     void ItemFinished(const BatchItemOutcome& outcome) override
     {
-        if (outcome.ok)
+        if (outcome.ok && !outcome.keptReason.empty())
+            std::printf("%d %s ok %s, kept: %s\n", outcome.position, FileName(outcome.itemPath).c_str(),
+                        FileName(outcome.outputPath).c_str(), outcome.keptReason.c_str());
+        else if (outcome.ok)
             std::printf("%d %s ok %s\n", outcome.position, FileName(outcome.itemPath).c_str(),
                         FileName(outcome.outputPath).c_str());
         else
@@ -205,8 +209,11 @@ int RunItems(const BenchArgs& args)
         return 1;
     PrintingBatchHost host;
     const BatchRunResult result = RunBatch(items, options, host);
-    std::printf("batch: %d done, %d failed\n", result.done, result.failed);
-    return result.failed == 0 ? 0 : 1;
+    if (result.kept > 0)
+        std::printf("batch: %d done, %d failed, %d kept\n", result.done, result.failed, result.kept);
+    else
+        std::printf("batch: %d done, %d failed\n", result.done, result.failed);
+    return result.failed == 0 && result.kept == 0 ? 0 : 1;
 }
 
 int RunBatchCommand(const BenchArgs& args)

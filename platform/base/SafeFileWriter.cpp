@@ -104,12 +104,11 @@ bool CSafeFileWriter::Open(const std::string& path, LinkRule links)
     const std::string folder = FolderOf(target);
     RemoveAbandonedSaves(folder);
     // The entry's lock tells another save's clean-up that this temporary is still being written.
-    if (!m_entry.Create(folder, kSaveKind, {WorkingFileLine(kTemporaryName)})) {
+    if (!m_entry.Create(folder, kSaveKind, RecordLines{WorkingFileLine(kTemporaryName)})) {
         NoteFileErrno(errno, path, true);
         return false;
     }
-    const std::string temporary = m_entry.File(kTemporaryName);
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = ::openat(m_entry.Fd(), kTemporaryName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     m_file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
     if (!m_file) {
         NoteFileErrno(errno, path, true);
@@ -173,7 +172,9 @@ bool CSafeFileWriter::Commit()
     // Something may have been put in the way while we wrote.
     ok = ok && !SaveTarget(m_target, m_links).empty();
     if (ok)
-        ok = Noted(::rename(m_entry.File(kTemporaryName).c_str(), m_target.c_str()) == 0);
+        ok = Noted(::renameat(m_entry.Fd(), kTemporaryName, AT_FDCWD, m_target.c_str()) == 0);
+    // The rename itself reaches the disk only with its folder.
+    ok = ok && Noted(SyncFolder(FolderOf(m_target)));
     m_entry.Remove();
     return ok;
 }
@@ -189,7 +190,35 @@ void CSafeFileWriter::Abandon()
 
 void RemoveAbandonedSaves(const std::string& folder)
 {
-    RemoveAbandonedWorkingEntries(folder, kSaveKind);
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        return;
+    RemoveAbandonedSavesAt(folderFd, folder);
+    ::close(folderFd);
+}
+
+void RemoveAbandonedSavesAt(int folderFd, const std::string& folder)
+{
+    // A save's entry holds its one temporary and nothing else; a save on a file system without
+    // locks leaves other saves' entries alone, as they may still be writing.
+    const auto isSave = [](const RecordLines& lines) {
+        return lines == RecordLines{WorkingFileLine(kTemporaryName)};
+    };
+    for (CWorkingEntry& entry : AbandonedWorkingEntriesAt(folderFd, folder, kSaveKind, isSave, false).entries)
+        entry.Remove();
+}
+
+bool SyncFolder(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    // Some file systems cannot sync a folder at all; their renames are as safe as they get.
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
+    const int error = errno;
+    ::close(fd);
+    errno = synced ? 0 : error;
+    return synced;
 }
 
 bool WriteFileSafely(const std::string& path, const void* data, std::size_t size, LinkRule links)

@@ -1,7 +1,7 @@
 #pragma once
 // Writes a file so that a failure never harms what was there: the bytes go to a temporary
 // file in the destination folder, and only a fully written, synced and closed file is renamed
-// over the target. Abandoning the writer (or a failed commit) removes the temporary.
+// over the target, and the folder is synced after that rename. Abandoning the writer (or a failed commit) removes the temporary.
 // A name the user chose may be a symbolic link: it is followed and its final target replaced,
 // so the link stays. A file the program writes on its own never follows a link: a link in the
 // way is refused and left alone. Either way a target that exists and is not a regular file
@@ -40,7 +40,8 @@ public:
     // Moves the write position (a gap past the end reads as zeros).
     bool Seek(std::uint64_t offset);
     bool Flush();
-    // Flushes, syncs, closes and renames over the target; false (and the target untouched) on any failure.
+    // Flushes, syncs, closes and renames over the target, then syncs the folder; false on any
+    // failure (the target untouched when it came before the rename).
     bool Commit();
     void Abandon();
 
@@ -58,6 +59,11 @@ private:
 // Removes the temporaries that saves killed while writing left in folder (only entries
 // recognised by their record, never a file by its name).
 void RemoveAbandonedSaves(const std::string& folder);
+// The same in the folder open as folderFd (folder names it), never through a link at its name.
+void RemoveAbandonedSavesAt(int folderFd, const std::string& folder);
+// Syncs the folder itself, so the renames made in it survive a power loss; false (errno set)
+// when it could not be opened or synced.
+bool SyncFolder(const std::string& folder);
 
 // The whole of data as the file at path, through a CSafeFileWriter; false, and the old file
 // untouched, on any failure.

@@ -1,20 +1,20 @@
 #include "platform/base/WorkingEntry.h"
 
-#include "platform/base/RegularFile.h"
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string_view>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 constexpr char kEntryPrefix[] = ".halvora-work-";
-constexpr char kRecordMark[] = "halvora working entry";
+// Records of this mark encode their names; the older mark's records held them raw, and are
+// read only when each field is one word.
+constexpr char kRecordMark[] = "halvora working entry 2";
+constexpr char kRawRecordMark[] = "halvora working entry";
 constexpr char kRecordEnd[] = "end";  // a record without it was cut short
 constexpr char kLockName[] = "lock";
 constexpr char kRecordName[] = "record";
@@ -22,14 +22,40 @@ constexpr char kRecordDraftName[] = "record.new";
 // An entry's record moves out beside its folder, under the folder's name and this, just before
 // the folder goes: a removal cut short there is still recognised and finished.
 constexpr char kLeavingSuffix[] = ".gone";
-constexpr char kFileTag[] = "file ";
-constexpr char kFolderTag[] = "folder ";
 constexpr std::size_t kMaxRecordBytes = 64 * 1024;
+// A folder made by another program can vanish under a new entry (removed as stranded before
+// its lock was taken); making it again is then the answer.
+constexpr int kCreateAttempts = 4;
 
 std::string KindLine(const std::string& kind) { return "kind " + kind; }
 
 // The folder as a path names it: "" is the working folder.
 std::string FolderPath(const std::string& folder) { return folder.empty() ? std::string(".") : folder; }
+
+int OpenFolder(const std::string& folder)
+{
+    return ::open(FolderPath(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+int OpenSubfolder(int folderFd, const std::string& name)
+{
+    return ::openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+bool IsSafeByte(unsigned char byte)
+{
+    return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
+           std::strchr("._-/+,=@~", byte) != nullptr;
+}
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
 
 // A path inside the entry: no way out of it, nothing empty between the separators.
 bool IsInsidePath(const std::string& relative)
@@ -41,7 +67,7 @@ bool IsInsidePath(const std::string& relative)
         std::size_t end = relative.find('/', start);
         if (end == std::string::npos)
             end = relative.size();
-        const std::string part = relative.substr(start, end - start);
+        const std::string_view part(relative.data() + start, end - start);
         if (part.empty() || part == "." || part == "..")
             return false;
         start = end + 1;
@@ -49,19 +75,59 @@ bool IsInsidePath(const std::string& relative)
     return true;
 }
 
-std::vector<std::string> SplitLines(const std::vector<std::uint8_t>& bytes)
+std::vector<std::string> SplitAt(const std::string& text, char separator)
 {
-    std::vector<std::string> lines;
-    std::string line;
-    for (const std::uint8_t byte : bytes) {
-        if (byte == '\n') {
-            lines.push_back(line);
-            line.clear();
-        } else {
-            line.push_back(char(byte));
-        }
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find(separator, start)) != std::string::npos; start = end + 1)
+        parts.push_back(text.substr(start, end - start));
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+bool ParseLine(const std::string& text, bool encoded, RecordLine& line)
+{
+    std::vector<std::string> words = SplitAt(text, ' ');
+    line.tag = words.front();
+    line.fields.clear();
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        std::string field;
+        if (words[i].empty() || (encoded ? !DecodeRecordField(words[i], field) : (field = words[i], false)))
+            return false;
+        line.fields.push_back(std::move(field));
     }
-    return lines;
+    return !line.tag.empty();
+}
+
+// The lines of a whole record of the kind, each field decoded; false for anything else.
+bool ParseRecord(const std::string& text, const std::string& kind, RecordLines& lines)
+{
+    if (text.empty() || text.back() != '\n')
+        return false;
+    const std::vector<std::string> rows = SplitAt(text.substr(0, text.size() - 1), '\n');
+    if (rows.size() < 3 || rows[1] != KindLine(kind) || rows.back() != kRecordEnd)
+        return false;
+    const bool encoded = rows[0] == kRecordMark;
+    if (!encoded && rows[0] != kRawRecordMark)
+        return false;
+    lines.clear();
+    for (std::size_t i = 2; i + 1 < rows.size(); ++i) {
+        RecordLine line;
+        if (!ParseLine(rows[i], encoded, line))
+            return false;
+        lines.push_back(std::move(line));
+    }
+    return true;
+}
+
+// What the record names inside the entry: one name each, inside it.
+bool NamesStayInside(const RecordLines& lines)
+{
+    for (const RecordLine& line : lines)
+        if ((line.tag == kWorkingFileTag || line.tag == kWorkingFolderTag) &&
+            (line.fields.size() != 1 || !IsInsidePath(line.fields[0])))
+            return false;
+    return true;
 }
 
 bool WriteWhole(int fd, const std::string& text)
@@ -78,93 +144,175 @@ bool WriteWhole(int fd, const std::string& text)
     return true;
 }
 
-// Removes one name; one that is already gone counts as removed.
-bool RemoveName(const std::string& path, bool folder)
+// A regular file of at most kMaxRecordBytes inside folderFd, never through a link.
+bool ReadSmallFileAt(int folderFd, const std::string& name, std::string& text)
 {
-    const int result = folder ? ::rmdir(path.c_str()) : ::unlink(path.c_str());
-    return result == 0 || errno == ENOENT;
+    const int fd = ::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && std::size_t(st.st_size) <= kMaxRecordBytes;
+    text.clear();
+    char buffer[4096];
+    for (ssize_t got; ok && (got = ::read(fd, buffer, sizeof buffer)) != 0;) {
+        if (got < 0 && errno == EINTR)
+            continue;
+        ok = got > 0 && text.size() + std::size_t(got) <= kMaxRecordBytes;
+        if (ok)
+            text.append(buffer, std::size_t(got));
+    }
+    ::close(fd);
+    return ok;
 }
 
-std::vector<std::string> ReadLines(const std::string& path, SmallFileRead& read)
+bool ReadRecordAt(int folderFd, const std::string& name, const std::string& kind, const RecordCheck& check,
+                  RecordLines& lines)
 {
-    std::vector<std::uint8_t> bytes;
-    read = ReadSmallRegularFile(path, kMaxRecordBytes, bytes);
-    return read == SmallFileRead::kRead ? SplitLines(bytes) : std::vector<std::string>();
+    std::string text;
+    return ReadSmallFileAt(folderFd, name, text) && ParseRecord(text, kind, lines) && NamesStayInside(lines) &&
+           (!check || check(lines));
 }
 
-// Our mark, the kind, and the last line that says the record is whole.
-bool IsWholeRecord(const std::vector<std::string>& lines, const std::string& kind)
+bool NameExistsAt(int folderFd, const std::string& name)
 {
-    return lines.size() >= 3 && lines[0] == kRecordMark && lines[1] == KindLine(kind) && lines.back() == kRecordEnd;
+    struct stat st {};
+    return ::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// Removes one name; one already gone counts as removed.
+bool UnlinkAt(int folderFd, const std::string& name, bool folder)
+{
+    return ::unlinkat(folderFd, name.c_str(), folder ? AT_REMOVEDIR : 0) == 0 || errno == ENOENT;
 }
 
 // The entry's record. While there is none yet, its first draft (a program killed before the
-// draft took the record's name) is read, and when whole it takes that name now, so that what
-// follows goes as from any record.
-std::vector<std::string> ReadRecord(const std::string& entry, const std::string& kind)
+// draft took the record's name) is read, and when whole and accepted it takes that name now,
+// so that what follows goes as from any record.
+bool ReadEntryRecord(int entryFd, const std::string& kind, const RecordCheck& check, RecordLines& lines)
 {
-    SmallFileRead read;
-    const std::string record = entry + "/" + kRecordName;
-    std::vector<std::string> lines = ReadLines(record, read);
-    if (read != SmallFileRead::kCannotOpen || errno != ENOENT)
-        return lines;
-    const std::string draft = entry + "/" + kRecordDraftName;
-    lines = ReadLines(draft, read);
-    if (!IsWholeRecord(lines, kind) || ::rename(draft.c_str(), record.c_str()) != 0)
-        return {};
-    return lines;
+    if (NameExistsAt(entryFd, kRecordName))
+        return ReadRecordAt(entryFd, kRecordName, kind, check, lines);
+    return ReadRecordAt(entryFd, kRecordDraftName, kind, check, lines) &&
+           ::renameat(entryFd, kRecordDraftName, entryFd, kRecordName) == 0;
+}
+
+// Our entry folder: a real folder of this user, opened without following a link.
+int OpenOurEntry(int folderFd, const std::string& name)
+{
+    const int fd = OpenSubfolder(folderFd, name);
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid())) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 // Finishes a removal cut short once the record had moved out: the emptied folder, then the record.
-void FinishLeaving(const std::string& folder, const std::string& name, const std::string& kind)
+void FinishLeaving(int folderFd, const std::string& name, const std::string& kind, const RecordCheck& check)
 {
-    const std::string record = folder + "/" + name;
     struct stat st {};
-    SmallFileRead read;
-    if (::lstat(record.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
-        !IsWholeRecord(ReadLines(record, read), kind))
+    RecordLines lines;
+    if (::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_uid != ::geteuid() || !ReadRecordAt(folderFd, name, kind, check, lines))
         return;
-    const std::string entry = record.substr(0, record.size() - std::strlen(kLeavingSuffix));
-    if (RemoveName(entry, true))
-        ::unlink(record.c_str());
+    const std::string entry = name.substr(0, name.size() - std::strlen(kLeavingSuffix));
+    if (UnlinkAt(folderFd, entry, true))
+        ::unlinkat(folderFd, name.c_str(), 0);
 }
 
-// Our entry folder: a real folder of this user.
-bool IsOurFolder(const std::string& path)
+// Only the names an entry holds before its first record: a program killed while making it.
+bool HoldsOnlyBeginnings(int entryFd)
 {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+    const int listFd = OpenSubfolder(entryFd, ".");
+    DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+    if (!dir) {
+        if (listFd >= 0)
+            ::close(listFd);
+        return false;
+    }
+    bool only = true;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name(entry->d_name);
+        if (name != "." && name != ".." && name != kLockName && name != kRecordDraftName)
+            only = false;
+    }
+    ::closedir(dir);
+    return only;
 }
 
-// The lock of a program still running stays taken; a missing lock is a removal cut short.
-bool TakeLockIfFree(const std::string& lockPath, int& fd)
+// A folder a program was killed while making, with no record yet: removed once its lock is free.
+void RemoveIfStranded(int folderFd, const std::string& name, int entryFd)
 {
-    fd = ::open(lockPath.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT;
+    if (NameExistsAt(entryFd, kRecordName) || !HoldsOnlyBeginnings(entryFd))
+        return;
+    CFileLock lock;
+    if (NameExistsAt(entryFd, kLockName)) {
+        lock.TryTake(entryFd, kLockName, name, false);
+        if (!lock.MayAct())
+            return;  // its program still runs, or nothing can say it does not
+    }
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-        return true;
-    ::close(fd);
-    fd = -1;
-    return false;
+    if (::fstatat(entryFd, kRecordDraftName, &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode))
+        return;
+    UnlinkAt(entryFd, kRecordDraftName, false);
+    UnlinkAt(entryFd, kLockName, false);
+    ::unlinkat(folderFd, name.c_str(), AT_REMOVEDIR);
+}
+
+std::string RecordText(const std::string& kind, const RecordLines& lines)
+{
+    std::string text = std::string(kRecordMark) + "\n" + KindLine(kind) + "\n";
+    for (const RecordLine& line : lines) {
+        text += line.tag;
+        for (const std::string& field : line.fields)
+            text += " " + EncodeRecordField(field);
+        text += "\n";
+    }
+    return text + kRecordEnd + "\n";
 }
 }  // namespace
 
-std::string WorkingFileLine(const std::string& relative) { return kFileTag + relative; }
+RecordLine WorkingFileLine(const std::string& relative) { return {kWorkingFileTag, {relative}}; }
 
-std::string WorkingFolderLine(const std::string& relative) { return kFolderTag + relative; }
+RecordLine WorkingFolderLine(const std::string& relative) { return {kWorkingFolderTag, {relative}}; }
 
-WorkingEntryContents ContentsOf(const std::vector<std::string>& lines)
+std::string EncodeRecordField(const std::string& name)
 {
-    WorkingEntryContents contents;
-    for (const std::string& line : lines) {
-        if (line.starts_with(kFileTag) && IsInsidePath(line.substr(std::strlen(kFileTag))))
-            contents.files.push_back(line.substr(std::strlen(kFileTag)));
-        else if (line.starts_with(kFolderTag) && IsInsidePath(line.substr(std::strlen(kFolderTag))))
-            contents.folders.push_back(line.substr(std::strlen(kFolderTag)));
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string field;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (IsSafeByte(byte)) {
+            field.push_back(c);
+        } else {
+            field.push_back('%');
+            field.push_back(kHex[byte >> 4]);
+            field.push_back(kHex[byte & 15]);
+        }
     }
-    return contents;
+    return field;
+}
+
+bool DecodeRecordField(const std::string& field, std::string& name)
+{
+    name.clear();
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(field[i]);
+        if (IsSafeByte(byte)) {
+            name.push_back(field[i]);
+            continue;
+        }
+        if (byte != '%' || i + 2 >= field.size())
+            return false;
+        const int high = HexValue(field[i + 1]);
+        const int low = HexValue(field[i + 2]);
+        if (high < 0 || low < 0 || IsSafeByte(static_cast<unsigned char>(high * 16 + low)))
+            return false;
+        name.push_back(char(high * 16 + low));
+        i += 2;
+    }
+    return !name.empty();
 }
 
 CWorkingEntry::~CWorkingEntry()
@@ -174,10 +322,11 @@ CWorkingEntry::~CWorkingEntry()
 
 CWorkingEntry::CWorkingEntry(CWorkingEntry&& other) noexcept
     : m_path(std::move(other.m_path)), m_kind(std::move(other.m_kind)), m_lines(std::move(other.m_lines)),
-      m_lockFd(other.m_lockFd)
+      m_name(std::move(other.m_name)), m_fd(other.m_fd), m_folderFd(other.m_folderFd), m_lock(std::move(other.m_lock))
 {
     other.m_path.clear();
-    other.m_lockFd = -1;
+    other.m_fd = -1;
+    other.m_folderFd = -1;
 }
 
 CWorkingEntry& CWorkingEntry::operator=(CWorkingEntry&& other) noexcept
@@ -187,63 +336,82 @@ CWorkingEntry& CWorkingEntry::operator=(CWorkingEntry&& other) noexcept
         m_path = std::move(other.m_path);
         m_kind = std::move(other.m_kind);
         m_lines = std::move(other.m_lines);
-        m_lockFd = other.m_lockFd;
+        m_name = std::move(other.m_name);
+        m_fd = other.m_fd;
+        m_folderFd = other.m_folderFd;
+        m_lock = std::move(other.m_lock);
         other.m_path.clear();
-        other.m_lockFd = -1;
+        other.m_fd = -1;
+        other.m_folderFd = -1;
     }
     return *this;
 }
 
 void CWorkingEntry::Release()
 {
-    if (m_lockFd >= 0)
-        ::close(m_lockFd);
-    m_lockFd = -1;
+    m_lock.Release();
+    for (int* fd : {&m_fd, &m_folderFd}) {
+        if (*fd >= 0)
+            ::close(*fd);
+        *fd = -1;
+    }
     m_path.clear();
+    m_name.clear();
     m_lines.clear();
 }
 
-bool CWorkingEntry::Create(const std::string& folder, const std::string& kind, const std::vector<std::string>& lines)
+bool CWorkingEntry::Create(const std::string& folder, const std::string& kind, const RecordLines& lines)
 {
     Release();
     std::string pattern = FolderPath(folder);
     if (pattern.back() != '/')
         pattern += '/';
     pattern += std::string(kEntryPrefix) + "XXXXXX";
-    if (!::mkdtemp(pattern.data()))
-        return false;
-    m_path = pattern;
-    m_kind = kind;
-    m_lockFd = ::open(File(kLockName).c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (m_lockFd >= 0 && ::flock(m_lockFd, LOCK_EX | LOCK_NB) == 0 && WriteRecord(lines, false))
-        return true;
-    const int error = errno;
-    ::unlink(File(kRecordDraftName).c_str());
-    ::unlink(File(kLockName).c_str());
-    ::rmdir(m_path.c_str());
-    Release();
-    errno = error;
+    for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
+        std::string path = pattern;
+        if (!::mkdtemp(path.data()))
+            return false;
+        m_path = path;
+        m_name = path.substr(path.find_last_of('/') + 1);
+        m_kind = kind;
+        m_folderFd = OpenFolder(folder);
+        m_fd = m_folderFd >= 0 ? OpenSubfolder(m_folderFd, m_name) : -1;
+        const int lockFd = m_fd >= 0 ? ::openat(m_fd, kLockName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)
+                                     : -1;
+        if (lockFd >= 0)
+            ::close(lockFd);
+        if (lockFd >= 0 && m_lock.TryTake(m_fd, kLockName, File(kLockName), false) != CFileLock::State::kNone &&
+            m_lock.MayAct() && WriteRecord(lines, false))
+            return true;
+        const int error = m_lock.GetState() == CFileLock::State::kBusy ? EWOULDBLOCK : errno;
+        if (m_fd >= 0) {
+            UnlinkAt(m_fd, kRecordDraftName, false);
+            UnlinkAt(m_fd, kLockName, false);
+        }
+        ::rmdir(path.c_str());
+        Release();
+        errno = error;
+        if (error != ENOENT)
+            return false;
+    }
     return false;
 }
 
-bool CWorkingEntry::Rewrite(const std::vector<std::string>& lines)
+bool CWorkingEntry::Rewrite(const RecordLines& lines)
 {
     return IsOpen() && WriteRecord(lines, true);
 }
 
-bool CWorkingEntry::WriteRecord(const std::vector<std::string>& lines, bool synced)
+bool CWorkingEntry::WriteRecord(const RecordLines& lines, bool synced)
 {
-    std::string text = std::string(kRecordMark) + "\n" + KindLine(m_kind) + "\n";
-    for (const std::string& line : lines) {
-        if (line.find('\n') != std::string::npos) {
-            errno = EINVAL;
-            return false;
-        }
-        text += line + "\n";
-    }
-    text += std::string(kRecordEnd) + "\n";
-    const std::string draft = File(kRecordDraftName);
-    const int fd = ::open(draft.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    for (const RecordLine& line : lines)
+        for (const std::string& field : line.fields)
+            if (field.empty()) {
+                errno = EINVAL;
+                return false;
+            }
+    const std::string text = RecordText(m_kind, lines);
+    const int fd = ::openat(m_fd, kRecordDraftName, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
     // A rewrite is synced before it takes the record's name, so after a crash the record is the
@@ -251,10 +419,10 @@ bool CWorkingEntry::WriteRecord(const std::vector<std::string>& lines, bool sync
     bool ok = WriteWhole(fd, text) && (!synced || ::fsync(fd) == 0);
     const int error = errno;
     ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(draft.c_str(), File(kRecordName).c_str()) == 0;
+    ok = ok && ::renameat(m_fd, kRecordDraftName, m_fd, kRecordName) == 0;
     if (!ok) {
         const int failed = errno != 0 ? errno : error;
-        ::unlink(draft.c_str());
+        UnlinkAt(m_fd, kRecordDraftName, false);
         errno = failed;
         return false;
     }
@@ -262,80 +430,126 @@ bool CWorkingEntry::WriteRecord(const std::vector<std::string>& lines, bool sync
     return true;
 }
 
+// Removes a name the record gives, each level below the entry opened without following a link.
+bool CWorkingEntry::RemoveNamed(const std::string& relative, bool folder) const
+{
+    const std::vector<std::string> parts = SplitAt(relative, '/');
+    int at = m_fd;
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+        const int next = OpenSubfolder(at, parts[i]);
+        const int error = errno;
+        if (at != m_fd)
+            ::close(at);
+        if (next < 0)
+            return error == ENOENT;
+        at = next;
+    }
+    const bool removed = UnlinkAt(at, parts.back(), folder);
+    if (at != m_fd)
+        ::close(at);
+    return removed;
+}
+
 bool CWorkingEntry::Remove(const FileStepHook& hook)
 {
     if (!IsOpen())
         return true;
     CFileSteps steps(hook);
-    const WorkingEntryContents contents = ContentsOf(m_lines);
-    for (const std::string& file : contents.files)
-        if (!steps.Next() || !RemoveName(File(file), false))
+    for (const RecordLine& line : m_lines)
+        if (line.tag == kWorkingFileTag && (!steps.Next() || !RemoveNamed(line.fields[0], false)))
             return false;
-    for (const std::string& folder : contents.folders)
-        if (!steps.Next() || !RemoveName(File(folder), true))
+    for (const RecordLine& line : m_lines)
+        if (line.tag == kWorkingFolderTag && (!steps.Next() || !RemoveNamed(line.fields[0], true)))
             return false;
     // The lock goes before the record, and the record leaves last, to beside the folder: a
     // removal cut short anywhere leaves a record the next look recognises and finishes by.
     for (const char* name : {kRecordDraftName, kLockName})
-        if (!steps.Next() || !RemoveName(File(name), false))
+        if (!steps.Next() || !UnlinkAt(m_fd, name, false))
             return false;
-    const std::string leaving = m_path + kLeavingSuffix;
-    if (!steps.Next() || (::rename(File(kRecordName).c_str(), leaving.c_str()) != 0 && errno != ENOENT))
+    const std::string leaving = m_name + kLeavingSuffix;
+    if (!steps.Next() || (::renameat(m_fd, kRecordName, m_folderFd, leaving.c_str()) != 0 && errno != ENOENT))
         return false;
-    if (!steps.Next() || !RemoveName(m_path, true) || !steps.Next() || !RemoveName(leaving, false))
+    if (!steps.Next() || !UnlinkAt(m_folderFd, m_name, true) || !steps.Next() || !UnlinkAt(m_folderFd, leaving, false))
         return false;
     Release();
     return true;
 }
 
-bool CWorkingEntry::Adopt(const std::string& folder, const std::string& name, const std::string& kind)
+bool CWorkingEntry::Adopt(int folderFd, const std::string& folder, const std::string& name, const std::string& kind,
+                          const RecordCheck& check, bool alone, FileFailure* busy)
 {
     Release();
-    if (!name.starts_with(kEntryPrefix))
+    if (!name.starts_with(kEntryPrefix) || name.ends_with(kLeavingSuffix))
         return false;
-    const std::string path = FolderPath(folder) + "/" + name;
-    if (!IsOurFolder(path))
+    const int fd = OpenOurEntry(folderFd, name);
+    if (fd < 0)
         return false;
-    int lockFd = -1;
-    if (!TakeLockIfFree(path + "/" + kLockName, lockFd))
-        return false;
-    const std::vector<std::string> lines = ReadRecord(path, kind);
-    if (!IsWholeRecord(lines, kind)) {
-        if (lockFd >= 0)
-            ::close(lockFd);
+    m_fd = fd;
+    m_folderFd = ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
+    m_path = FolderPath(folder) + "/" + name;
+    m_name = name;
+    m_kind = kind;
+    // A missing lock is a removal cut short; the record then says what is left to go.
+    const bool hasLock = NameExistsAt(m_fd, kLockName);
+    if (hasLock)
+        m_lock.TryTake(m_fd, kLockName, File(kLockName), false);
+    RecordLines lines;
+    const bool ours = ReadRecordAt(m_fd, NameExistsAt(m_fd, kRecordName) ? kRecordName : kRecordDraftName, kind,
+                                   check, lines);
+    const bool mayTake = !hasLock || m_lock.GetState() == CFileLock::State::kHeld ||
+                         (alone && m_lock.GetState() == CFileLock::State::kAlone);
+    if (ours && !mayTake && busy)
+        *busy = m_lock.GetState() == CFileLock::State::kAlone
+                    ? FileFailure{FileProblem::kOther, File(kLockName), ENOLCK}
+                    : m_lock.Failure();
+    if (!ours || !mayTake || !ReadEntryRecord(m_fd, kind, check, lines)) {
+        Release();
         return false;
     }
-    m_path = path;
-    m_kind = kind;
-    m_lines.assign(lines.begin() + 2, lines.end() - 1);
-    m_lockFd = lockFd;
+    m_lines = std::move(lines);
     return true;
 }
 
-std::vector<CWorkingEntry> AbandonedWorkingEntries(const std::string& folder, const std::string& kind)
+AbandonedEntries AbandonedWorkingEntries(const std::string& folder, const std::string& kind, const RecordCheck& check,
+                                         bool alone)
 {
+    const int folderFd = OpenFolder(folder);
+    if (folderFd < 0)
+        return {};
+    AbandonedEntries found = AbandonedWorkingEntriesAt(folderFd, folder, kind, check, alone);
+    ::close(folderFd);
+    return found;
+}
+
+AbandonedEntries AbandonedWorkingEntriesAt(int folderFd, const std::string& folder, const std::string& kind,
+                                           const RecordCheck& check, bool alone)
+{
+    AbandonedEntries found;
     std::vector<std::string> names;
-    if (DIR* dir = ::opendir(FolderPath(folder).c_str())) {
+    const int listFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr) {
         while (const dirent* entry = ::readdir(dir))
             if (std::string_view(entry->d_name).starts_with(kEntryPrefix))
                 names.push_back(entry->d_name);
         ::closedir(dir);
+    } else if (listFd >= 0) {
+        ::close(listFd);
     }
-    std::vector<CWorkingEntry> entries;
     for (const std::string& name : names) {
         if (name.ends_with(kLeavingSuffix)) {
-            FinishLeaving(FolderPath(folder), name, kind);
+            FinishLeaving(folderFd, name, kind, check);
             continue;
         }
+        FileFailure busy;
         CWorkingEntry entry;
-        if (entry.Adopt(folder, name, kind))
-            entries.push_back(std::move(entry));
+        if (entry.Adopt(folderFd, folder, name, kind, check, alone, &busy)) {
+            found.entries.push_back(std::move(entry));
+        } else if (busy.problem != FileProblem::kNone) {
+            found.passedBy.push_back(busy);
+        } else if (const int entryFd = OpenOurEntry(folderFd, name); entryFd >= 0) {
+            RemoveIfStranded(folderFd, name, entryFd);
+            ::close(entryFd);
+        }
     }
-    return entries;
-}
-
-void RemoveAbandonedWorkingEntries(const std::string& folder, const std::string& kind)
-{
-    for (CWorkingEntry& entry : AbandonedWorkingEntries(folder, kind))
-        entry.Remove();
+    return found;
 }

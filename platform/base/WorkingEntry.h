@@ -1,12 +1,23 @@
 #pragma once
 // A hidden working folder the program makes beside the files it works on: a save's temporary,
-// a batch set's stage. It is known as the program's own by its record, never by its name: a
-// ".halvora-work-XXXXXX" folder holding "lock" (held while the program that made it runs) and
-// "record" (a first line of our own, the entry's kind, lines for that kind and a last line
-// that says it is whole). The record names every file and folder the entry may hold; cleaning
-// up removes exactly those. A folder or file without such a record is never touched, whatever
-// it is called. Only a kill between making the folder and writing its first record (a few
-// calls, nothing written yet) strands an empty folder, which is left alone.
+// a batch set's stage. Whatever such a folder holds is read as outside input: an unpacked
+// archive or another program may have put anything there. It is known as the program's own
+// by its record, never by its name: a ".halvora-work-XXXXXX" folder of this user holding
+// "lock" (held while the program that made it runs) and "record" (a first line of our own,
+// the entry's kind, lines for that kind and a last line that says it is whole). Names in the
+// record are encoded so that any name (spaces, tabs, any UTF-8) reads back as written. A
+// record is taken only when every line is one its kind writes (the kind's check) and every
+// name it holds stays inside the entry; otherwise nothing of the entry is touched. All work
+// goes through descriptors: the entry is opened without following a link, and so is every
+// level below it, so no link, anywhere, takes a removal outside the entry.
+//
+// A program killed while making an entry leaves a folder holding at most "lock" and a draft of
+// the record; the next look at the folder (a save into it, a listing of a batch folder)
+// removes such a folder once no program holds its lock. Where the file system keeps no locks,
+// an entry is made alone; another program's entries are then only taken by a caller that
+// works alone anyway (a batch folder's holder).
+
+#include "platform/base/FileLock.h"
 
 #include <functional>
 #include <string>
@@ -28,11 +39,26 @@ private:
     int m_next = 0;
 };
 
-// What an entry's record names inside it (relative paths, "/" between levels).
-struct WorkingEntryContents {
-    std::vector<std::string> files;
-    std::vector<std::string> folders;  // removed after the files, deepest first as listed
+// One line of a record: a tag and its fields (names or words; never empty).
+struct RecordLine {
+    std::string tag;
+    std::vector<std::string> fields;
+    bool operator==(const RecordLine&) const = default;
 };
+using RecordLines = std::vector<RecordLine>;
+// Whether the lines are exactly what the kind writes.
+using RecordCheck = std::function<bool(const RecordLines& lines)>;
+
+// "file X" / "folder X": what an entry may hold (relative paths, "/" between levels).
+inline constexpr char kWorkingFileTag[] = "file";
+inline constexpr char kWorkingFolderTag[] = "folder";
+RecordLine WorkingFileLine(const std::string& relative);
+RecordLine WorkingFolderLine(const std::string& relative);
+
+// A name as a record field holds it: bytes other than letters, digits and "._-/+,=@~" as
+// "%XX". Decoding refuses anything another encoder could have written differently.
+std::string EncodeRecordField(const std::string& name);
+bool DecodeRecordField(const std::string& field, std::string& name);
 
 class CWorkingEntry {
 public:
@@ -44,42 +70,55 @@ public:
     CWorkingEntry& operator=(const CWorkingEntry&) = delete;
 
     // Makes the entry in folder, holds its lock and writes its record; false (errno set, nothing left).
-    bool Create(const std::string& folder, const std::string& kind, const std::vector<std::string>& lines);
+    bool Create(const std::string& folder, const std::string& kind, const RecordLines& lines);
     // Replaces the record's lines whole: written beside it, synced, renamed over it (the first
-    // record is not synced: losing it to a crash leaves only a folder behind, never data).
-    bool Rewrite(const std::vector<std::string>& lines);
+    // record is not synced: losing it to a crash leaves only a folder the next look removes).
+    bool Rewrite(const RecordLines& lines);
     // Removes the files and folders the record names, then the record, the lock and the entry;
     // false (the entry kept, its record still there) when something would not go.
     bool Remove(const FileStepHook& hook = {});
 
-    bool IsOpen() const { return !m_path.empty(); }
+    bool IsOpen() const { return m_fd >= 0; }
+    // The entry's folder, open without following links.
+    int Fd() const { return m_fd; }
+    // The path as messages name it.
     const std::string& Path() const { return m_path; }
     std::string File(const std::string& relative) const { return m_path + "/" + relative; }
     // The record's lines after the kind.
-    const std::vector<std::string>& Lines() const { return m_lines; }
+    const RecordLines& Lines() const { return m_lines; }
 
-    // Takes an entry a program made in folder and left (its lock free), holding the lock for
-    // the caller; false for anything without our record, or one a running program holds.
-    bool Adopt(const std::string& folder, const std::string& name, const std::string& kind);
+    // Takes an entry a program made in folder and left, holding its lock for the caller.
+    // False for anything that is not a real folder of this user with a whole record the
+    // check accepts, or one a running program holds (then busy is set when given).
+    // alone: take entries on a file system that keeps no locks.
+    // folderFd is folder, open.
+    bool Adopt(int folderFd, const std::string& folder, const std::string& name, const std::string& kind, const RecordCheck& check,
+               bool alone, FileFailure* busy = nullptr);
 
 private:
-    bool WriteRecord(const std::vector<std::string>& lines, bool synced);
+    bool WriteRecord(const RecordLines& lines, bool synced);
+    bool RemoveNamed(const std::string& relative, bool folder) const;
     void Release();
 
     std::string m_path;
     std::string m_kind;
-    std::vector<std::string> m_lines;
-    int m_lockFd = -1;
+    RecordLines m_lines;
+    std::string m_name;    // in its folder
+    int m_fd = -1;
+    int m_folderFd = -1;   // the folder it lives in
+    CFileLock m_lock;
 };
 
-// The "file X" and "folder X" lines of a record: what an entry may hold.
-WorkingEntryContents ContentsOf(const std::vector<std::string>& lines);
-// "file X" / "folder X", as ContentsOf reads them.
-std::string WorkingFileLine(const std::string& relative);
-std::string WorkingFolderLine(const std::string& relative);
-
-// Entries of the kind in folder that their program left, each held for the caller (removals
-// of such entries cut short are finished on the way).
-std::vector<CWorkingEntry> AbandonedWorkingEntries(const std::string& folder, const std::string& kind);
-// Removes what those entries hold and the entries themselves.
-void RemoveAbandonedWorkingEntries(const std::string& folder, const std::string& kind);
+// The entries of the kind in folder that their program left, each held for the caller;
+// removals cut short are finished and folders stranded while being made are removed on the
+// way. passedBy lists the entries of the kind a running program (or a lock that could not be
+// had) kept from the caller.
+struct AbandonedEntries {
+    std::vector<CWorkingEntry> entries;
+    std::vector<FileFailure> passedBy;
+};
+AbandonedEntries AbandonedWorkingEntries(const std::string& folder, const std::string& kind, const RecordCheck& check,
+                                         bool alone);
+// The same in the folder open as folderFd (folder names it in paths and messages).
+AbandonedEntries AbandonedWorkingEntriesAt(int folderFd, const std::string& folder, const std::string& kind,
+                                           const RecordCheck& check, bool alone);

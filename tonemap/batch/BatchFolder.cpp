@@ -1,5 +1,6 @@
 #include "tonemap/batch/BatchFolder.h"
 
+#include "tonemap/batch/BatchFolderChange.h"
 #include "tonemap/batch/BatchSetReplace.h"
 
 #include <algorithm>
@@ -92,9 +93,13 @@ bool ParseBatchSetName(const std::string& fileName, std::string& setName)
     return true;
 }
 
-std::vector<BatchListEntry> ListBatchItems(const std::string& folder)
+std::vector<BatchListEntry> ListBatchItems(const std::string& folder, BatchFolderWait wait, bool* recovered)
 {
-    RecoverBatchSetReplacements(folder);
+    {
+        const CBatchFolderChange change(folder, wait);
+        if (recovered)
+            *recovered = change.Taken();
+    }
     const std::string prefix = WithTrailingSeparator(folder);
     std::vector<BatchListEntry> items;
     for (const std::string& name : RegularFileNames(folder)) {

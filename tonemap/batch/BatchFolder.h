@@ -4,6 +4,8 @@
 // "S.bc<N>" items; outputs are "S_<n>.<ext>". Files are found by listing the folder and
 // comparing exact names, never by a pattern built from text, so nothing else is ever deleted.
 
+#include "tonemap/batch/BatchFolderLock.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,10 +30,13 @@ struct BatchListEntry {
     std::uint64_t number = 0;
 };
 
-// Listing first finishes any set replacement a killed program left (BatchSetReplace.h).
+// Listing first finishes any set replacement a killed program left (BatchSetReplace.h),
+// taking the folder as a change does, waiting as told; recovered (when given) says whether
+// that happened, else the list may lack items a stage holds for now.
 // The folder's items (regular files only), ordered by set name case-insensitively (then
 // byte-wise), then by number: "A.bc2" before "A.bc10" before "b.bc1".
-std::vector<BatchListEntry> ListBatchItems(const std::string& folder);
+std::vector<BatchListEntry> ListBatchItems(const std::string& folder, BatchFolderWait wait = BatchFolderWait::kAwhile,
+                                           bool* recovered = nullptr);
 // Names of the folder's sets (regular "<name>.batch" files), in the same order.
 std::vector<std::string> ListBatchSets(const std::string& folder);
 

@@ -1,37 +1,45 @@
 #pragma once
 // One lock per batch folder, held whenever files of a set move: a recovery, a replacement
-// through its last rename, Add to Batch, the run removing a finished item. Programs working
-// on one folder take turns; one that waits in vain a few seconds refuses and changes nothing.
-// It is the lock of ".halvora-batch-lock", a file the program makes in the folder and leaves.
+// through its last rename, Add to Batch, the run removing a finished item, the panel's Remove.
+// Programs working on one folder take turns; one that waits in vain refuses and changes
+// nothing. It is the lock (FileLock.h) of ".halvora-batch-lock", a file the program makes in
+// the folder and leaves. On a file system that keeps no locks the holder goes ahead alone.
+// Changes go through CBatchFolderChange (BatchFolderChange.h), which also recovers first.
 
 #include "platform/base/FileFailure.h"
+#include "platform/base/FileLock.h"
 
 #include <string>
 
 inline constexpr char kBatchFolderLockName[] = ".halvora-batch-lock";
 
+// How long to wait for the lock: a few seconds, or a single try (the window's thread never waits).
+enum class BatchFolderWait { kAwhile, kTryOnce };
+
 class CBatchFolderLock {
 public:
-    // Waits a few seconds for the lock of folder ("" or "." the working folder).
-    explicit CBatchFolderLock(const std::string& folder);
-    ~CBatchFolderLock();
+    // Takes the lock of folder ("" or "." the working folder).
+    explicit CBatchFolderLock(const std::string& folder, BatchFolderWait wait = BatchFolderWait::kAwhile);
     CBatchFolderLock(const CBatchFolderLock&) = delete;
     CBatchFolderLock& operator=(const CBatchFolderLock&) = delete;
 
-    bool Held() const { return m_fd >= 0; }
+    // Held, or the file system keeps no locks: the holder may change the folder's sets.
+    bool Held() const { return m_lock.MayAct(); }
     const std::string& Folder() const { return m_folder; }
-    // Why it is not held: another program is changing the batch set, or the lock file could
-    // not be made (the folder named, as for any file it could not make).
+    // Why it is not held, naming the lock file: another program is changing the batch set, or
+    // the lock file could not be opened or locked (its reason).
     const FileFailure& Failure() const { return m_failure; }
 
 private:
     std::string m_folder;
-    int m_fd = -1;
+    CFileLock m_lock;
     FileFailure m_failure;
 };
 
 // Why, in words: "another program is changing the batch set" for a lock that stayed taken,
 // else as FileProblemText.
 std::string BatchFailureReason(const FileFailure& failure);
+// "<file>: <why>", as BatchFailureReason words it.
+std::string DescribeBatchFailure(const FileFailure& failure);
 // text with "<file>: <why>" on a second line, as FileFailureMessage.
 std::string BatchFailureMessage(const std::string& text, const FileFailure& failure);

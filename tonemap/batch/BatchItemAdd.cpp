@@ -1,8 +1,7 @@
 #include "tonemap/batch/BatchItemAdd.h"
 
 #include "tonemap/batch/BatchFolder.h"
-#include "tonemap/batch/BatchFolderLock.h"
-#include "tonemap/batch/BatchSetReplace.h"
+#include "tonemap/batch/BatchFolderChange.h"
 
 namespace {
 // Runs a writer, noting its failure (or, when it noted none, the file it was to write).
@@ -19,12 +18,11 @@ bool Written(const BatchFileWriter& write, const std::string& path, FileFailure&
 bool AddBatchItem(const std::string& setPath, const BatchFileWriter& writeMissingSet, const BatchFileWriter& writeItem,
                   std::string& itemPath, FileFailure& failure)
 {
-    const CBatchFolderLock lock(BatchSetPlaceOf(setPath).folder);
-    if (!lock.Held()) {
-        failure = lock.Failure();
+    const CBatchFolderChange change(BatchSetPlaceOf(setPath).folder);
+    if (!change.Taken()) {
+        failure = change.Failure();
         return false;
     }
-    RecoverBatchSetReplacements(lock);
     const std::string setFile = BatchSetFilePath(setPath);
     if (writeMissingSet && !NameTaken(setFile) && !Written(writeMissingSet, setFile, failure))
         return false;

@@ -1,7 +1,8 @@
 #include "tonemap/batch/BatchRun.h"
 
-#include "tonemap/batch/BatchFolderLock.h"
+#include "tonemap/batch/BatchFolderChange.h"
 
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,13 +14,24 @@ bool OutputWasWritten(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
 }
 
-// Deletes the item and, once the set's last item went, the set's files; the item stays when
-// another program is changing the folder's sets.
-void RemoveProcessedItem(const BatchListEntry& item)
+// Deletes the item and, once the set's last item went, the set's files, with the folder taken
+// (a killed replacement settled first, so its stage's items count); false with why the item
+// stays.
+bool RemoveProcessedItem(const BatchListEntry& item, BatchFolderWait wait, std::string& why)
 {
-    const CBatchFolderLock lock(BatchSetPlaceOf(item.path).folder);
-    if (lock.Held() && ::unlink(item.path.c_str()) == 0)
-        DeleteBatchSetIfEmpty(BatchSetPathOf(item.path));
+    const CBatchFolderChange change(BatchSetPlaceOf(item.path).folder, wait);
+    if (!change.Taken()) {
+        why = DescribeBatchFailure(change.Failure());
+        return false;
+    }
+    if (::unlink(item.path.c_str()) != 0) {
+        if (errno == ENOENT)
+            return true;  // gone already: the set left is not this item's to delete
+        why = DescribeBatchFailure({FileProblemFromErrno(errno, false), item.path, errno});
+        return false;
+    }
+    DeleteBatchSetIfEmpty(BatchSetPathOf(item.path));
+    return true;
 }
 
 // Runs one item's steps; false with the reason, or with cancelled set when Cancel came first.
@@ -59,8 +71,11 @@ BatchRunResult RunBatch(const std::vector<BatchListEntry>& items, const BatchRun
         }
         if (outcome.ok) {
             ++result.done;
-            if (options.autoRemove && OutputWasWritten(outcome.outputPath))
-                RemoveProcessedItem(items[std::size_t(i)]);
+            if (options.autoRemove && OutputWasWritten(outcome.outputPath) &&
+                !RemoveProcessedItem(items[std::size_t(i)], options.removeWait, outcome.keptReason)) {
+                ++result.kept;
+                result.keptReasons.push_back(outcome.keptReason);
+            }
             // A saved item counts; Cancel pressed meanwhile stops before the next one.
             result.cancelled = host.Cancelled();
         } else {

@@ -14,6 +14,7 @@ struct BatchItemOutcome {
     std::string outputPath;
     bool ok = false;
     std::string reason;  // why it failed
+    std::string keptReason;  // done, but kept by Auto Remove: why ("<file>: <why>"); else empty
 };
 
 class IBatchRunHost {
@@ -35,16 +36,21 @@ public:
 struct BatchRunOptions {
     std::string extension = "jpg";  // jpg, png, bmp or psd
     bool autoRemove = false;
+    // How long a removal waits for the folder: the window's thread tries once.
+    BatchFolderWait removeWait = BatchFolderWait::kAwhile;
 };
 
 struct BatchRunResult {
     int done = 0;
     int failed = 0;
+    int kept = 0;  // done, but Auto Remove could not delete them
+    std::vector<std::string> keptReasons;  // why, "<file>: <why>", one for each
     bool cancelled = false;
 };
 
 // A failed item is counted and kept, and the run goes on. Auto Remove deletes an item only
-// after its output was saved and exists with a non-zero size.
+// after its output was saved and exists with a non-zero size, with the folder taken
+// (BatchFolderChange.h); an item it could not delete is counted as kept, with the reason.
 BatchRunResult RunBatch(const std::vector<BatchListEntry>& items, const BatchRunOptions& options, IBatchRunHost& host);
 // The outputs of the run that exist already (asked about before anything renders).
 std::vector<std::string> ExistingBatchOutputs(const std::vector<BatchListEntry>& items, const std::string& extension);

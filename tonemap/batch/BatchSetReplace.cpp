@@ -2,168 +2,157 @@
 
 #include "platform/base/SafeFileWriter.h"
 #include "tonemap/batch/BatchFolder.h"
-#include "tonemap/batch/BatchFolderLock.h"
+#include "tonemap/batch/BatchFolderChange.h"
+#include "tonemap/batch/BatchStagePlan.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
-#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 constexpr char kStageKind[] = "batch-set";
-// The stage's record, after the lines naming what it holds: the set, whether the old set had
-// a source, and the moves in order, each "move <place>/<name> <place>/<name>".
-constexpr char kSetTag[] = "set ";
-constexpr char kOldSourceTag[] = "old-source ";
-constexpr char kMoveTag[] = "move ";
-// Places a move names: the set's folder, and the stage's two folders.
-constexpr char kSetFolder[] = "folder";
-constexpr char kNewFolder[] = "new";
-constexpr char kOldFolder[] = "old";
+
+int OpenSubfolder(int folderFd, const char* name)
+{
+    return ::openat(folderFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+void CloseFd(int& fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
 
 // Renames without putting anything over a file in the way (unless replacing is the point);
-// where the file system cannot say, the way is checked first.
-bool MoveFile(const std::string& from, const std::string& to, bool replace)
+// where the file system cannot say, the way is checked first. No link is followed: the
+// names are in folders open as descriptors.
+bool MoveFileAt(int fromFd, const std::string& from, int toFd, const std::string& to, bool replace)
 {
     if (replace)
-        return ::rename(from.c_str(), to.c_str()) == 0;
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return ::renameat(fromFd, from.c_str(), toFd, to.c_str()) == 0;
+    if (::renameat2(fromFd, from.c_str(), toFd, to.c_str(), RENAME_NOREPLACE) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS)
         return false;
-    if (NameTaken(to)) {
+    struct stat st {};
+    if (::fstatat(toFd, to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
         errno = EEXIST;
         return false;
     }
-    return ::rename(from.c_str(), to.c_str()) == 0;
+    return ::renameat(fromFd, from.c_str(), toFd, to.c_str()) == 0;
 }
 
-// A save killed between its last two steps leaves its folder empty and without a record; in
-// the stage, which only this program writes, such a folder is ours and may go (a folder that
-// holds anything stays).
-void RemoveEmptyFolders(const std::string& folder)
+// A save killed between its last two steps may leave an empty folder in the stage, which only
+// this program writes: such a folder may go (one that holds anything stays).
+void RemoveEmptyFolders(int folderFd)
 {
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-        if (it->is_directory(error) && !it->is_symlink(error))
-            ::rmdir(it->path().c_str());
-}
-
-// One move between places: "folder/S.bc1" to "old/S.bc1".
-struct Move {
-    std::string from;
-    std::string to;
-};
-
-std::string At(const char* place, const std::string& name) { return std::string(place) + "/" + name; }
-
-// What a stage's record says: the set, its old source, and every move in order; the last
-// move puts the new set file in place.
-struct StagePlan {
-    std::string setName;
-    bool oldSetHadSource = false;
-    std::vector<Move> moves;
-};
-
-bool IsPlaceName(const std::string& placed)
-{
-    const std::size_t slash = placed.find('/');
-    if (slash == std::string::npos || placed.find('/', slash + 1) != std::string::npos)
-        return false;
-    const std::string place = placed.substr(0, slash);
-    const std::string name = placed.substr(slash + 1);
-    return (place == kSetFolder || place == kNewFolder || place == kOldFolder) && !name.empty() && name != "." &&
-           name != "..";
-}
-
-bool ParsePlan(const std::vector<std::string>& lines, StagePlan& plan)
-{
-    for (const std::string& line : lines) {
-        if (line.starts_with(kSetTag)) {
-            plan.setName = line.substr(sizeof kSetTag - 1);
-        } else if (line.starts_with(kOldSourceTag)) {
-            plan.oldSetHadSource = line.substr(sizeof kOldSourceTag - 1) == "yes";
-        } else if (line.starts_with(kMoveTag)) {
-            const std::string rest = line.substr(sizeof kMoveTag - 1);
-            const std::size_t space = rest.find(' ');
-            const Move move{rest.substr(0, space), space == std::string::npos ? "" : rest.substr(space + 1)};
-            if (!IsPlaceName(move.from) || !IsPlaceName(move.to))
-                return false;
-            plan.moves.push_back(move);
-        }
+    const int listFd = OpenSubfolder(folderFd, ".");
+    DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+    if (!dir) {
+        if (listFd >= 0)
+            ::close(listFd);
+        return;
     }
-    return IsAllowedBatchSetName(plan.setName);
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir))
+        if (entry->d_name[0] != '.' || (entry->d_name[1] != '\0' && std::string(entry->d_name) != ".."))
+            names.push_back(entry->d_name);
+    ::closedir(dir);
+    for (const std::string& name : names) {
+        struct stat st {};
+        if (::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
+            ::unlinkat(folderFd, name.c_str(), AT_REMOVEDIR);
+    }
 }
 
-// The record's lines: the set, the stage's contents (each file the stage may ever hold, its
-// two folders) and, once known, the moves.
-std::vector<std::string> RecordLines(const StagePlan& plan)
+bool IsStageRecord(const RecordLines& lines)
 {
-    std::vector<std::string> lines{kSetTag + plan.setName};
-    if (!plan.moves.empty())
-        lines.push_back(kOldSourceTag + std::string(plan.oldSetHadSource ? "yes" : "no"));
-    for (const Move& move : plan.moves)
-        lines.push_back(kMoveTag + move.from + " " + move.to);
-    std::vector<std::string> stageFiles{At(kNewFolder, plan.setName + kBatchSetExtension),
-                                        At(kNewFolder, plan.setName + kBatchKrvExtension)};
-    for (const Move& move : plan.moves)
-        if (move.to.starts_with(kOldFolder))
-            stageFiles.push_back(move.to);
-    for (const std::string& file : stageFiles)
-        lines.push_back(WorkingFileLine(file));
-    lines.push_back(WorkingFolderLine(kNewFolder));
-    lines.push_back(WorkingFolderLine(kOldFolder));
-    return lines;
+    StagePlan plan;
+    return ParseStageRecord(lines, plan);
 }
 
-// A replacement's stage beside the set, and how its record's moves are made and undone.
+// A replacement's stage beside the set, and how its record's moves are made and undone. The
+// set's folder and the stage's two folders are held open; every move names a file in one of them.
 class Stage {
 public:
-    Stage(std::string folder, CWorkingEntry entry) : m_folder(std::move(folder)), m_entry(std::move(entry)) {}
-
-    static bool Create(const std::string& folder, const std::string& setName, Stage& stage)
+    Stage() = default;
+    ~Stage()
     {
-        stage.m_folder = folder;
+        for (int* fd : {&m_folderFd, &m_newFd, &m_oldFd})
+            CloseFd(*fd);
+    }
+    Stage(const Stage&) = delete;
+    Stage& operator=(const Stage&) = delete;
+
+    bool Create(const std::string& folder, const std::string& setName)
+    {
+        m_folder = folder;
         StagePlan plan;
         plan.setName = setName;
-        if (!stage.m_entry.Create(folder, kStageKind, RecordLines(plan)))
+        if (!m_entry.Create(folder, kStageKind, StageRecordLines(plan)))
             return false;
-        if (::mkdir(stage.m_entry.File(kNewFolder).c_str(), 0700) == 0 &&
-            ::mkdir(stage.m_entry.File(kOldFolder).c_str(), 0700) == 0)
+        if (::mkdirat(m_entry.Fd(), StageFolderName(StagePlace::kNew), 0700) == 0 &&
+            ::mkdirat(m_entry.Fd(), StageFolderName(StagePlace::kOld), 0700) == 0 && OpenFolders(false))
             return true;
         const int error = errno;
-        stage.m_entry.Remove();
+        m_entry.Remove();
         errno = error;
         return false;
     }
-    Stage() = default;
 
-    std::string NewFolder() const { return m_entry.File(kNewFolder); }
-    bool Record(const StagePlan& plan) { return m_entry.Rewrite(RecordLines(plan)); }
-    bool ReadPlan(StagePlan& plan) const { return ParsePlan(m_entry.Lines(), plan); }
-
-    // The path a place name stands for.
-    std::string PathOf(const std::string& placed) const
+    // Takes an entry a killed program left; false (nothing touched) when its folders are not
+    // what a stage holds (a link or a file in their place).
+    bool Adopt(const std::string& folder, CWorkingEntry entry)
     {
-        return placed.starts_with(kSetFolder) ? PathInFolder(m_folder, placed.substr(sizeof kSetFolder))
-                                              : m_entry.File(placed);
+        m_folder = folder;
+        m_entry = std::move(entry);
+        return OpenFolders(true);
     }
+
+    std::string NewFolder() const { return m_entry.File(StageFolderName(StagePlace::kNew)); }
+    bool Record(const StagePlan& plan) { return m_entry.Rewrite(StageRecordLines(plan)); }
+    bool ReadPlan(StagePlan& plan) const { return ParseStageRecord(m_entry.Lines(), plan); }
+    int FolderFd() const { return m_folderFd; }
+
+    bool Taken(const StageSpot& spot) const
+    {
+        struct stat st {};
+        const int fd = FdOf(spot.place);
+        return fd >= 0 && ::fstatat(fd, spot.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    }
+    // Nothing or a regular file at the spot: only those are ever moved.
+    bool HoldsNothingStrange(const StageSpot& spot) const
+    {
+        struct stat st {};
+        const int fd = FdOf(spot.place);
+        return fd < 0 || ::fstatat(fd, spot.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISREG(st.st_mode);
+    }
+    bool Move(const StageSpot& from, const StageSpot& to, bool replace) const
+    {
+        const int fromFd = FdOf(from.place);
+        const int toFd = FdOf(to.place);
+        if (fromFd < 0 || toFd < 0) {
+            errno = ENOENT;
+            return false;
+        }
+        return MoveFileAt(fromFd, from.name, toFd, to.name, replace);
+    }
+
     // Made when its file left where it came from and stands where it went.
-    bool WasMade(const Move& move) const { return !NameTaken(PathOf(move.from)) && NameTaken(PathOf(move.to)); }
+    bool WasMade(const StageMove& move) const { return !Taken(move.from) && Taken(move.to); }
     // The new set file left the stage: the new set holds the folder.
-    bool TookOver(const StagePlan& plan) const
-    {
-        return !plan.moves.empty() && !NameTaken(PathOf(plan.moves.back().from));
-    }
+    bool TookOver(const StagePlan& plan) const { return !plan.moves.empty() && !Taken(plan.moves.back().from); }
 
     // Moves back, last first, what moved; false (the stage kept) when one would not go back.
     bool Undo(const StagePlan& plan, CFileSteps& steps) const
     {
         for (auto move = plan.moves.rbegin(); move != plan.moves.rend(); ++move)
-            if (WasMade(*move) && (!steps.Next() || !MoveFile(PathOf(move->to), PathOf(move->from), false)))
+            if (WasMade(*move) && (!steps.Next() || !Move(move->to, move->from, false)))
                 return false;
         return true;
     }
@@ -174,27 +163,64 @@ public:
     {
         if (!m_entry.IsOpen())
             return true;
-        RemoveAbandonedSaves(NewFolder());
-        RemoveEmptyFolders(NewFolder());
+        if (m_newFd >= 0) {
+            RemoveAbandonedSavesAt(m_newFd, NewFolder());
+            RemoveEmptyFolders(m_newFd);
+        }
         return m_entry.Remove([&steps](int) {
             steps.Next();
             return true;
         });
     }
 
-    // Ends a replacement its program left: done once the new set took over, else undone.
-    void Settle(CFileSteps& steps)
+    // Ends a replacement its program left: done once the new set took over, else undone. False
+    // with the stage when a move would not go back.
+    bool Settle(CFileSteps& steps, FileFailure& failure)
     {
         StagePlan plan;
         if (!ReadPlan(plan))
-            return;  // a record we cannot read is left as it is
-        if (TookOver(plan) || Undo(plan, steps))
-            Remove(steps);
+            return true;  // not a stage's record: never taken
+        // A replacement moves regular files only: anything else in a move's way means the
+        // stage is not what one of ours left, and it is left as it is.
+        for (const StageMove& move : plan.moves)
+            for (const StageSpot* spot : {&move.from, &move.to})
+                if (!HoldsNothingStrange(*spot))
+                    return true;
+        if (!TookOver(plan) && !Undo(plan, steps)) {
+            failure = {FileProblemFromErrno(errno, true), m_entry.Path(), errno};
+            return false;
+        }
+        SyncFolder(m_folder);
+        Remove(steps);
+        return true;
     }
 
 private:
+    int FdOf(StagePlace place) const
+    {
+        return place == StagePlace::kFolder ? m_folderFd : place == StagePlace::kNew ? m_newFd : m_oldFd;
+    }
+
+    // The set's folder and the stage's "new" and "old"; a missing stage folder (a program
+    // killed before making it) is no place for any file, a link or a file there refuses it.
+    bool OpenFolders(bool missingAllowed)
+    {
+        m_folderFd = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (m_folderFd < 0)
+            return false;
+        for (auto [place, fd] : {std::pair{StagePlace::kNew, &m_newFd}, std::pair{StagePlace::kOld, &m_oldFd}}) {
+            *fd = OpenSubfolder(m_entry.Fd(), StageFolderName(place));
+            if (*fd < 0 && !(missingAllowed && errno == ENOENT))
+                return false;
+        }
+        return true;
+    }
+
     std::string m_folder;
     CWorkingEntry m_entry;
+    int m_folderFd = -1;
+    int m_newFd = -1;
+    int m_oldFd = -1;
 };
 
 // The moves that swap the old set for the new: the old items and source into the stage, the
@@ -209,19 +235,19 @@ StagePlan PlanSwap(const BatchSetPlace& place, const Stage& stage)
         if (name == setFileName)
             continue;
         plan.oldSetHadSource = plan.oldSetHadSource || name == krvName;
-        plan.moves.push_back({At(kSetFolder, name), At(kOldFolder, name)});
+        plan.moves.push_back({{StagePlace::kFolder, name}, {StagePlace::kOld, name}});
     }
-    if (NameTaken(stage.PathOf(At(kNewFolder, krvName))))
-        plan.moves.push_back({At(kNewFolder, krvName), At(kSetFolder, krvName)});
-    plan.moves.push_back({At(kNewFolder, setFileName), At(kSetFolder, setFileName)});
+    if (stage.Taken({StagePlace::kNew, krvName}))
+        plan.moves.push_back({{StagePlace::kNew, krvName}, {StagePlace::kFolder, krvName}});
+    plan.moves.push_back({{StagePlace::kNew, setFileName}, {StagePlace::kFolder, setFileName}});
     return plan;
 }
 
 // The set's file a move concerns, as the user knows it.
-std::string Blamed(const BatchSetPlace& place, const Move& move)
+std::string Blamed(const BatchSetPlace& place, const StageMove& move)
 {
-    const std::string& side = move.from.starts_with(kSetFolder) ? move.from : move.to;
-    return PathInFolder(place.folder, side.substr(sizeof kSetFolder));
+    const StageSpot& side = move.from.place == StagePlace::kFolder ? move.from : move.to;
+    return PathInFolder(place.folder, side.name);
 }
 
 // Records the plan, then makes its moves; false with the file that blocked.
@@ -236,13 +262,13 @@ bool SwapIn(const BatchSetPlace& place, Stage& stage, const StagePlan& plan, CFi
         return false;
     }
     for (std::size_t i = 0; i < plan.moves.size(); ++i) {
-        const Move& move = plan.moves[i];
+        const StageMove& move = plan.moves[i];
         const bool takeOver = i + 1 == plan.moves.size();
         if (!steps.Next()) {
             failure = {FileProblem::kDiskError, Blamed(place, move), EIO};
             return false;
         }
-        if (!MoveFile(stage.PathOf(move.from), stage.PathOf(move.to), takeOver)) {
+        if (!stage.Move(move.from, move.to, takeOver)) {
             failure = {FileProblemFromErrno(errno, true), Blamed(place, move), errno};
             return false;
         }
@@ -303,16 +329,15 @@ bool ReplaceBatchSet(const std::string& setPath, const BatchSetWriter& writeNewS
                      const FileStepHook& stepHook)
 {
     const BatchSetPlace place = BatchSetPlaceOf(setPath);
-    const CBatchFolderLock lock(place.folder);
-    if (!lock.Held()) {
-        failure = lock.Failure();
+    const CBatchFolderChange change(place.folder);
+    if (!change.Taken()) {
+        failure = change.Failure();
         return false;
     }
-    RecoverBatchSetReplacements(lock);
     if (!CheckBatchSetReplaceable(setPath, failure))
         return false;
     Stage stage;
-    if (!Stage::Create(place.folder, place.name, stage)) {
+    if (!stage.Create(place.folder, place.name)) {
         failure = {FileProblemFromErrno(errno, true), place.folder, errno};
         return false;
     }
@@ -327,22 +352,37 @@ bool ReplaceBatchSet(const std::string& setPath, const BatchSetWriter& writeNewS
             stage.Remove(steps);
         return false;
     }
+    // The take-over's rename reaches the disk with the folder; only then may the old set go.
+    if (!SyncFolder(place.folder)) {
+        failure = {FileProblemFromErrno(errno, false), place.folder, errno};
+        return false;
+    }
     stage.Remove(steps);
     return true;
 }
 
 void RecoverBatchSetReplacements(const std::string& folder, const FileStepHook& stepHook)
 {
-    const CBatchFolderLock lock(folder);
-    if (lock.Held())
-        RecoverBatchSetReplacements(lock, stepHook);
+    const CBatchFolderChange change(folder, BatchFolderWait::kAwhile, stepHook);
 }
 
-void RecoverBatchSetReplacements(const CBatchFolderLock& lock, const FileStepHook& stepHook)
+bool RecoverBatchSetReplacements(const CBatchFolderLock& lock, FileFailure& failure, const FileStepHook& stepHook)
 {
     CFileSteps steps(stepHook);
-    for (CWorkingEntry& entry : AbandonedWorkingEntries(lock.Folder(), kStageKind)) {
-        Stage stage(lock.Folder(), std::move(entry));
-        stage.Settle(steps);
+    // Holding the folder, this program is the only one that may settle its stages, also where
+    // the file system keeps no locks.
+    AbandonedEntries found = AbandonedWorkingEntries(lock.Folder(), kStageKind, IsStageRecord, true);
+    bool settled = found.passedBy.empty();
+    if (!settled)
+        failure = found.passedBy.front();
+    for (CWorkingEntry& entry : found.entries) {
+        Stage stage;
+        FileFailure blocked;
+        if (!stage.Adopt(lock.Folder(), std::move(entry)) || stage.Settle(steps, blocked))
+            continue;  // settled, or nothing a replacement of ours could have left
+        if (settled)
+            failure = blocked;
+        settled = false;
     }
+    return settled;
 }

@@ -3,9 +3,15 @@
 // new set is written into a stage (a working entry beside the old set, WorkingEntry.h), then a
 // record of every move to come is put in the stage, whole, before the first: the old set's items
 // (and source) into the stage, the new source and then the new set file into place (that last
-// rename is the moment the new set takes over). Only then do the stage and the old files go.
-// A replacement cut short leaves its stage; the next look at the folder reads its record and
-// nothing else: before the take-over it moves back exactly what moved, after it the stage goes.
+// rename is the moment the new set takes over). The folder is synced after that rename; only
+// then do the stage and the old files go.
+// A replacement cut short leaves its stage (or, killed before its first record, a folder the
+// next look removes). The next change to the folder (BatchFolderChange.h: a listing, a new
+// set, Add to Batch, a removal) settles it first, by its record alone, and only when the
+// record is exactly what a replacement of its set writes (BatchStagePlan.h): before the
+// take-over it moves back exactly what moved, after it the stage goes. Moves name regular
+// files in the set's folder and the stage's own folders, all held open, so no link is ever
+// followed; anything else leaves the stage untouched.
 // All of it happens under the folder's lock (BatchFolderLock.h).
 
 #include "platform/base/FileFailure.h"
@@ -31,8 +37,9 @@ bool CheckBatchSetReplaceable(const std::string& setPath, FileFailure& failure);
 bool ReplaceBatchSet(const std::string& setPath, const BatchSetWriter& writeNewSet, FileFailure& failure,
                      const FileStepHook& stepHook = {});
 
-// Finishes or undoes the replacements killed programs left in the folder, under its lock;
-// nothing when the lock cannot be had.
+// Finishes or undoes the replacements killed programs left in the folder, taking it as any
+// change does (BatchFolderChange.h); nothing when it cannot be had.
 void RecoverBatchSetReplacements(const std::string& folder, const FileStepHook& stepHook = {});
-// The same for a caller that holds the folder's lock.
-void RecoverBatchSetReplacements(const CBatchFolderLock& lock, const FileStepHook& stepHook = {});
+// The same for the holder of the folder's lock; false, with the stage or lock file that kept a
+// replacement from settling, when one is left.
+bool RecoverBatchSetReplacements(const CBatchFolderLock& lock, FileFailure& failure, const FileStepHook& stepHook = {});

@@ -7,7 +7,7 @@
 #include "platform/qt/WinConstants.h"
 #include "platform/qt/WaitCursor.h"
 #include "res/Resource.h"
-#include "tonemap/batch/BatchFolderLock.h"
+#include "tonemap/batch/BatchFolderChange.h"
 #include "tonemap/batch/BatchItemFile.h"
 #include "tonemap/batch/BatchRun.h"
 #include "tonemap/dialog/BatchRunDlgHost.h"
@@ -22,17 +22,33 @@
 namespace {
 constexpr int kLoadTimer = 1;
 constexpr int kLoadDelayMs = 200;
+// A listing that found the folder taken by another program tries again a few times.
+constexpr int kRefillTimer = 2;
+constexpr int kRefillDelayMs = 500;
+constexpr int kRefillTries = 20;
 constexpr int kColumns = 4;
 constexpr int kRunButtons[] = {IDC_BP_REMOVE, IDC_BP_REMOVE_ALL, IDC_BP_PROCESS, IDOK};
 const char* const kRemoveFailed = "Can't remove the batch item";
 
-// Removing moves a set's files, so it waits its turn with other programs changing the folder;
-// false, said to the user, when the turn did not come.
-bool FolderLockTaken(const CBatchFolderLock& lock)
+// Removing changes a set, so it takes the folder as every change does, trying once (the
+// window's thread never waits); false, said to the user with the file that blocked, when not.
+bool FolderTaken(const CBatchFolderChange& change)
 {
-    if (!lock.Held())
-        AfxMessageBox(BatchFailureMessage(kRemoveFailed, lock.Failure()), MB_OK | MB_ICONERROR);
-    return lock.Held();
+    if (!change.Taken())
+        AfxMessageBox(BatchFailureMessage(kRemoveFailed, change.Failure()), MB_OK | MB_ICONERROR);
+    return change.Taken();
+}
+
+// The first few reasons, a line each.
+std::string KeptReasons(const std::vector<std::string>& reasons)
+{
+    constexpr std::size_t kShown = 5;
+    std::string text;
+    for (std::size_t i = 0; i < reasons.size() && i < kShown; ++i)
+        text += reasons[i] + "\n";
+    if (reasons.size() > kShown)
+        text += "...\n";
+    return text;
 }
 
 bool IsInside(const QObject* object, const QWidget* panel)
@@ -133,7 +149,16 @@ void CBatchPanelDlg::FillList(const QString& selectPath)
 {
     m_itemPaths.clear();
     m_grid.RemoveAll();
-    m_entries = ListBatchItems(m_folder.toStdString());
+    bool recovered = false;
+    m_entries = ListBatchItems(m_folder.toStdString(), BatchFolderWait::kTryOnce, &recovered);
+    // Another program holds the folder: the list may lack what its stage holds, so it is read
+    // again shortly.
+    if (recovered || ++m_refillTries > kRefillTries) {
+        m_refillTries = 0;
+    } else if (IsWindowCreated()) {
+        m_refillSelection = selectPath;
+        SetTimer(kRefillTimer, kRefillDelayMs);
+    }
     int selection = -1;
     for (const BatchListEntry& entry : m_entries) {
         const QString path = QString::fromStdString(entry.path);
@@ -199,11 +224,11 @@ void CBatchPanelDlg::OnRemove()
         return;
     const QString removed = m_itemPaths[index];
     {
-        const CBatchFolderLock lock(m_folder.toStdString());
-        if (!FolderLockTaken(lock))
+        const CBatchFolderChange change(m_folder.toStdString(), BatchFolderWait::kTryOnce);
+        if (!FolderTaken(change))
             return;
-        QFile::remove(removed);
-        if (removed.contains(u'.'))
+        // An item already gone leaves the set alone: what is there now is not this item's set.
+        if (QFile::remove(removed) && removed.contains(u'.'))
             DeleteBatchSetIfEmpty(BatchSetPathOf(removed.toStdString()));
     }
     FillList(QString());
@@ -218,8 +243,8 @@ void CBatchPanelDlg::OnRemoveAll()
         IDYES)
         return;
     {
-        const CBatchFolderLock lock(m_folder.toStdString());
-        if (!FolderLockTaken(lock))
+        const CBatchFolderChange change(m_folder.toStdString(), BatchFolderWait::kTryOnce);
+        if (!FolderTaken(change))
             return;
         RemoveAllBatchFiles(m_folder.toStdString());
     }
@@ -256,6 +281,11 @@ void CBatchPanelDlg::OnHScroll(int code, unsigned pos, QWidget* sender)
 
 void CBatchPanelDlg::OnTimer(int id)
 {
+    if (id == kRefillTimer) {
+        KillTimer(id);
+        FillList(m_refillSelection);
+        return;
+    }
     if (id != kLoadTimer) {
         CSkinDialog::OnTimer(id);
         return;
@@ -284,6 +314,7 @@ void CBatchPanelDlg::OnProcessBatch()
     BatchRunOptions options;
     options.extension = CExportTypeDlg::Extension(typeDialog.m_nType);
     options.autoRemove = m_bAutoRemove != 0;
+    options.removeWait = BatchFolderWait::kTryOnce;
     const std::size_t existing = ExistingBatchOutputs(items, options.extension).size();
     if (existing > 0 &&
         AfxMessageBox(QString::asprintf("Overwrite?\n%d pictures of this batch list already exist.\nDo you want to "
@@ -322,6 +353,9 @@ void CBatchPanelDlg::OnProcessBatch()
                                         result.failed, int(items.size()))
                           .toStdString() +
                       "You can find your pictures here:\n" + folder);
+    else if (result.kept > 0)
+        AfxMessageBox(QString::asprintf("Finished\n%d processed batch items were kept:\n", result.kept).toStdString() +
+                      KeptReasons(result.keptReasons) + "You can find your pictures here:\n" + folder);
     else
         AfxMessageBox("Finished\nYou can find your pictures here:\n" + folder);
 }

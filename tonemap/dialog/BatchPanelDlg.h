@@ -60,6 +60,8 @@ public:
     int m_bAutoRemove = 1;
     QString m_setPath;  // batch folder + set name, no extension
     QString m_folder;   // ending in a separator
+    QString m_refillSelection;  // selected again when a listing that found the folder busy is redone
+    int m_refillTries = 0;
 
 protected:
     bool OnInitDialog() override;

@@ -8,6 +8,7 @@
 #include "tonemap/batch/BatchFolder.h"
 #include "tonemap/batch/BatchFolderLock.h"
 #include "tonemap/batch/BatchItemAdd.h"
+#include "tonemap/batch/BatchRun.h"
 #include "tonemap/batch/BatchSetFile.h"
 
 #include "BatchFixtures.h"
@@ -16,8 +17,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <fcntl.h>
 #include <map>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -71,23 +75,35 @@ std::string SetFileBytes(bool hdr, const std::string& storedPath)
     return at->second;
 }
 
-Files OldSet(const SetCase& set)
+// Set names as users give them, besides "S"; the last is 128 characters (the most a name may have) in 200 bytes.
+std::string LongestName()
 {
-    Files files{{"S.batch", SetFileBytes(set.oldHdr, "old source")},
-                {"S.bc1", "old item 1"},
-                {"S.bc2", "old item 2"},
+    std::string name;
+    for (int i = 0; i < 72; ++i)
+        name += "\xc3\xa9";
+    return name + std::string(56, 'L');
+}
+const std::string kSetNames[] = {"My Set", "\xc3\xa9t\xc3\xa9 2026", "-x", LongestName()};
+
+Files OldSet(const SetCase& set, const std::string& name = "S")
+{
+    Files files{{name + ".batch", SetFileBytes(set.oldHdr, "old source")},
+                {name + ".bc1", "old item 1"},
+                {name + ".bc2", "old item 2"},
                 {"T.bc1", "other set's item"},
-                {"S_1.jpg", "an output"}};
+                {name + "_1.jpg", "an output"}};
     if (set.oldHdr)
-        files["S.krv"] = "old krv";
+        files[name + ".krv"] = "old krv";
     return files;
 }
 
-Files NewSet(const SetCase& set)
+Files NewSet(const SetCase& set, const std::string& name = "S")
 {
-    Files files{{"S.batch", SetFileBytes(set.newHdr, "new source")}, {"T.bc1", "other set's item"}, {"S_1.jpg", "an output"}};
+    Files files{{name + ".batch", SetFileBytes(set.newHdr, "new source")},
+                {"T.bc1", "other set's item"},
+                {name + "_1.jpg", "an output"}};
     if (set.newHdr)
-        files["S.krv"] = "new krv";
+        files[name + ".krv"] = "new krv";
     return files;
 }
 
@@ -96,13 +112,14 @@ protected:
     void SetUp() override { Reset(kHdrSet); }
 
     // The folder holds the case's old set and nothing else.
-    void Reset(const SetCase& set)
+    void Reset(const SetCase& set, const std::string& name = "S")
     {
         m_set = set;
+        m_name = name;
         for (const auto& entry : std::filesystem::directory_iterator(m_dir.Path()))
             std::filesystem::remove_all(entry.path());
-        for (const auto& [name, bytes] : OldSet(set))
-            WriteFileText(m_dir.File(name), bytes);
+        for (const auto& [file, bytes] : OldSet(set, name))
+            WriteFileText(m_dir.File(file), bytes);
     }
 
     // The new set as WriteBatchSet writes it: the source first, then the set file.
@@ -111,7 +128,7 @@ protected:
         const std::string krv = BatchKrvPath(BatchSetPathOf(setFile));
         if (m_set.newHdr && !WriteFileSafely(krv, krvBytes.data(), krvBytes.size(), LinkRule::kRefuse))
             return false;
-        const std::string bytes = NewSet(m_set)["S.batch"];
+        const std::string bytes = NewSet(m_set, m_name)[m_name + ".batch"];
         return WriteFileSafely(setFile, bytes.data(), bytes.size(), LinkRule::kRefuse);
     }
 
@@ -120,7 +137,7 @@ protected:
         const auto write = [this, &krvBytes](const std::string& setFile, const std::string&) {
             return WriteNewSet(setFile, krvBytes);
         };
-        return ReplaceBatchSet(m_dir.File("S"), write, failure, hook);
+        return ReplaceBatchSet(m_dir.File(m_name), write, failure, hook);
     }
 
     // The folder's files by name; a folder left behind shows as one.
@@ -138,15 +155,15 @@ protected:
         return files;
     }
 
-    void ExpectOldSetWhole() const { EXPECT_EQ(Contents(), OldSet(m_set)); }
-    void ExpectNewSetWhole() const { EXPECT_EQ(Contents(), NewSet(m_set)); }
+    void ExpectOldSetWhole() const { EXPECT_EQ(Contents(), OldSet(m_set, m_name)); }
+    void ExpectNewSetWhole() const { EXPECT_EQ(Contents(), NewSet(m_set, m_name)); }
 
     // The new set written plainly (no sync: the kill table writes it hundreds of times).
     bool WriteNewSetQuickly(const std::string& setFile) const
     {
-        for (const auto& [name, bytes] : NewSet(m_set))
-            if (name == "S.batch" || name == "S.krv")
-                WriteFileText(BatchSetPathOf(setFile) + name.substr(1), bytes);
+        for (const auto& [name, bytes] : NewSet(m_set, m_name))
+            if (name == m_name + ".batch" || name == m_name + ".krv")
+                WriteFileText(BatchSetPathOf(setFile) + name.substr(m_name.size()), bytes);
         return true;
     }
 
@@ -166,7 +183,7 @@ protected:
                 ::_exit(0);
                 return false;
             };
-            ReplaceBatchSet(m_dir.File("S"), write, failure, DieAt(dieAt));
+            ReplaceBatchSet(m_dir.File(m_name), write, failure, DieAt(dieAt));
         });
     }
 
@@ -200,6 +217,7 @@ protected:
 
     TempDir m_dir;
     SetCase m_set = kHdrSet;
+    std::string m_name = "S";
 };
 }  // namespace
 
@@ -229,17 +247,23 @@ TEST_F(BatchSetReplaceTest, AFailureAtAnyStepLeavesTheOldSetWhole)
 }
 
 // The replacement killed at each of its steps, then the recovery killed at each of its own,
-// then one look at the folder: the old set whole up to the take-over, the new one after.
+// then one look at the folder: the old set whole up to the take-over, the new one after, and
+// no stage left, whatever the set is called.
 TEST_F(BatchSetReplaceTest, TwoKillsAtAnyPairOfStepsLeaveOneWholeSet)
 {
-    for (const SetCase& set : kCases) {
+    std::vector<std::pair<SetCase, std::string>> runs;
+    for (const SetCase& set : kCases)
+        runs.emplace_back(set, "S");
+    for (const std::string& name : kSetNames)
+        runs.emplace_back(kHdrSet, name);
+    for (const auto& [set, name] : runs) {
         bool replacementDied = true;
         for (int first = -1; replacementDied; ++first) {
             bool recoveryDied = true;
             for (int second = 0; recoveryDied; ++second) {
-                SCOPED_TRACE(std::string(set.name) + ", replacement killed at " + std::to_string(first) +
-                             ", recovery at " + std::to_string(second));
-                Reset(set);
+                SCOPED_TRACE(std::string(set.name) + " named " + name + ", replacement killed at " +
+                             std::to_string(first) + ", recovery at " + std::to_string(second));
+                Reset(set, name);
                 replacementDied = ReplaceAndDieAt(first);
                 recoveryDied = replacementDied && RecoverAndDieAt(second);
                 ListBatchItems(m_dir.Path());
@@ -353,8 +377,104 @@ TEST_F(BatchSetReplaceTest, WhileAnotherProgramHoldsTheFolderNothingChanges)
     FileFailure failure;
     EXPECT_FALSE(Replace(failure));
     EXPECT_EQ(BatchFailureMessage("Can't save the file", failure),
-              "Can't save the file\n" + m_dir.Path() + ": another program is changing the batch set");
+              "Can't save the file\n" + m_dir.File(kBatchFolderLockName) + ": another program is changing the batch set");
     ExpectOldSetWhole();
+}
+
+// Where the file system keeps no locks a change goes ahead alone; a lock that fails otherwise
+// refuses it, naming the lock file and why.
+TEST_F(BatchSetReplaceTest, WhatTheFoldersLockAnswersDecidesAChange)
+{
+    for (const int error : {ENOLCK, EOPNOTSUPP}) {
+        Reset(kHdrSet);
+        SetFileLockErrorForTests(error);
+        ASSERT_TRUE(ReplaceAndDieAt(kTakeOverStep));
+        FileFailure failure;
+        EXPECT_TRUE(Replace(failure)) << DescribeFileFailure(failure);
+        SetFileLockErrorForTests(0);
+        ExpectNewSetWhole();
+    }
+    Reset(kHdrSet);
+    SetFileLockErrorForTests(EBADF);
+    FileFailure failure;
+    EXPECT_FALSE(Replace(failure));
+    SetFileLockErrorForTests(0);
+    EXPECT_EQ(DescribeFileFailure(failure), m_dir.File(kBatchFolderLockName) + ": " + std::strerror(EBADF));
+    ExpectOldSetWhole();
+}
+
+// A stage held by another program (its lock taken by hand) cannot be settled: Add to Batch
+// refuses, naming that lock, instead of taking a name the stage still holds.
+TEST_F(BatchSetReplaceTest, AChangeBesideAStageItCannotSettleIsRefused)
+{
+    ASSERT_TRUE(ReplaceAndDieAt(kTakeOverStep));
+    std::string stage;
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir.Path()))
+        if (entry.path().filename().string().starts_with(".halvora-work-"))
+            stage = entry.path().string();
+    const int holder = ::open((stage + "/lock").c_str(), O_RDWR);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    std::string itemPath;
+    FileFailure failure;
+    const auto writeItem = [](const std::string& path) { return WriteFileSafely(path, "new item", 8); };
+    EXPECT_FALSE(AddBatchItem(m_dir.File("S"), {}, writeItem, itemPath, failure));
+    EXPECT_EQ(BatchFailureMessage("Can't save the file", failure),
+              "Can't save the file\n" + stage + "/lock: another program is changing the batch set");
+    ::close(holder);
+    ASSERT_TRUE(AddBatchItem(m_dir.File("S"), {}, writeItem, itemPath, failure));
+    EXPECT_EQ(itemPath, m_dir.File("S.bc3"));
+}
+
+namespace {
+// Saves every item's output; nothing else.
+class SavingHost : public IBatchRunHost {
+public:
+    bool LoadItem(const std::string&, std::string&) override { return true; }
+    bool RenderFinal(std::string&) override { return true; }
+    bool SaveResult(const std::string& outputPath, std::string&) override
+    {
+        WriteFileText(outputPath, "picture");
+        return true;
+    }
+    bool Cancelled() override { return false; }
+};
+}  // namespace
+
+// The run's Auto Remove beside a replacement killed with the old items in its stage: the
+// stage is settled first, so the set keeps its other items and its files.
+TEST_F(BatchSetReplaceTest, AutoRemoveBesideAKilledReplacementKeepsTheSet)
+{
+    for (int dieAt = 0; dieAt <= kTakeOverStep; ++dieAt) {
+        SCOPED_TRACE(dieAt);
+        Reset(kHdrSet);
+        ASSERT_TRUE(ReplaceAndDieAt(dieAt));
+        BatchRunOptions options;
+        options.autoRemove = true;
+        SavingHost host;
+        const BatchRunResult result = RunBatch({{m_dir.File("S.bc1"), "S.bc1", "S", 1}}, options, host);
+        EXPECT_EQ(result.done, 1);
+        EXPECT_EQ(result.kept, 0);
+        Files expected = OldSet(m_set);
+        expected.erase("S.bc1");
+        expected["S_1.jpg"] = "picture";
+        EXPECT_EQ(Contents(), expected);
+    }
+}
+
+// A run whose removal finds the folder taken says which item it kept and why.
+TEST_F(BatchSetReplaceTest, AnItemAutoRemoveCouldNotDeleteIsReportedKept)
+{
+    const CBatchFolderLock other(m_dir.Path());
+    BatchRunOptions options;
+    options.autoRemove = true;
+    options.removeWait = BatchFolderWait::kTryOnce;
+    SavingHost host;
+    const BatchRunResult result = RunBatch({{m_dir.File("S.bc1"), "S.bc1", "S", 1}}, options, host);
+    EXPECT_EQ(result.done, 1);
+    EXPECT_EQ(result.kept, 1);
+    EXPECT_EQ(result.keptReasons,
+              std::vector<std::string>{m_dir.File(kBatchFolderLockName) + ": another program is changing the batch set"});
+    EXPECT_EQ(Contents()["S.bc1"], "old item 1");
 }
 
 // Adding an item first finishes a replacement a killed program left, so the item takes a name
@@ -400,4 +520,155 @@ TEST_F(BatchSetReplaceTest, TheUsersLookAlikeFilesAreKept)
     ASSERT_TRUE(WriteFileSafely(m_dir.File("notes.txt"), "n", 1));
     expectKept();
     EXPECT_EQ(ReadFileBytes(m_dir.File("S.bc1")).size(), 0u);  // nothing came out of the look-alike
+}
+
+namespace {
+// Every name under root without following a link: a file's bytes, a link's target, "a folder".
+Files Tree(const std::string& root)
+{
+    Files tree;
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().string().substr(root.size());
+        if (it->is_symlink()) {
+            tree[name] = "-> " + std::filesystem::read_symlink(it->path()).string();
+        } else if (it->is_directory()) {
+            tree[name] = "a folder";
+        } else {
+            const auto bytes = ReadFileBytes(it->path().string());
+            tree[name] = std::string(bytes.begin(), bytes.end());
+        }
+    }
+    return tree;
+}
+
+// A stage's record as a killed replacement of set S would have left it, before the take-over:
+// one old item moved into the stage, the new set file still in it.
+std::string StageRecord(const std::string& body)
+{
+    return "halvora working entry 2\nkind batch-set\n" + body + "end\n";
+}
+const std::string kGenuineBody = "set S\nold-source yes\nmove folder/S.bc3 old/S.bc3\nmove new/S.batch folder/S.batch\n"
+                                 "file new/S.batch\nfile new/S.krv\nfile old/S.bc3\nfolder new\nfolder old\n";
+}  // namespace
+
+// Stages built by hand (an unpacked archive, another program): links at any level, names
+// outside the stage or of other files, another set's files. Nothing outside the stage is
+// touched, the user's files stay byte for byte, and listing and saving go on.
+TEST_F(BatchSetReplaceTest, AForgedStageTouchesNothing)
+{
+    TempDir elsewhere;
+    const struct {
+        const char* name;
+        std::string record;
+        std::function<void(const std::string& stage, const std::string& elsewhere)> build;
+    } cases[] = {
+        {"new/ is a link", StageRecord(kGenuineBody),
+         [](const std::string& stage, const std::string& out) {
+             ::symlink(out.c_str(), (stage + "/new").c_str());
+             std::filesystem::create_directories(stage + "/old");
+             WriteFileText(stage + "/old/S.bc3", "staged");
+         }},
+        {"old/ is a link", StageRecord(kGenuineBody),
+         [](const std::string& stage, const std::string& out) {
+             std::filesystem::create_directories(stage + "/new");
+             WriteFileText(stage + "/new/S.batch", "staged");
+             ::symlink(out.c_str(), (stage + "/old").c_str());
+             WriteFileText(out + "/S.bc3", "the user's");
+         }},
+        {"a staged file is a link", StageRecord(kGenuineBody),
+         [](const std::string& stage, const std::string& out) {
+             std::filesystem::create_directories(stage + "/new");
+             std::filesystem::create_directories(stage + "/old");
+             WriteFileText(stage + "/new/S.batch", "staged");
+             ::symlink((out + "/taxes.ods").c_str(), (stage + "/old/S.bc3").c_str());
+         }},
+        {"a link out of the stage",
+         StageRecord("set S\nmove folder/S.bc1 d/S.bc1\nfile d/taxes.ods\nfolder new\nfolder old\n"),
+         [](const std::string& stage, const std::string& out) { ::symlink(out.c_str(), (stage + "/d").c_str()); }},
+        {"a move naming a user file",
+         StageRecord("set S\nmove old/photo.jpg folder/photo.jpg\nmove new/S.batch folder/S.batch\nfolder new\n"
+                     "folder old\n"),
+         [](const std::string& stage, const std::string&) {
+             std::filesystem::create_directories(stage + "/new");
+             std::filesystem::create_directories(stage + "/old");
+         }},
+        {"another set's files",
+         StageRecord("set S\nmove folder/T.bc1 old/T.bc1\nmove new/S.batch folder/S.batch\nfile old/T.bc1\n"
+                     "folder new\nfolder old\n"),
+         [](const std::string& stage, const std::string&) {
+             std::filesystem::create_directories(stage + "/new");
+             std::filesystem::create_directories(stage + "/old");
+         }},
+        {"absolute and .. names",
+         StageRecord("set S\nfile /etc/S.bc1\nfile old/../../photo.jpg\nfile new/../S.krv\nfolder new\nfolder old\n"),
+         [](const std::string& stage, const std::string&) {
+             std::filesystem::create_directories(stage + "/new");
+             std::filesystem::create_directories(stage + "/old");
+         }},
+        {"the set file moved to the stage",
+         StageRecord("set S\nmove folder/S.batch old/S.batch\nmove new/S.batch folder/S.batch\nfile old/S.batch\n"
+                     "folder new\nfolder old\n"),
+         [](const std::string& stage, const std::string&) {
+             std::filesystem::create_directories(stage + "/new");
+             std::filesystem::create_directories(stage + "/old");
+         }},
+        {"an older record naming a set with a space",
+         "halvora working entry\nkind batch-set\nset My Set\nmove folder/My Set.bc1 old/My Set.bc1\nfolder new\n"
+         "folder old\nend\n",
+         [](const std::string& stage, const std::string&) {
+             std::filesystem::create_directories(stage + "/new");
+             std::filesystem::create_directories(stage + "/old");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset(kHdrSet);
+        for (const auto& entry : std::filesystem::directory_iterator(elsewhere.Path()))
+            std::filesystem::remove_all(entry.path());
+        WriteFileText(elsewhere.File("taxes.ods"), "the user's taxes");
+        WriteFileText(m_dir.File("photo.jpg"), "the user's photo");
+        const std::string stage = m_dir.File(".halvora-work-a1b2c3");
+        std::filesystem::create_directories(stage);
+        WriteFileText(stage + "/lock", "");
+        WriteFileText(stage + "/record", c.record);
+        c.build(stage, elsewhere.Path());
+        const Files stageBefore = Tree(stage);
+        const Files elsewhereBefore = Tree(elsewhere.Path());
+        Files folderBefore = Contents();
+
+        EXPECT_EQ(ListBatchItems(m_dir.Path()).size(), 3u);  // S.bc1, S.bc2, T.bc1
+        EXPECT_EQ(Contents(), folderBefore);
+        FileFailure failure;
+        EXPECT_TRUE(Replace(failure)) << DescribeFileFailure(failure);
+        EXPECT_TRUE(WriteFileSafely(m_dir.File("notes.txt"), "n", 1));
+        ListBatchItems(m_dir.Path());
+
+        EXPECT_EQ(Tree(stage), stageBefore);
+        EXPECT_EQ(Tree(elsewhere.Path()), elsewhereBefore);
+        Files expected = NewSet(m_set);
+        expected["photo.jpg"] = "the user's photo";
+        expected["notes.txt"] = "n";
+        expected[".halvora-work-a1b2c3"] = "a folder";
+        EXPECT_EQ(Contents(), expected);
+        if (HasFailure())
+            return;
+    }
+}
+
+// The stage itself a link, or a folder of our name that is a link: never entered.
+TEST_F(BatchSetReplaceTest, AStageThatIsALinkIsNeverEntered)
+{
+    TempDir elsewhere;
+    std::filesystem::create_directories(elsewhere.File("new"));
+    std::filesystem::create_directories(elsewhere.File("old"));
+    WriteFileText(elsewhere.File("lock"), "");
+    WriteFileText(elsewhere.File("record"), StageRecord(kGenuineBody));
+    WriteFileText(elsewhere.File("old/S.bc3"), "the user's");
+    ASSERT_EQ(::symlink(elsewhere.Path().c_str(), m_dir.File(".halvora-work-a1b2c3").c_str()), 0);
+    const Files before = Tree(elsewhere.Path());
+    ListBatchItems(m_dir.Path());
+    FileFailure failure;
+    EXPECT_TRUE(Replace(failure)) << DescribeFileFailure(failure);
+    EXPECT_EQ(Tree(elsewhere.Path()), before);
 }

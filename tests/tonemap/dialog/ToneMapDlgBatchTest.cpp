@@ -235,7 +235,7 @@ TEST_F(ToneMapDlgBatchTest, RemoveTakesTheSetWithItsLastItemAndRemoveAllOnlyBatc
     EXPECT_EQ(Panel().m_itemPaths.size(), 0);
 }
 
-// Removing waits its turn with another program changing the folder, then says why it did not.
+// Removing tries the folder once (the window never waits) and says why it did not, naming the lock.
 TEST_F(ToneMapDlgBatchTest, RemoveWhileAnotherProgramChangesTheFolderKeepsTheItem)
 {
     AddItems(1);
@@ -248,7 +248,7 @@ TEST_F(ToneMapDlgBatchTest, RemoveWhileAnotherProgramChangesTheFolderKeepsTheIte
     }
     EXPECT_TRUE(Exists("S.bc1") && Exists("S.batch"));
     EXPECT_EQ(m_messages,
-              std::vector<std::string>{"Can't remove the batch item\n" + m_folder.Path() +
+              std::vector<std::string>{"Can't remove the batch item\n" + m_folder.File(kBatchFolderLockName) +
                                        ": another program is changing the batch set"});
 }
 

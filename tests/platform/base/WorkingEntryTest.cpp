@@ -1,0 +1,171 @@
+// Working entries as outside input: names in records read back as written, forged records
+// touch nothing, folders a killed save stranded go with the next save, and a file system
+// without locks does not stop a save.
+
+#include "platform/base/WorkingEntry.h"
+
+#include "platform/base/SafeFileWriter.h"
+
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+std::string Text(const std::string& path)
+{
+    const auto bytes = ReadFileBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::string LongName()
+{
+    std::string name;
+    for (int i = 0; i < 200; ++i)
+        name += char('a' + i % 26);
+    return name;
+}
+}  // namespace
+
+TEST(WorkingEntry, EveryNameReadsBackAsWritten)
+{
+    for (const std::string& name : {std::string("S"), std::string("My Set"), std::string("\xc3\xa9t\xc3\xa9 2026"),
+                                    std::string("-x"), std::string("tab\there"), std::string("50%off"),
+                                    std::string("%41"), LongName()}) {
+        SCOPED_TRACE(name);
+        const std::string field = EncodeRecordField(name);
+        EXPECT_EQ(field.find_first_of(" \t\n"), std::string::npos);
+        std::string decoded;
+        ASSERT_TRUE(DecodeRecordField(field, decoded));
+        EXPECT_EQ(decoded, name);
+    }
+}
+
+// Only what the encoder writes decodes: one spelling for each name.
+TEST(WorkingEntry, FieldsNoEncoderWritesAreRefused)
+{
+    for (const char* field : {"", "%4", "%zz", "%41", "%2f", "a b", "\xc3\xa9"}) {
+        std::string name;
+        EXPECT_FALSE(DecodeRecordField(field, name)) << field;
+    }
+}
+
+namespace {
+class WorkingEntryFolderTest : public ::testing::Test {
+protected:
+    void TearDown() override { SetFileLockErrorForTests(0); }
+
+    // A forged entry: a folder of our name with the given record text.
+    std::string Forge(const std::string& name, const std::string& recordLines)
+    {
+        const std::string entry = m_dir.File(name);
+        std::filesystem::create_directories(entry);
+        WriteFileText(entry + "/lock", "");
+        WriteFileText(entry + "/record", "halvora working entry 2\nkind save\n" + recordLines + "end\n");
+        return entry;
+    }
+
+    TempDir m_dir;
+    TempDir m_elsewhere;
+};
+}  // namespace
+
+// An unpacked archive's entry with a link out of it, or names that leave it: saves into the
+// folder go on and nothing outside the entry is touched.
+TEST_F(WorkingEntryFolderTest, AForgedRecordTouchesNothing)
+{
+    WriteFileText(m_elsewhere.File("taxes.ods"), "the user's");
+    const std::string outside = m_elsewhere.File("taxes.ods");
+    const struct {
+        const char* name;
+        std::string lines;
+    } cases[] = {
+        {"link", "file d/taxes.ods\n"},
+        {"absolute", "file " + EncodeRecordField(outside) + "\n"},
+        {"dots", "file ../../" + EncodeRecordField(outside.substr(1)) + "\n"},
+        {"another name", "file taxes.ods\n"},
+        {"two files", "file data\nfile d/taxes.ods\n"},
+        {"a folder", "folder d\n"},
+        {"raw record", "file d/taxes.ods\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string entry = Forge(".halvora-work-a1b2c3", c.lines);
+        if (std::string(c.name) == "raw record")
+            WriteFileText(entry + "/record", "halvora working entry\nkind save\n" + c.lines + "end\n");
+        ASSERT_EQ(::symlink(m_elsewhere.Path().c_str(), (entry + "/d").c_str()), 0);
+        WriteFileText(entry + "/taxes.ods", "in the entry");
+        ASSERT_TRUE(WriteFileSafely(m_dir.File("scene.jpg"), "jpeg", 4));
+        EXPECT_EQ(Text(outside), "the user's");
+        EXPECT_EQ(Text(entry + "/taxes.ods"), "in the entry");
+        EXPECT_EQ(Text(m_dir.File("scene.jpg")), "jpeg");
+        std::filesystem::remove_all(entry);
+    }
+}
+
+// A save killed before its first whole record leaves its folder with at most its lock and a
+// draft; the next save into the folder removes it unless a program still holds its lock.
+TEST_F(WorkingEntryFolderTest, AFolderAKilledSaveStrandedGoesWithTheNextSave)
+{
+    const struct {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> files;
+    } cases[] = {
+        {"empty", {}},
+        {"a lock", {{"lock", ""}}},
+        {"an empty draft", {{"lock", ""}, {"record.new", ""}}},
+        {"half a draft", {{"lock", ""}, {"record.new", "halvora working entry 2\nkind sa"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string stranded = m_dir.File(".halvora-work-000001");
+        const std::string held = m_dir.File(".halvora-work-000002");
+        for (const std::string& entry : {stranded, held}) {
+            ASSERT_EQ(::mkdir(entry.c_str(), 0700), 0);
+            WriteFileText(entry + "/lock", "");
+            for (const auto& [name, text] : c.files)
+                WriteFileText(entry + "/" + name, text);
+        }
+        if (c.files.empty())
+            ::unlink((stranded + "/lock").c_str());
+        const int holder = ::open((held + "/lock").c_str(), O_RDWR);
+        ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+        ASSERT_TRUE(WriteFileSafely(m_dir.File("a.txt"), "a", 1));
+        EXPECT_FALSE(std::filesystem::exists(stranded));
+        EXPECT_TRUE(std::filesystem::exists(held + "/lock"));
+        ::close(holder);
+        ASSERT_TRUE(WriteFileSafely(m_dir.File("a.txt"), "a", 1));
+        EXPECT_FALSE(std::filesystem::exists(held));
+        EXPECT_EQ(m_dir.EntryCount(), 1);
+    }
+}
+
+// A folder of our name holding anything else is the user's, whatever it holds.
+TEST_F(WorkingEntryFolderTest, AFolderWithAnythingElseIsKept)
+{
+    const std::string entry = m_dir.File(".halvora-work-000003");
+    ASSERT_EQ(::mkdir(entry.c_str(), 0700), 0);
+    WriteFileText(entry + "/lock", "");
+    WriteFileText(entry + "/photo.jpg", "the user's");
+    ASSERT_TRUE(WriteFileSafely(m_dir.File("a.txt"), "a", 1));
+    EXPECT_EQ(Text(entry + "/photo.jpg"), "the user's");
+}
+
+// Where the file system keeps no locks, a save goes ahead alone; the rename keeps it safe.
+TEST_F(WorkingEntryFolderTest, AFileSystemWithoutLocksStillSaves)
+{
+    WriteFileText(m_dir.File("a.txt"), "old");
+    for (const int error : {ENOLCK, EOPNOTSUPP}) {
+        SetFileLockErrorForTests(error);
+        ASSERT_TRUE(WriteFileSafely(m_dir.File("a.txt"), "new", 3));
+        EXPECT_EQ(Text(m_dir.File("a.txt")), "new");
+        EXPECT_EQ(m_dir.EntryCount(), 1);
+    }
+}
