@@ -260,6 +260,14 @@ void RemoveIfStranded(int folderFd, const std::string& name, int entryFd)
     ::unlinkat(folderFd, name.c_str(), AT_REMOVEDIR);
 }
 
+// A new entry goes ahead unless another program holds its lock: where the file system keeps
+// no locks or refuses this one outright, no other program can take the entry either.
+bool MayGoAhead(CFileLock::State state, const CFileLock& lock)
+{
+    return state == CFileLock::State::kHeld || state == CFileLock::State::kAlone ||
+           (state == CFileLock::State::kNone && lock.Failure().problem == FileProblem::kOther);
+}
+
 std::string RecordText(const std::string& kind, const RecordLines& lines)
 {
     std::string text = std::string(kRecordMark) + "\n" + KindLine(kind) + "\n";
@@ -380,8 +388,8 @@ bool CWorkingEntry::Create(const std::string& folder, const std::string& kind, c
                                      : -1;
         if (lockFd >= 0)
             ::close(lockFd);
-        if (lockFd >= 0 && m_lock.TryTake(m_fd, kLockName, File(kLockName), false) != CFileLock::State::kNone &&
-            m_lock.MayAct() && WriteRecord(lines, false))
+        if (lockFd >= 0 && MayGoAhead(m_lock.TryTake(m_fd, kLockName, File(kLockName), false), m_lock) &&
+            WriteRecord(lines, false))
             return true;
         const int error = m_lock.GetState() == CFileLock::State::kBusy ? EWOULDBLOCK : errno;
         if (m_fd >= 0) {

@@ -158,11 +158,12 @@ TEST_F(WorkingEntryFolderTest, AFolderWithAnythingElseIsKept)
     EXPECT_EQ(Text(entry + "/photo.jpg"), "the user's");
 }
 
-// Where the file system keeps no locks, a save goes ahead alone; the rename keeps it safe.
+// Where the file system keeps no locks, or refuses one outright, a save goes ahead alone; the
+// rename keeps it safe.
 TEST_F(WorkingEntryFolderTest, AFileSystemWithoutLocksStillSaves)
 {
     WriteFileText(m_dir.File("a.txt"), "old");
-    for (const int error : {ENOLCK, EOPNOTSUPP}) {
+    for (const int error : {ENOLCK, EOPNOTSUPP, EBADF, EINVAL}) {
         SetFileLockErrorForTests(error);
         ASSERT_TRUE(WriteFileSafely(m_dir.File("a.txt"), "new", 3));
         EXPECT_EQ(Text(m_dir.File("a.txt")), "new");
