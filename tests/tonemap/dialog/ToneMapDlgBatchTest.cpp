@@ -18,6 +18,7 @@
 #include "res/Resource.h"
 #include "tonemap/batch/BatchFolderLock.h"
 #include "tonemap/batch/BatchItemFile.h"
+#include "tonemap/batch/BatchSetReplace.h"
 #include "ui/SkinButton.h"
 #include "ui/TaskProgressDlg.h"
 
@@ -35,6 +36,8 @@
 
 #include <functional>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -250,6 +253,40 @@ TEST_F(ToneMapDlgBatchTest, RemoveWhileAnotherProgramChangesTheFolderKeepsTheIte
     EXPECT_EQ(m_messages,
               std::vector<std::string>{"Can't remove the batch item\n" + m_folder.File(kBatchFolderLockName) +
                                        ": another program is changing the batch set"});
+}
+
+// Remove beside a New Batch Set killed with the old items in its stage: the removal settles the
+// stage first, so the set keeps its other item, its set file and its source.
+TEST_F(ToneMapDlgBatchTest, RemoveBesideAKilledReplacementKeepsTheSet)
+{
+    AddItems(2);
+    const std::string set = BatchSetPathOf(Panel().m_itemPaths[0].toStdString());
+    const std::string name = set.substr(set.find_last_of('/') + 1);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // The record, the two items and the source into the stage, the new source in: then killed.
+        const auto write = [](const std::string& setFile, const std::string&) {
+            WriteFileText(BatchKrvPath(BatchSetPathOf(setFile)), "new krv");
+            WriteFileText(setFile, "new set");
+            return true;
+        };
+        FileFailure failure;
+        ReplaceBatchSet(set, write, failure, [](int step) {
+            if (step == 4)
+                ::_exit(0);
+            return true;
+        });
+        ::_exit(3);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_FALSE(Exists(name + ".bc1"));  // in the stage
+    Panel().SelectItem(0);
+    Panel().OnRemove();
+    EXPECT_FALSE(Exists(name + ".bc1"));
+    EXPECT_TRUE(Exists(name + ".bc2") && Exists(name + ".batch") && Exists(name + ".krv"));
+    EXPECT_EQ(Panel().m_itemPaths.size(), 1);
 }
 
 TEST_F(ToneMapDlgBatchTest, EscapeHidesThePanelAndEnterDoesNothing)
