@@ -193,6 +193,26 @@ protected:
         return DiesIn([this, dieAt] { RecoverBatchSetReplacements(m_dir.Path(), DieAt(dieAt)); });
     }
 
+    void KillTwiceAtEveryStep(const SetCase& set, const std::string& name)
+    {
+        bool replacementDied = true;
+        for (int first = -1; replacementDied && !HasFailure(); ++first) {
+            bool recoveryDied = true;
+            for (int second = 0; recoveryDied && !HasFailure(); ++second) {
+                SCOPED_TRACE(std::string(set.name) + " named " + name + ", replacement killed at " +
+                             std::to_string(first) + ", recovery at " + std::to_string(second));
+                Reset(set, name);
+                replacementDied = ReplaceAndDieAt(first);
+                recoveryDied = replacementDied && RecoverAndDieAt(second);
+                ListBatchItems(m_dir.Path());
+                if (replacementDied && first <= TakeOverStep(set))
+                    ExpectOldSetWhole();
+                else
+                    ExpectNewSetWhole();
+            }
+        }
+    }
+
     static FileStepHook DieAt(int dieAt)
     {
         return [dieAt](int step) {
@@ -248,34 +268,18 @@ TEST_F(BatchSetReplaceTest, AFailureAtAnyStepLeavesTheOldSetWhole)
 
 // The replacement killed at each of its steps, then the recovery killed at each of its own,
 // then one look at the folder: the old set whole up to the take-over, the new one after, and
-// no stage left, whatever the set is called.
+// no stage left.
 TEST_F(BatchSetReplaceTest, TwoKillsAtAnyPairOfStepsLeaveOneWholeSet)
 {
-    std::vector<std::pair<SetCase, std::string>> runs;
     for (const SetCase& set : kCases)
-        runs.emplace_back(set, "S");
+        KillTwiceAtEveryStep(set, "S");
+}
+
+// The same whatever the set is called: its names pass through the stage's record as they are.
+TEST_F(BatchSetReplaceTest, TwoKillsLeaveOneWholeSetWhateverItsName)
+{
     for (const std::string& name : kSetNames)
-        runs.emplace_back(kHdrSet, name);
-    for (const auto& [set, name] : runs) {
-        bool replacementDied = true;
-        for (int first = -1; replacementDied; ++first) {
-            bool recoveryDied = true;
-            for (int second = 0; recoveryDied; ++second) {
-                SCOPED_TRACE(std::string(set.name) + " named " + name + ", replacement killed at " +
-                             std::to_string(first) + ", recovery at " + std::to_string(second));
-                Reset(set, name);
-                replacementDied = ReplaceAndDieAt(first);
-                recoveryDied = replacementDied && RecoverAndDieAt(second);
-                ListBatchItems(m_dir.Path());
-                if (replacementDied && first <= TakeOverStep(set))
-                    ExpectOldSetWhole();
-                else
-                    ExpectNewSetWhole();
-                if (HasFailure())
-                    return;
-            }
-        }
-    }
+        KillTwiceAtEveryStep(kHdrSet, name);
 }
 
 // Recoveries started together after a kill (as two or more listings at once) lose nothing.
