@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -13,6 +14,13 @@ bool IsWorkingFolderLock(const std::string& path)
 {
     const std::string suffix = "/lock";
     return path.size() > suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// Folders the writer holds open (its working folder) take no writes; only files fill a disk.
+bool IsOpenFolder(int fd)
+{
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
 }
 }  // namespace
 
@@ -31,7 +39,7 @@ int RedirectWritesToFullDevice(const std::string& folder)
         char target[PATH_MAX];
         const ssize_t length = ::readlink(link.c_str(), target, sizeof target - 1);
         const std::string path(target, length > 0 ? std::size_t(length) : 0);
-        if (path.rfind(inside, 0) != 0 || IsWorkingFolderLock(path))
+        if (path.rfind(inside, 0) != 0 || IsWorkingFolderLock(path) || IsOpenFolder(std::atoi(entry->d_name)))
             continue;
         const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
         if (full < 0)
