@@ -149,14 +149,15 @@ std::vector<std::uint8_t> TiffTagsSharingABlob(int tags, std::uint32_t blobBytes
 
 // A progressive JPEG of one flat grey, its last scan (an AC refinement, all end-of-block runs)
 // repeated `repeats` more times: the decoder visits every block again for each copy.
-std::vector<std::uint8_t> JpegWithRepeatedScans(int side, int repeats)
+std::vector<std::uint8_t> JpegWithRepeatedScans(int side, int repeats, int height = 0)
 {
-    const std::vector<std::uint8_t> grey(std::size_t(side) * side, 128);
+    height = height > 0 ? height : side;
+    const std::vector<std::uint8_t> grey(std::size_t(side) * height, 128);
     const TempDir dir;
     auto destination = KitOpenFileDestination(dir.File("p.jpg"));
     KitJpegWriteOptions options;
     options.progressive = true;
-    if (KitWriteJPEG(*destination, grey.data(), side, side, 8, options) != KIT_OK || !KitCloseDestination(destination))
+    if (KitWriteJPEG(*destination, grey.data(), side, height, 8, options) != KIT_OK || !KitCloseDestination(destination))
         throw std::runtime_error("cannot write the JPEG");
     std::vector<std::uint8_t> bytes = ReadFileBytes(dir.File("p.jpg"));
     std::size_t lastScan = bytes.size() - 2;
@@ -166,6 +167,37 @@ std::vector<std::uint8_t> JpegWithRepeatedScans(int side, int repeats)
     for (int i = 0; i < repeats; ++i)
         bytes.insert(bytes.end() - 2, scan.begin(), scan.end());
     return bytes;
+}
+
+// A grey JPEG-compressed TIFF, 512 pixels wide, of `strips` strips of 16 rows that all share
+// one progressive stream whose last scan is repeated `repeats` more times.
+std::vector<std::uint8_t> JpegTiffSharingAStream(int strips, int repeats)
+{
+    using B = RawTiffBuilder;
+    const std::vector<std::uint8_t> stream = JpegWithRepeatedScans(512, repeats, 16);
+    const auto build = [&](std::uint32_t streamAt) {
+        B tiff;
+        std::vector<std::uint8_t> offsets, counts;
+        for (int i = 0; i < strips; ++i)
+            for (int b = 0; b < 4; ++b) {
+                offsets.push_back(std::uint8_t(streamAt >> (8 * b)));
+                counts.push_back(std::uint8_t(std::uint32_t(stream.size()) >> (8 * b)));
+            }
+        B::Directory page;
+        page.entries = {{256, B::SHORT, 1, B::Shorts({512})},
+                        {257, B::SHORT, 1, B::Shorts({16u * unsigned(strips)})},
+                        {258, B::SHORT, 1, B::Shorts({8})},
+                        {259, B::SHORT, 1, B::Shorts({7})},
+                        {262, B::SHORT, 1, B::Shorts({1})},
+                        {273, B::LONG, std::uint32_t(strips), offsets},
+                        {278, B::SHORT, 1, B::Shorts({16})},
+                        {279, B::LONG, std::uint32_t(strips), counts}};
+        tiff.directories.push_back(page);
+        tiff.blobs.push_back(stream);
+        return tiff.Build();
+    };
+    const std::vector<std::uint8_t> sized = build(0);
+    return build(std::uint32_t(sized.size() - ((stream.size() + 1) & ~std::size_t(1))));
 }
 
 // A 16 x 16 baseline JPEG with `count` full-size comment segments after its start.
@@ -251,7 +283,8 @@ Outcome ReadCase(const HostileCase& c)
         KitImageInfo info;
         const int infoError = KitGetTiffInfo(*source, c.page, info);
         outcome.error = KitReadTIFF(*source, c.page, 24, block);
-        EXPECT_EQ(infoError, outcome.error) << c.what;
+        // The header alone is read within any budget; a refusal for the work is the pixels'.
+        EXPECT_EQ(infoError, c.stop == WorkStop::kNone ? outcome.error : KIT_OK) << c.what;
         break;
     }
     case Reader::kTiffPageCount:
@@ -338,6 +371,10 @@ std::vector<HostileCase> HostileCases()
         {"the same at 1/8 scale", nullptr, manyScans, Reader::kJpegEighth, 0, 0, 0, KIT_ERR_UNSUPPORTED, -1, over},
         {"progressive JPEG with 20 repeated scans", nullptr, JpegWithRepeatedScans(512, 20), Reader::kJpeg, 0, 0, 0,
          KIT_OK, 128},
+        {"JPEG-in-TIFF, strips sharing a stream of 90 repeated scans", nullptr, JpegTiffSharingAStream(256, 90),
+         Reader::kTiffPage, 0, 0, 0, KIT_ERR_UNSUPPORTED, -1, over},
+        {"JPEG-in-TIFF, strips sharing a progressive stream", nullptr, JpegTiffSharingAStream(256, 0),
+         Reader::kTiffPage, 0, 0, 0, KIT_OK, 128},
         {"JPEG with 64 MB of comments", nullptr, JpegWithComments(1030), Reader::kJpeg, 0, 0, 0, KIT_ERR_UNSUPPORTED,
          -1, over},
         {"JPEG with 1 MB of comments", nullptr, JpegWithComments(16), Reader::kJpeg, 0, 0, 0, KIT_OK, 128},

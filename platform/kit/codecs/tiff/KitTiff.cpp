@@ -12,6 +12,7 @@
 #include "platform/base/SizeLimits.h"
 #include "platform/base/WorkMeter.h"
 #include "platform/kit/KitError.h"
+#include "platform/kit/codecs/jpeg/KitJpegScan.h"
 #include "platform/kit/codecs/tiff/KitTiffDirectoryChain.h"
 
 namespace {
@@ -292,6 +293,14 @@ public:
         m_rows.resize(m_rowBytes * bandRows);
     }
 
+    // JPEG strips: libtiff bounds the scans of each strip alone, so the scans of every strip
+    // are counted here before it is decoded.
+    void CountJpegScans(KitSource& source, std::uint32_t rowsPerStrip)
+    {
+        m_jpegSource = &source;
+        m_rowsPerStrip = std::max<std::uint32_t>(rowsPerStrip, 1);
+    }
+
     // Fills raster with `rows` rows from `first` on; a kit error code.
     int Decode(std::uint32_t* raster, std::uint32_t first, std::uint32_t rows)
     {
@@ -303,14 +312,36 @@ public:
             m_img.col_offset = 0;
             return TIFFRGBAImageGet(&m_img, raster, m_width, rows) ? KIT_OK : KIT_ERR_CORRUPT;
         }
-        for (std::uint32_t y = 0; y < rows; ++y)
+        for (std::uint32_t y = 0; y < rows; ++y) {
+            if (m_jpegSource && (first + y) % m_rowsPerStrip == 0 && !ChargeJpegStrip((first + y) / m_rowsPerStrip))
+                return KitWorkStopError(m_meter.Stop());
             if (TIFFReadScanline(m_tif, m_rows.data() + y * m_rowBytes, first + y, 0) < 0)
                 return KIT_ERR_CORRUPT;
+        }
         m_img.put.contig(&m_img, raster, 0, first, m_width, rows, 0, 0, m_rows.data());
         return KIT_OK;
     }
 
 private:
+    bool ChargeJpegStrip(std::uint32_t strip)
+    {
+        const std::uint64_t offset = TIFFGetStrileOffset(m_tif, strip);
+        const std::uint64_t bytes = TIFFGetStrileByteCount(m_tif, strip);
+        KitSource& source = *m_jpegSource;
+        if (offset > source.Size() || bytes > source.Size() - offset || !m_meter.Charge(bytes))
+            return m_meter.Check();  // a strip outside the file is libtiff's to refuse
+        std::vector<std::uint8_t> data(bytes);
+        const std::uint64_t resume = source.Position();
+        const bool read = source.Seek(offset) && source.Read(data.data(), data.size()) == data.size();
+        source.Seek(resume);
+        if (!read)
+            return m_meter.Check();
+        auto stream = KitSource::FromMemory(data.data(), data.size());
+        const std::uint64_t pixels = std::uint64_t(m_rowsPerStrip) * m_width;
+        const std::uint64_t enough = m_meter.Budget() / std::max<std::uint64_t>(pixels / 64, 1) + 1;
+        return m_meter.Charge(KitJpegScanWork(*stream, enough) * std::max<std::uint64_t>(pixels / 64, 1));
+    }
+
     TIFF* m_tif;
     TIFFRGBAImage& m_img;
     std::uint32_t m_width;
@@ -318,10 +349,12 @@ private:
     bool m_byRows;
     std::size_t m_rowBytes = 0;
     std::vector<std::uint8_t> m_rows;
+    KitSource* m_jpegSource = nullptr;
+    std::uint32_t m_rowsPerStrip = 1;
 };
 
-int DecodePage(TIFF* tif, const PageLayout& layout, const RowConverter& converter, KitPixelBlock& block,
-               CWorkMeter& meter)
+int DecodePage(TIFF* tif, KitSource& source, const PageLayout& layout, const RowConverter& converter,
+               KitPixelBlock& block, CWorkMeter& meter)
 {
     char message[1024];
     TIFFRGBAImage img{};
@@ -337,6 +370,10 @@ int DecodePage(TIFF* tif, const PageLayout& layout, const RowConverter& converte
         if (ReadsByRows(tif, img, layout)) {
             band = BandRows(tif, layout, false);
             decoder.ReadByRows(band);
+            std::uint32_t rowsPerStrip = layout.height;
+            TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+            if (layout.compression == COMPRESSION_JPEG)
+                decoder.CountJpegScans(source, std::min(rowsPerStrip, layout.height));
         } else if (layout.orientation == ORIENTATION_TOPLEFT) {
             band = BandRows(tif, layout, true);
         }
@@ -384,7 +421,7 @@ int ReadPage(KitSource& source, int page, int bitsPerPixel, KitPixelBlock& block
         return KIT_ERR_MEMORY;
     const bool paletteIndices = bitsPerPixel == 8 && layout.photometric == PHOTOMETRIC_PALETTE;
     const RowConverter converter(bitsPerPixel, paletteIndices ? &palette : nullptr);
-    return DecodePage(tif.get(), layout, converter, block, meter);
+    return DecodePage(tif.get(), source, layout, converter, block, meter);
 }
 
 // --- writing straight into a KitDestination ---------------------------------------------------
