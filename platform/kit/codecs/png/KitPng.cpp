@@ -36,6 +36,7 @@ constexpr png_byte kUsedAncillaryChunks[] = {'p', 'H', 'Y', 's', '\0'};
 // Walking past one chunk, beside the bytes it holds.
 constexpr std::uint64_t kChunkUnits = 64;
 constexpr std::size_t kWalkBufferBytes = 64 * 1024;
+
 std::uint32_t BigEndian32(const std::uint8_t* p)
 {
     return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
