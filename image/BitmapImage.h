@@ -135,7 +135,9 @@ private:
     int ReadJpeg(KitSource& source, int bits, struct KitPixelBlock& block);
     int RenderMetafile(const std::string& path, int type);
     void AdoptLoaded(CBitmapImage& loaded);
-    void CorrectTiffAspect();
+    // The height square pixels need after a read of the given type, or 0 when they are square.
+    int SquarePixelHeight(int type, int width, int height) const;
+    void CorrectTiffAspect(int height);
     int WriteFile(class KitDestination& destination, int type, const CBitmapImage& pixels) const;
     void CopyDescriptionFrom(const CBitmapImage& source);
 

@@ -22,6 +22,7 @@
 #include "platform/kit/codecs/tiff/KitTiff.h"
 #include "platform/kit/codecs/wmf/KitWmfWriter.h"
 #include "platform/kit/io/KitSource.h"
+#include "platform/kit/pixels/KitPalette.h"
 #include "platform/kit/pixels/KitQuantize.h"
 
 namespace {
@@ -331,6 +332,8 @@ int CBitmapImage::DecodeFrom(KitSource& source, int type, int tiffPage)
 {
     m_exifBlock.clear();
     KitPixelBlock block;
+    const bool oneBit = type == IMAGE_TIFF_1 || type == IMAGE_PNG_1 || type == IMAGE_BMP_1;
+    block.roomBitsPerPixel = oneBit ? 0 : 24;  // indexed pixels widen where they lie
     KitPalette palette;
     source.Rewind();
     const int error = type == IMAGE_JPEG ? ReadJpeg(source, 24, block)
@@ -341,13 +344,19 @@ int CBitmapImage::DecodeFrom(KitSource& source, int type, int tiffPage)
     m_nSaveResX = m_nResX, m_nSaveResY = m_nResY, m_nSaveResUnit = m_nResUnit;
     if (type != IMAGE_JPEG)
         m_nFullWidth = block.width, m_nFullHeight = block.height;
+    const int squareHeight = SquarePixelHeight(type, block.width, block.height);
+    // Resampling works on the indices, so a picture that needs it widens afterwards, by copy.
+    if (block.bitsPerPixel == 8 && squareHeight == 0 && block.StorageBytes() >= block.ByteCount() * 3) {
+        KitExpandPaletteInPlace(block.pixels.get(), block.width, block.height, palette.entries.data());
+        block.bitsPerPixel = 24;
+    }
     const int bits = block.bitsPerPixel;
     AttachPixels(std::move(block.pixels), block.width, block.height, bits, palette.count, palette.entries.data());
     m_nFileType = type;
     if (IsTiffType(type))
         m_nTiffPage = tiffPage;
-    if (type == IMAGE_TIFF || type == IMAGE_TIFF_8)
-        CorrectTiffAspect();
+    if (squareHeight != 0)
+        CorrectTiffAspect(squareHeight);
     if (m_nBits == 8) {
         CBitmapImage wide;
         if (const int expandError = ExpandTo24(wide))
@@ -358,18 +367,25 @@ int CBitmapImage::DecodeFrom(KitSource& source, int type, int tiffPage)
 }
 
 // Pixels that are not square in the file become square: the height follows the resolution ratio.
-void CBitmapImage::CorrectTiffAspect()
+int CBitmapImage::SquarePixelHeight(int type, int width, int height) const
 {
-    if (m_nResX <= 0 || m_nResY <= 0 || m_nResX == m_nResY)
-        return;
+    if (type != IMAGE_TIFF && type != IMAGE_TIFF_8)
+        return 0;
+    if (m_nResX <= 0 || m_nResY <= 0 || m_nResX == m_nResY || width <= 0)
+        return 0;
     const double ratio = std::clamp(double(m_nResY) / double(m_nResX), 1.0 / 8.0, 8.0);
     if (std::fabs(1.0 - ratio) <= 0.25)
-        return;
-    std::int64_t height = std::int64_t(m_nHeight / ratio);
-    height = std::clamp<std::int64_t>(height, 1, kMaxImageSide);
-    height = std::min<std::int64_t>(height, std::int64_t(kMaxImagePixels / std::size_t(m_nWidth)));
+        return 0;
+    std::int64_t square = std::int64_t(height / ratio);
+    square = std::clamp<std::int64_t>(square, 1, kMaxImageSide);
+    square = std::min<std::int64_t>(square, std::int64_t(kMaxImagePixels / std::size_t(width)));
+    return int(square);
+}
+
+void CBitmapImage::CorrectTiffAspect(int height)
+{
     CBitmapImage corrected;
-    if (corrected.Resample(*this, m_nWidth, int(height), 0) == KIT_OK)
+    if (corrected.Resample(*this, m_nWidth, height, 0) == KIT_OK)
         TakePixels(corrected);
 }
 
