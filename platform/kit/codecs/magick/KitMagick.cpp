@@ -10,6 +10,7 @@
 
 #include "platform/base/SizeLimits.h"
 #include "platform/kit/KitError.h"
+#include "platform/kit/codecs/KitRasterHeader.h"
 #include "platform/kit/codecs/bmp/KitBmp.h"
 #include "platform/kit/codecs/emf/KitEmfRenderer.h"
 #include "platform/kit/codecs/magick/KitMagickDeadline.h"
@@ -23,6 +24,10 @@ constexpr std::uint64_t kMaxFileBytes = 1u << 30;
 // Run-length coding packs at most a few hundred pixels into a byte; a header promising far
 // more than this per byte of file is hostile, and is refused before any pixel is allocated.
 constexpr std::uint64_t kMaxPixelsPerByte = 4096;
+// A reader may hold at most half as much again as the 24-bit picture it delivers, plus this.
+constexpr std::uint64_t kPeakAllowance = std::uint64_t(200) << 20;
+// What the library holds a pixel: its pixel cache entry and colour-map index.
+constexpr std::uint64_t kMagickBytesPerPixel = sizeof(PixelPacket) + sizeof(IndexPacket);
 // CPU time the library may spend measuring and drawing one metafile; ordinary ones take a
 // small fraction of it.
 constexpr double kMaxMetafileCpuSeconds = 3.0;
@@ -90,8 +95,16 @@ InfoHandle InfoFor(const char* magick)
     return info;
 }
 
+// Whether the file in memory, the library's own copy of the picture and the block it is
+// exported to stay within a reader's memory bound.
+bool MagickFitsMemory(std::uint64_t fileBytes, std::uint64_t pixels, int bitsPerPixel)
+{
+    const std::uint64_t held = fileBytes + pixels * kMagickBytesPerPixel + (pixels * std::uint64_t(bitsPerPixel) + 7) / 8;
+    return held <= pixels * 9 / 2 + kPeakAllowance;
+}
+
 // Pings the file for its size, checks the size, then decodes it.
-int Decode(const std::vector<std::uint8_t>& bytes, const char* magick, ImageHandle& image)
+int Decode(const std::vector<std::uint8_t>& bytes, const char* magick, int bitsPerPixel, ImageHandle& image)
 {
     InfoHandle info = InfoFor(magick);
     Exception exception;
@@ -106,6 +119,8 @@ int Decode(const std::vector<std::uint8_t>& bytes, const char* magick, ImageHand
         return KIT_ERR_TOO_LARGE;
     if (sizedByData && *pixels > bytes.size() * kMaxPixelsPerByte)
         return KIT_ERR_CORRUPT;
+    if (sizedByData && !MagickFitsMemory(bytes.size(), *pixels, bitsPerPixel))
+        return KIT_ERR_TOO_LARGE;
     if (!sizedByData && *pixels > kKitMaxMetafilePixels)
         return KIT_ERR_TOO_LARGE;
     if (metafile) {
@@ -129,7 +144,7 @@ int DecodeMetafile(const std::vector<std::uint8_t>& bytes, const char* magick, I
     if (const int error = KitCheckWmfWork(bytes.data(), bytes.size()))
         return error;
     KitMagickDeadline deadline(kMaxMetafileCpuSeconds);
-    const int error = Decode(bytes, magick, image);
+    const int error = Decode(bytes, magick, 24, image);
     if (deadline.Passed()) {
         image.reset();
         return KIT_ERR_UNSUPPORTED;
@@ -137,7 +152,7 @@ int DecodeMetafile(const std::vector<std::uint8_t>& bytes, const char* magick, I
     return error;
 }
 
-int DecodeSource(KitSource& source, const char* magick, ImageHandle& image)
+int DecodeSource(KitSource& source, const char* magick, int bitsPerPixel, ImageHandle& image)
 {
     if (source.Size() == 0 || source.Size() > kMaxFileBytes)
         return source.Size() == 0 ? KIT_ERR_READ : KIT_ERR_TOO_LARGE;
@@ -148,7 +163,19 @@ int DecodeSource(KitSource& source, const char* magick, ImageHandle& image)
     source.Rewind();
     if (std::strcmp(magick, "WMF") == 0)
         return DecodeMetafile(bytes, magick, image);
-    return Decode(bytes, magick, image);
+    return Decode(bytes, magick, bitsPerPixel, image);
+}
+
+// A BMP too large for the library's pixel cache is read by the kit when it is plain, and
+// refused otherwise.
+bool BmpNeedsPlainReader(KitSource& source, int bitsPerPixel)
+{
+    KitImageInfo info;
+    source.Rewind();
+    const bool known = KitGetBmpInfo(source, info) == KIT_OK;
+    source.Rewind();
+    const auto pixels = CheckedPixelCount(info.width, info.height);
+    return known && pixels && !MagickFitsMemory(source.Size(), *pixels, bitsPerPixel);
 }
 
 int ExportRgb(Image* image, std::uint8_t* rgb)
@@ -244,9 +271,13 @@ int KitReadMagick(KitSource& source, int format, int bitsPerPixel, KitPixelBlock
     const char* magick = MagickName(format);
     if (!magick || (bitsPerPixel != 1 && bitsPerPixel != 8 && bitsPerPixel != 24))
         return KitFail(KIT_ERR_BAD_PARAM);
+    if (format == KIT_FORMAT_BMP && BmpNeedsPlainReader(source, bitsPerPixel)) {
+        const int error = KitReadPlainBMP(source, bitsPerPixel, block, palette);
+        return KitFail(error == KIT_ERR_UNSUPPORTED ? KIT_ERR_TOO_LARGE : error);
+    }
     KitInitialiseMagick();
     ImageHandle image;
-    int error = DecodeSource(source, magick, image);
+    int error = DecodeSource(source, magick, bitsPerPixel, image);
     KitPalette scratch;
     if (error == KIT_OK)
         error = ReadAt(image.get(), bitsPerPixel, block, palette ? *palette : scratch);
