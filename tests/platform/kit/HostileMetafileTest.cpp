@@ -8,10 +8,10 @@
 
 #include "EmfBuilder.h"
 #include "WmfBuilder.h"
+#include "platform/base/WorkMeter.h"
 #include "platform/kit/KitError.h"
 #include "platform/kit/codecs/emf/KitEmf.h"
 #include "platform/kit/codecs/magick/KitMagick.h"
-#include "platform/kit/codecs/magick/KitMagickDeadline.h"
 
 namespace {
 
@@ -171,13 +171,18 @@ TEST(HostileMetafile, EachIsRefusedOrReadWithinItsBound)
         EXPECT_EQ(c.read(c.make()), c.expected) << c.what;
 }
 
-TEST(HostileMetafile, TheLibraryStopsWhenTheDeadlineHasPassed)
+TEST(HostileMetafile, TheLibraryStopsWhenItsMeterStops)
 {
     const Bytes squares = ClippedSquares();
     {
-        const KitMagickDeadline passed(0.0);
+        CWorkMeterScope scope;  // the read joins this meter, already spent
+        scope.Meter().Charge(scope.Meter().Budget() + 1);
         EXPECT_EQ(ReadWmf(squares), KIT_ERR_UNSUPPORTED);
-        EXPECT_TRUE(passed.Passed());
     }
-    EXPECT_EQ(ReadWmf(squares), KIT_OK);  // each picture has its own time
+    {
+        CWorkMeterScope scope;
+        EXPECT_EQ(ReadWmf(squares), KIT_OK);  // each read has its own meter
+        EXPECT_GT(scope.Meter().Spent(), 0u);
+        EXPECT_FALSE(scope.Meter().Stopped());
+    }
 }

@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "KitCodecTestUtil.h"
+#include "platform/base/WorkMeter.h"
 #include "TempDir.h"
 #include "WmfBuilder.h"
 #include "platform/kit/codecs/KitRasterHeader.h"
@@ -155,7 +156,10 @@ TEST(KitMagick, OrdinaryMetafileDrawingReads)
         drawing.Add(W::kRestoreDc, {-1});
     }
     KitPixelBlock block;
+    CWorkMeterScope scope;
     ASSERT_EQ(ReadMetafile(drawing.Bytes(), block), KIT_OK);
+    // Counted, not timed: the same on any machine, and far inside the read's budget.
+    EXPECT_LT(scope.Meter().Spent(), scope.Meter().Budget() / 4);
     ASSERT_EQ(block.width, 400);
     ASSERT_EQ(block.height, 400);
     const auto at = [&block](int x, int y) { return block.pixels.get() + (std::size_t(y) * block.width + x) * 3; };

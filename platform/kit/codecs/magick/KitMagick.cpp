@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "platform/base/SizeLimits.h"
+#include "platform/base/WorkMeter.h"
 #include "platform/kit/KitError.h"
 #include "platform/kit/codecs/KitRasterHeader.h"
 #include "platform/kit/codecs/bmp/KitBmp.h"
 #include "platform/kit/codecs/emf/KitEmfRenderer.h"
-#include "platform/kit/codecs/magick/KitMagickDeadline.h"
+#include "platform/kit/codecs/magick/KitMagickMeter.h"
 #include "platform/kit/codecs/wmf/KitWmfWork.h"
 #include "platform/kit/pixels/KitQuantize.h"
 
@@ -28,9 +29,6 @@ constexpr std::uint64_t kMaxPixelsPerByte = 4096;
 constexpr std::uint64_t kPeakAllowance = std::uint64_t(200) << 20;
 // What the library holds a pixel: its pixel cache entry and colour-map index.
 constexpr std::uint64_t kMagickBytesPerPixel = sizeof(PixelPacket) + sizeof(IndexPacket);
-// CPU time the library may spend measuring and drawing one metafile; ordinary ones take a
-// small fraction of it.
-constexpr double kMaxMetafileCpuSeconds = 3.0;
 
 }  // namespace
 
@@ -43,7 +41,7 @@ void KitInitialiseMagick()
         SetMagickResourceLimit(HeightResource, kMaxImageSide);
         SetMagickResourceLimit(PixelsResource, magick_int64_t(kMaxImagePixels));
         SetMagickResourceLimit(DiskResource, 0);  // no pixel cache spilled to disk
-        KitMagickDeadline::InstallMonitor();
+        KitMagickMeter::InstallMonitor();
     });
 }
 
@@ -103,15 +101,22 @@ bool MagickFitsMemory(std::uint64_t fileBytes, std::uint64_t pixels, int bitsPer
     return held <= pixels * 9 / 2 + kPeakAllowance;
 }
 
-// Pings the file for its size, checks the size, then decodes it.
-int Decode(const std::vector<std::uint8_t>& bytes, const char* magick, int bitsPerPixel, ImageHandle& image)
+// Pings the file for its size, checks the size, then decodes it, its work counted on the meter.
+int Decode(const std::vector<std::uint8_t>& bytes, const char* magick, int bitsPerPixel, CWorkMeter& meter,
+           ImageHandle& image)
 {
     InfoHandle info = InfoFor(magick);
     Exception exception;
     // Metafiles and Photo CD images have their own sizes; the others must be backed by data.
     const bool metafile = std::strcmp(magick, "WMF") == 0;
     const bool sizedByData = !metafile && std::strcmp(magick, "PCD") != 0;
-    ImageHandle header(PingBlob(info.get(), bytes.data(), bytes.size(), &exception));
+    ImageHandle header;
+    {
+        const KitMagickMeter metered(meter, 1);
+        header.reset(PingBlob(info.get(), bytes.data(), bytes.size(), &exception));
+    }
+    if (meter.Stopped())
+        return KitWorkStopError(meter.Stop());
     if (!header)
         return KIT_ERR_CORRUPT;
     const auto pixels = CheckedPixelCount(std::int64_t(header->columns), std::int64_t(header->rows));
@@ -127,8 +132,17 @@ int Decode(const std::vector<std::uint8_t>& bytes, const char* magick, int bitsP
         if (const int error = KitCheckWmfWork(bytes.data(), bytes.size(), int(header->columns), int(header->rows)))
             return error;
     }
+    meter.AllowPicture(*pixels);
+    const std::uint64_t rowPixels = header->columns;
     header.reset();
-    image.reset(BlobToImage(info.get(), bytes.data(), bytes.size(), &exception));
+    {
+        const KitMagickMeter metered(meter, rowPixels);
+        image.reset(BlobToImage(info.get(), bytes.data(), bytes.size(), &exception));
+    }
+    if (meter.Stopped()) {
+        image.reset();
+        return KitWorkStopError(meter.Stop());
+    }
     if (!image)
         return KIT_ERR_CORRUPT;
     if (!CheckedPixelCount(std::int64_t(image->columns), std::int64_t(image->rows)))
@@ -136,23 +150,7 @@ int Decode(const std::vector<std::uint8_t>& bytes, const char* magick, int bitsP
     return KIT_OK;
 }
 
-// The library plays a metafile's records to measure it, and again to draw it. One whose
-// records promise minutes of work is refused before either; the playing runs under a
-// deadline for the work no estimate foresees.
-int DecodeMetafile(const std::vector<std::uint8_t>& bytes, const char* magick, ImageHandle& image)
-{
-    if (const int error = KitCheckWmfWork(bytes.data(), bytes.size()))
-        return error;
-    KitMagickDeadline deadline(kMaxMetafileCpuSeconds);
-    const int error = Decode(bytes, magick, 24, image);
-    if (deadline.Passed()) {
-        image.reset();
-        return KIT_ERR_UNSUPPORTED;
-    }
-    return error;
-}
-
-int DecodeSource(KitSource& source, const char* magick, int bitsPerPixel, ImageHandle& image)
+int DecodeSource(KitSource& source, const char* magick, int bitsPerPixel, CWorkMeter& meter, ImageHandle& image)
 {
     if (source.Size() == 0 || source.Size() > kMaxFileBytes)
         return source.Size() == 0 ? KIT_ERR_READ : KIT_ERR_TOO_LARGE;
@@ -161,9 +159,13 @@ int DecodeSource(KitSource& source, const char* magick, int bitsPerPixel, ImageH
     if (source.Read(bytes.data(), bytes.size()) != bytes.size())
         return KIT_ERR_READ;
     source.Rewind();
-    if (std::strcmp(magick, "WMF") == 0)
-        return DecodeMetafile(bytes, magick, image);
-    return Decode(bytes, magick, bitsPerPixel, image);
+    // The library plays a metafile's records to measure it, and again to draw it. One whose
+    // records promise minutes of work is refused before either; the meter counts the rest.
+    if (std::strcmp(magick, "WMF") == 0) {
+        if (const int error = KitCheckWmfWork(bytes.data(), bytes.size()))
+            return error;
+    }
+    return Decode(bytes, magick, bitsPerPixel, meter, image);
 }
 
 // A BMP too large for the library's pixel cache is read by the kit when it is plain, and
@@ -276,8 +278,9 @@ int KitReadMagick(KitSource& source, int format, int bitsPerPixel, KitPixelBlock
         return KitFail(error == KIT_ERR_UNSUPPORTED ? KIT_ERR_TOO_LARGE : error);
     }
     KitInitialiseMagick();
+    CWorkMeterScope scope;
     ImageHandle image;
-    int error = DecodeSource(source, magick, bitsPerPixel, image);
+    int error = DecodeSource(source, magick, bitsPerPixel, scope.Meter(), image);
     KitPalette scratch;
     if (error == KIT_OK)
         error = ReadAt(image.get(), bitsPerPixel, block, palette ? *palette : scratch);
