@@ -346,12 +346,15 @@ int CBitmapImage::DecodeFrom(KitSource& source, int type, int tiffPage)
         m_nFullWidth = block.width, m_nFullHeight = block.height;
     const int squareHeight = SquarePixelHeight(type, block.width, block.height);
     // Resampling works on the indices, so a picture that needs it widens afterwards, by copy.
-    if (block.bitsPerPixel == 8 && squareHeight == 0 && block.StorageBytes() >= block.ByteCount() * 3) {
+    // A widened picture keeps no palette, as one widened by copy.
+    const bool widenInPlace = block.bitsPerPixel == 8 && squareHeight == 0 && block.StorageBytes() >= block.ByteCount() * 3;
+    if (widenInPlace) {
         KitExpandPaletteInPlace(block.pixels.get(), block.width, block.height, palette.entries.data());
         block.bitsPerPixel = 24;
     }
     const int bits = block.bitsPerPixel;
-    AttachPixels(std::move(block.pixels), block.width, block.height, bits, palette.count, palette.entries.data());
+    AttachPixels(std::move(block.pixels), block.width, block.height, bits, widenInPlace ? 0 : palette.count,
+                 widenInPlace ? nullptr : palette.entries.data());
     m_nFileType = type;
     if (IsTiffType(type))
         m_nTiffPage = tiffPage;
