@@ -28,6 +28,8 @@
 namespace {
 
 constexpr int kJpegApp1 = 0xE1;
+// The largest picture a TIFF's aspect correction may grow to.
+constexpr std::int64_t kMaxAspectCorrectedPixels = std::int64_t(1) << 26;
 
 int TypeOfFormat(int format)
 {
@@ -344,10 +346,11 @@ int CBitmapImage::DecodeFrom(KitSource& source, int type, int tiffPage)
     m_nSaveResX = m_nResX, m_nSaveResY = m_nResY, m_nSaveResUnit = m_nResUnit;
     if (type != IMAGE_JPEG)
         m_nFullWidth = block.width, m_nFullHeight = block.height;
-    const int squareHeight = SquarePixelHeight(type, block.width, block.height);
+    int squareWidth = block.width, squareHeight = block.height;
+    const bool squaring = SquarePixelSize(type, squareWidth, squareHeight);
     // Resampling works on the indices, so a picture that needs it widens afterwards, by copy.
     // A widened picture keeps no palette, as one widened by copy.
-    const bool widenInPlace = block.bitsPerPixel == 8 && squareHeight == 0 && block.StorageBytes() >= block.ByteCount() * 3;
+    const bool widenInPlace = block.bitsPerPixel == 8 && !squaring && block.StorageBytes() >= block.ByteCount() * 3;
     if (widenInPlace) {
         KitExpandPaletteInPlace(block.pixels.get(), block.width, block.height, palette.entries.data());
         block.bitsPerPixel = 24;
@@ -358,8 +361,8 @@ int CBitmapImage::DecodeFrom(KitSource& source, int type, int tiffPage)
     m_nFileType = type;
     if (IsTiffType(type))
         m_nTiffPage = tiffPage;
-    if (squareHeight != 0)
-        CorrectTiffAspect(squareHeight);
+    if (squaring)
+        CorrectTiffAspect(squareWidth, squareHeight);
     if (m_nBits == 8) {
         CBitmapImage wide;
         if (const int expandError = ExpandTo24(wide))
@@ -369,26 +372,36 @@ int CBitmapImage::DecodeFrom(KitSource& source, int type, int tiffPage)
     return error;
 }
 
-// Pixels that are not square in the file become square: the height follows the resolution ratio.
-int CBitmapImage::SquarePixelHeight(int type, int width, int height) const
+// Pixels that are not square in the file become square: the height follows the resolution
+// ratio. False when they are square already.
+bool CBitmapImage::SquarePixelSize(int type, int& width, int& height) const
 {
     if (type != IMAGE_TIFF && type != IMAGE_TIFF_8)
-        return 0;
+        return false;
     if (m_nResX <= 0 || m_nResY <= 0 || m_nResX == m_nResY || width <= 0)
-        return 0;
+        return false;
     const double ratio = std::clamp(double(m_nResY) / double(m_nResX), 1.0 / 8.0, 8.0);
     if (std::fabs(1.0 - ratio) <= 0.25)
-        return 0;
-    std::int64_t square = std::int64_t(height / ratio);
-    square = std::clamp<std::int64_t>(square, 1, kMaxImageSide);
-    square = std::min<std::int64_t>(square, std::int64_t(kMaxImagePixels / std::size_t(width)));
-    return int(square);
+        return false;
+    std::int64_t squareWidth = width;
+    std::int64_t squareHeight = std::int64_t(height / ratio);
+    squareHeight = std::clamp<std::int64_t>(squareHeight, 1, kMaxImageSide);
+    squareHeight = std::min<std::int64_t>(squareHeight, std::int64_t(kMaxImagePixels / std::size_t(width)));
+    // A correction never makes a large picture larger (a file of a few kilobytes would
+    // otherwise cost a picture at the size limit): past the bound the width narrows instead.
+    const std::int64_t pixels = std::int64_t(width) * height;
+    if (squareWidth * squareHeight > std::max<std::int64_t>(pixels, kMaxAspectCorrectedPixels)) {
+        squareWidth = std::clamp<std::int64_t>(std::int64_t(width * ratio), 1, width);
+        squareHeight = height;
+    }
+    width = int(squareWidth), height = int(squareHeight);
+    return true;
 }
 
-void CBitmapImage::CorrectTiffAspect(int height)
+void CBitmapImage::CorrectTiffAspect(int width, int height)
 {
     CBitmapImage corrected;
-    if (corrected.Resample(*this, m_nWidth, height, 0) == KIT_OK)
+    if (corrected.Resample(*this, width, height, 0) == KIT_OK)
         TakePixels(corrected);
 }
 
