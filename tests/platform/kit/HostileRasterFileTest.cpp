@@ -169,6 +169,26 @@ std::vector<std::uint8_t> JpegWithRepeatedScans(int side, int repeats, int heigh
     return bytes;
 }
 
+// A small progressive JPEG whose frame header claims `side` x `side`, its first scan padded
+// with enough data for that size: its coefficients alone would pass the decoder's memory.
+std::vector<std::uint8_t> ProgressiveJpegClaiming(int side)
+{
+    std::vector<std::uint8_t> bytes = JpegWithRepeatedScans(kPageSide, 0);
+    const auto marker = [&bytes](std::uint8_t code) {
+        std::size_t at = 2;
+        while (at + 1 < bytes.size() && !(bytes[at] == 0xFF && bytes[at + 1] == code))
+            ++at;
+        return at;
+    };
+    const std::size_t frame = marker(0xC2);
+    for (int b : {5, 7})
+        bytes[frame + std::size_t(b)] = std::uint8_t(side >> 8), bytes[frame + std::size_t(b) + 1] = std::uint8_t(side);
+    const std::size_t scan = marker(0xDA);
+    const std::size_t data = scan + 2 + (std::size_t(bytes[scan + 2]) << 8 | bytes[scan + 3]);
+    bytes.insert(bytes.begin() + std::ptrdiff_t(data), std::size_t(side) * side / 1000, std::uint8_t(0));
+    return bytes;
+}
+
 // A grey JPEG-compressed TIFF, 512 pixels wide, of `strips` strips of 16 rows that all share
 // one progressive stream whose last scan is repeated `repeats` more times.
 std::vector<std::uint8_t> JpegTiffSharingAStream(int strips, int repeats)
@@ -375,6 +395,8 @@ std::vector<HostileCase> HostileCases()
          Reader::kTiffPage, 0, 0, 0, KIT_ERR_UNSUPPORTED, -1, over},
         {"JPEG-in-TIFF, strips sharing a progressive stream", nullptr, JpegTiffSharingAStream(256, 0),
          Reader::kTiffPage, 0, 0, 0, KIT_OK, 128},
+        {"progressive JPEG whose coefficients pass the decoder's memory", nullptr, ProgressiveJpegClaiming(23170),
+         Reader::kJpeg, 0, 0, 0, KIT_ERR_TOO_LARGE, -1},
         {"JPEG with 64 MB of comments", nullptr, JpegWithComments(1030), Reader::kJpeg, 0, 0, 0, KIT_ERR_UNSUPPORTED,
          -1, over},
         {"JPEG with 1 MB of comments", nullptr, JpegWithComments(16), Reader::kJpeg, 0, 0, 0, KIT_OK, 128},
