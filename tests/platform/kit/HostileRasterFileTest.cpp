@@ -29,6 +29,7 @@
 #include "platform/base/WorkMeter.h"
 #include "platform/kit/KitError.h"
 #include "platform/kit/codecs/jpeg/KitJpeg.h"
+#include "platform/kit/codecs/magick/KitMagick.h"
 #include "platform/kit/codecs/png/KitPng.h"
 #include "platform/kit/codecs/psd/KitLabToRgb.h"
 #include "platform/kit/codecs/psd/KitPsd.h"
@@ -231,6 +232,24 @@ std::vector<std::uint8_t> JpegWithComments(int count)
         bytes.insert(bytes.end(), comment.begin(), comment.end());
     bytes.insert(bytes.end(), plain.begin() + 2, plain.end());
     return bytes;
+}
+
+// An 8-bit single-plane PCX of `side` x `side` pixels of one colour, in runs of 63.
+std::vector<std::uint8_t> PcxOfRuns(int side)
+{
+    std::vector<std::uint8_t> pcx(128, 0);
+    const auto put16 = [&pcx](std::size_t at, int v) { pcx[at] = std::uint8_t(v), pcx[at + 1] = std::uint8_t(v >> 8); };
+    pcx[0] = 0x0A, pcx[1] = 5, pcx[2] = 1, pcx[3] = 8;
+    put16(8, side - 1), put16(10, side - 1), put16(12, 72), put16(14, 72);
+    pcx[65] = 1;
+    put16(66, side), put16(68, 1);
+    for (int y = 0; y < side; ++y) {
+        for (int left = side; left > 0; left -= 63)
+            pcx.insert(pcx.end(), {std::uint8_t(0xC0 | std::min(left, 63)), 0x40});
+    }
+    pcx.push_back(0x0C);
+    pcx.insert(pcx.end(), 768, 0x80);
+    return pcx;
 }
 
 void PutChunk(std::vector<std::uint8_t>& png, const char* type, const std::vector<std::uint8_t>& data)
@@ -449,4 +468,20 @@ TEST(HostileRasterFiles, SmallOnesAreFuzzSeeds)
         out.write(reinterpret_cast<const char*>(c.bytes.data()), std::streamsize(c.bytes.size()));
         EXPECT_TRUE(out.good()) << c.seed;
     }
+}
+
+TEST(HostileRasterFiles, APcxTooLargeToHoldIsRefusedFromItsHeader)
+{
+    const std::vector<std::uint8_t> large = PcxOfRuns(8000), small = PcxOfRuns(64);
+    KitPixelBlock block;
+    {
+        CWorkMeterScope meter;
+        auto source = KitSource::FromMemory(large.data(), large.size());
+        EXPECT_EQ(KitReadMagick(*source, KIT_FORMAT_PCX, 24, block), KIT_ERR_TOO_LARGE);
+        EXPECT_EQ(meter.Meter().Spent(), 0u);  // no row decoded to find its size
+    }
+    auto source = KitSource::FromMemory(small.data(), small.size());
+    ASSERT_EQ(KitReadMagick(*source, KIT_FORMAT_PCX, 24, block), KIT_OK);
+    EXPECT_EQ(block.width, 64);
+    EXPECT_EQ(block.pixels[0], 0x80);
 }

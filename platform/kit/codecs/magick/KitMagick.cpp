@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,27 @@ bool MagickFitsMemory(std::uint64_t fileBytes, std::uint64_t pixels, int bitsPer
     return held <= pixels * 9 / 2 + kPeakAllowance;
 }
 
+// The size a PCX header gives. The library's ping of a PCX decodes every pixel, so its size is
+// checked from the header before the ping.
+std::optional<std::uint64_t> PcxHeaderPixels(const std::vector<std::uint8_t>& bytes)
+{
+    if (bytes.size() < 128 || bytes[0] != 0x0A)
+        return std::nullopt;
+    const auto field = [&bytes](std::size_t at) { return int(bytes[at]) | int(bytes[at + 1]) << 8; };
+    const int width = field(8) - field(4) + 1, height = field(10) - field(6) + 1;
+    if (width <= 0 || height <= 0)
+        return std::nullopt;
+    return std::uint64_t(width) * std::uint64_t(height);
+}
+
+// Whether a picture of `pixels` backed by the file's bytes may be decoded; a kit error code.
+int CheckDataSizedPicture(std::uint64_t fileBytes, std::uint64_t pixels, int bitsPerPixel)
+{
+    if (pixels > fileBytes * kMaxPixelsPerByte)
+        return KIT_ERR_CORRUPT;
+    return MagickFitsMemory(fileBytes, pixels, bitsPerPixel) ? KIT_OK : KIT_ERR_TOO_LARGE;
+}
+
 // Pings the file for its size, checks the size, then decodes it, its work counted on the meter.
 int Decode(const std::vector<std::uint8_t>& bytes, const char* magick, int bitsPerPixel, CWorkMeter& meter,
            ImageHandle& image)
@@ -110,6 +132,12 @@ int Decode(const std::vector<std::uint8_t>& bytes, const char* magick, int bitsP
     // Metafiles and Photo CD images have their own sizes; the others must be backed by data.
     const bool metafile = std::strcmp(magick, "WMF") == 0;
     const bool sizedByData = !metafile && std::strcmp(magick, "PCD") != 0;
+    if (std::strcmp(magick, "PCX") == 0) {
+        if (const auto declared = PcxHeaderPixels(bytes)) {
+            if (const int error = CheckDataSizedPicture(bytes.size(), *declared, bitsPerPixel))
+                return error;
+        }
+    }
     ImageHandle header;
     {
         const KitMagickMeter metered(meter, 1);
@@ -122,10 +150,10 @@ int Decode(const std::vector<std::uint8_t>& bytes, const char* magick, int bitsP
     const auto pixels = CheckedPixelCount(std::int64_t(header->columns), std::int64_t(header->rows));
     if (!pixels)
         return KIT_ERR_TOO_LARGE;
-    if (sizedByData && *pixels > bytes.size() * kMaxPixelsPerByte)
-        return KIT_ERR_CORRUPT;
-    if (sizedByData && !MagickFitsMemory(bytes.size(), *pixels, bitsPerPixel))
-        return KIT_ERR_TOO_LARGE;
+    if (sizedByData) {
+        if (const int error = CheckDataSizedPicture(bytes.size(), *pixels, bitsPerPixel))
+            return error;
+    }
     if (!sizedByData && *pixels > kKitMaxMetafilePixels)
         return KIT_ERR_TOO_LARGE;
     if (metafile) {
