@@ -265,8 +265,34 @@ void PutChunk(std::vector<std::uint8_t>& png, const char* type, const std::vecto
     put32(std::uint32_t(crc32(0, png.data() + typeAt, uInt(png.size() - typeAt))));
 }
 
-// A 16 x 16 grey PNG of one value whose picture data is followed by `emptyChunks` empty IDATs.
-std::vector<std::uint8_t> PngWithEmptyDataChunks(int emptyChunks)
+// One zlib stream of `data` and then `zeros` zero bytes.
+std::vector<std::uint8_t> DeflateWithZerosAfter(std::vector<std::uint8_t> data, std::size_t zeros)
+{
+    z_stream stream{};
+    deflateInit(&stream, Z_BEST_SPEED);
+    std::vector<std::uint8_t> packed, out(1u << 16);
+    const std::vector<std::uint8_t> zeroBlock(1u << 20, 0);
+    const auto feed = [&](const std::uint8_t* bytes, std::size_t size, int flush) {
+        stream.next_in = const_cast<Bytef*>(bytes);
+        stream.avail_in = uInt(size);
+        do {
+            stream.next_out = out.data();
+            stream.avail_out = uInt(out.size());
+            deflate(&stream, flush);
+            packed.insert(packed.end(), out.data(), stream.next_out);
+        } while (stream.avail_out == 0);
+    };
+    feed(data.data(), data.size(), Z_NO_FLUSH);
+    for (std::size_t left = zeros; left > 0; left -= std::min(left, zeroBlock.size()))
+        feed(zeroBlock.data(), std::min(left, zeroBlock.size()), Z_NO_FLUSH);
+    feed(nullptr, 0, Z_FINISH);
+    deflateEnd(&stream);
+    return packed;
+}
+
+// A 16 x 16 grey PNG of one value whose data stream goes on for `zerosPastRows` zero bytes past
+// its rows, followed by `emptyChunks` empty IDATs.
+std::vector<std::uint8_t> PngWithEmptyDataChunks(int emptyChunks, std::size_t zerosPastRows = 0)
 {
     std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     PutChunk(png, "IHDR", {0, 0, 0, kPageSide, 0, 0, 0, kPageSide, 8, 0, 0, 0, 0});
@@ -275,11 +301,7 @@ std::vector<std::uint8_t> PngWithEmptyDataChunks(int emptyChunks)
         rows.push_back(0);
         rows.insert(rows.end(), kPageSide, std::uint8_t(99));
     }
-    std::vector<std::uint8_t> packed(compressBound(uLong(rows.size())));
-    uLongf packedSize = uLongf(packed.size());
-    compress(packed.data(), &packedSize, rows.data(), uLong(rows.size()));
-    packed.resize(packedSize);
-    PutChunk(png, "IDAT", packed);
+    PutChunk(png, "IDAT", DeflateWithZerosAfter(rows, zerosPastRows));
     std::vector<std::uint8_t> empty;
     PutChunk(empty, "IDAT", {});
     for (int i = 0; i < emptyChunks; ++i)
@@ -421,6 +443,10 @@ std::vector<HostileCase> HostileCases()
         {"JPEG with 1 MB of comments", nullptr, JpegWithComments(16), Reader::kJpeg, 0, 0, 0, KIT_OK, 128},
         {"PNG with 2,000,000 empty data chunks", nullptr, PngWithEmptyDataChunks(2000000), Reader::kPng, 0, 0, 0,
          KIT_ERR_UNSUPPORTED, -1, over},
+        {"PNG whose data stream goes on for 128 MB past its rows", nullptr, PngWithEmptyDataChunks(0, 128u << 20),
+         Reader::kPng, 0, 0, 0, KIT_ERR_UNSUPPORTED, -1, over},
+        {"PNG whose data stream goes on for 1 MB past its rows", nullptr, PngWithEmptyDataChunks(0, 1u << 20),
+         Reader::kPng, 0, 0, 0, KIT_OK, 99},
         {"PNG with 1000 empty data chunks", nullptr, PngWithEmptyDataChunks(1000), Reader::kPng, 0, 0, 0, KIT_OK, 99},
     };
 }
