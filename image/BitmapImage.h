@@ -135,7 +135,9 @@ private:
     int ReadJpeg(KitSource& source, int bits, struct KitPixelBlock& block);
     int RenderMetafile(const std::string& path, int type);
     void AdoptLoaded(CBitmapImage& loaded);
-    void CorrectTiffAspect();
+    // The size square pixels need after a read of the given type; false when they are square.
+    bool SquarePixelSize(int type, int& width, int& height) const;
+    void CorrectTiffAspect(int width, int height);
     int WriteFile(class KitDestination& destination, int type, const CBitmapImage& pixels) const;
     void CopyDescriptionFrom(const CBitmapImage& source);
 

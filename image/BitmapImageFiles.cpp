@@ -22,6 +22,7 @@
 #include "platform/kit/codecs/tiff/KitTiff.h"
 #include "platform/kit/codecs/wmf/KitWmfWriter.h"
 #include "platform/kit/io/KitSource.h"
+#include "platform/kit/pixels/KitPalette.h"
 #include "platform/kit/pixels/KitQuantize.h"
 
 namespace {
@@ -341,6 +342,8 @@ int CBitmapImage::DecodeFrom(KitSource& source, int type, int tiffPage)
 {
     m_exifBlock.clear();
     KitPixelBlock block;
+    const bool oneBit = type == IMAGE_TIFF_1 || type == IMAGE_PNG_1 || type == IMAGE_BMP_1;
+    block.roomBitsPerPixel = oneBit ? 0 : 24;  // indexed pixels widen where they lie
     KitPalette palette;
     KitImageInfo header;
     source.Rewind();
@@ -352,13 +355,23 @@ int CBitmapImage::DecodeFrom(KitSource& source, int type, int tiffPage)
     m_nSaveResX = m_nResX, m_nSaveResY = m_nResY, m_nSaveResUnit = m_nResUnit;
     if (type != IMAGE_JPEG)
         m_nFullWidth = block.width, m_nFullHeight = block.height;
+    int squareWidth = block.width, squareHeight = block.height;
+    const bool squaring = SquarePixelSize(type, squareWidth, squareHeight);
+    // Resampling works on the indices, so a picture that needs it widens afterwards, by copy.
+    // A widened picture keeps no palette, as one widened by copy.
+    const bool widenInPlace = block.bitsPerPixel == 8 && !squaring && block.StorageBytes() >= block.ByteCount() * 3;
+    if (widenInPlace) {
+        KitExpandPaletteInPlace(block.pixels.get(), block.width, block.height, palette.entries.data());
+        block.bitsPerPixel = 24;
+    }
     const int bits = block.bitsPerPixel;
-    AttachPixels(std::move(block.pixels), block.width, block.height, bits, palette.count, palette.entries.data());
+    AttachPixels(std::move(block.pixels), block.width, block.height, bits, widenInPlace ? 0 : palette.count,
+                 widenInPlace ? nullptr : palette.entries.data());
     m_nFileType = type;
     if (IsTiffType(type))
         m_nTiffPage = tiffPage;
-    if (type == IMAGE_TIFF || type == IMAGE_TIFF_8)
-        CorrectTiffAspect();
+    if (squaring)
+        CorrectTiffAspect(squareWidth, squareHeight);
     if (m_nBits == 8) {
         CBitmapImage wide;
         if (const int expandError = ExpandTo24(wide))
@@ -368,27 +381,36 @@ int CBitmapImage::DecodeFrom(KitSource& source, int type, int tiffPage)
     return error;
 }
 
-// Pixels that are not square in the file become square: the height follows the resolution ratio.
-void CBitmapImage::CorrectTiffAspect()
+// Pixels that are not square in the file become square: the height follows the resolution
+// ratio. False when they are square already.
+bool CBitmapImage::SquarePixelSize(int type, int& width, int& height) const
 {
-    if (m_nResX <= 0 || m_nResY <= 0 || m_nResX == m_nResY)
-        return;
+    if (type != IMAGE_TIFF && type != IMAGE_TIFF_8)
+        return false;
+    if (m_nResX <= 0 || m_nResY <= 0 || m_nResX == m_nResY || width <= 0)
+        return false;
     const double ratio = std::clamp(double(m_nResY) / double(m_nResX), 1.0 / 8.0, 8.0);
     if (std::fabs(1.0 - ratio) <= 0.25)
-        return;
-    std::int64_t width = m_nWidth;
-    std::int64_t height = std::int64_t(m_nHeight / ratio);
-    height = std::clamp<std::int64_t>(height, 1, kMaxImageSide);
-    height = std::min<std::int64_t>(height, std::int64_t(kMaxImagePixels / std::size_t(m_nWidth)));
+        return false;
+    std::int64_t squareWidth = width;
+    std::int64_t squareHeight = std::int64_t(height / ratio);
+    squareHeight = std::clamp<std::int64_t>(squareHeight, 1, kMaxImageSide);
+    squareHeight = std::min<std::int64_t>(squareHeight, std::int64_t(kMaxImagePixels / std::size_t(width)));
     // A correction never makes a large picture larger (a file of a few kilobytes would
     // otherwise cost a picture at the size limit): past the bound the width narrows instead.
-    const std::int64_t pixels = std::int64_t(m_nWidth) * m_nHeight;
-    if (width * height > std::max<std::int64_t>(pixels, kMaxAspectCorrectedPixels)) {
-        width = std::clamp<std::int64_t>(std::int64_t(m_nWidth * ratio), 1, m_nWidth);
-        height = m_nHeight;
+    const std::int64_t pixels = std::int64_t(width) * height;
+    if (squareWidth * squareHeight > std::max<std::int64_t>(pixels, kMaxAspectCorrectedPixels)) {
+        squareWidth = std::clamp<std::int64_t>(std::int64_t(width * ratio), 1, width);
+        squareHeight = height;
     }
+    width = int(squareWidth), height = int(squareHeight);
+    return true;
+}
+
+void CBitmapImage::CorrectTiffAspect(int width, int height)
+{
     CBitmapImage corrected;
-    if (corrected.Resample(*this, int(width), int(height), 0) == KIT_OK)
+    if (corrected.Resample(*this, width, height, 0) == KIT_OK)
         TakePixels(corrected);
 }
 

@@ -202,13 +202,15 @@ int CHdrImage::ReadRadiance(const std::string& path)
         AfxMessageBox("HDRI reading error");
         return -1;
     }
-    std::unique_ptr<std::uint8_t[]> pixels(new (std::nothrow)
-                                               std::uint8_t[std::size_t(header.width) * header.height * 4]);
+    std::unique_ptr<std::uint8_t[]> pixels = stream.TakeFlatPixels();
     if (!pixels) {
-        AfxMessageBox("Not enough memory");
-        return KIT_ERR_MEMORY;
+        pixels.reset(new (std::nothrow) std::uint8_t[std::size_t(header.width) * header.height * 4]);
+        if (!pixels) {
+            AfxMessageBox("Not enough memory");
+            return KIT_ERR_MEMORY;
+        }
+        stream.Decode(pixels.get());
     }
-    stream.Decode(pixels.get());
     if (m_bUseHeaderValues) {
         m_fExposure = (header.flags & RADIANCE_EXPOSURE_GIVEN) ? header.exposure : 1.0f;
         m_fGamma = (header.flags & RADIANCE_GAMMA_GIVEN) ? header.gamma : 2.2f;

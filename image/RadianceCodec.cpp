@@ -208,3 +208,13 @@ void RadiancePixelStream::Decode(std::uint8_t* destination) const
         std::memcpy(destination + std::size_t(m_flatFromRow) * rowBytes, m_bytes + m_flatOffset,
                     std::size_t(m_height - m_flatFromRow) * rowBytes);
 }
+
+std::unique_ptr<std::uint8_t[]> RadiancePixelStream::TakeFlatPixels()
+{
+    const std::size_t flatBytes = std::size_t(m_width) * std::size_t(m_height) * 4;
+    if (m_flatFromRow != 0 || m_flatOffset != 0 || m_size != flatBytes || m_bytes != m_buffer.get())
+        return nullptr;
+    m_bytes = nullptr;
+    m_size = 0;
+    return std::move(m_buffer);
+}

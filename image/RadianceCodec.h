@@ -30,6 +30,9 @@ public:
     int Load(std::FILE* file, int width, int height);
     // Decodes the checked stream into width x height x 4 bytes.
     void Decode(std::uint8_t* destination) const;
+    // The width x height x 4 pixels themselves when the whole stream is flat RGBE, so that
+    // they need no second copy; null otherwise (decode them). The stream is then empty.
+    std::unique_ptr<std::uint8_t[]> TakeFlatPixels();
 
 private:
     void ReadRest(std::FILE* file, std::size_t limit);

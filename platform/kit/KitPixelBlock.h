@@ -14,6 +14,9 @@ struct KitPixelBlock {
     int width = 0;
     int height = 0;
     int bitsPerPixel = 0;
+    // Bits a pixel the storage holds room for, beyond its own depth, set by a caller that
+    // widens the block in place afterwards (KitExpandPaletteInPlace); kept across Release.
+    int roomBitsPerPixel = 0;
 
     bool Empty() const { return !pixels; }
     std::size_t RowBytes() const { return (std::size_t(width) * bitsPerPixel + 7) / 8; }
@@ -25,12 +28,24 @@ struct KitPixelBlock {
         width = w;
         height = h;
         bitsPerPixel = bits;
-        pixels.reset(new (std::nothrow) std::uint8_t[ByteCount()]);
+        const std::size_t bytes = StorageBytes();
+        pixels.reset(new (std::nothrow) std::uint8_t[bytes]);
         if (!pixels)
             width = height = bitsPerPixel = 0;
         else
-            AdviseHugePages(pixels.get(), ByteCount());
+            AdviseHugePages(pixels.get(), bytes);
         return bool(pixels);
     }
-    void Release() { *this = KitPixelBlock(); }
+    // The bytes Allocate takes: the block's own, or the room asked for when that is more.
+    // Room the reader does not write stays untouched, so it costs no memory until used.
+    std::size_t StorageBytes() const
+    {
+        const std::size_t room = (std::size_t(width) * roomBitsPerPixel + 7) / 8 * std::size_t(height);
+        return room > ByteCount() ? room : ByteCount();
+    }
+    void Release()
+    {
+        pixels.reset();
+        width = height = bitsPerPixel = 0;
+    }
 };

@@ -75,6 +75,43 @@ int KitExpandPaletteTo24(const std::uint8_t* indices, int width, int height, std
     return 1;
 }
 
+namespace {
+
+void ExpandRowBackwards(std::uint8_t* pixels, int width, const KitRgbQuad* palette)
+{
+    for (int x = width - 1; x >= 0; --x) {
+        const KitRgbQuad& entry = palette[pixels[x]];
+        pixels[3 * std::size_t(x)] = entry.red;
+        pixels[3 * std::size_t(x) + 1] = entry.green;
+        pixels[3 * std::size_t(x) + 2] = entry.blue;
+    }
+}
+
+}  // namespace
+
+int KitExpandPaletteInPlace(std::uint8_t* pixels, int width, int height, const KitRgbQuad* palette)
+{
+    if (!ValidPicture(pixels, palette, width, height)) {
+        KitSetLastError(KIT_ERR_BAD_PARAM);
+        return 0;
+    }
+    // Row y's R, G, B cover index rows 3y..3y+2, so rows from a third of the way down onwards
+    // land past every index not yet read: each such band runs in parallel, bottom band first,
+    // until only row 0 is left, which overlaps itself and is widened from its end.
+    const std::size_t w = std::size_t(width);
+    int done = height;
+    while (done > 1) {
+        const int first = (done + 2) / 3;
+#pragma omp parallel for schedule(static) if (KitWorthParallel(std::size_t(done - first) * w))
+        for (int y = done - 1; y >= first; --y)
+            KitExpandPaletteTo24(pixels + std::size_t(y) * w, width, 1, w, palette, pixels + std::size_t(y) * w * 3,
+                                 w * 3);
+        done = first;
+    }
+    ExpandRowBackwards(pixels, width, palette);
+    return 1;
+}
+
 void KitMakeGreyPalette(KitRgbQuad* palette)
 {
     for (int i = 0; i < kKitPaletteSize; ++i) {

@@ -20,5 +20,10 @@ int KitMatchToPalette(const std::uint8_t* rgb, int width, int height, std::size_
 int KitExpandPaletteTo24(const std::uint8_t* indices, int width, int height, std::size_t indexStride,
                          const KitRgbQuad* palette, std::uint8_t* rgb, std::size_t rgbStride);
 
+// The same where the indices lie: pixels holds width x height indices (rows unpadded) at its
+// start and room for the 3 x width x height bytes of R, G, B they become. No second picture is
+// needed; the result is the same as the copying expansion's.
+int KitExpandPaletteInPlace(std::uint8_t* pixels, int width, int height, const KitRgbQuad* palette);
+
 // Fills palette[0..255] with the grey ramp (i, i, i, i).
 void KitMakeGreyPalette(KitRgbQuad* palette);

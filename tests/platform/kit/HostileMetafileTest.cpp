@@ -8,10 +8,10 @@
 
 #include "EmfBuilder.h"
 #include "WmfBuilder.h"
+#include "platform/base/WorkMeter.h"
 #include "platform/kit/KitError.h"
 #include "platform/kit/codecs/emf/KitEmf.h"
 #include "platform/kit/codecs/magick/KitMagick.h"
-#include "platform/kit/codecs/magick/KitMagickDeadline.h"
 
 namespace {
 
@@ -104,6 +104,24 @@ Bytes CurvesInPath(int records, int pointsEach, bool fill)
     return file.Bytes();
 }
 
+enum : std::uint32_t { kStretchDibits = 81 };
+
+// A 2 x 2 24-bit bitmap stretched count times over the whole 4,800 pixel square picture.
+Bytes StretchedBitmaps(int count)
+{
+    Bytes dib;
+    for (std::uint32_t v : {40u, 2u, 2u})
+        EmfBuilder::Put(dib, v);
+    dib.insert(dib.end(), {1, 0, 24, 0});  // planes, bit count
+    for (std::uint32_t v : {0u, 0u, 0u, 0u, 0u, 0u})
+        EmfBuilder::Put(dib, v);
+    dib.insert(dib.end(), {0, 0, 255, 255, 0, 0, 0, 0, 0, 255, 0, 255, 255, 255, 0, 0});  // rows padded to 8
+    EmfBuilder file(4800, 4800);
+    for (int i = 0; i < count; ++i)
+        file.Record(kStretchDibits, {0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 80, 40, 120, 16, 0, 0x00CC0020, 4800, 4800}, dib);
+    return file.Bytes();
+}
+
 struct Case {
     const char* what;
     Bytes (*make)();
@@ -139,6 +157,10 @@ const Case kCases[] = {
     // Each record's 3,000 points flatten to 16,000.
     {"400 long curves in a path", [] { return CurvesInPath(400, 3000, false); }, ReadEmf, KIT_ERR_UNSUPPORTED},
     {"ten curves in a path, filled", [] { return CurvesInPath(10, 30, true); }, ReadEmf, KIT_OK},
+    // Every destination pixel of a bitmap copy is work, however small the bitmap.
+    {"100 stretches of a tiny bitmap over 4,800 pixels", [] { return StretchedBitmaps(100); }, ReadEmf,
+     KIT_ERR_UNSUPPORTED},
+    {"four stretches of a tiny bitmap over 4,800 pixels", [] { return StretchedBitmaps(4); }, ReadEmf, KIT_OK},
 };
 
 }  // namespace
@@ -149,13 +171,18 @@ TEST(HostileMetafile, EachIsRefusedOrReadWithinItsBound)
         EXPECT_EQ(c.read(c.make()), c.expected) << c.what;
 }
 
-TEST(HostileMetafile, TheLibraryStopsWhenTheDeadlineHasPassed)
+TEST(HostileMetafile, TheLibraryStopsWhenItsMeterStops)
 {
     const Bytes squares = ClippedSquares();
     {
-        const KitMagickDeadline passed(0.0);
+        CWorkMeterScope scope;  // the read joins this meter, already spent
+        scope.Meter().Charge(scope.Meter().Budget() + 1);
         EXPECT_EQ(ReadWmf(squares), KIT_ERR_UNSUPPORTED);
-        EXPECT_TRUE(passed.Passed());
     }
-    EXPECT_EQ(ReadWmf(squares), KIT_OK);  // each picture has its own time
+    {
+        CWorkMeterScope scope;
+        EXPECT_EQ(ReadWmf(squares), KIT_OK);  // each read has its own meter
+        EXPECT_GT(scope.Meter().Spent(), 0u);
+        EXPECT_FALSE(scope.Meter().Stopped());
+    }
 }

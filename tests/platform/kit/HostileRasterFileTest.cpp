@@ -29,6 +29,7 @@
 #include "platform/base/WorkMeter.h"
 #include "platform/kit/KitError.h"
 #include "platform/kit/codecs/jpeg/KitJpeg.h"
+#include "platform/kit/codecs/magick/KitMagick.h"
 #include "platform/kit/codecs/png/KitPng.h"
 #include "platform/kit/codecs/psd/KitLabToRgb.h"
 #include "platform/kit/codecs/psd/KitPsd.h"
@@ -169,6 +170,26 @@ std::vector<std::uint8_t> JpegWithRepeatedScans(int side, int repeats, int heigh
     return bytes;
 }
 
+// A small progressive JPEG whose frame header claims `side` x `side`, its first scan padded
+// with enough data for that size: its coefficients alone would pass the decoder's memory.
+std::vector<std::uint8_t> ProgressiveJpegClaiming(int side)
+{
+    std::vector<std::uint8_t> bytes = JpegWithRepeatedScans(kPageSide, 0);
+    const auto marker = [&bytes](std::uint8_t code) {
+        std::size_t at = 2;
+        while (at + 1 < bytes.size() && !(bytes[at] == 0xFF && bytes[at + 1] == code))
+            ++at;
+        return at;
+    };
+    const std::size_t frame = marker(0xC2);
+    for (int b : {5, 7})
+        bytes[frame + std::size_t(b)] = std::uint8_t(side >> 8), bytes[frame + std::size_t(b) + 1] = std::uint8_t(side);
+    const std::size_t scan = marker(0xDA);
+    const std::size_t data = scan + 2 + (std::size_t(bytes[scan + 2]) << 8 | bytes[scan + 3]);
+    bytes.insert(bytes.begin() + std::ptrdiff_t(data), std::size_t(side) * side / 1000, std::uint8_t(0));
+    return bytes;
+}
+
 // A grey JPEG-compressed TIFF, 512 pixels wide, of `strips` strips of 16 rows that all share
 // one progressive stream whose last scan is repeated `repeats` more times.
 std::vector<std::uint8_t> JpegTiffSharingAStream(int strips, int repeats)
@@ -213,6 +234,24 @@ std::vector<std::uint8_t> JpegWithComments(int count)
     return bytes;
 }
 
+// An 8-bit single-plane PCX of `side` x `side` pixels of one colour, in runs of 63.
+std::vector<std::uint8_t> PcxOfRuns(int side)
+{
+    std::vector<std::uint8_t> pcx(128, 0);
+    const auto put16 = [&pcx](std::size_t at, int v) { pcx[at] = std::uint8_t(v), pcx[at + 1] = std::uint8_t(v >> 8); };
+    pcx[0] = 0x0A, pcx[1] = 5, pcx[2] = 1, pcx[3] = 8;
+    put16(8, side - 1), put16(10, side - 1), put16(12, 72), put16(14, 72);
+    pcx[65] = 1;
+    put16(66, side), put16(68, 1);
+    for (int y = 0; y < side; ++y) {
+        for (int left = side; left > 0; left -= 63)
+            pcx.insert(pcx.end(), {std::uint8_t(0xC0 | std::min(left, 63)), 0x40});
+    }
+    pcx.push_back(0x0C);
+    pcx.insert(pcx.end(), 768, 0x80);
+    return pcx;
+}
+
 void PutChunk(std::vector<std::uint8_t>& png, const char* type, const std::vector<std::uint8_t>& data)
 {
     const auto put32 = [&png](std::uint32_t v) {
@@ -226,8 +265,34 @@ void PutChunk(std::vector<std::uint8_t>& png, const char* type, const std::vecto
     put32(std::uint32_t(crc32(0, png.data() + typeAt, uInt(png.size() - typeAt))));
 }
 
-// A 16 x 16 grey PNG of one value whose picture data is followed by `emptyChunks` empty IDATs.
-std::vector<std::uint8_t> PngWithEmptyDataChunks(int emptyChunks)
+// One zlib stream of `data` and then `zeros` zero bytes.
+std::vector<std::uint8_t> DeflateWithZerosAfter(std::vector<std::uint8_t> data, std::size_t zeros)
+{
+    z_stream stream{};
+    deflateInit(&stream, Z_BEST_SPEED);
+    std::vector<std::uint8_t> packed, out(1u << 16);
+    const std::vector<std::uint8_t> zeroBlock(1u << 20, 0);
+    const auto feed = [&](const std::uint8_t* bytes, std::size_t size, int flush) {
+        stream.next_in = const_cast<Bytef*>(bytes);
+        stream.avail_in = uInt(size);
+        do {
+            stream.next_out = out.data();
+            stream.avail_out = uInt(out.size());
+            deflate(&stream, flush);
+            packed.insert(packed.end(), out.data(), stream.next_out);
+        } while (stream.avail_out == 0);
+    };
+    feed(data.data(), data.size(), Z_NO_FLUSH);
+    for (std::size_t left = zeros; left > 0; left -= std::min(left, zeroBlock.size()))
+        feed(zeroBlock.data(), std::min(left, zeroBlock.size()), Z_NO_FLUSH);
+    feed(nullptr, 0, Z_FINISH);
+    deflateEnd(&stream);
+    return packed;
+}
+
+// A 16 x 16 grey PNG of one value whose data stream goes on for `zerosPastRows` zero bytes past
+// its rows, followed by `emptyChunks` empty IDATs.
+std::vector<std::uint8_t> PngWithEmptyDataChunks(int emptyChunks, std::size_t zerosPastRows = 0)
 {
     std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     PutChunk(png, "IHDR", {0, 0, 0, kPageSide, 0, 0, 0, kPageSide, 8, 0, 0, 0, 0});
@@ -236,11 +301,7 @@ std::vector<std::uint8_t> PngWithEmptyDataChunks(int emptyChunks)
         rows.push_back(0);
         rows.insert(rows.end(), kPageSide, std::uint8_t(99));
     }
-    std::vector<std::uint8_t> packed(compressBound(uLong(rows.size())));
-    uLongf packedSize = uLongf(packed.size());
-    compress(packed.data(), &packedSize, rows.data(), uLong(rows.size()));
-    packed.resize(packedSize);
-    PutChunk(png, "IDAT", packed);
+    PutChunk(png, "IDAT", DeflateWithZerosAfter(rows, zerosPastRows));
     std::vector<std::uint8_t> empty;
     PutChunk(empty, "IDAT", {});
     for (int i = 0; i < emptyChunks; ++i)
@@ -375,11 +436,17 @@ std::vector<HostileCase> HostileCases()
          Reader::kTiffPage, 0, 0, 0, KIT_ERR_UNSUPPORTED, -1, over},
         {"JPEG-in-TIFF, strips sharing a progressive stream", nullptr, JpegTiffSharingAStream(256, 0),
          Reader::kTiffPage, 0, 0, 0, KIT_OK, 128},
+        {"progressive JPEG whose coefficients pass the decoder's memory", nullptr, ProgressiveJpegClaiming(23170),
+         Reader::kJpeg, 0, 0, 0, KIT_ERR_TOO_LARGE, -1},
         {"JPEG with 64 MB of comments", nullptr, JpegWithComments(1030), Reader::kJpeg, 0, 0, 0, KIT_ERR_UNSUPPORTED,
          -1, over},
         {"JPEG with 1 MB of comments", nullptr, JpegWithComments(16), Reader::kJpeg, 0, 0, 0, KIT_OK, 128},
         {"PNG with 2,000,000 empty data chunks", nullptr, PngWithEmptyDataChunks(2000000), Reader::kPng, 0, 0, 0,
          KIT_ERR_UNSUPPORTED, -1, over},
+        {"PNG whose data stream goes on for 128 MB past its rows", nullptr, PngWithEmptyDataChunks(0, 128u << 20),
+         Reader::kPng, 0, 0, 0, KIT_ERR_UNSUPPORTED, -1, over},
+        {"PNG whose data stream goes on for 1 MB past its rows", nullptr, PngWithEmptyDataChunks(0, 1u << 20),
+         Reader::kPng, 0, 0, 0, KIT_OK, 99},
         {"PNG with 1000 empty data chunks", nullptr, PngWithEmptyDataChunks(1000), Reader::kPng, 0, 0, 0, KIT_OK, 99},
     };
 }
@@ -427,4 +494,20 @@ TEST(HostileRasterFiles, SmallOnesAreFuzzSeeds)
         out.write(reinterpret_cast<const char*>(c.bytes.data()), std::streamsize(c.bytes.size()));
         EXPECT_TRUE(out.good()) << c.seed;
     }
+}
+
+TEST(HostileRasterFiles, APcxTooLargeToHoldIsRefusedFromItsHeader)
+{
+    const std::vector<std::uint8_t> large = PcxOfRuns(8000), small = PcxOfRuns(64);
+    KitPixelBlock block;
+    {
+        CWorkMeterScope meter;
+        auto source = KitSource::FromMemory(large.data(), large.size());
+        EXPECT_EQ(KitReadMagick(*source, KIT_FORMAT_PCX, 24, block), KIT_ERR_TOO_LARGE);
+        EXPECT_EQ(meter.Meter().Spent(), 0u);  // no row decoded to find its size
+    }
+    auto source = KitSource::FromMemory(small.data(), small.size());
+    ASSERT_EQ(KitReadMagick(*source, KIT_FORMAT_PCX, 24, block), KIT_OK);
+    EXPECT_EQ(block.width, 64);
+    EXPECT_EQ(block.pixels[0], 0x80);
 }

@@ -3,14 +3,19 @@
 #include <magick/api.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <utility>
 #include <initializer_list>
 #include <random>
 #include <tuple>
 
 #include "KitCodecTestUtil.h"
+#include "platform/base/WorkMeter.h"
 #include "TempDir.h"
 #include "WmfBuilder.h"
 #include "platform/kit/codecs/KitRasterHeader.h"
+#include "platform/kit/codecs/bmp/KitBmp.h"
 #include "platform/kit/codecs/magick/KitMagick.h"
 #include "platform/kit/codecs/wmf/KitWmfWriter.h"
 #include "platform/kit/io/KitByteOrder.h"
@@ -151,11 +156,113 @@ TEST(KitMagick, OrdinaryMetafileDrawingReads)
         drawing.Add(W::kRestoreDc, {-1});
     }
     KitPixelBlock block;
+    CWorkMeterScope scope;
     ASSERT_EQ(ReadMetafile(drawing.Bytes(), block), KIT_OK);
+    // Counted, not timed: the same on any machine, and far inside the read's budget.
+    EXPECT_LT(scope.Meter().Spent(), scope.Meter().Budget() / 4);
     ASSERT_EQ(block.width, 400);
     ASSERT_EQ(block.height, 400);
     const auto at = [&block](int x, int y) { return block.pixels.get() + (std::size_t(y) * block.width + x) * 3; };
     EXPECT_EQ(at(25, 45)[0], 0xFF);  // inside a square
     EXPECT_EQ(at(25, 45)[1], 0);
     EXPECT_EQ(at(35, 55)[1], 0xFF);  // between squares
+}
+
+TEST(KitMagick, PlainBmpReadsAsTheLibraryReadsIt)
+{
+    // The kit's own reader serves pictures too large for the library: on small ones both agree.
+    TempDir dir;
+    std::vector<std::uint8_t> rgb(9 * 5 * 3);
+    for (std::size_t i = 0; i < rgb.size(); ++i)
+        rgb[i] = std::uint8_t(i * 37 % 251);
+    WriteWithMagick(dir.File("rgb.bmp"), rgb, 9, 5, false);
+    // The library writes palette files run-length coded: these are made here, uncompressed.
+    for (const int bits : {8, 1}) {
+        const std::uint32_t colours = bits == 8 ? 200 : 2, rowBytes = bits == 8 ? 12 : 4;
+        std::vector<std::uint8_t> file = {'B', 'M'};
+        const std::uint32_t start = 54 + 4 * colours;
+        for (std::uint32_t v : {start + rowBytes * 5, 0u, start, 40u, 9u, 5u})
+            for (int i = 0; i < 4; ++i)
+                file.push_back(std::uint8_t(v >> (8 * i)));
+        file.insert(file.end(), {1, 0, std::uint8_t(bits), 0, 0, 0, 0, 0});
+        file.insert(file.end(), 12, 0);  // image size, resolution
+        for (std::uint32_t v : {colours, 0u})
+            for (int i = 0; i < 4; ++i)
+                file.push_back(std::uint8_t(v >> (8 * i)));
+        for (std::uint32_t i = 0; i < colours; ++i)
+            file.insert(file.end(), {std::uint8_t(i * 3), std::uint8_t(255 - i), std::uint8_t(i * 7), 0});
+        for (std::uint32_t i = 0; i < rowBytes * 5; ++i)
+            file.push_back(bits == 8 ? std::uint8_t(i % rowBytes < 9 ? i * 13 % 200 : 0) : std::uint8_t(i * 77));
+        std::ofstream(dir.File(bits == 8 ? "palette.bmp" : "bilevel.bmp"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    }
+    // The 24-bit file stored top row first: height negated, rows reversed.
+    std::ifstream in(dir.File("rgb.bmp"), std::ios::binary);
+    std::vector<std::uint8_t> topDown((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t start = KitLe32(topDown.data() + 10), rowBytes = 28;
+    std::vector<std::uint8_t> flipped(topDown.begin(), topDown.begin() + std::ptrdiff_t(start));
+    for (int y = 4; y >= 0; --y)
+        flipped.insert(flipped.end(), topDown.begin() + std::ptrdiff_t(start + y * rowBytes),
+                       topDown.begin() + std::ptrdiff_t(start + (y + 1) * rowBytes));
+    const std::int32_t negative = -5;
+    std::memcpy(flipped.data() + 22, &negative, 4);
+    std::ofstream(dir.File("topdown.bmp"), std::ios::binary).write(reinterpret_cast<const char*>(flipped.data()),
+                                                                     std::streamsize(flipped.size()));
+
+    for (const char* name : {"rgb.bmp", "palette.bmp", "bilevel.bmp", "topdown.bmp"}) {
+        auto source = OpenOrDie(dir.File(name));
+        KitImageInfo info;
+        ASSERT_EQ(KitGetBmpInfo(*source, info), KIT_OK) << name;
+        for (const int bits : {24, info.bitsPerPixel}) {
+            KitPixelBlock library, own;
+            KitPalette libraryPalette, ownPalette;
+            ASSERT_EQ(KitReadMagick(*source, KIT_FORMAT_BMP, bits, library, &libraryPalette), KIT_OK) << name << bits;
+            ASSERT_EQ(KitReadPlainBMP(*source, bits, own, &ownPalette), KIT_OK) << name << bits;
+            ASSERT_EQ(own.ByteCount(), library.ByteCount()) << name << bits;
+            EXPECT_EQ(std::memcmp(own.pixels.get(), library.pixels.get(), own.ByteCount()), 0) << name << bits;
+            if (bits < 24) {
+                EXPECT_EQ(ownPalette.count, libraryPalette.count) << name;
+                for (int i = 0; i < ownPalette.count; ++i)
+                    EXPECT_EQ(KitColorOf(ownPalette.entries[i]), KitColorOf(libraryPalette.entries[i])) << name << i;
+            }
+        }
+    }
+    // Shorter than its rows, or compressed: not read.
+    std::vector<std::uint8_t> truncated(flipped.begin(), flipped.end() - 10);
+    std::vector<std::uint8_t> compressed = flipped;
+    compressed[30] = 1;
+    for (const auto& [bytes, error] : {std::pair{truncated, KIT_ERR_READ}, {compressed, KIT_ERR_UNSUPPORTED}}) {
+        KitPixelBlock block;
+        auto source = KitSource::FromMemory(bytes.data(), bytes.size());
+        EXPECT_EQ(KitReadPlainBMP(*source, 24, block), error);
+        EXPECT_TRUE(block.Empty());
+    }
+}
+
+TEST(KitMagick, ABmpTooLargeForTheLibraryIsReadByTheKitOrRefused)
+{
+    // 14,000 x 14,000 at one bit: the library's cache would take 2 GB for a 25 MB file.
+    constexpr int kSide = 14000;
+    const std::size_t rowBytes = (kSide + 31) / 32 * 4;
+    std::vector<std::uint8_t> file = {'B', 'M'};
+    for (std::uint32_t v : {std::uint32_t(62 + rowBytes * kSide), 0u, 62u, 40u, std::uint32_t(kSide),
+                            std::uint32_t(kSide)})
+        for (int i = 0; i < 4; ++i)
+            file.push_back(std::uint8_t(v >> (8 * i)));
+    file.insert(file.end(), {1, 0, 1, 0});  // planes, bits
+    file.insert(file.end(), 24, 0);         // uncompressed, sizes, resolution, colours
+    file.insert(file.end(), {0, 0, 0, 0, 255, 255, 255, 0});
+    file.resize(62 + rowBytes * kSide, 0xAA);
+    KitPixelBlock block;
+    KitPalette palette;
+    auto source = KitSource::FromMemory(file.data(), file.size());
+    ASSERT_EQ(KitReadMagick(*source, KIT_FORMAT_BMP, 1, block, &palette), KIT_OK);
+    EXPECT_EQ(block.width, kSide);
+    EXPECT_EQ(block.pixels[0], 0xAA);
+    EXPECT_EQ(palette.count, 2);
+
+    file[30] = 2;  // run-length coded: the kit does not read it, and the library may not
+    auto compressed = KitSource::FromMemory(file.data(), file.size());
+    EXPECT_EQ(KitReadMagick(*compressed, KIT_FORMAT_BMP, 1, block, &palette), KIT_ERR_TOO_LARGE);
+    EXPECT_TRUE(block.Empty());
 }

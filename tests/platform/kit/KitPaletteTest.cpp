@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "platform/kit/KitColor.h"
@@ -59,6 +60,24 @@ TEST(KitPalette, MatchAndExpandRoundTripPaletteColours)
     std::vector<std::uint8_t> back(2 * 6);
     ASSERT_NE(KitExpandPaletteTo24(indices.data(), 2, 2, 3, palette, back.data(), 6), 0);
     EXPECT_EQ(back, (std::vector<std::uint8_t>{255, 0, 0, 0, 0, 255, 250, 250, 250, 250, 250, 250}));
+}
+
+TEST(KitPalette, ExpandingInPlaceGivesWhatTheCopyGives)
+{
+    KitRgbQuad palette[kKitPaletteSize];
+    for (int i = 0; i < kKitPaletteSize; ++i)
+        palette[i] = Entry(i, 255 - i, i * 7 % 256);
+    // Heights around the thirds where the in-place bands meet, and single rows and columns.
+    for (const auto& [width, height] : {std::pair{1, 1}, {5, 1}, {1, 5}, {3, 2}, {7, 3}, {4, 10}, {33, 28}, {300, 301}}) {
+        std::vector<std::uint8_t> pixels(std::size_t(width) * height * 3, 0xEE);
+        for (std::size_t i = 0; i < std::size_t(width) * height; ++i)
+            pixels[i] = std::uint8_t(i * 31 + i / 7);
+        std::vector<std::uint8_t> expected(pixels.size());
+        ASSERT_NE(KitExpandPaletteTo24(pixels.data(), width, height, std::size_t(width), palette, expected.data(),
+                                       std::size_t(width) * 3), 0);
+        ASSERT_NE(KitExpandPaletteInPlace(pixels.data(), width, height, palette), 0);
+        EXPECT_EQ(pixels, expected) << width << " x " << height;
+    }
 }
 
 TEST(KitPalette, BadArgumentsFailWithBadParam)

@@ -102,6 +102,12 @@ TEST(KitPsd, ColourModesReadAs24Bits)
          {1, 3, 5, 2, 4, 6}},
         {"cmyk stored inverted", PsdBuilder(1, 1, 4, 8, KIT_PSD_CMYK).Sections().Raw({255, 0, 255, 128}).bytes,
          {128, 0, 128}},
+        {"cmyk 16 with alpha, black applied last",
+         PsdBuilder(2, 1, 5, 16, KIT_PSD_CMYK)
+             .Sections()
+             .Raw({0xFF, 0xFF, 0, 0, 0x80, 0, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x80, 0, 0, 0, 0, 0})
+             .bytes,
+         {255, 128, 0, 0, 128, 128}},
         {"lab white and black", PsdBuilder(2, 1, 3, 8, KIT_PSD_LAB).Sections().Raw({255, 0, 128, 128, 128, 128}).bytes,
          {255, 255, 255, 0, 0, 0}},
         {"duotone as grey", PsdBuilder(1, 1, 1, 8, KIT_PSD_DUOTONE).Sections({1, 2, 3}).Raw({90}).bytes, {90, 90, 90}},

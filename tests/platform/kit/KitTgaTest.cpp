@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 
 #include "KitCodecTestUtil.h"
 #include "TempDir.h"
@@ -160,21 +161,25 @@ TEST(KitTga, HostileAndTruncatedFilesAreRefusedBeforeAllocating)
 TEST(KitTga, WrittenFilesReadBackWithEitherOriginAndCoding)
 {
     TempDir dir;
-    const auto rgb = GradientRgb(130, 5);  // rows longer than one run-length packet
-    for (const bool runLength : {false, true})
-        for (const bool topFirst : {false, true}) {
-            KitTgaWriteOptions options;
-            options.runLength = runLength;
-            options.topFirst = topFirst;
-            const std::string path = dir.File("w.tga");
-            ASSERT_EQ(WriteWith(path, [&](KitDestination& d) { return KitWriteTGA(d, rgb.data(), 130, 5, options); }), KIT_OK);
-            const auto bytes = ReadFileBytes(path);
-            ASSERT_GE(bytes.size(), 18u);
-            EXPECT_EQ(bytes[2], runLength ? 10 : 2);
-            EXPECT_EQ(bytes[17] & 0x20, topFirst ? 0x20 : 0);
-            int error = 0;
-            const KitPixelBlock block = ReadBytes(bytes, 24, error);
-            ASSERT_EQ(error, KIT_OK);
-            EXPECT_EQ(std::memcmp(block.pixels.get(), rgb.data(), rgb.size()), 0) << runLength << topFirst;
-        }
+    // Rows longer than one run-length packet; a file larger than the reader's window of it.
+    for (const auto& [width, height] : {std::pair{130, 5}, {701, 613}}) {
+        const auto rgb = GradientRgb(width, height);
+        for (const bool runLength : {false, true})
+            for (const bool topFirst : {false, true}) {
+                KitTgaWriteOptions options;
+                options.runLength = runLength;
+                options.topFirst = topFirst;
+                const std::string path = dir.File("w.tga");
+                ASSERT_EQ(WriteWith(path, [&](KitDestination& d) { return KitWriteTGA(d, rgb.data(), width, height, options); }), KIT_OK);
+                const auto bytes = ReadFileBytes(path);
+                ASSERT_GE(bytes.size(), 18u);
+                EXPECT_EQ(bytes[2], runLength ? 10 : 2);
+                EXPECT_EQ(bytes[17] & 0x20, topFirst ? 0x20 : 0);
+                int error = 0;
+                const KitPixelBlock block = ReadBytes(bytes, 24, error);
+                ASSERT_EQ(error, KIT_OK);
+                ASSERT_EQ(block.ByteCount(), rgb.size());
+                EXPECT_EQ(std::memcmp(block.pixels.get(), rgb.data(), rgb.size()), 0) << width << runLength << topFirst;
+            }
+    }
 }

@@ -45,6 +45,8 @@ constexpr std::uint32_t kSrcCopy = 0x00CC0020, kPatCopy = 0x00F00021, kBlackness
 constexpr int kMaxSavedStates = 1024;
 // Reading and dispatching a record costs about as much as filling this many pixels.
 constexpr std::uint64_t kWorkPerRecord = 16;
+// A pixel copied or stretched from a bitmap costs several times a pixel of a filled span.
+constexpr std::uint64_t kWorkPerCopiedPixel = 8;
 // Extended (EMF+) records ride in comments; their header says whether GDI records follow too.
 constexpr std::uint32_t kEmfPlusIdentifier = 0x2B464D45;  // "EMF+"
 constexpr std::uint32_t kEmfPlusHeader = 0x4001;
@@ -741,14 +743,22 @@ int EmfPlayer::Blit(const Record& r)
     const double srcTop = fromBottom ? dib.Height() - ySrc - cySrc : ySrc;
     if (right <= left || bottom <= top || cxSrc == 0 || cySrc == 0)
         return KIT_OK;
-    for (int y = top; y < bottom && m_raster.Spend(std::uint64_t(right - left)); ++y) {
+    // Every destination pixel is charged, whether its source lies inside the bitmap or not.
+    const std::uint64_t rowWork = std::uint64_t(right - left) * kWorkPerCopiedPixel;
+    if (!m_raster.Spend(rowWork))
+        return KIT_OK;
+    std::vector<int> sourceColumns(std::size_t(right - left));
+    for (int x = left; x < right; ++x) {
+        const double u = (x + 0.5 - a.x) / (b.x - a.x);
+        sourceColumns[std::size_t(x - left)] = KitClampToInt(std::floor(xSrc + u * cxSrc), -1, dib.Width());
+    }
+    for (int y = top; y < bottom && m_raster.Spend(rowWork); ++y) {
         const double v = (y + 0.5 - a.y) / (b.y - a.y);
         const int sy = KitClampToInt(std::floor(srcTop + v * cySrc), -1, dib.Height());
         if (sy < 0 || sy >= dib.Height())
             continue;
         for (int x = left; x < right; ++x) {
-            const double u = (x + 0.5 - a.x) / (b.x - a.x);
-            const int sx = KitClampToInt(std::floor(xSrc + u * cxSrc), -1, dib.Width());
+            const int sx = sourceColumns[std::size_t(x - left)];
             if (sx >= 0 && sx < dib.Width())
                 m_raster.PutPixel(x, y, dib.Pixel(sx, sy));
         }

@@ -313,13 +313,21 @@ bool HasDataForPixels(KitSource& source, std::uint64_t start, std::uint64_t pixe
     return source.Seek(resume) && enough;
 }
 
+// Whether libjpeg stopped because its whole-image buffers (a progressive or multi-scan file's
+// coefficients) would pass kMaxDecoderMemory: the picture is too large, not damaged.
+bool OutOfDecoderMemory(const jpeg_decompress_struct& cinfo)
+{
+    const int code = cinfo.err->msg_code;
+    return code == JERR_NO_BACKING_STORE || code == JERR_OUT_OF_MEMORY;
+}
+
 // Only plain data lives in this frame, so a longjmp from libjpeg leaves nothing to destroy.
 void DecodeJpeg(ReadState& state)
 {
     jpeg_decompress_struct& cinfo = *state.cinfo;
     if (setjmp(state.errors->jump)) {
         if (state.error == KIT_OK)
-            state.error = KIT_ERR_CORRUPT;
+            state.error = OutOfDecoderMemory(cinfo) ? KIT_ERR_TOO_LARGE : KIT_ERR_CORRUPT;
         return;
     }
     AttachSource(&cinfo, *state.sourceManager, *state.source, state.ioBuffer);

@@ -5,14 +5,17 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/base/SizeLimits.h"
+#include "platform/base/WorkMeter.h"
 #include "platform/kit/KitError.h"
+#include "platform/kit/codecs/KitRasterHeader.h"
 #include "platform/kit/codecs/bmp/KitBmp.h"
 #include "platform/kit/codecs/emf/KitEmfRenderer.h"
-#include "platform/kit/codecs/magick/KitMagickDeadline.h"
+#include "platform/kit/codecs/magick/KitMagickMeter.h"
 #include "platform/kit/codecs/wmf/KitWmfWork.h"
 #include "platform/kit/pixels/KitQuantize.h"
 
@@ -23,9 +26,10 @@ constexpr std::uint64_t kMaxFileBytes = 1u << 30;
 // Run-length coding packs at most a few hundred pixels into a byte; a header promising far
 // more than this per byte of file is hostile, and is refused before any pixel is allocated.
 constexpr std::uint64_t kMaxPixelsPerByte = 4096;
-// CPU time the library may spend measuring and drawing one metafile; ordinary ones take a
-// small fraction of it.
-constexpr double kMaxMetafileCpuSeconds = 3.0;
+// A reader may hold at most half as much again as the 24-bit picture it delivers, plus this.
+constexpr std::uint64_t kPeakAllowance = std::uint64_t(200) << 20;
+// What the library holds a pixel: its pixel cache entry and colour-map index.
+constexpr std::uint64_t kMagickBytesPerPixel = sizeof(PixelPacket) + sizeof(IndexPacket);
 
 }  // namespace
 
@@ -38,7 +42,7 @@ void KitInitialiseMagick()
         SetMagickResourceLimit(HeightResource, kMaxImageSide);
         SetMagickResourceLimit(PixelsResource, magick_int64_t(kMaxImagePixels));
         SetMagickResourceLimit(DiskResource, 0);  // no pixel cache spilled to disk
-        KitMagickDeadline::InstallMonitor();
+        KitMagickMeter::InstallMonitor();
     });
 }
 
@@ -90,30 +94,83 @@ InfoHandle InfoFor(const char* magick)
     return info;
 }
 
-// Pings the file for its size, checks the size, then decodes it.
-int Decode(const std::vector<std::uint8_t>& bytes, const char* magick, ImageHandle& image)
+// Whether the file in memory, the library's own copy of the picture and the block it is
+// exported to stay within a reader's memory bound.
+bool MagickFitsMemory(std::uint64_t fileBytes, std::uint64_t pixels, int bitsPerPixel)
+{
+    const std::uint64_t held = fileBytes + pixels * kMagickBytesPerPixel + (pixels * std::uint64_t(bitsPerPixel) + 7) / 8;
+    return held <= pixels * 9 / 2 + kPeakAllowance;
+}
+
+// The size a PCX header gives. The library's ping of a PCX decodes every pixel, so its size is
+// checked from the header before the ping.
+std::optional<std::uint64_t> PcxHeaderPixels(const std::vector<std::uint8_t>& bytes)
+{
+    if (bytes.size() < 128 || bytes[0] != 0x0A)
+        return std::nullopt;
+    const auto field = [&bytes](std::size_t at) { return int(bytes[at]) | int(bytes[at + 1]) << 8; };
+    const int width = field(8) - field(4) + 1, height = field(10) - field(6) + 1;
+    if (width <= 0 || height <= 0)
+        return std::nullopt;
+    return std::uint64_t(width) * std::uint64_t(height);
+}
+
+// Whether a picture of `pixels` backed by the file's bytes may be decoded; a kit error code.
+int CheckDataSizedPicture(std::uint64_t fileBytes, std::uint64_t pixels, int bitsPerPixel)
+{
+    if (pixels > fileBytes * kMaxPixelsPerByte)
+        return KIT_ERR_CORRUPT;
+    return MagickFitsMemory(fileBytes, pixels, bitsPerPixel) ? KIT_OK : KIT_ERR_TOO_LARGE;
+}
+
+// Pings the file for its size, checks the size, then decodes it, its work counted on the meter.
+int Decode(const std::vector<std::uint8_t>& bytes, const char* magick, int bitsPerPixel, CWorkMeter& meter,
+           ImageHandle& image)
 {
     InfoHandle info = InfoFor(magick);
     Exception exception;
     // Metafiles and Photo CD images have their own sizes; the others must be backed by data.
     const bool metafile = std::strcmp(magick, "WMF") == 0;
     const bool sizedByData = !metafile && std::strcmp(magick, "PCD") != 0;
-    ImageHandle header(PingBlob(info.get(), bytes.data(), bytes.size(), &exception));
+    if (std::strcmp(magick, "PCX") == 0) {
+        if (const auto declared = PcxHeaderPixels(bytes)) {
+            if (const int error = CheckDataSizedPicture(bytes.size(), *declared, bitsPerPixel))
+                return error;
+        }
+    }
+    ImageHandle header;
+    {
+        const KitMagickMeter metered(meter, 1);
+        header.reset(PingBlob(info.get(), bytes.data(), bytes.size(), &exception));
+    }
+    if (meter.Stopped())
+        return KitWorkStopError(meter.Stop());
     if (!header)
         return KIT_ERR_CORRUPT;
     const auto pixels = CheckedPixelCount(std::int64_t(header->columns), std::int64_t(header->rows));
     if (!pixels)
         return KIT_ERR_TOO_LARGE;
-    if (sizedByData && *pixels > bytes.size() * kMaxPixelsPerByte)
-        return KIT_ERR_CORRUPT;
+    if (sizedByData) {
+        if (const int error = CheckDataSizedPicture(bytes.size(), *pixels, bitsPerPixel))
+            return error;
+    }
     if (!sizedByData && *pixels > kKitMaxMetafilePixels)
         return KIT_ERR_TOO_LARGE;
     if (metafile) {
         if (const int error = KitCheckWmfWork(bytes.data(), bytes.size(), int(header->columns), int(header->rows)))
             return error;
     }
+    meter.AllowPicture(*pixels);
+    const std::uint64_t rowPixels = header->columns;
     header.reset();
-    image.reset(BlobToImage(info.get(), bytes.data(), bytes.size(), &exception));
+    {
+        const KitMagickMeter metered(meter, rowPixels);
+        image.reset(BlobToImage(info.get(), bytes.data(), bytes.size(), &exception));
+    }
+    if (meter.Stopped()) {
+        image.reset();
+        return KitWorkStopError(meter.Stop());
+    }
     if (!image)
         return KIT_ERR_CORRUPT;
     if (!CheckedPixelCount(std::int64_t(image->columns), std::int64_t(image->rows)))
@@ -121,23 +178,7 @@ int Decode(const std::vector<std::uint8_t>& bytes, const char* magick, ImageHand
     return KIT_OK;
 }
 
-// The library plays a metafile's records to measure it, and again to draw it. One whose
-// records promise minutes of work is refused before either; the playing runs under a
-// deadline for the work no estimate foresees.
-int DecodeMetafile(const std::vector<std::uint8_t>& bytes, const char* magick, ImageHandle& image)
-{
-    if (const int error = KitCheckWmfWork(bytes.data(), bytes.size()))
-        return error;
-    KitMagickDeadline deadline(kMaxMetafileCpuSeconds);
-    const int error = Decode(bytes, magick, image);
-    if (deadline.Passed()) {
-        image.reset();
-        return KIT_ERR_UNSUPPORTED;
-    }
-    return error;
-}
-
-int DecodeSource(KitSource& source, const char* magick, ImageHandle& image)
+int DecodeSource(KitSource& source, const char* magick, int bitsPerPixel, CWorkMeter& meter, ImageHandle& image)
 {
     if (source.Size() == 0 || source.Size() > kMaxFileBytes)
         return source.Size() == 0 ? KIT_ERR_READ : KIT_ERR_TOO_LARGE;
@@ -146,9 +187,25 @@ int DecodeSource(KitSource& source, const char* magick, ImageHandle& image)
     if (source.Read(bytes.data(), bytes.size()) != bytes.size())
         return KIT_ERR_READ;
     source.Rewind();
-    if (std::strcmp(magick, "WMF") == 0)
-        return DecodeMetafile(bytes, magick, image);
-    return Decode(bytes, magick, image);
+    // The library plays a metafile's records to measure it, and again to draw it. One whose
+    // records promise minutes of work is refused before either; the meter counts the rest.
+    if (std::strcmp(magick, "WMF") == 0) {
+        if (const int error = KitCheckWmfWork(bytes.data(), bytes.size()))
+            return error;
+    }
+    return Decode(bytes, magick, bitsPerPixel, meter, image);
+}
+
+// A BMP too large for the library's pixel cache is read by the kit when it is plain, and
+// refused otherwise.
+bool BmpNeedsPlainReader(KitSource& source, int bitsPerPixel)
+{
+    KitImageInfo info;
+    source.Rewind();
+    const bool known = KitGetBmpInfo(source, info) == KIT_OK;
+    source.Rewind();
+    const auto pixels = CheckedPixelCount(info.width, info.height);
+    return known && pixels && !MagickFitsMemory(source.Size(), *pixels, bitsPerPixel);
 }
 
 int ExportRgb(Image* image, std::uint8_t* rgb)
@@ -244,9 +301,14 @@ int KitReadMagick(KitSource& source, int format, int bitsPerPixel, KitPixelBlock
     const char* magick = MagickName(format);
     if (!magick || (bitsPerPixel != 1 && bitsPerPixel != 8 && bitsPerPixel != 24))
         return KitFail(KIT_ERR_BAD_PARAM);
+    if (format == KIT_FORMAT_BMP && BmpNeedsPlainReader(source, bitsPerPixel)) {
+        const int error = KitReadPlainBMP(source, bitsPerPixel, block, palette);
+        return KitFail(error == KIT_ERR_UNSUPPORTED ? KIT_ERR_TOO_LARGE : error);
+    }
     KitInitialiseMagick();
+    CWorkMeterScope scope;
     ImageHandle image;
-    int error = DecodeSource(source, magick, image);
+    int error = DecodeSource(source, magick, bitsPerPixel, scope.Meter(), image);
     KitPalette scratch;
     if (error == KIT_OK)
         error = ReadAt(image.get(), bitsPerPixel, block, palette ? *palette : scratch);

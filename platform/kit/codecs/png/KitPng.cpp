@@ -84,8 +84,9 @@ private:
 
 // Walks the chunk list before libpng sees it: every chunk's length must fit in the bytes
 // that follow it, so no claimed length can make libpng allocate or read for nothing. Each
-// chunk is charged to the read's meter. The source is left where it was.
-int CheckChunks(KitSource& source, CWorkMeter& meter)
+// chunk is charged to the read's meter; dataEnd receives where the last IDAT's data ends. The
+// source is left where it was.
+int CheckChunks(KitSource& source, CWorkMeter& meter, std::uint64_t& dataEnd)
 {
     const std::uint64_t start = source.Position();
     ForwardReader reader(source);
@@ -100,18 +101,13 @@ int CheckChunks(KitSource& source, CWorkMeter& meter)
             error = KitWorkStopError(meter.Stop());
         else if (std::memcmp(header + 4, "IEND", 4) == 0)
             break;
+        if (std::memcmp(header + 4, "IDAT", 4) == 0)
+            dataEnd = position + 8 + length;
         position += 12 + length;
         if (error == KIT_OK && !reader.Skip(length + 4))
             error = KIT_ERR_CORRUPT;
     }
     return source.Seek(start) ? error : KIT_ERR_READ;
-}
-
-void ReadFromSource(png_structp png, png_bytep data, png_size_t length)
-{
-    auto* source = static_cast<KitSource*>(png_get_io_ptr(png));
-    if (source->Read(data, length) != length)
-        png_error(png, "read past end of data");
 }
 
 void WriteToDestination(png_structp png, png_bytep data, png_size_t length)
@@ -142,12 +138,42 @@ struct ReadState {
     int error;
     CWorkMeter* meter;
     std::size_t rowBytes;  // of a delivered row
+    std::uint64_t dataEnd;  // where the last IDAT's data ends in the source
+    bool lastRow;  // the last row is being read, or every row has been
+    std::uint64_t tailFree;  // picture data then read free of charge: the last rows' own
+    std::uint32_t height;
+    bool interlaced;
 };
 
-// libpng's row callback, after each row (each pass's row when interlaced) is delivered.
-void ChargeRow(png_structp png, png_uint_32, int)
+void ReadFromSource(png_structp png, png_bytep data, png_size_t length)
+{
+    auto& state = *static_cast<ReadState*>(png_get_io_ptr(png));
+    const std::uint64_t at = state.source->Position();
+    if (state.source->Read(data, length) != length)
+        png_error(png, "read past end of data");
+    // Picture data past the last row is inflated only to be thrown away, each byte into as
+    // many as kMaxDeflateRatio: charged at that rate, a stream that goes on is refused.
+    if (!state.lastRow || at >= state.dataEnd)
+        return;
+    std::uint64_t bytes = std::min<std::uint64_t>(length, state.dataEnd - at);
+    const std::uint64_t free = std::min(bytes, state.tailFree);
+    state.tailFree -= free;
+    bytes -= free;
+    if (bytes > 0 && !state.meter->Charge(bytes * kMaxDeflateRatio)) {
+        state.error = KitWorkStopError(state.meter->Stop());
+        png_longjmp(png, 1);
+    }
+}
+
+// libpng's row callback, after each row (each pass's row when interlaced) is delivered, with
+// the next row's number and pass. libpng inflates what is left of the stream as it finishes
+// the last row, so picture data read from the row before it on is charged.
+void ChargeRow(png_structp png, png_uint_32 nextRow, int pass)
 {
     auto& state = *static_cast<ReadState*>(png_get_error_ptr(png));
+    const bool lastPass = !state.interlaced || pass == 6;
+    if (lastPass && std::uint64_t(nextRow) + (state.interlaced ? 3 : 1) >= state.height)
+        state.lastRow = true;
     if (!state.meter->Charge(state.rowBytes)) {
         state.error = KitWorkStopError(state.meter->Stop());
         png_longjmp(png, 1);
@@ -228,7 +254,7 @@ void ReadPngRows(png_structp png, png_infop info, ReadState& state)
             state.error = KIT_ERR_CORRUPT;
         return;
     }
-    png_set_read_fn(png, state.source, ReadFromSource);
+    png_set_read_fn(png, &state, ReadFromSource);
     png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
     png_set_chunk_malloc_max(png, kMaxChunkAllocation);
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
@@ -236,6 +262,11 @@ void ReadPngRows(png_structp png, png_infop info, ReadState& state)
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
+    // The last rows' own data, deflate's overhead on it and a read ahead are never charged.
+    state.tailFree = 2 * (std::uint64_t(png_get_rowbytes(png, info)) + 1) + (64u << 10);
+    state.height = height;
+    state.interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+    state.lastRow = height <= (state.interlaced ? 2u : 1u);  // no row callback comes before the last
     if (!CheckedPixelCount(width, height)) {
         state.error = KIT_ERR_TOO_LARGE;
         return;
@@ -274,6 +305,7 @@ void ReadPngRows(png_structp png, png_infop info, ReadState& state)
     for (png_uint_32 y = 0; y < height; ++y)
         (*state.rows)[y] = state.block->pixels.get() + std::size_t(y) * state.block->RowBytes();
     png_read_image(png, state.rows->data());
+    state.lastRow = true;
     png_read_end(png, nullptr);
 }
 
@@ -286,13 +318,15 @@ int RunRead(KitSource& source, int bitsPerPixel, KitPixelBlock* block, KitPalett
         return KIT_ERR_MEMORY;
     }
     CWorkMeterScope meter;
-    if (const int error = CheckChunks(source, meter.Meter())) {
+    std::uint64_t dataEnd = 0;
+    if (const int error = CheckChunks(source, meter.Meter(), dataEnd)) {
         png_destroy_read_struct(&png, &pngInfo, nullptr);
         return error;
     }
     std::vector<png_bytep> rows;
     KitPalette scratch;
-    ReadState state{&source, bitsPerPixel, block, palette ? palette : &scratch, info, &rows, KIT_OK, &meter.Meter(), 0};
+    ReadState state{&source, bitsPerPixel, block, palette ? palette : &scratch, info, &rows, KIT_OK,
+                    &meter.Meter(), 0, dataEnd, false, 0, 0, false};
     png_set_error_fn(png, &state, SilentError, SilentWarning);
     ReadPngRows(png, pngInfo, state);
     png_destroy_read_struct(&png, &pngInfo, nullptr);

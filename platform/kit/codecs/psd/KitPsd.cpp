@@ -143,8 +143,19 @@ void StoreSamples(const KitPsdInfo& info, const std::uint8_t* row, std::uint8_t*
     }
 }
 
-// Reads the first `planes` channels of the composite, interleaved into out.
-int ReadChannels(KitByteReader& reader, const PsdLayout& layout, int planes, std::uint8_t* out)
+// The black plane of a CMYK file laid over the three inks already read into R, G, B (all
+// stored inverted: 255 is no ink), so that CMYK never needs a copy of all four planes.
+void ApplyBlackRow(const KitPsdInfo& info, const std::uint8_t* row, std::uint8_t* black, std::uint8_t* rgb)
+{
+    StoreSamples(info, row, black, 1);
+    for (int x = 0; x < info.width; ++x, rgb += 3)
+        for (int c = 0; c < 3; ++c)
+            rgb[c] = std::uint8_t((unsigned(rgb[c]) * black[x] + 127u) / 255u);
+}
+
+// Reads the first `planes` channels of the composite, interleaved `outPlanes` a pixel into
+// out; with four planes into three, the fourth is CMYK's black, applied as it is read.
+int ReadChannels(KitByteReader& reader, const PsdLayout& layout, int planes, std::uint8_t* out, int outPlanes)
 {
     const KitPsdInfo& info = layout.info;
     const std::size_t rowBytes = FileRowBytes(info);
@@ -168,7 +179,8 @@ int ReadChannels(KitByteReader& reader, const PsdLayout& layout, int planes, std
         return KIT_ERR_READ;
     }
     std::vector<std::uint8_t> packed, row(rowBytes);
-    const std::size_t pixelStep = std::size_t(planes);
+    std::vector<std::uint8_t> black(outPlanes < planes ? std::size_t(info.width) : 0);
+    const std::size_t pixelStep = std::size_t(outPlanes);
     const std::size_t outRow = std::size_t(info.width) * pixelStep;
     for (std::size_t r = 0; r < rows; ++r) {
         if (layout.compression == 1) {
@@ -182,7 +194,10 @@ int ReadChannels(KitByteReader& reader, const PsdLayout& layout, int planes, std
         }
         const std::size_t plane = r / std::size_t(info.height);
         const std::size_t y = r % std::size_t(info.height);
-        StoreSamples(info, row.data(), out + y * outRow + plane, pixelStep);
+        if (plane < pixelStep)
+            StoreSamples(info, row.data(), out + y * outRow + plane, pixelStep);
+        else
+            ApplyBlackRow(info, row.data(), black.data(), out + y * outRow);
     }
     return KIT_OK;
 }
@@ -266,20 +281,24 @@ int Decode(KitSource& source, int bitsPerPixel, KitPixelBlock& block, KitRgbQuad
     const KitPsdInfo& info = layout.info;
     const int planes = ColourChannels(info.colorMode, info.channels);
     const std::size_t pixels = std::size_t(info.width) * std::size_t(info.height);
-    // RGB and Lab samples take the room of the R, G, B they become: read into the picture,
-    // Lab is converted where it lies.
-    const bool samplesInPicture = bitsPerPixel == 24 && (info.colorMode == KIT_PSD_RGB || info.colorMode == KIT_PSD_LAB);
+    // RGB, Lab and CMYK samples take the room of the R, G, B they become: read into the
+    // picture, Lab is converted where it lies and CMYK as its black plane arrives.
+    const bool inkInPicture = bitsPerPixel == 24 && info.colorMode == KIT_PSD_CMYK;
+    const bool samplesInPicture =
+        inkInPicture || (bitsPerPixel == 24 && (info.colorMode == KIT_PSD_RGB || info.colorMode == KIT_PSD_LAB));
     const bool directIndex = planes == 1 && bitsPerPixel == 8;
 
     if (!DataCanCoverImage(reader, layout, planes))
         return KIT_ERR_READ;
     std::vector<std::uint8_t> samples;
     KitPixelBlock result;
+    result.roomBitsPerPixel = block.roomBitsPerPixel;
     if (!result.Allocate(info.width, info.height, bitsPerPixel))
         return KIT_ERR_MEMORY;
     if (!samplesInPicture && !directIndex)
         samples.resize(pixels * std::size_t(planes));
-    error = ReadChannels(reader, layout, planes, samples.empty() ? result.pixels.get() : samples.data());
+    error = ReadChannels(reader, layout, planes, samples.empty() ? result.pixels.get() : samples.data(),
+                         inkInPicture ? 3 : planes);
     if (error != KIT_OK)
         return error;
 
@@ -291,7 +310,7 @@ int Decode(KitSource& source, int bitsPerPixel, KitPixelBlock& block, KitRgbQuad
         else
             KitMakeGreyPalette(outPalette);
         outCount = kKitPaletteSize;
-    } else if (bitsPerPixel == 24 && info.colorMode != KIT_PSD_RGB) {
+    } else if (bitsPerPixel == 24 && info.colorMode != KIT_PSD_RGB && !inkInPicture) {
         const std::uint8_t* from = samplesInPicture ? result.pixels.get() : samples.data();
         SamplesToRgb(layout, planes, from, result.pixels.get());
     } else if (bitsPerPixel == 8) {

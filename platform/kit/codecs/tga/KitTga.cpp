@@ -65,20 +65,23 @@ void ColourOf(const std::uint8_t* value, std::uint32_t depth, std::uint8_t* rgb)
 }
 
 // Hands out the stored pixel values one row at a time, expanding run-length packets, which
-// may run on from one row into the next.
+// may run on from one row into the next. The file is read through a window of a few rows, so
+// a picture never needs the whole file beside it.
 class PixelRows {
 public:
-    PixelRows(const std::uint8_t* data, std::size_t size, std::uint32_t pixelBytes, bool runLength)
-        : m_data(data), m_size(size), m_pixelBytes(pixelBytes), m_runLength(runLength) {}
+    PixelRows(KitSource& source, std::uint64_t start, std::uint32_t pixelBytes, bool runLength)
+        : m_source(source), m_pixelBytes(pixelBytes), m_runLength(runLength)
+    {
+        m_ok = m_source.Seek(start);
+    }
 
     bool Next(std::uint8_t* row, std::uint32_t width)
     {
         const std::size_t bytes = std::size_t(width) * m_pixelBytes;
         if (!m_runLength) {
-            if (m_size - m_position < bytes)
+            if (!Have(bytes))
                 return false;
-            std::memcpy(row, m_data + m_position, bytes);
-            m_position += bytes;
+            std::memcpy(row, Take(bytes), bytes);
             return true;
         }
         for (std::uint32_t x = 0; x < width; ++x, row += m_pixelBytes)
@@ -88,19 +91,43 @@ public:
     }
 
 private:
+    static constexpr std::size_t kWindowBytes = std::size_t(1) << 20;
+
+    // At least count bytes ready in the window, reading on when they are not.
+    bool Have(std::size_t count)
+    {
+        if (m_end - m_position >= count)
+            return true;
+        if (!m_ok)
+            return false;
+        m_window.erase(m_window.begin(), m_window.begin() + std::ptrdiff_t(m_position));
+        m_end -= m_position;
+        m_position = 0;
+        m_window.resize(std::max(kWindowBytes, count));
+        const std::size_t got = m_source.Read(m_window.data() + m_end, m_window.size() - m_end);
+        m_end += got;
+        m_ok = got > 0;
+        return m_end >= count;
+    }
+    const std::uint8_t* Take(std::size_t count)
+    {
+        const std::uint8_t* at = m_window.data() + m_position;
+        m_position += count;
+        return at;
+    }
+
     bool NextPacked(std::uint8_t* out)
     {
         if (m_left == 0) {
-            if (m_position >= m_size)
+            if (!Have(1))
                 return false;
-            const std::uint8_t packet = m_data[m_position++];
+            const std::uint8_t packet = *Take(1);
             m_left = (packet & 0x7F) + 1;
             m_repeat = (packet & 0x80) != 0;
             if (m_repeat) {
-                if (m_size - m_position < m_pixelBytes)
+                if (!Have(m_pixelBytes))
                     return false;
-                m_value = m_data + m_position;
-                m_position += m_pixelBytes;
+                std::memcpy(m_value, Take(m_pixelBytes), m_pixelBytes);
             }
         }
         --m_left;
@@ -108,26 +135,28 @@ private:
             std::memcpy(out, m_value, m_pixelBytes);
             return true;
         }
-        if (m_size - m_position < m_pixelBytes)
+        if (!Have(m_pixelBytes))
             return false;
-        std::memcpy(out, m_data + m_position, m_pixelBytes);
-        m_position += m_pixelBytes;
+        std::memcpy(out, Take(m_pixelBytes), m_pixelBytes);
         return true;
     }
 
-    const std::uint8_t* m_data;
-    std::size_t m_size;
+    KitSource& m_source;
+    std::vector<std::uint8_t> m_window;
     std::size_t m_position = 0;
+    std::size_t m_end = 0;
+    bool m_ok = true;
     std::uint32_t m_pixelBytes;
     bool m_runLength;
     std::uint32_t m_left = 0;
     bool m_repeat = false;
-    const std::uint8_t* m_value = nullptr;
+    std::uint8_t m_value[4] = {};
 };
 
 struct TgaFile {
     TgaHeader header{};
-    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint8_t> bytes;  // header, identification and colour map: all before the pixels
+    std::uint64_t size = 0;           // of the whole file
     KitPalette map;             // the colour map's first 256 entries
     std::size_t pixelStart = 0;
 };
@@ -169,13 +198,15 @@ int LoadFromStart(KitSource& source, TgaFile& file)
     const auto pixels = CheckedPixelCount(h.width, h.height);
     if (!pixels)
         return h.width == 0 || h.height == 0 ? KIT_ERR_CORRUPT : KIT_ERR_TOO_LARGE;
-    file.bytes.resize(std::size_t(source.Size()));
+    const std::uint64_t mapBytes = h.mapType == 1 ? std::uint64_t(h.mapLength) * ((h.mapDepth + 7) / 8) : 0;
+    file.size = source.Size();
+    file.bytes.resize(std::size_t(std::min<std::uint64_t>(file.size, kHeaderBytes + h.idLength + mapBytes)));
     if (!source.Rewind() || source.Read(file.bytes.data(), file.bytes.size()) != file.bytes.size())
         return KIT_ERR_READ;
     if (const int error = ReadMap(file))
         return error;
     // A run-length packet of two to five bytes covers at most 128 pixels.
-    const std::uint64_t data = file.bytes.size() - file.pixelStart;
+    const std::uint64_t data = file.size - file.pixelStart;
     const std::uint64_t needed = h.RunLength() ? (*pixels + kMaxRun - 1) / kMaxRun * 2 : *pixels * h.PixelBytes();
     return data < needed ? KIT_ERR_READ : KIT_OK;
 }
@@ -222,13 +253,12 @@ void MirrorRow(std::uint8_t* row, std::uint32_t width, std::size_t pixelBytes)
             std::swap(row[a * pixelBytes + i], row[b * pixelBytes + i]);
 }
 
-int DecodePixels(const TgaFile& file, int bits, KitPixelBlock& block)
+int DecodePixels(KitSource& source, const TgaFile& file, int bits, KitPixelBlock& block)
 {
     const TgaHeader& h = file.header;
     if (!block.Allocate(int(h.width), int(h.height), bits))
         return KIT_ERR_MEMORY;
-    PixelRows rows(file.bytes.data() + file.pixelStart, file.bytes.size() - file.pixelStart, h.PixelBytes(),
-                   h.RunLength());
+    PixelRows rows(source, file.pixelStart, h.PixelBytes(), h.RunLength());
     std::vector<std::uint8_t> stored(std::size_t(h.width) * h.PixelBytes());
     const bool topFirst = (h.descriptor & kTopFirst) != 0;
     for (std::uint32_t i = 0; i < h.height; ++i) {
@@ -243,7 +273,7 @@ int DecodePixels(const TgaFile& file, int bits, KitPixelBlock& block)
     return KIT_OK;
 }
 
-int ReadAt(const TgaFile& file, int bitsPerPixel, KitPixelBlock& block, KitPalette& palette)
+int ReadAt(KitSource& source, const TgaFile& file, int bitsPerPixel, KitPixelBlock& block, KitPalette& palette)
 {
     const std::uint8_t base = file.header.BaseType();
     if (bitsPerPixel == 24 || base != kTrueColour) {
@@ -253,11 +283,11 @@ int ReadAt(const TgaFile& file, int bitsPerPixel, KitPixelBlock& block, KitPalet
             else
                 palette.SetGreyRamp(256);
         }
-        return DecodePixels(file, bitsPerPixel, block);
+        return DecodePixels(source, file, bitsPerPixel, block);
     }
     // A true-colour file asked for at 8 bits is reduced to a palette.
     KitPixelBlock rgb;
-    if (const int error = DecodePixels(file, 24, rgb))
+    if (const int error = DecodePixels(source, file, 24, rgb))
         return error;
     if (!block.Allocate(rgb.width, rgb.height, 8))
         return KIT_ERR_MEMORY;
@@ -336,7 +366,8 @@ int KitReadTGA(KitSource& source, int bitsPerPixel, KitPixelBlock& block, KitPal
     try {
         error = LoadFile(source, file);
         if (error == KIT_OK)
-            error = ReadAt(file, bitsPerPixel, block, palette ? *palette : scratch);
+            error = ReadAt(source, file, bitsPerPixel, block, palette ? *palette : scratch);
+        source.Rewind();
     } catch (const std::bad_alloc&) {
         error = KIT_ERR_MEMORY;
     }

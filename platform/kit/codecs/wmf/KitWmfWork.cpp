@@ -10,8 +10,8 @@
 namespace {
 
 // Units of work are two to four nanoseconds of the library's time (measured). The drawing
-// itself stops at a CPU deadline, so the estimate turns away only what is sure to run far past
-// it: a large picture with a clip, a few seconds of work, still reads.
+// itself stops when the read's work meter runs out, so the estimate turns away only what is
+// sure to run far past it: a large picture with a clip, a few seconds of work, still reads.
 constexpr double kBudget = double(std::uint64_t(1) << 31);
 // Making the canvas, painting its background and handing the pixels back.
 constexpr double kWorkPerPicturePixel = 24;

@@ -4,8 +4,8 @@
 // minutes is refused before it is handed over. The library's bookkeeping looks through every
 // saved state and live object on each allocation, its rasteriser visits each pixel of a
 // shape's box once for every edge of the shape, and every new clip is drawn as a mask the
-// size of the picture. The estimate refuses most files early; the drawing itself runs under
-// a deadline (KitMagickDeadline.h) for what it does not foresee.
+// size of the picture. The estimate refuses most files early; the drawing itself is counted
+// on the read's work meter (KitMagickMeter.h) for what it does not foresee.
 
 #include <cstddef>
 #include <cstdint>
