@@ -133,11 +133,19 @@ private:
     void MovePivot(int& offsetX, int& offsetY, double angle, Pivot to) const;
     void SearchShift(int& offsetX, int& offsetY, double angle, Pivot pivot, int firstStep) const;
     void SearchShiftAndTurn(int& offsetX, int& offsetY, double& angle) const;
-    // The angle that best matches the crops at these offsets, searched from 0 or near the
-    // present angle; the present angle when the best lies beyond the limit or is no real turn.
-    double SearchRotation(int offsetX, int offsetY, double present, Pivot pivot, bool fromZero) const;
+    // The angle that best matches the crops at these offsets, searched from the given angle and
+    // step; 0 (no turn) when the best lies beyond the limit or is no real turn.
+    double SearchRotation(int offsetX, int offsetY, Pivot pivot, double from, double firstStep) const;
     void CropForSearch();
     void InitialAlignment();
+    static constexpr int kProbes = 3;
+    struct Placement {
+        int offsetX = 0;
+        int offsetY = 0;
+        double angle = 0.0;
+    };
+    void MoveToProbe(int probe);
+    Placement BestOverProbeViews(const Placement placements[kProbes]);
     int ViewCentreX() const;
     int ViewCentreY() const;
 
