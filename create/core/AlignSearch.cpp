@@ -298,20 +298,35 @@ void CAlignEngine::MoveToProbe(int probe)
         ViewProbeLeft();
 }
 
-// Of the probes' placements, the one whose crops match best summed over the three probe
-// views (the first of equals). A probe that locked onto something of its own (a moving
-// object, a flat view that cannot tell one turn from the next) then loses to one that fits
-// everywhere, and shift and angle stay one placement.
+// Of the probes' placements, the one that matches best over the three probe views: in each
+// view a placement costs what it adds to the best placement's cost there, and the one whose
+// middle excess over the views is least wins (the first of equals). A view that holds
+// something of its own (a moving object, a flat patch that cannot tell one turn from the next)
+// then has no more say than the others, and shift and angle stay one placement.
 CAlignEngine::Placement CAlignEngine::BestOverProbeViews(const Placement placements[kProbes])
 {
-    double total[kProbes] = {};
+    double excess[kProbes][kProbes];  // [placement][view]
     for (int view = 0; view < kProbes; ++view) {
         MoveToProbe(view);
         CropForSearch();
+        double cost[kProbes];
         for (int i = 0; i < kProbes; ++i)
-            total[i] += AlignmentCost(placements[i].offsetX, placements[i].offsetY, float(placements[i].angle));
+            cost[i] = AlignmentCost(placements[i].offsetX, placements[i].offsetY, float(placements[i].angle));
+        const double best = *std::min_element(cost, cost + kProbes);
+        for (int i = 0; i < kProbes; ++i)
+            excess[i][view] = cost[i] - best;
     }
-    return placements[std::min_element(total, total + kProbes) - total];
+    int chosen = 0;
+    double least = 0.0;
+    for (int i = 0; i < kProbes; ++i) {
+        std::sort(excess[i], excess[i] + kProbes);
+        const double middle = excess[i][kProbes / 2];
+        if (i == 0 || middle < least) {
+            chosen = i;
+            least = middle;
+        }
+    }
+    return placements[chosen];
 }
 
 // Three probes per pair (the centre and two off-centre views), each from no shift and no
