@@ -4,6 +4,16 @@
 #include "ui/ProgramFileTypes.h"
 #include "ui/StandardDialogPalette.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QLineEdit>
+
+namespace {
+bool IsPattern(const QString& name) { return name.contains(u'*') || name.contains(u'?'); }
+}  // namespace
+
 CFileDialog::CFileDialog(QWidget* parent, const QString& caption, const QString& directory, const QString& filter)
     : QFileDialog(parent, caption, directory, filter)
 {
@@ -11,4 +21,51 @@ CFileDialog::CFileDialog(QWidget* parent, const QString& caption, const QString&
     ApplyStandardDialogPalette(this);
     setIconProvider(&ProgramFileTypes());
     SizeFileDialogColumnsToContent(this);
+}
+
+QLineEdit* CFileDialog::NameBox() const { return findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
+
+void CFileDialog::accept()
+{
+    if (!FilterByTypedPattern())
+        AcceptOrOpenFolder();
+}
+
+bool CFileDialog::FilterByTypedPattern()
+{
+    QLineEdit* box = NameBox();
+    const QString typed = box ? box->text().trimmed() : QString();
+    if (!IsPattern(typed))
+        return false;
+    // "photos/desk*.jpg": the folder is opened and the pattern filters it.
+    const qsizetype slash = typed.lastIndexOf(u'/');
+    if (slash >= 0) {
+        const QFileInfo folder(directory(), typed.left(slash + 1));
+        if (folder.isDir())
+            setDirectory(folder.absoluteFilePath());
+    }
+    const QString pattern = typed.mid(slash + 1);
+    if (auto* model = findChild<QFileSystemModel*>())
+        model->setNameFilters(pattern.split(u';', Qt::SkipEmptyParts));
+    box->setText(pattern);
+    if (QCompleter* completer = box->completer())
+        completer->popup()->hide();
+    return true;
+}
+
+void CFileDialog::AcceptOrOpenFolder()
+{
+    QLineEdit* box = NameBox();
+    const QStringList chosen = selectedFiles();
+    const bool folder = !chosen.isEmpty() && QFileInfo(chosen.constFirst()).isDir();
+    QFileDialog::accept();
+    if (!folder || !box)
+        return;
+    // The folder is open: its path leaves the name box, and the completer forgets it, so the
+    // list does not come back once the folder's entries are read.
+    box->clear();
+    if (QCompleter* completer = box->completer()) {
+        completer->setCompletionPrefix(QString());
+        completer->popup()->hide();
+    }
 }

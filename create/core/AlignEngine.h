@@ -75,6 +75,9 @@ public:
     void OnExportAligned();
     std::string AskExportPath8(const std::string& sourcePath);
     std::string AskExportPath16(const std::string& sourcePath);
+    // The bracket's file paths, which the export never proposes.
+    std::vector<std::string> SourcePaths() const;
+    std::string ClearOfSources(const std::string& sourcePath, const std::string& fileName) const;
     bool SaveAligned8(std::vector<std::uint8_t> rgb, int width, int height, const std::string& path);
 
     // Reduced aligned copies of every record around the view, for the merge previews. 0 when
