@@ -13,11 +13,20 @@ fs::path Absolute(const fs::path& path)
     return error ? fs::absolute(path, error).lexically_normal() : canonical;
 }
 
+bool NameIsTaken(const fs::path& picture, const fs::path& folder, const std::string& stem)
+{
+    return picture.stem() == stem && picture.parent_path() == folder;
+}
+
+// A source is known by its own name in its folder and, when it is a link, by its target's:
+// saving under either would replace the photograph.
 bool StemIsTaken(const fs::path& folder, const std::string& stem, const std::vector<std::string>& sources)
 {
     return std::any_of(sources.begin(), sources.end(), [&](const std::string& source) {
-        const fs::path picture = Absolute(source);
-        return picture.stem() == stem && picture.parent_path() == folder;
+        const fs::path path(source);
+        const fs::path parent = path.has_parent_path() ? path.parent_path() : fs::path(".");
+        return NameIsTaken(Absolute(parent) / path.filename(), folder, stem) ||
+               NameIsTaken(Absolute(path), folder, stem);
     });
 }
 }  // namespace

@@ -42,3 +42,18 @@ TEST(BracketSaveNamesTest, ASourceIsFoundThroughALinkedFolder)
     EXPECT_FALSE(IsSourcePicture(dir.File("desk.png"), sources));
     EXPECT_EQ(StemClearOfSources(dir.File("linked"), "desk", sources), "desk_hdr");
 }
+
+TEST(BracketSaveNamesTest, ASourceThatIsALinkKeepsItsOwnNameTaken)
+{
+    // The bracket lists the link; its photograph lives elsewhere under another name.
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("card"));
+    std::filesystem::create_directory(dir.File("shoot"));
+    WriteFileText(dir.File("card/IMG_0001.jpg"), "photo");
+    std::filesystem::create_symlink(dir.File("card/IMG_0001.jpg"), dir.File("shoot/desk.jpg"));
+    const std::vector<std::string> sources = {dir.File("shoot/desk.jpg")};
+    EXPECT_EQ(StemClearOfSources(dir.File("shoot"), "desk", sources), "desk_hdr");
+    EXPECT_EQ(StemClearOfSources(dir.File("card"), "IMG_0001", sources), "IMG_0001_hdr");
+    EXPECT_EQ(StemClearOfSources(dir.File("card"), "desk", sources), "desk");
+    EXPECT_TRUE(IsSourcePicture(dir.File("card/IMG_0001.jpg"), sources));
+}
