@@ -34,6 +34,13 @@ QString CSaveFileDialog::FinalPathForTyped() const
     return QString::fromStdString(FinalSaveName(typed.constFirst().toStdString(), extension));
 }
 
+void CSaveFileDialog::SelectProposedName(const QString& name)
+{
+    const QString extension = NameFilterExtension(selectedNameFilter());
+    const bool dotted = name.contains(u'.') && !name.endsWith(u'.');
+    selectFile(dotted && !extension.isEmpty() ? name + u'.' + extension : name);
+}
+
 void CSaveFileDialog::accept()
 {
     m_finalPath.clear();

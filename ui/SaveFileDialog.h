@@ -26,6 +26,10 @@ public:
     // The file to write once the dialog was accepted: the typed name after the extension rule.
     QString FinalPath() const { return m_finalPath; }
 
+    // Shows the name the program proposes. A name with a dot of its own ("desk.ev-2") takes the
+    // selected type's extension, which the extension rule would otherwise never add.
+    void SelectProposedName(const QString& name);
+
     // The open bracket's pictures: replacing one of them is asked in words of its own.
     void SetSourcePictures(const std::vector<std::string>& paths) { m_sourcePictures = paths; }
 

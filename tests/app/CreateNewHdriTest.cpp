@@ -194,7 +194,8 @@ TEST_F(CreateNewHdriTest, NoSaveItProposesReplacesAPhotographOfTheBracket)
 
     const ToneMapProposals proposed = WalkToneMapSaves([this] { m_doc.OnCommand(ID_TONEMAP_HDR); });
     EXPECT_EQ(proposed.processFolder.toStdString(), m_dir.Path());
-    EXPECT_EQ(proposed.processName.toStdString(), "desk.ev-2_hdr");
+    EXPECT_EQ(proposed.processName.toStdString(), "desk.ev-2_hdr.jpg");
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(m_dir.File("desk.ev-2_hdr.jpg"))));
     EXPECT_EQ(proposed.setName.toStdString(), "desk.ev-2_hdr");
     EXPECT_TRUE(proposed.questions.empty());
 
@@ -216,7 +217,8 @@ TEST_F(CreateNewHdriTest, PseudoHdrNamesKeepEveryDotOfThePhotographsName)
     m_doc.m_realPseudoRoute = true;
     const std::vector<std::uint8_t> original = ReadFileBytes(m_dir.File("a.b.c.jpg"));
     const ToneMapProposals proposed = WalkToneMapSaves([this] { m_doc.OnCreateNewHdri(); });
-    EXPECT_EQ(proposed.processName.toStdString(), "a.b.c_fhdr");
+    EXPECT_EQ(proposed.processName.toStdString(), "a.b.c_fhdr.jpg");
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(m_dir.File("a.b.c_fhdr.jpg"))));
     EXPECT_EQ(proposed.setName.toStdString(), "a.b.c_fhdr");
     EXPECT_EQ(ReadFileBytes(m_dir.File("a.b.c.jpg")), original);
 }

@@ -148,3 +148,32 @@ TEST(SaveFileDialogTest, ReplacingASourcePhotographIsAskedApartAndNoIsTheDefault
         EXPECT_EQ(unsigned(MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2), answers.types[0]) << c.typed;
     }
 }
+
+// A proposed name with dots of its own ("desk.ev-2", from "desk.ev-2.jpg") is written under the
+// selected type, not under a made-up extension nothing can save.
+TEST(SaveFileDialogTest, AProposedNameWithDotsIsWrittenUnderTheSelectedType)
+{
+    TestApplication();
+    const TempDir folder;
+    const QString dir = QString::fromStdString(folder.Path());
+    const QString jpg = QStringLiteral("JPG File (*.jpg)"), tif = QStringLiteral("TIFF File (*.tif)");
+    const struct {
+        const char* proposed;
+        QString filter;
+        const char* written;
+    } cases[] = {
+        {"desk.ev-2_hdr", jpg, "desk.ev-2_hdr.jpg"},
+        {"a.b.c_fhdr", tif, "a.b.c_fhdr.tif"},
+        {"desk_hdr", jpg, "desk_hdr.jpg"},
+    };
+    for (const auto& c : cases) {
+        CSaveFileDialog dialog(nullptr, QStringLiteral("Save"), dir);
+        dialog.setNameFilters({jpg, tif});
+        dialog.selectNameFilter(c.filter);
+        dialog.SelectProposedName(QString::fromLatin1(c.proposed));
+        Answers answers;
+        dialog.accept();
+        EXPECT_EQ(dialog.FinalPath(), dir + u'/' + QString::fromLatin1(c.written)) << c.proposed;
+        EXPECT_TRUE(answers.texts.empty()) << c.proposed;
+    }
+}

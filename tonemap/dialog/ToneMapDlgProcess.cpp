@@ -79,7 +79,7 @@ QString CToneMapDlg::AskOutputPath()
     const QString folder = OutputFolder(m_strSourcePath);
     dialog.setDirectory(folder);
     dialog.SetSourcePictures(m_sourcePictures);
-    dialog.selectFile(QString::fromStdString(StemClearOfSources(
+    dialog.SelectProposedName(QString::fromStdString(StemClearOfSources(
         folder.toStdString(), QFileInfo(m_strSourcePath).completeBaseName().toStdString(), m_sourcePictures)));
     if (dialog.exec() != QDialog::Accepted)
         return {};
