@@ -1,11 +1,13 @@
 #include "ui/FileDialog.h"
 
 #include "ui/FileDialogColumns.h"
+#include "platform/base/MessageBox.h"
 #include "ui/ProgramFileTypes.h"
 #include "ui/StandardDialogPalette.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLineEdit>
@@ -27,8 +29,24 @@ QLineEdit* CFileDialog::NameBox() const { return findChild<QLineEdit*>(QStringLi
 
 void CFileDialog::accept()
 {
-    if (!FilterByTypedPattern())
+    if (!FilterByTypedPattern() && !RefuseMissingFile())
         AcceptOrOpenFolder();
+}
+
+bool CFileDialog::RefuseMissingFile()
+{
+    if (fileMode() != ExistingFile && fileMode() != ExistingFiles)
+        return false;
+    for (const QString& path : selectedFiles()) {
+        if (QFileInfo::exists(path))
+            continue;
+        AfxMessageBox(("File not found!\n" + QDir::toNativeSeparators(path) +
+                       "\nPlease verify the correct file name was given.")
+                          .toStdString(),
+                      MB_OK | MB_ICONWARNING);
+        return true;
+    }
+    return false;
 }
 
 bool CFileDialog::FilterByTypedPattern()

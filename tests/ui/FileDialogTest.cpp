@@ -2,6 +2,7 @@
 // list, a window of its own.
 
 #include "ui/FileDialog.h"
+#include "platform/base/MessageBox.h"
 #include "ui/PrevFileDlg.h"
 #include "ui/SaveFileDialog.h"
 #include "ui/StandardDialogPalette.h"
@@ -138,4 +139,42 @@ TEST(FileDialogTest, TheCompleterClosesWhenATypedFolderIsEntered)
     EXPECT_FALSE(name->completer()->popup()->isVisible());
     EXPECT_TRUE(name->text().isEmpty());
     dialog.reject();
+}
+
+// A name that is no file, typed in an open dialog, is said in the program's own box, not Qt's;
+// the dialog stays open on its folder.
+TEST(FileDialogTest, AMissingFileTypedInAnOpenDialogIsSaidInTheProgramsBox)
+{
+    TestApplication();
+    const TempDir folder;
+    const QString dir = QString::fromStdString(folder.Path());
+    Touch(dir + QStringLiteral("/desk.jpg"));
+    for (const char* typed : {"[", "desk.JPG", "gone.jpg"}) {
+        CPrevFileDlg dialog(true, QString(), QString(), 0, QStringLiteral("All Files|*.*||"));
+        dialog.setDirectory(dir);
+        dialog.show();
+        std::vector<std::string> said;
+        const MessageBoxHandler previous = SetMessageBoxHandler([&said](const std::string& text, unsigned) {
+            said.push_back(text);
+            return int(IDOK);
+        });
+        QTimer::singleShot(200, [] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible())
+                    box->reject();
+        });
+        bool qtBoxSeen = false;
+        QTimer::singleShot(100, [&qtBoxSeen] { qtBoxSeen = AQtMessageBoxIsOpen(); });
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        name->setText(QString::fromLatin1(typed));
+        QTest::keyClick(name, Qt::Key_Return);
+        QTest::qWait(250);
+        SetMessageBoxHandler(previous);
+        EXPECT_FALSE(qtBoxSeen) << typed;
+        ASSERT_EQ(said.size(), 1u) << typed;
+        EXPECT_EQ(said[0].rfind("File not found!\n", 0), 0u) << said[0];
+        EXPECT_NE(said[0].find(typed), std::string::npos) << said[0];
+        EXPECT_TRUE(dialog.isVisible()) << typed;
+        dialog.reject();
+    }
 }
