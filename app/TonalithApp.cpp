@@ -158,15 +158,23 @@ void CTonalithApp::OnFileOpenHdr()
     CProfile::WriteProfileString(kDocument, kPath, slash >= 0 ? path.left(slash) : path);
 }
 
-QString CTonalithApp::TutorialPath()
+QStringList CTonalithApp::TutorialPlaces()
 {
-    const QString installed = ProgramDataFolder() + QStringLiteral("/Halvora.pdf");
+    QStringList places{ProgramDataFolder() + QStringLiteral("/Halvora.pdf")};
 #ifdef HALVORA_BUILT_TUTORIAL
     // Run from the build tree, the data folder is the sources' and the tutorial is built apart.
-    if (!QFileInfo::exists(installed) && QFileInfo::exists(QStringLiteral(HALVORA_BUILT_TUTORIAL)))
-        return QStringLiteral(HALVORA_BUILT_TUTORIAL);
+    places << QStringLiteral(HALVORA_BUILT_TUTORIAL);
 #endif
-    return installed;
+    return places;
+}
+
+QString CTonalithApp::TutorialPath()
+{
+    const QStringList places = TutorialPlaces();
+    for (const QString& place : places)
+        if (QFileInfo::exists(place))
+            return place;
+    return places.constFirst();
 }
 
 bool CTonalithApp::OpenDocumentWithDesktop(const QString& path)
@@ -179,7 +187,11 @@ void CTonalithApp::OnTutorial()
     const QString pdf = TutorialPath();
     // A missing tutorial is said, not passed over: the menu item must do something visible.
     if (!QFileInfo::exists(pdf)) {
-        AfxMessageBox("No tutorial!\nThe tutorial is not installed:\n" + QDir::toNativeSeparators(pdf).toStdString(),
+        QStringList looked;
+        for (const QString& place : TutorialPlaces())
+            looked << QDir::toNativeSeparators(place);
+        AfxMessageBox("No tutorial!\nThe tutorial is not installed. The program looked for it here:\n" +
+                          looked.join(u'\n').toStdString(),
                       MB_OK);
         return;
     }

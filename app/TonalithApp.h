@@ -30,7 +30,9 @@ public:
     void ShowHelpPage(const QString& page);
     void OnFileOpenHdr();
     void OnTutorial();
-    // Where the tutorial PDF is looked for.
+    // Every place the tutorial PDF may be, in the order they are looked at.
+    static QStringList TutorialPlaces();
+    // The first of them that exists; the first when none does.
     static QString TutorialPath();
     void OnAbout();
 

@@ -12,6 +12,7 @@
 #include "create/dialog/AlignDlg.h"
 #include "create/dialog/CreateHdrDlg.h"
 #include "create/dialog/CreateWorkflowWindows.h"
+#include "platform/base/BracketSaveNames.h"
 #include "platform/base/FileFailure.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/ProgressPulse.h"
@@ -177,6 +178,7 @@ bool CTonalithDoc::LoadHdrDocument(const QString& path)
     CWaitCursor wait;
     if (!ReadIntoImage(path))
         return false;
+    m_bracketPictures.clear();
     EmptyDerivedImages();
     const int step = int(std::max<std::size_t>(1, m_hdr.GetPixelCount() / 5000));
     m_hdr.ComputeHistogram(255, step);
@@ -233,6 +235,7 @@ QString CTonalithDoc::RunSaveDialog(const SaveDialogRequest& request)
     const QStringList filters = request.krv ? QStringList{krvFilter, hdrFilter} : QStringList{hdrFilter, krvFilter};
     CSaveFileDialog dialog(MainFrame(), QStringLiteral("Save HDR image"), request.folder);
     dialog.setNameFilters(filters);
+    dialog.SetSourcePictures(m_bracketPictures);
     dialog.selectFile(request.fileName);
     if (dialog.exec() != QDialog::Accepted)
         return {};
@@ -257,6 +260,8 @@ bool CTonalithDoc::DoSave(const QString& /*path*/, bool replace)
     const bool fixedFolder = app && app->m_nSaveType == 1 && !app->m_strSavePath.isEmpty();
     request.folder = fixedFolder ? app->m_strSavePath
                                  : CProfile::GetProfileString(ProfileKeys::kDocument, ProfileKeys::kOutPath);
+    request.fileName = QString::fromStdString(
+        FileNameClearOfSources(request.folder.toStdString(), request.fileName.toStdString(), m_bracketPictures));
     const QString chosen = RunSaveDialog(request);
     if (chosen.isEmpty())
         return false;
@@ -390,6 +395,7 @@ void CTonalithDoc::ClearForCreate()
 {
     m_hdr.Clear();
     EmptyDerivedImages();
+    m_bracketPictures.clear();
     if (CMainFrame* frame = MainFrame()) {
         frame->SetPaneDocument(this);
         frame->UpdateNavigator();
@@ -462,6 +468,7 @@ void CTonalithDoc::OnCreateNewHdri()
     CreateRequest request;
     for (const QString& path : dialog.m_paths)
         request.paths.push_back(QFile::encodeName(path).toStdString());
+    m_bracketPictures = request.paths;
     request.evs = dialog.m_evs;
     request.align = dialog.m_bAlign;
     request.singleImage = dialog.m_bSingleImage;

@@ -42,6 +42,8 @@ public:
     // set's name, each without the extension): the document's file, or after a merge, before
     // any save, the first source picture. The recent-file list and Save never see the latter.
     QString SaveNameSource() const { return m_strPathName.isEmpty() ? m_strMergedSource : m_strPathName; }
+    // The photographs of the last Create New HDRI, until another picture is loaded or created.
+    const std::vector<std::string>& BracketPictures() const { return m_bracketPictures; }
     bool IsModified() const { return m_bModified; }
     void SetModifiedFlag(bool modified = true);
     void AddView(CTonalithView* view) { m_views.push_back(view); }
@@ -123,6 +125,7 @@ private:
     QString m_strPathName;
     // The first source picture of the merge that made the unsaved picture; empty otherwise.
     QString m_strMergedSource;
+    std::vector<std::string> m_bracketPictures;
     QString m_strTitle;
     bool m_bModified = false;
     std::vector<CTonalithView*> m_views;

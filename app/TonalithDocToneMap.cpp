@@ -51,6 +51,7 @@ void ShowToneMapDialog(CTonalithDoc& owner, CHdrImage* source, const QString& so
     CToneMapDlg dialog;
     dialog.m_pDocument = &document;
     dialog.m_strSourcePath = sourcePath;
+    dialog.m_sourcePictures = owner.BracketPictures();
     dialog.m_pSourceHdr = source;
     if (prepare(dialog))
         dialog.DoModal();

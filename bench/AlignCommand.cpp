@@ -1,8 +1,10 @@
-// align REF IN [--rotation] [-o OUT]: runs the initial alignment of the pair and prints the
-// offsets and angle found for IN as "dx dy angle"; with -o it also applies them and saves
-// the aligned picture (by OUT's extension; 16-bit sources as Radiance files).
+// align REF IN [--rotation] [--start-angle A] [-o OUT]: runs the initial alignment of the pair
+// and prints the offsets and angle found for IN as "dx dy angle"; with -o it also applies them
+// and saves the aligned picture (by OUT's extension; 16-bit sources as Radiance files).
+// --start-angle gives IN the angle A (degrees) beforehand, as a pair turned by hand.
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "bench/BenchCommand.h"
@@ -16,18 +18,21 @@ namespace {
 int RunAlign(const BenchArgs& args)
 {
     bool rotation = false;
+    float startAngle = 0.0f;
     std::string output;
     std::vector<std::string> paths;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--rotation")
             rotation = true;
+        else if (args[i] == "--start-angle" && i + 1 < args.size())
+            startAngle = std::strtof(args[++i].c_str(), nullptr);
         else if (args[i] == "-o" && i + 1 < args.size())
             output = args[++i];
         else
             paths.push_back(args[i]);
     }
     if (paths.size() != 2)
-        return BenchFail("align", "expected REF IN [--rotation] [-o OUT]");
+        return BenchFail("align", "expected REF IN [--rotation] [--start-angle A] [-o OUT]");
 
     std::string message;
     BenchKeepLastMessage(message, IDNO);
@@ -45,9 +50,10 @@ int RunAlign(const BenchArgs& args)
         return BenchFail("align", "the pictures cannot be aligned");
     engine.SetViewSize(kAlignViewWidth, kAlignViewHeight);
     engine.m_bRotation = rotation;
+    SourceExposure& moved = *sources[1];
+    moved.angle = startAngle;
     engine.OnTimer(1);
     const double found = BenchSeconds();
-    SourceExposure& moved = *sources[1];
     std::printf("%d %d %g\n", moved.offsetX, moved.offsetY, double(moved.angle));
 
     double applied = found;
@@ -65,6 +71,6 @@ int RunAlign(const BenchArgs& args)
 
 }  // namespace
 
-HALVORA_BENCH_COMMAND(align, "REF IN [--rotation] [-o OUT]",
+HALVORA_BENCH_COMMAND(align, "REF IN [--rotation] [--start-angle A] [-o OUT]",
                       "find the shift (and rotation) of IN against REF, print \"dx dy angle\", optionally save it aligned",
                       RunAlign);

@@ -154,27 +154,34 @@ struct MergeTables {
     int scale8;
 };
 
-// Running sums of one output row: per pixel the weighted radiance of each channel and the
-// weight, which every channel shares (each adds the same mean weight u).
+// Running sums of one output row: per pixel the weighted radiance and the weight of each
+// channel. Every channel a source holds inside the weight window adds the source's one mean
+// weight u; a channel above the window adds nothing (see Accumulate).
 struct RowSums {
     std::vector<double> sum;     // 3 per pixel
-    std::vector<double> weight;  // 1 per pixel
+    std::vector<double> weight;  // 3 per pixel
 
     void Reset(int width)
     {
         sum.assign(std::size_t(width) * 3, 0.0);
-        weight.assign(std::size_t(width), 0.0);
+        weight.assign(std::size_t(width) * 3, 0.0);
     }
 };
 
-inline void Accumulate(const MergeTables& t, float factor, const int v[3], float keep, double* sum, double& weight)
+// A clipped channel (above the window) says only that the light was brighter than the
+// picture could hold: divided by a brighter picture's factor it reads far too dark, so it is
+// left out of its channel and the others speak for it (or, where all clip, the fallback).
+inline void Accumulate(const MergeTables& t, float factor, const int v[3], float keep, double* sum, double* weight)
 {
     const float u = (t.weights[v[0]] * keep + t.weights[v[1]] * keep + t.weights[v[2]] * keep) / 3.0f;
     if (u == 0.0f)
         return;  // adds exactly nothing
-    for (int c = 0; c < 3; ++c)
+    for (int c = 0; c < 3; ++c) {
+        if (v[c] > t.whi)
+            continue;
         sum[c] += double(u) * t.response[c][v[c]] / factor;
-    weight += u;
+        weight[c] += u;
+    }
 }
 
 // Adds one source's row y to the sums, in the same per-pixel order as any other row.
@@ -188,12 +195,12 @@ void AccumulateRow(const MergeSource& s, const T* pixels, const MergeTables& t, 
         const int v[3] = {px[0] * (sizeof(T) == 1 ? t.scale8 : 1), px[1] * (sizeof(T) == 1 ? t.scale8 : 1),
                           px[2] * (sizeof(T) == 1 ? t.scale8 : 1)};
         const float keep = Masked ? 1.0f - float(s.mask[start + std::size_t(x)]) / 255.0f : 1.0f;
-        Accumulate(t, s.factor, v, keep, &row.sum[std::size_t(x) * 3], row.weight[std::size_t(x)]);
+        Accumulate(t, s.factor, v, keep, &row.sum[std::size_t(x) * 3], &row.weight[std::size_t(x) * 3]);
     }
     // Outside a smaller source every channel reads 0.
     const int zero[3] = {0, 0, 0};
     for (int x = inside; x < width; ++x)
-        Accumulate(t, s.factor, zero, 1.0f, &row.sum[std::size_t(x) * 3], row.weight[std::size_t(x)]);
+        Accumulate(t, s.factor, zero, 1.0f, &row.sum[std::size_t(x) * 3], &row.weight[std::size_t(x) * 3]);
 }
 
 void AccumulateRow(const MergeSource& s, const MergeTables& t, int y, int width, RowSums& row)
@@ -212,9 +219,11 @@ struct Fallback {
     float factor = 0.0f;
 };
 
-// A pixel no source exposed well: each channel under-exposed everywhere takes the brightest
-// source's value, one over-exposed everywhere the darkest source's (the bright one wins).
-void MergeFallbackPixel(const std::vector<MergeSource>& sources, const MergeTables& t, int x, int y, std::uint8_t* out)
+// The channels of a pixel that no source gave weight: one under-exposed everywhere takes the
+// brightest source's value, one over-exposed everywhere the darkest source's (the bright one
+// wins). False when a channel has neither: the pixel is then black.
+bool FallBack(const std::vector<MergeSource>& sources, const MergeTables& t, int x, int y, const bool missing[3],
+              double colour[3])
 {
     Fallback dark[3], bright[3];
     for (int c = 0; c < 3; ++c) {
@@ -238,16 +247,15 @@ void MergeFallbackPixel(const std::vector<MergeSource>& sources, const MergeTabl
                 dark[c] = {v[c], s.factor};
         }
     }
-    double colour[3];
     for (int c = 0; c < 3; ++c) {
+        if (!missing[c])
+            continue;
         const Fallback& chosen = bright[c].value >= 0 ? bright[c] : dark[c];
-        if (chosen.value < 0) {
-            std::memset(out, 0, 4);
-            return;
-        }
+        if (chosen.value < 0)
+            return false;
         colour[c] = double(t.response[c][chosen.value]) / chosen.factor / 179.0;
     }
-    RgbeEncodeDouble(colour[0], colour[1], colour[2], out);
+    return true;
 }
 
 // Merges output row y; returns the number of channel fallbacks taken.
@@ -260,14 +268,24 @@ int MergeRow(const std::vector<MergeSource>& sources, const MergeTables& t, int 
     int fallbacks = 0;
     for (int x = 0; x < width; ++x) {
         std::uint8_t* pixel = out + std::size_t(x) * 4;
-        const double weight = row.weight[std::size_t(x)];
-        if (weight == 0.0) {
-            fallbacks += 3;
-            MergeFallbackPixel(sources, t, x, y, pixel);
-            continue;
-        }
+        const double* weight = &row.weight[std::size_t(x) * 3];
         const double* sum = &row.sum[std::size_t(x) * 3];
-        RgbeEncodeDouble(sum[0] / weight / 179.0, sum[1] / weight / 179.0, sum[2] / weight / 179.0, pixel);
+        double colour[3];
+        bool missing[3];
+        int missingCount = 0;
+        for (int c = 0; c < 3; ++c) {
+            missing[c] = weight[c] == 0.0;
+            missingCount += missing[c];
+            colour[c] = missing[c] ? 0.0 : sum[c] / weight[c] / 179.0;
+        }
+        if (missingCount != 0) {
+            fallbacks += missingCount;
+            if (!FallBack(sources, t, x, y, missing, colour)) {
+                std::memset(pixel, 0, 4);
+                continue;
+            }
+        }
+        RgbeEncodeDouble(colour[0], colour[1], colour[2], pixel);
     }
     return fallbacks;
 }

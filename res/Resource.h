@@ -37,7 +37,6 @@
 // Message box.
 #define IDC_MSGBOX_BODY 1116
 #define IDC_MSGBOX_HEADING 1117
-#define IDC_MSGBOX_THIRD 1118
 
 // Quick Steps pane.
 #define IDC_QS_STEP1 1035

@@ -8,7 +8,8 @@ build="${HALVORA_BUILD_DIR:-$root/build}"
 
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build" --target halvora-hdr halvora-bench
+# The program, the tutorial PDF its Help menu opens, and the bench that makes the sample.
+cmake --build "$build" --target halvora-hdr halvora-tutorial-pdf halvora-bench
 
 picture="${1:-$build/sample.hdr}"
 if [ "$#" -eq 0 ] && [ ! -f "$picture" ]; then

@@ -1,8 +1,10 @@
 #include "ui/SaveFileDialog.h"
 
+#include "platform/base/BracketSaveNames.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/SaveFileName.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -32,14 +34,22 @@ QString CSaveFileDialog::FinalPathForTyped() const
     return QString::fromStdString(FinalSaveName(typed.constFirst().toStdString(), extension));
 }
 
+void CSaveFileDialog::SelectProposedName(const QString& name)
+{
+    const QString extension = NameFilterExtension(selectedNameFilter());
+    const bool dotted = name.contains(u'.') && !name.endsWith(u'.');
+    selectFile(dotted && !extension.isEmpty() ? name + u'.' + extension : name);
+}
+
 void CSaveFileDialog::accept()
 {
     m_finalPath.clear();
+    if (FilterByTypedPattern())
+        return;
     const QStringList typed = selectedFiles();
-    // A folder typed or picked is opened by Qt, a wildcard becomes its filter: no file yet.
-    if (typed.isEmpty() || QFileInfo(typed.constFirst()).isDir() || typed.constFirst().contains(u'*') ||
-        typed.constFirst().contains(u'?')) {
-        QFileDialog::accept();
+    // A folder typed or picked is opened: no file yet.
+    if (typed.isEmpty() || QFileInfo(typed.constFirst()).isDir()) {
+        AcceptOrOpenFolder();
         return;
     }
     const QString finalPath = FinalPathForTyped();
@@ -49,10 +59,20 @@ void CSaveFileDialog::accept()
                       MB_OK | MB_ICONWARNING);
         return;
     }
-    if (target.exists() &&
-        AfxMessageBox((target.fileName() + QStringLiteral(" already exists.\nDo you want to replace it?")).toStdString(),
-                      MB_YESNO | MB_ICONWARNING) != IDYES)
+    if (target.exists() && !ConfirmReplace(target))
         return;
     m_finalPath = finalPath;
     QFileDialog::accept();
+}
+
+bool CSaveFileDialog::ConfirmReplace(const QFileInfo& target) const
+{
+    const std::string name = target.fileName().toStdString();
+    const std::string question =
+        IsSourcePicture(QFile::encodeName(target.absoluteFilePath()).toStdString(), m_sourcePictures)
+            ? "Source photograph!\n" + name +
+                  " is one of the photographs this picture was made from.\nReplacing it loses the original. Do "
+                  "you want to replace it?"
+            : name + " already exists.\nDo you want to replace it?";
+    return AfxMessageBox(question, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }

@@ -8,6 +8,11 @@
 
 #include <QString>
 
+#include <string>
+#include <vector>
+
+class QFileInfo;
+
 // "JPG File (*.jpg)" -> "jpg"; "" when the filter's first pattern names no single extension.
 QString NameFilterExtension(const QString& nameFilter);
 
@@ -21,6 +26,13 @@ public:
     // The file to write once the dialog was accepted: the typed name after the extension rule.
     QString FinalPath() const { return m_finalPath; }
 
+    // Shows the name the program proposes. A name with a dot of its own ("desk.ev-2") takes the
+    // selected type's extension, which the extension rule would otherwise never add.
+    void SelectProposedName(const QString& name);
+
+    // The open bracket's pictures: replacing one of them is asked in words of its own.
+    void SetSourcePictures(const std::vector<std::string>& paths) { m_sourcePictures = paths; }
+
 public slots:
     void accept() override;
 
@@ -28,5 +40,9 @@ private:
     // The name the dialog would write for what is typed now, under the selected filter.
     QString FinalPathForTyped() const;
 
+    // Yes when the user agrees to replace target; the question's default is No.
+    bool ConfirmReplace(const QFileInfo& target) const;
+
     QString m_finalPath;
+    std::vector<std::string> m_sourcePictures;
 };

@@ -1,14 +1,18 @@
 #include "ui/SkinMessageBox.h"
 
+#include "platform/qt/ControlProperties.h"
 #include "platform/qt/MessageBeep.h"
 #include "platform/qt/WinConstants.h"
 #include "platform/qt/WindowText.h"
 #include "res/Resource.h"
 #include "res/StringTable.h"
+#include "ui/SkinButton.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+
+#include <utility>
 
 namespace {
 QString ResourceText(int id) { return QString::fromUtf8(LoadResourceString(id)); }
@@ -65,29 +69,36 @@ void CSkinMessageBox::SetUpButtons()
         int rightId, rightText, leftId, leftText;
     };
     ButtonSet set{};
-    const unsigned buttons = m_nType & 0xF;
-    switch (buttons) {
+    // Two buttons at most: Yes/No/Cancel shows Yes and No, Escape and the close box give Cancel.
+    switch (m_nType & 0xF) {
     case MB_OKCANCEL: set = {IDOK, IDS_MSGBOX_OK, IDCANCEL, IDS_MSGBOX_CANCEL}; break;
     case MB_ABORTRETRYIGNORE: set = {IDIGNORE, IDS_MSGBOX_IGNORE, IDABORT, IDS_MSGBOX_ABORT}; break;
     case MB_YESNOCANCEL:
     case MB_YESNO: set = {IDYES, IDS_MSGBOX_YES, IDNO, IDS_MSGBOX_NO}; break;
     case MB_RETRYCANCEL: set = {IDRETRY, IDS_MSGBOX_RETRY, IDCANCEL, IDS_MSGBOX_CANCEL}; break;
-    default:
-        ShowControl(IDCANCEL, SW_HIDE);
-        ShowControl(IDC_MSGBOX_THIRD, SW_HIDE);
-        return;
+    default: ShowControl(IDCANCEL, SW_HIDE); return;
     }
     SetControlId(IDCANCEL, set.leftId);
     SetControlId(IDOK, set.rightId);
     SetControlText(set.rightId, ResourceText(set.rightText));
     SetControlText(set.leftId, ResourceText(set.leftText));
-    // A question that can be called off shows Cancel as a third button, left of the others.
-    if (buttons == MB_YESNOCANCEL) {
-        SetControlId(IDC_MSGBOX_THIRD, IDCANCEL);
-        SetControlText(IDCANCEL, ResourceText(IDS_MSGBOX_CANCEL));
-    } else {
-        ShowControl(IDC_MSGBOX_THIRD, SW_HIDE);
+    if (m_nType & MB_DEFBUTTON2)
+        MakeDefaultButton(set.leftId, set.rightId);
+}
+
+void CSkinMessageBox::MakeDefaultButton(int defaultId, int otherId)
+{
+    QWidget* other = GetDlgItem(otherId);
+    QWidget* chosen = GetDlgItem(defaultId);
+    if (!other || !chosen)
+        return;
+    for (auto [button, style] : {std::pair{other, unsigned(BS_PUSHBUTTON)}, std::pair{chosen, unsigned(BS_DEFPUSHBUTTON)}}) {
+        SetWindowStyle(button, (GetWindowStyle(button) & ~unsigned(BS_TYPEMASK)) | style, GetWindowExStyle(button));
+        if (auto* skin = qobject_cast<CSkinButton*>(button))
+            skin->SetButtonStyle(style);
     }
+    // Enter answers the focused button first: the focus goes with the default.
+    chosen->setFocus(Qt::OtherFocusReason);
 }
 
 bool CSkinMessageBox::OnCommand(int id)

@@ -1,7 +1,7 @@
 #pragma once
 // The dialog that shows every message box of the program: a heading apart from the body, two
-// buttons (three for Yes/No/Cancel), and the id of the button (or IDCANCEL for Escape and the
-// close box).
+// buttons at most, and the id of the button (or IDCANCEL for Escape and the close box).
+// MB_DEFBUTTON2 makes the left button (No) the one Enter answers.
 
 #include "ui/SkinDialog.h"
 
@@ -31,4 +31,5 @@ protected:
 
 private:
     void SetUpButtons();
+    void MakeDefaultButton(int defaultId, int otherId);
 };

@@ -104,7 +104,12 @@ void CThumbnailGrid::AddItem(const CBitmapImage* picture, const QString& name, b
     m_items.push_back(std::move(item));
 }
 
-void CThumbnailGrid::RemoveAll() { m_items.clear(); }
+void CThumbnailGrid::RemoveAll()
+{
+    m_items.clear();
+    // The hovered item is gone; the next mouse move finds the new one.
+    m_nHover = -1;
+}
 
 QString CThumbnailGrid::GetItemName(int index) const { return IsItem(index) ? m_items[std::size_t(index)]->name : QString(); }
 
@@ -335,9 +340,10 @@ QString CThumbnailGrid::GetItemCaption(int index) const
 void CThumbnailGrid::PaintCell(CDC& dc, int index, const CRect& cell)
 {
     COLORREF fill = SkinPalette::kPanel, text = RGB(0, 0, 0);
-    if (index == m_nSelected || (m_bDragging && index == m_nHover))
+    // The empty cells that fill the last row are never highlighted.
+    if (IsItem(index) && (index == m_nSelected || (m_bDragging && index == m_nHover)))
         fill = SkinPalette::kSelectionDark, text = kLightText;
-    else if (index == m_nHover)
+    else if (IsItem(index) && index == m_nHover)
         fill = SkinPalette::kSelection, text = kLightText;
     dc.FillSolidRect(cell, fill);
     dc.FrameRect(cell, kCellFrame);

@@ -75,6 +75,9 @@ public:
     void OnExportAligned();
     std::string AskExportPath8(const std::string& sourcePath);
     std::string AskExportPath16(const std::string& sourcePath);
+    // The bracket's file paths, which the export never proposes.
+    std::vector<std::string> SourcePaths() const;
+    std::string ClearOfSources(const std::string& sourcePath, const std::string& fileName) const;
     bool SaveAligned8(std::vector<std::uint8_t> rgb, int width, int height, const std::string& path);
 
     // Reduced aligned copies of every record around the view, for the merge previews. 0 when
@@ -133,11 +136,19 @@ private:
     void MovePivot(int& offsetX, int& offsetY, double angle, Pivot to) const;
     void SearchShift(int& offsetX, int& offsetY, double angle, Pivot pivot, int firstStep) const;
     void SearchShiftAndTurn(int& offsetX, int& offsetY, double& angle) const;
-    // The angle that best matches the crops at these offsets, searched from 0 or near the
-    // present angle; the present angle when the best lies beyond the limit or is no real turn.
-    double SearchRotation(int offsetX, int offsetY, double present, Pivot pivot, bool fromZero) const;
+    // The angle that best matches the crops at these offsets, searched from the given angle and
+    // step; 0 (no turn) when the best lies beyond the limit or is no real turn.
+    double SearchRotation(int offsetX, int offsetY, Pivot pivot, double from, double firstStep) const;
     void CropForSearch();
     void InitialAlignment();
+    static constexpr int kProbes = 3;
+    struct Placement {
+        int offsetX = 0;
+        int offsetY = 0;
+        double angle = 0.0;
+    };
+    void MoveToProbe(int probe);
+    Placement BestOverProbeViews(const Placement placements[kProbes]);
     int ViewCentreX() const;
     int ViewCentreY() const;
 

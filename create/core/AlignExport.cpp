@@ -6,6 +6,7 @@
 
 #include "create/core/AlignEngine.h"
 #include "image/BitmapImage.h"
+#include "platform/base/BracketSaveNames.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/FileFailure.h"
 #include "platform/base/SafeFileWriter.h"
@@ -83,18 +84,34 @@ std::string RefuseReadOnly(const std::string& path)
 
 }  // namespace
 
+std::vector<std::string> CAlignEngine::SourcePaths() const
+{
+    std::vector<std::string> paths;
+    if (m_pSources)
+        for (const auto& record : *m_pSources)
+            paths.push_back(record->path);
+    return paths;
+}
+
+// The export starts in the source's folder: its proposed name is kept clear of the bracket there.
+std::string CAlignEngine::ClearOfSources(const std::string& sourcePath, const std::string& fileName) const
+{
+    return FileNameClearOfSources(std::filesystem::path(sourcePath).parent_path().string(), fileName, SourcePaths());
+}
+
 std::string CAlignEngine::AskExportPath8(const std::string& sourcePath)
 {
     const std::string pattern = ExtensionPattern(sourcePath);
     const SaveFileRequest request{"Save image", ExportFilter(pattern), pattern, sourcePath,
-                                  WithPatternExtension(AlignedName(sourcePath), pattern)};
+                                  ClearOfSources(sourcePath, WithPatternExtension(AlignedName(sourcePath), pattern)),
+                                  SourcePaths()};
     return RefuseReadOnly(m_host.AskSaveFileName(request));
 }
 
 std::string CAlignEngine::AskExportPath16(const std::string& sourcePath)
 {
     const SaveFileRequest request{"Save HDR file", "HDR Radiance file (*.hdr)|*.hdr||", "*.hdr", sourcePath,
-                                  AlignedName(sourcePath)};
+                                  ClearOfSources(sourcePath, AlignedName(sourcePath)), SourcePaths()};
     return RefuseReadOnly(m_host.AskSaveFileName(request));
 }
 

@@ -4,6 +4,7 @@
 // the system's save-file dialog. The Align Files dialog implements it; tests and the bench fake it.
 
 #include <string>
+#include <vector>
 
 #include "platform/base/ProgressHost.h"
 
@@ -13,6 +14,7 @@ struct SaveFileRequest {
     std::string defaultExtension;  // "*.jpg"
     std::string initialPath;       // the folder of this file is where the dialog starts
     std::string fileName;          // proposed name
+    std::vector<std::string> sources;  // the bracket's pictures: never proposed, asked about apart
 };
 
 class IAlignHost : public IProgressHost {

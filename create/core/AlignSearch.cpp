@@ -56,17 +56,6 @@ bool IsRealTurn(double angle, Cost&& cost)
     return cost(0.0) - bottom >= kMinValleyDepth * (cost(2.0 * angle) - bottom);
 }
 
-// The middle of three values ordered by magnitude.
-template <typename T>
-T MiddleByMagnitude(T values[3])
-{
-    for (int pass = 0; pass < 2; ++pass)
-        for (int i = 0; i < 2; ++i)
-            if (std::abs(values[i]) > std::abs(values[i + 1]))
-                std::swap(values[i], values[i + 1]);
-    return values[1];
-}
-
 }  // namespace
 
 double CAlignEngine::AlignmentCost(int offsetX, int offsetY, float angle) const
@@ -186,17 +175,21 @@ void CAlignEngine::SearchShift(int& offsetX, int& offsetY, double angle, Pivot p
 // angle searched at that shift would each take part of the other for their own. Turned about
 // the view's centre instead, a turn leaves the part of the view the shift matched in place:
 // shift and angle are searched there, in turn until the angle holds, and the result is then
-// placed about the rotation centre, its shift checked again at the pixels around.
+// placed about the rotation centre, its shift checked again at the pixels around. The search
+// starts with no turn whatever the angle was: a turn left from earlier (by hand, or on another
+// view) must not decide what this view finds.
 void CAlignEngine::SearchShiftAndTurn(int& offsetX, int& offsetY, double& angle) const
 {
     const Pivot pivot = m_bMovement ? Pivot::ViewCentre : Pivot::RotationCentre;
     if (pivot == Pivot::ViewCentre)
         MovePivot(offsetX, offsetY, angle, Pivot::ViewCentre);
+    angle = 0.0;
     for (int pass = 0; pass < kTurnPasses; ++pass) {
         const double searchedAt = angle;
         // About the view's centre a new angle moves the match by a pixel or so at most.
         SearchShift(offsetX, offsetY, angle, pivot, pass == 0 ? kFirstShiftStep : kRefineShiftStep);
-        angle = SearchRotation(offsetX, offsetY, angle, pivot, pass == 0);
+        angle = pass == 0 ? SearchRotation(offsetX, offsetY, pivot, 0.0, kFirstAngleStep)
+                          : SearchRotation(offsetX, offsetY, pivot, angle, kRefineAngleStep);
         if (angle == searchedAt)
             break;
     }
@@ -206,11 +199,11 @@ void CAlignEngine::SearchShiftAndTurn(int& offsetX, int& offsetY, double& angle)
     }
 }
 
-// From angle 0 in steps from 5 degrees down, or from the present angle in steps from a few
-// of the last; fractional candidates, since hand-held brackets turn by a fraction of a degree.
-// An angle beyond the limit is not taken, nor one that is no real turn (IsRealTurn): then the
-// present angle stays.
-double CAlignEngine::SearchRotation(int offsetX, int offsetY, double present, Pivot pivot, bool fromZero) const
+// From angle 0 in steps from 5 degrees down (later passes: from the angle the first found, in
+// steps from a few of the last); fractional candidates, since hand-held brackets turn by a
+// fraction of a degree. An angle beyond the limit, or one that is no real turn (IsRealTurn),
+// means no turn: 0.
+double CAlignEngine::SearchRotation(int offsetX, int offsetY, Pivot pivot, double from, double firstStep) const
 {
     // The step search and the valley test meet many angles twice; the cost sees only the
     // angle's float, so that is what is remembered.
@@ -221,10 +214,9 @@ double CAlignEngine::SearchRotation(int offsetX, int offsetY, double present, Pi
             at->second = SearchCost(offsetX, offsetY, a, pivot);
         return at->second;
     };
-    const double angle = fromZero ? StepSearch(0.0, kFirstAngleStep, kFinalAngleStep, cost)
-                                  : StepSearch(present, kRefineAngleStep, kFinalAngleStep, cost);
+    const double angle = StepSearch(from, firstStep, kFinalAngleStep, cost);
     if (std::fabs(angle) >= kAngleLimit || !IsRealTurn(angle, cost))
-        return present;
+        return 0.0;
     return angle;
 }
 
@@ -295,8 +287,50 @@ void CAlignEngine::OnTimer(int timerId)
         InitialAlignment();
 }
 
-// Three probes per pair (the centre and two off-centre views); each axis takes the middle
-// result by magnitude, so one probe that locks onto a wrong match does not decide.
+// Moves the view to one of the initial alignment's probes: 0 the centre, 1 right, 2 left.
+void CAlignEngine::MoveToProbe(int probe)
+{
+    if (probe == 0)
+        MoveView(0, 0);
+    else if (probe == 1)
+        ViewProbeRight();
+    else
+        ViewProbeLeft();
+}
+
+// Of the probes' placements, the one that matches best over the three probe views: in each
+// view a placement costs what it adds to the best placement's cost there, and the one whose
+// middle excess over the views is least wins (the first of equals). A view that holds
+// something of its own (a moving object, a flat patch that cannot tell one turn from the next)
+// then has no more say than the others, and shift and angle stay one placement.
+CAlignEngine::Placement CAlignEngine::BestOverProbeViews(const Placement placements[kProbes])
+{
+    double excess[kProbes][kProbes];  // [placement][view]
+    for (int view = 0; view < kProbes; ++view) {
+        MoveToProbe(view);
+        CropForSearch();
+        double cost[kProbes];
+        for (int i = 0; i < kProbes; ++i)
+            cost[i] = AlignmentCost(placements[i].offsetX, placements[i].offsetY, float(placements[i].angle));
+        const double best = *std::min_element(cost, cost + kProbes);
+        for (int i = 0; i < kProbes; ++i)
+            excess[i][view] = cost[i] - best;
+    }
+    int chosen = 0;
+    double least = 0.0;
+    for (int i = 0; i < kProbes; ++i) {
+        std::sort(excess[i], excess[i] + kProbes);
+        const double middle = excess[i][kProbes / 2];
+        if (i == 0 || middle < least) {
+            chosen = i;
+            least = middle;
+        }
+    }
+    return placements[chosen];
+}
+
+// Three probes per pair (the centre and two off-centre views), each from no shift and no
+// turn; the pair takes the probe's placement that fits all three views best.
 void CAlignEngine::InitialAlignment()
 {
     const std::vector<SourceExposure*> pairs = GetPairRecords();
@@ -310,29 +344,23 @@ void CAlignEngine::InitialAlignment()
         SelectPairLine(int(i));
         m_host.SetPos(int(i) + 1);
         m_host.SetStatus("Aligning " + name);
-        int offsetsX[3], offsetsY[3];
-        double angles[3];
-        for (int probe = 0; probe < 3; ++probe) {
+        Placement placements[kProbes];
+        for (int probe = 0; probe < kProbes; ++probe) {
             m_host.SetStatus("Aligning " + std::to_string(probe + 1) + " " + name);
-            if (probe == 0) {
+            if (probe == 0)
                 SelectPair(record);
-                MoveView(0, 0);
-            } else if (probe == 1) {
-                ViewProbeRight();
-            } else {
-                ViewProbeLeft();
-            }
-            // Each probe starts from no shift. Zeroed only once the pair is selected: selecting
-            // stores the fields into the pair being left, which holds its result by now.
+            MoveToProbe(probe);
+            // Zeroed only once the pair is selected: selecting stores the fields into the pair
+            // being left, which holds its result by now.
             m_nOffsetX = m_nOffsetY = 0;
+            m_dAngle = 0.0;
             OnAlignView();
-            offsetsX[probe] = m_nOffsetX;
-            offsetsY[probe] = m_nOffsetY;
-            angles[probe] = m_dAngle;
+            placements[probe] = {m_nOffsetX, m_nOffsetY, m_dAngle};
         }
-        m_nOffsetX = MiddleByMagnitude(offsetsX);
-        m_nOffsetY = MiddleByMagnitude(offsetsY);
-        m_dAngle = MiddleByMagnitude(angles);
+        const Placement best = BestOverProbeViews(placements);
+        m_nOffsetX = best.offsetX;
+        m_nOffsetY = best.offsetY;
+        m_dAngle = best.angle;
         StorePairSettings();
     }
     m_host.CloseProgressWindow();

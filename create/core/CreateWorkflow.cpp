@@ -28,8 +28,11 @@ int EffectiveResponse(const SourceExposureList& sources, int response)
 
 std::string PseudoHdrSavePath(const std::string& path)
 {
-    const auto dot = path.find_last_of('.');
-    return dot == std::string::npos ? path : path.substr(0, dot) + "_fhdr";
+    const std::size_t nameStart = path.find_last_of('/') + 1;
+    const std::size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || dot < nameStart)
+        return path;
+    return path.substr(0, dot) + "_fhdr" + path.substr(dot);
 }
 
 CreateOutcome CCreateWorkflow::LoadSources(const CreateRequest& request, SourceExposureList& sources)

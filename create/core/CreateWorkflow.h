@@ -22,7 +22,9 @@ int DirectWeighting(int storedWeighting);
 // Every source 16-bit linear (RAW or Radiance) with the normal camera curve chosen: the linear
 // response, since the camera curve bands linear data. Any other list keeps its choice.
 int EffectiveResponse(const SourceExposureList& sources, int response);
-// The save-name source of the pseudo-HDR route: the path with its extension replaced by "_fhdr".
+// The save-name source of the pseudo-HDR route: the photograph's path with "_fhdr" before its
+// extension, so that a save name (this name without its extension) keeps every dot of the
+// photograph's name. A file name without '.' stays as it is.
 std::string PseudoHdrSavePath(const std::string& path);
 
 // Windows the run opens: one progress window at a time, and the help pane.

@@ -26,6 +26,7 @@ std::string CWindowAlignHost::AskSaveFileName(const SaveFileRequest& request)
     dialog.setNameFilters(NameFilters(request.filter));
     const QFileInfo initial(QString::fromStdString(request.initialPath));
     dialog.setDirectory(initial.absolutePath());
+    dialog.SetSourcePictures(request.sources);
     dialog.selectFile(QString::fromStdString(request.fileName));
     if (dialog.exec() != QDialog::Accepted)
         return std::string();

@@ -17,6 +17,8 @@ enum MessageBoxType : unsigned {
     MB_ICONQUESTION = 0x20,
     MB_ICONWARNING = 0x30,
     MB_ICONINFORMATION = 0x40,
+    // The second button (No of Yes/No) answers Enter: for questions whose Yes loses something.
+    MB_DEFBUTTON2 = 0x100,
 };
 
 enum DialogResult : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };

@@ -3,6 +3,9 @@
 #include "create/core/CreateWorkflow.h"
 #include "create/dialog/CreateHdrDlg.h"
 #include "image/SourceExposure.h"
+#include "platform/base/MessageBox.h"
+#include "platform/qt/Profile.h"
+#include "platform/qt/ProfileKeys.h"
 #include "res/Resource.h"
 #include "tonemap/dialog/NewBatchSetDlg.h"
 #include "tonemap/dialog/ToneMapDlg.h"
@@ -12,7 +15,10 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -28,6 +34,15 @@ public:
     int m_dialogResult = IDOK;
     int m_pseudoRuns = 0;
     std::string m_pseudoSavePath;
+    bool m_realPseudoRoute = false;  // the real Tone Mapping dialog
+    SaveDialogRequest m_saveRequest;
+    QString m_saveDialogResult;
+
+    QString RunSaveDialog(const SaveDialogRequest& request) override
+    {
+        m_saveRequest = request;
+        return m_saveDialogResult;
+    }
 
 protected:
     int RunCreateDialog(CCreateHdrDlg& dialog) override
@@ -49,6 +64,10 @@ protected:
     }
     void RunPseudoHdrToneMapping(SourceExposure& record, const std::string& savePath) override
     {
+        if (m_realPseudoRoute) {
+            CTonalithDoc::RunPseudoHdrToneMapping(record, savePath);
+            return;
+        }
         ++m_pseudoRuns;
         m_pseudoSavePath = savePath;
         EXPECT_FALSE(record.pixels8.empty());
@@ -85,19 +104,25 @@ TEST_F(CreateNewHdriTest, TheMergeIsAModifiedUnsavedDocumentNamedAfterTheFirstPi
     EXPECT_TRUE(m_messages.empty());
 }
 
-// What Tone Map -> Process and New Batch Set propose for a merge not yet saved: the first
-// picture's folder and its name without the extension; Save and the recent files still know
-// no file.
-TEST_F(CreateNewHdriTest, TheToneMappingDialogNamesAMergeAfterItsFirstPicture)
-{
-    m_doc.m_paths = {Picture("desk.ev-2.jpg", 40), Picture("desk.ev0.jpg", 160)};
-    m_doc.m_evs = {-2.0f, 0.0f};
-    m_doc.OnCommand(ID_CREATE_NEW_HDRI);
-    ASSERT_TRUE(m_doc.m_hdr.HasData());
-    EXPECT_TRUE(m_doc.GetPathName().isEmpty());
-    EXPECT_EQ(CTonalithDoc::ProposedSaveName(m_doc.GetTitle()), QStringLiteral("desk.ev-2.hdr"));
-
+// What the Tone Mapping dialog proposes, walked as a photographer in a hurry: Process, Enter on
+// the proposed name (every question answered by its default button), then New Batch Set, which
+// is closed at once.
+struct ToneMapProposals {
     QString processFolder, processName, setName;
+    std::vector<unsigned> questions;  // the types of the questions asked on the way
+};
+
+ToneMapProposals WalkToneMapSaves(const std::function<void()>& openToneMap)
+{
+    ToneMapProposals seen;
+    const MessageBoxHandler previous = SetMessageBoxHandler([&seen](const std::string&, unsigned type) {
+        const unsigned buttons = type & 0xF;
+        if (buttons == MB_YESNO || buttons == MB_YESNOCANCEL)
+            seen.questions.push_back(type);
+        if (type & MB_DEFBUTTON2)
+            return int(IDNO);
+        return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? int(IDYES) : int(IDOK);
+    });
     enum class Step { Process, NewSet, Close, Done } step = Step::Process;
     QElapsedTimer waited;
     waited.start();
@@ -105,12 +130,14 @@ TEST_F(CreateNewHdriTest, TheToneMappingDialogNamesAMergeAfterItsFirstPicture)
     QObject::connect(&poll, &QTimer::timeout, [&] {
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* save = qobject_cast<QFileDialog*>(modal)) {
-            processFolder = save->directory().absolutePath();
-            if (auto* name = save->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                processName = name->text();
-            save->reject();
+            seen.processFolder = save->directory().absolutePath();
+            auto* name = save->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            seen.processName = name->text();
+            QTest::keyClick(name, Qt::Key_Return);
+            if (save->isVisible())
+                save->reject();
         } else if (auto* set = qobject_cast<CNewBatchSetDlg*>(modal)) {
-            setName = set->m_strName;
+            seen.setName = set->m_strName;
             set->close();
         } else if (auto* tone = qobject_cast<CToneMapDlg*>(modal)) {
             if (waited.elapsed() > 20000)
@@ -125,7 +152,7 @@ TEST_F(CreateNewHdriTest, TheToneMappingDialogNamesAMergeAfterItsFirstPicture)
                 });
                 break;
             case Step::NewSet:
-                if (processName.isEmpty())
+                if (seen.processName.isEmpty())
                     break;  // Process waits for the first render
                 step = Step::Close;
                 QTimer::singleShot(0, tone, [tone] {
@@ -134,7 +161,7 @@ TEST_F(CreateNewHdriTest, TheToneMappingDialogNamesAMergeAfterItsFirstPicture)
                 });
                 break;
             case Step::Close:
-                if (!setName.isEmpty() || waited.elapsed() > 20000) {
+                if (!seen.setName.isEmpty() || waited.elapsed() > 20000) {
                     step = Step::Done;
                     tone->close();
                 }
@@ -144,12 +171,56 @@ TEST_F(CreateNewHdriTest, TheToneMappingDialogNamesAMergeAfterItsFirstPicture)
         }
     });
     poll.start(5);
-    m_doc.OnCommand(ID_TONEMAP_HDR);
+    openToneMap();
     EXPECT_EQ(step, Step::Done);
-    EXPECT_EQ(processFolder.toStdString(), m_dir.Path());
-    EXPECT_EQ(processName.toStdString(), "desk.ev-2");
-    EXPECT_EQ(setName.toStdString(), "desk.ev-2");
+    SetMessageBoxHandler(previous);
+    return seen;
+}
+
+// Every save the program proposes after a merge, with the results and batch sets going to the
+// bracket's own folder: none names a photograph of the bracket, and none of them changes.
+TEST_F(CreateNewHdriTest, NoSaveItProposesReplacesAPhotographOfTheBracket)
+{
+    CProfile::WriteProfileString(ProfileKeys::kDocument, ProfileKeys::kOutPath, QString::fromStdString(m_dir.Path()));
+    CProfile::WriteProfileString(ProfileKeys::kBatch, ProfileKeys::kPath, QString::fromStdString(m_dir.Path()));
+    m_doc.m_paths = {Picture("desk.ev-2.jpg", 40), Picture("desk.ev0.jpg", 160)};
+    m_doc.m_evs = {-2.0f, 0.0f};
+    std::vector<std::vector<std::uint8_t>> originals;
+    for (const QString& path : m_doc.m_paths)
+        originals.push_back(ReadFileBytes(path.toStdString()));
+    m_doc.OnCommand(ID_CREATE_NEW_HDRI);
+    ASSERT_TRUE(m_doc.m_hdr.HasData());
     EXPECT_TRUE(m_doc.GetPathName().isEmpty());
+
+    const ToneMapProposals proposed = WalkToneMapSaves([this] { m_doc.OnCommand(ID_TONEMAP_HDR); });
+    EXPECT_EQ(proposed.processFolder.toStdString(), m_dir.Path());
+    EXPECT_EQ(proposed.processName.toStdString(), "desk.ev-2_hdr.jpg");
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(m_dir.File("desk.ev-2_hdr.jpg"))));
+    EXPECT_EQ(proposed.setName.toStdString(), "desk.ev-2_hdr");
+    EXPECT_TRUE(proposed.questions.empty());
+
+    m_doc.m_saveDialogResult = QString();
+    EXPECT_FALSE(m_doc.DoSave(QString(), true));
+    EXPECT_EQ(m_doc.m_saveRequest.fileName.toStdString(), "desk.ev-2_hdr.hdr");
+    EXPECT_EQ(m_doc.m_saveRequest.folder.toStdString(), m_dir.Path());
+    for (std::size_t i = 0; i < originals.size(); ++i)
+        EXPECT_EQ(ReadFileBytes(m_doc.m_paths[int(i)].toStdString()), originals[i]) << i;
+}
+
+// The pseudo-HDR route's names keep every dot of the photograph's name.
+TEST_F(CreateNewHdriTest, PseudoHdrNamesKeepEveryDotOfThePhotographsName)
+{
+    CProfile::WriteProfileString(ProfileKeys::kBatch, ProfileKeys::kPath, QString::fromStdString(m_dir.Path()));
+    m_doc.m_paths = {Picture("a.b.c.jpg", 90)};
+    m_doc.m_evs = {0.0f};
+    m_doc.m_singleImage = true;
+    m_doc.m_realPseudoRoute = true;
+    const std::vector<std::uint8_t> original = ReadFileBytes(m_dir.File("a.b.c.jpg"));
+    const ToneMapProposals proposed = WalkToneMapSaves([this] { m_doc.OnCreateNewHdri(); });
+    EXPECT_EQ(proposed.processName.toStdString(), "a.b.c_fhdr.jpg");
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(m_dir.File("a.b.c_fhdr.jpg"))));
+    EXPECT_EQ(proposed.setName.toStdString(), "a.b.c_fhdr");
+    EXPECT_EQ(ReadFileBytes(m_dir.File("a.b.c.jpg")), original);
 }
 
 TEST_F(CreateNewHdriTest, NoToTheQuestionKeepsTheImageAndTheOtherExitsLeaveItEmptyAndUnmodified)
@@ -176,7 +247,7 @@ TEST_F(CreateNewHdriTest, NoToTheQuestionKeepsTheImageAndTheOtherExitsLeaveItEmp
     m_doc.m_singleImage = true;
     m_doc.OnCreateNewHdri();
     EXPECT_EQ(m_doc.m_pseudoRuns, 1);
-    EXPECT_EQ(m_doc.m_pseudoSavePath, m_dir.File("single_fhdr"));
+    EXPECT_EQ(m_doc.m_pseudoSavePath, m_dir.File("single_fhdr.jpg"));
     EXPECT_FALSE(m_doc.m_hdr.HasData());
     EXPECT_FALSE(m_doc.IsModified());
     EXPECT_EQ(m_doc.GetTitle(), QStringLiteral("Untitled"));

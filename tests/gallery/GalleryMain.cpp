@@ -231,6 +231,10 @@ int GrabAll(const QString& folder)
                    QStringLiteral("Abort Exporting?\nDo you want to abort the Export?"), MB_YESNO | MB_ICONQUESTION);
     GrabMessageBox(grab, QStringLiteral("dialog-messagebox-yesnocancel"),
                    QStringLiteral("Save changes to Harbour.hdr?"), MB_YESNOCANCEL | MB_ICONWARNING);
+    GrabMessageBox(grab, QStringLiteral("dialog-messagebox-replace-source"),
+                   QStringLiteral("Source photograph!\ndesk_ev-2.jpg is one of the photographs this picture was made "
+                                  "from.\nReplacing it loses the original. Do you want to replace it?"),
+                   MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
     GrabMessageBox(grab, QStringLiteral("dialog-messagebox-noheading"),
                    QStringLiteral("A message without a heading line."), MB_OKCANCEL);
     GrabProgressDialog(grab);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -99,8 +100,9 @@ public:
 };
 
 // The merge gives a pixel's channels one common weight, so a source in which some channels
-// clip (or are black) while others do not pulls the clipped ones off; such pixels are not
-// well exposed in the sense of the merge.
+// are black while others are not pulls the black ones off, and a channel clipped in every
+// source takes the darkest one's value; such pixels are not well exposed in the sense of the
+// merge.
 bool WellExposed(const SourceExposureList& list, int x, int y)
 {
     for (const auto& s : list) {
@@ -207,6 +209,129 @@ TEST(MergeExposures, ChannelExposedBadlyEverywhereFallsBackToTheRightSource)
     EXPECT_NEAR(got[0], 255.0f / 255.0f / 0.5f, 0.01f);
     Decode(image, 2, 0, got);  // the brightest picture (factor 8) speaks for the shadows
     EXPECT_NEAR(got[0], 2.0f / 255.0f / 8.0f, 0.0005f);
+}
+
+// Levels 10..255 make the triangle's window 17..248: a channel at 250 or 255 lies above it.
+TEST(MergeExposures, ClippedChannelGivesWayToAFrameThatHoldsIt)
+{
+    struct Case {
+        const char* what;
+        std::uint8_t dark[3], bright[3];  // factors 1 and 4
+        float want[3];                    // NaN: both frames speak, not checked
+    };
+    const float mixed = std::nanf("");
+    const Case cases[] = {
+        // Red clips in the bright frame only: the dark frame alone speaks for red.
+        {"clipped in one frame", {180, 120, 100}, {255, 200, 170}, {180.0f / 255.0f, mixed, mixed}},
+        // Red clips in both: the darkest frame's clipped value, as for a pixel clipped everywhere,
+        // not the bright frame's divided by its larger factor.
+        {"clipped in both", {250, 120, 100}, {255, 200, 170}, {250.0f / 255.0f, mixed, mixed}},
+        {"clipped everywhere", {255, 250, 255}, {255, 255, 255}, {1.0f, 250.0f / 255.0f, 1.0f}},
+    };
+    for (const Case& c : cases) {
+        SourceExposureList list;
+        list.push_back(Flat8(2, 1, 1.0f, 10));
+        list.push_back(Flat8(2, 1, 4.0f, 10));
+        std::memcpy(list[0]->pixels8.data(), c.dark, 3);
+        std::memcpy(list[1]->pixels8.data(), c.bright, 3);
+        list[1]->pixels8[3] = 255;
+        CHdrImage image;
+        ASSERT_EQ(1, image.MergeExposures(&list, nullptr, 0, nullptr, 1, nullptr));
+        float got[3];
+        Decode(image, 0, 0, got);
+        for (int ch = 0; ch < 3; ++ch)
+            if (!std::isnan(c.want[ch]))
+                EXPECT_NEAR(got[ch], c.want[ch], 0.01f * c.want[ch]) << c.what << ", channel " << ch;
+    }
+}
+
+namespace {
+
+// White glass in sunlight, photographed: a smooth scene from shade to highlights that clip,
+// through a camera that clips each channel at its sensor, then scales blue by its white
+// balance (so clipped blue lands near the top of the merge's window, 248 here) and applies a
+// gamma curve, with the level of noise JPEG leaves. EV -2, 0, +2.
+SourceExposureList GlassBracket(int width, int height)
+{
+    SourceExposureList list;
+    for (float ev : {-2.0f, 0.0f, 2.0f}) {
+        auto s = std::make_unique<SourceExposure>();
+        s->width = width;
+        s->height = height;
+        s->ev = ev;
+        s->factor = std::pow(2.0f, ev);
+        s->pixels8.resize(std::size_t(width) * height * 3);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                // From 1/64 to 32 times the sensor's white at EV 0, left to right.
+                const double light = std::exp2(11.0 * (x + 0.5 * y) / (width + 0.5 * height) - 6.0);
+                const double tint[3] = {1.0, 0.95, 0.9}, balance[3] = {1.0, 1.0, 0.9567};
+                for (int c = 0; c < 3; ++c) {
+                    const double sensor = std::min(1.0, light * tint[c] * s->factor) * balance[c];
+                    const std::uint32_t h = std::uint32_t(x * 73856093) ^ std::uint32_t(y * 19349663) ^
+                                            std::uint32_t((c + 3 * int(ev + 2.0f)) * 83492791);
+                    const double noise = double((h * 2654435761u) >> 16 & 0xffff) / 65536.0 - 0.5;
+                    const double level = 255.0 * std::pow(sensor, 1.0 / 2.2) + 6.0 * noise;
+                    s->pixels8[(std::size_t(y) * width + x) * 3 + c] = std::uint8_t(std::clamp(std::lround(level), 0L, 255L));
+                }
+            }
+        list.push_back(std::move(s));
+    }
+    return list;
+}
+
+double Luminance(const CHdrImage& image, int x, int y)
+{
+    float rgb[3];
+    Decode(image, x, y, rgb);
+    return 0.2126 * rgb[0] + 0.7152 * rgb[1] + 0.0722 * rgb[2];
+}
+
+// Pixels where red and green clip in every frame (clipped light) with less than half the
+// luminance of the median of their eight neighbours.
+int CountSpecks(const CHdrImage& image, const SourceExposureList& list)
+{
+    const int width = image.GetWidth(), height = image.GetHeight();
+    const auto clipped = [&](int x, int y) {
+        for (const auto& s : list)
+            for (int c = 0; c < 2; ++c)
+                if (s->pixels8[(std::size_t(y) * width + x) * 3 + c] < 250)
+                    return false;
+        return true;
+    };
+    int specks = 0;
+    for (int y = 1; y + 1 < height; ++y)
+        for (int x = 1; x + 1 < width; ++x) {
+            if (!clipped(x, y))
+                continue;
+            std::vector<double> around;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (dx != 0 || dy != 0)
+                        around.push_back(Luminance(image, x + dx, y + dy));
+            std::nth_element(around.begin(), around.begin() + 4, around.end());
+            specks += Luminance(image, x, y) < 0.5 * around[4];
+        }
+    return specks;
+}
+
+}  // namespace
+
+// Where a frame's blue dips into the window by noise while red and green clip everywhere, that
+// frame alone used to give the whole pixel, clipped channels divided by its larger factor: a
+// dark speck at a quarter or a sixteenth of the glass around it.
+TEST(MergeExposures, ClippedHighlightsOfAPhotographHaveNoDarkSpecks)
+{
+    const SourceExposureList list = GlassBracket(160, 60);
+    int clippedLight = 0;
+    for (std::size_t p = 0; p < 160 * 60; ++p)
+        clippedLight += list[0]->pixels8[p * 3] >= 250 && list[0]->pixels8[p * 3 + 1] >= 250;
+    ASSERT_GT(clippedLight, 1000);
+    for (int weighting : {0, 1}) {
+        CHdrImage image;
+        ASSERT_EQ(1, image.MergeExposures(&list, nullptr, weighting, nullptr, 0, nullptr));
+        EXPECT_EQ(0, CountSpecks(image, list)) << "weighting " << weighting;
+    }
 }
 
 TEST(MergeExposures, MasksExcludePixelsOnlyWithAReference)

@@ -70,16 +70,15 @@ TEST_F(MessageBoxTest, ButtonSetsFollowTheType)
         const char* rightText;
         int leftId;  // 0: hidden
         const char* leftText;
-        bool thirdCancel;  // a Cancel button left of the other two
     };
     const Case cases[] = {
-        {MB_OK, IDOK, "OK", 0, nullptr, false},
-        {MB_OKCANCEL, IDOK, "&Ok", IDCANCEL, "&Cancel", false},
-        {MB_ABORTRETRYIGNORE, IDIGNORE, "&Ignore", IDABORT, "&Abort", false},
-        {MB_YESNOCANCEL, IDYES, "&Yes", IDNO, "&No", true},
-        {MB_YESNO | MB_ICONQUESTION, IDYES, "&Yes", IDNO, "&No", false},
-        {MB_RETRYCANCEL, IDRETRY, "&Retry", IDCANCEL, "&Cancel", false},
-        {9, IDOK, "OK", 0, nullptr, false},
+        {MB_OK, IDOK, "OK", 0, nullptr},
+        {MB_OKCANCEL, IDOK, "&Ok", IDCANCEL, "&Cancel"},
+        {MB_ABORTRETRYIGNORE, IDIGNORE, "&Ignore", IDABORT, "&Abort"},
+        {MB_YESNOCANCEL, IDYES, "&Yes", IDNO, "&No"},
+        {MB_YESNO | MB_ICONQUESTION, IDYES, "&Yes", IDNO, "&No"},
+        {MB_RETRYCANCEL, IDRETRY, "&Retry", IDCANCEL, "&Cancel"},
+        {9, IDOK, "OK", 0, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
@@ -96,19 +95,14 @@ TEST_F(MessageBoxTest, ButtonSetsFollowTheType)
                 EXPECT_EQ(left->text(), QString::fromUtf8(c.leftText));
                 EXPECT_TRUE(left->isVisible());
                 EXPECT_LT(left->x(), right->x());
-                CSkinButton* third = ButtonWithId(b, IDCANCEL);
-                if (c.thirdCancel) {
-                    ASSERT_NE(third, nullptr);
-                    EXPECT_EQ(third->text(), QStringLiteral("&Cancel"));
-                    EXPECT_TRUE(third->isVisible());
-                    EXPECT_LT(third->x() + third->width(), left->x());
-                } else if (c.leftId != IDCANCEL) {
-                    EXPECT_TRUE(third == nullptr || !third->isVisible());
-                }
+                // Two buttons at most: Yes/No/Cancel has no Cancel button of its own.
+                int visible = 0;
+                for (CSkinButton* button : b.findChildren<CSkinButton*>())
+                    visible += button->isVisible() ? 1 : 0;
+                EXPECT_EQ(visible, 2);
                 QTest::mouseClick(left, Qt::LeftButton);
             } else {
                 EXPECT_FALSE(b.GetSkinControl(IDCANCEL)->isVisible());
-                EXPECT_FALSE(b.GetSkinControl(IDC_MSGBOX_THIRD)->isVisible());
                 QTest::mouseClick(right, Qt::LeftButton);
             }
         });
@@ -166,11 +160,30 @@ TEST_F(MessageBoxTest, ABareLetterAnswersTheButtonThatHasIt)
     }
 }
 
-TEST_F(MessageBoxTest, YesNoCancelsThirdButtonAnswersCancel)
+// Enter answers the default button: Yes unless the question makes No its default.
+TEST_F(MessageBoxTest, EnterAnswersTheDefaultButton)
 {
-    CSkinMessageBox box(nullptr, QStringLiteral("Save changes?\nTo a.hdr"), QString(), MB_YESNOCANCEL, 0);
-    EXPECT_EQ(RunModal(box, [](CSkinMessageBox& b) { QTest::mouseClick(ButtonWithId(b, IDCANCEL), Qt::LeftButton); }),
-              IDCANCEL);
+    struct Case {
+        unsigned type;
+        int answer;
+    };
+    const Case cases[] = {
+        {MB_YESNO, IDYES},
+        {MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2, IDNO},
+        {MB_YESNOCANCEL | MB_DEFBUTTON2, IDNO},
+        {MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        CSkinMessageBox box(nullptr, QStringLiteral("a.jpg already exists.\nDo you want to replace it?"), QString(),
+                            c.type, 0);
+        EXPECT_EQ(RunModal(box,
+                           [](CSkinMessageBox& b) {
+                               QWidget* focus = QApplication::focusWidget();
+                               QTest::keyClick(focus && b.isAncestorOf(focus) ? focus : &b, Qt::Key_Return);
+                           }),
+                  c.answer);
+    }
 }
 
 TEST_F(MessageBoxTest, BeepsWithTheIconBits)

@@ -1,6 +1,7 @@
 #include "platform/qt/ControlProperties.h"
 #include "platform/qt/WinConstants.h"
 #include "res/Resource.h"
+#include "ui/SkinPalette.h"
 #include "ui/ThumbnailGrid.h"
 
 #include "PlaceholderHost.h"
@@ -214,4 +215,23 @@ TEST_F(ThumbnailGridTest, CaptionsShowAmpersands)
         EXPECT_EQ(grid.GetItemCaption(0), QString::fromUtf8(c.shown)) << c.name;
     }
     EXPECT_EQ(grid.GetItemCaption(1), QString());
+}
+
+// A list emptied under the mouse (Remove of its only item) shows its empty row unlit.
+TEST_F(ThumbnailGridTest, AnEmptiedListHighlightsNoCell)
+{
+    Create(1);
+    QMouseEvent move(QEvent::MouseMove, QPointF(CentreOf(0)), grid.mapToGlobal(QPointF(CentreOf(0))), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&grid, &move);
+    ASSERT_EQ(grid.m_nHover, 0);
+    for (int selected : {0, -1}) {
+        grid.RemoveAll();
+        grid.SelectItem(selected);
+        const QImage painted = grid.grab().toImage();
+        for (int cell = 0; cell < 4; ++cell) {
+            const QColor at = painted.pixelColor(CentreOf(cell));
+            EXPECT_EQ(RGB(at.red(), at.green(), at.blue()), SkinPalette::kPanel) << selected << " " << cell;
+        }
+    }
 }

@@ -321,7 +321,7 @@ void CBatchPanelDlg::OnProcessBatch()
                                         "replace them?",
                                         int(existing))
                           .toStdString(),
-                      MB_YESNO | MB_ICONQUESTION) != IDYES)
+                      MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return;
     if (!m_pOwner->ConfirmBatchRunSources(items))
         return;

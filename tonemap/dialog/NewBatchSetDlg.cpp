@@ -102,7 +102,7 @@ void CNewBatchSetDlg::OnOK()
     if (QFileInfo::exists(QString::fromStdString(setFile)) &&
         AfxMessageBox("File Exists!\nBatch File already Exists. Overwrite the set?\nThis will remove all batch items "
                       "belonging to this set.",
-                      MB_YESNO | MB_ICONQUESTION) != IDYES)
+                      MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return;
     CSkinDialog::OnOK();
 }

@@ -186,6 +186,8 @@ public:
     // --- Dialog members ---
     IToneMapDocument* m_pDocument = nullptr;
     QString m_strSourcePath;
+    // The photographs the source was made from: no proposed save name is one of theirs.
+    std::vector<std::string> m_sourcePictures;
     int m_bSourceResized = 0;
     int m_bBatchView = 0;
     QString m_batchSetFile;

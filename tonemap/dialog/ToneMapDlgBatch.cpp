@@ -8,6 +8,7 @@
 #include "tonemap/dialog/ToneMapDlg.h"
 #include "tonemap/dialog/ToneMapDocument.h"
 
+#include "platform/base/BracketSaveNames.h"
 #include "platform/base/FileFailure.h"
 #include "platform/qt/Profile.h"
 #include "platform/qt/ProfileKeys.h"
@@ -124,7 +125,9 @@ bool CToneMapDlg::NewBatchSet(QString& folder, QString& setPath)
     CNewBatchSetDlg dialog(this);
     dialog.m_strListFolder = folder;
     dialog.m_strFolder = folder;
-    const QString title = QFileInfo(m_strSourcePath).completeBaseName();
+    // The set's files are named after it: a name of one of the source pictures is kept clear.
+    const QString title = QString::fromStdString(
+        StemClearOfSources(folder.toStdString(), QFileInfo(m_strSourcePath).completeBaseName().toStdString(), m_sourcePictures));
     if (!title.isEmpty())
         dialog.m_strName = title;
     ShowHelpPage("batchnew.htm");

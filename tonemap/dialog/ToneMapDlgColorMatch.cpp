@@ -141,7 +141,7 @@ void CToneMapDlg::StoreMatchPreset()
         return;
     if (FileExists(path) &&
         MessageBox("Profile Already Exist.\nThe Profile " + name + " already exist.\nDo you want to Replace it?",
-                   MB_YESNO | MB_ICONQUESTION) != IDYES)
+                   MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return;
     if (!WriteColorMatchProfile(path, m_preview.m_inset)) {
         MessageBox(WithFileFailure("Can't save the file"), MB_OK | MB_ICONERROR);

@@ -3,6 +3,7 @@
 
 #include "tonemap/dialog/ToneMapDlg.h"
 
+#include "platform/base/BracketSaveNames.h"
 #include "platform/base/FileFailure.h"
 #include "platform/qt/Profile.h"
 #include "platform/qt/ProfileKeys.h"
@@ -75,8 +76,11 @@ QString CToneMapDlg::AskOutputPath()
     for (const SaveFormat& format : kSaveFormats)
         filters << QString::fromLatin1(format.filterText);
     dialog.setNameFilters(filters);
-    dialog.setDirectory(OutputFolder(m_strSourcePath));
-    dialog.selectFile(QFileInfo(m_strSourcePath).completeBaseName());
+    const QString folder = OutputFolder(m_strSourcePath);
+    dialog.setDirectory(folder);
+    dialog.SetSourcePictures(m_sourcePictures);
+    dialog.SelectProposedName(QString::fromStdString(StemClearOfSources(
+        folder.toStdString(), QFileInfo(m_strSourcePath).completeBaseName().toStdString(), m_sourcePictures)));
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.FinalPath();

@@ -50,7 +50,8 @@ TEST(AlignExport, SaveDialogOffersTheSourceTypeFirst)
         {"/p/a.JPG", "a_Aligned.JPG", "*.jpg", "JPG File (*.jpg)|*.jpg|Portable Graphics (*.png)|*.png|Windows"},
         {"/p/a.png", "a_Aligned.png", "*.png", "Portable Graphics (*.png)|*.png|JPG File"},
         {"/p/a.tif", "a_Aligned.tif", "*.tif", "Last File Extension (*.tif)|*.tif|Portable Graphics"},
-        {"/p/noext", "noext", "*.jpg", "JPG File (*.jpg)|*.jpg|Portable"},
+        // The proposal would be the source itself: it takes the program's suffix.
+        {"/p/noext", "noext_hdr", "*.jpg", "JPG File (*.jpg)|*.jpg|Portable"},
         // No writer saves Photo CD: JPEG is proposed.
         {"/p/scan.PCD", "scan_Aligned.jpg", "*.jpg", "JPG File (*.jpg)|*.jpg|Portable"},
     };
@@ -65,6 +66,19 @@ TEST(AlignExport, SaveDialogOffersTheSourceTypeFirst)
         EXPECT_EQ("|", request.filter.substr(request.filter.size() - 2, 1));
         EXPECT_EQ(std::string::npos, request.filter.find("|||"));
     }
+}
+
+// The export proposes no name of the bracket's, and tells the dialog which names those are.
+TEST(AlignExport, TheProposedNameIsNoneOfTheBracketsPictures)
+{
+    Rig rig(false, "/p/a.jpg");
+    rig.list[0]->path = "/p/a_Aligned.jpg";
+    EXPECT_EQ("", rig.engine.AskExportPath8("/p/a.jpg"));
+    EXPECT_EQ("", rig.engine.AskExportPath16("/p/a.jpg"));
+    ASSERT_EQ(2u, rig.host.requests.size());
+    EXPECT_EQ("a_Aligned_hdr.jpg", rig.host.requests[0].fileName);
+    EXPECT_EQ("a_Aligned_hdr.jpg", rig.host.requests[1].fileName);
+    EXPECT_EQ((std::vector<std::string>{"/p/a_Aligned.jpg", "/p/a.jpg"}), rig.host.requests[0].sources);
 }
 
 TEST(AlignExport, EightBitExportWritesTheAlignedPictureAndKeepsTheRecord)

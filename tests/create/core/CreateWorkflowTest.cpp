@@ -88,7 +88,9 @@ TEST(CreateRoute, ChoiceByCountSingleImageAndAlign)
         EXPECT_EQ(ChooseCreateRoute(c.count, c.single, c.align), c.route) << c.count << c.single << c.align;
     EXPECT_EQ(DirectWeighting(2), 0);
     EXPECT_EQ(DirectWeighting(1), 1);
-    EXPECT_EQ(PseudoHdrSavePath("/a.b/photo.jpg"), "/a.b/photo_fhdr");
+    EXPECT_EQ(PseudoHdrSavePath("/a.b/photo.jpg"), "/a.b/photo_fhdr.jpg");
+    EXPECT_EQ(PseudoHdrSavePath("/p/a.b.c.jpg"), "/p/a.b.c_fhdr.jpg");
+    EXPECT_EQ(PseudoHdrSavePath("/a.b/noext"), "/a.b/noext");
     EXPECT_EQ(PseudoHdrSavePath("noext"), "noext");
 }
 
@@ -177,7 +179,7 @@ TEST_F(CreateWorkflowTest, PseudoHdrRouteLendsTheRecordAndMergesNothing)
         pixels = record.pixels8.size();
     };
     EXPECT_EQ(workflow.Run(request, image).outcome, CreateOutcome::PseudoHdr);
-    EXPECT_EQ(savePath, dir.File("jpg0_fhdr"));
+    EXPECT_EQ(savePath, dir.File("jpg0_fhdr.jpg"));
     EXPECT_EQ(pixels, 96u * 48u * 3u);
     EXPECT_EQ(windows.pages, (std::vector<std::string>{"tonemap2.htm", "index.htm"}));
     EXPECT_FALSE(image.HasData());

@@ -145,19 +145,39 @@ struct Scene {
     double pixelsPerUnit = 1.0;  // the scene's size in the picture: 2 shows it at twice the pixels
 };
 
+// Something in the scene that turned on its own between the frames: a disc about a point of
+// the picture, turned by its angle (degrees) about its centre.
+struct TurnedObject {
+    double x = 0.0, y = 0.0;  // centre, from the picture's centre
+    double radius = 0.0;
+    double angle = 0.0;
+};
+
 struct Frame {
     double stops = 0.0;    // exposure against the reference's; unused when clipped is set
     double clipped = 0.0;  // when above 0: exposed so that this fraction of the pixels clips
     SceneTransform where;  // shift and rotation the alignment must find (gain unused)
+    double startAngle = 0.0;  // the record's angle before the alignment, as if turned by hand
+    TurnedObject object;      // none when its radius is 0
 };
 
 inline Frame Exposed(double stops, SceneTransform where = {}) { return {stops, 0.0, where}; }
 inline Frame Clipped(double fraction, SceneTransform where = {}) { return {0.0, fraction, where}; }
+inline Frame StartedAt(double startAngle, Frame frame)
+{
+    frame.startAngle = startAngle;
+    return frame;
+}
+inline Frame WithTurnedObject(const TurnedObject& object, Frame frame)
+{
+    frame.object = object;
+    return frame;
+}
 
 // The light of every pixel of a width x height picture seen through the transform (the
 // convention of ScenePicture), three values a pixel; frame numbers the sensor noise.
 inline std::vector<float> PictureLight(int width, int height, const SceneTransform& t, const Scene& scene = {},
-                                       int frame = 0)
+                                       int frame = 0, const TurnedObject& object = {})
 {
     std::vector<float> light(std::size_t(width) * height * 3);
     const double a = t.angle * 3.1415926535 / 180.0, c = std::cos(a), s = std::sin(a);
@@ -167,8 +187,14 @@ inline std::vector<float> PictureLight(int width, int height, const SceneTransfo
 #pragma omp parallel for schedule(dynamic, 16)
     for (int v = 0; v < height; ++v)
         for (int u = 0; u < width; ++u) {
-            const double X = cx + c * (u - cx) - s * (v - cy) + t.shiftX;
-            const double Y = cy + s * (u - cx) + c * (v - cy) + t.shiftY;
+            double X = cx + c * (u - cx) - s * (v - cy) + t.shiftX;
+            double Y = cy + s * (u - cx) + c * (v - cy) + t.shiftY;
+            const double ox = cx + object.x, oy = cy + object.y;
+            if (std::hypot(X - ox, Y - oy) < object.radius) {
+                const double b = object.angle * 3.1415926535 / 180.0, dx = X - ox, dy = Y - oy;
+                X = ox + std::cos(b) * dx - std::sin(b) * dy;
+                Y = oy + std::sin(b) * dx + std::cos(b) * dy;
+            }
             for (int ch = 0; ch < 3; ++ch) {
                 const double grain = 1.0 + scene.grain * (Hash(u, v, 3 * frame + ch) - 0.5);
                 light[(std::size_t(v) * width + u) * 3 + ch] = float(scene.light(X * unit, Y * unit, ch) * grain);
@@ -216,7 +242,7 @@ inline SourceExposureList LoadBracket(const std::string& folder, int width, int 
     double baseGain = 0.0;
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const Frame& f = frames[i];
-        const std::vector<float> light = PictureLight(width, height, f.where, scene, int(i) + 1);
+        const std::vector<float> light = PictureLight(width, height, f.where, scene, int(i) + 1, f.object);
         if (i == 0)
             baseGain = GainClipping(light, 0.05);
         const double gain = f.clipped > 0.0 ? GainClipping(light, f.clipped) : baseGain * std::exp2(f.stops);
@@ -227,6 +253,7 @@ inline SourceExposureList LoadBracket(const std::string& folder, int width, int 
             record = LoadSourceExposure(path, float(std::log2(gain / baseGain)), error);
         if (!record)
             return {};
+        record->angle = float(f.startAngle);
         list.push_back(std::move(record));
     }
     return list;
