@@ -523,7 +523,7 @@ void CTonalithDoc::OnSharpenHdr()
         return;
     CSharpenHdrDlg dialog;
     dialog.m_pHdr = &m_hdr;
-    if (dialog.DoModal() == IDOK)
+    if (dialog.DoModal() == IDOK && dialog.ApplyToPicture())
         RefreshAfterEdit();
 }
 
