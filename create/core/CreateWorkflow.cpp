@@ -63,6 +63,8 @@ void CCreateWorkflow::Merge(const SourceExposureList& sources, CHdrImage& out, i
         result.outcome = merged ? CreateOutcome::Merged : CreateOutcome::MergeStopped;
         progress.SetPos(100);
         progress.SetStatus("Mapping for Display. It may take some time.");
+        if (m_mapForDisplay)
+            m_mapForDisplay();
     }
     m_host.CloseProgressWindow();
 }

@@ -76,6 +76,9 @@ public:
     std::function<void(SourceExposure& record, const std::string& savePath)> m_pseudoHdrStep;
     // Called once every source is loaded, before the route runs.
     std::function<void(const SourceExposureList&)> m_onLoaded;
+    // Makes the merged picture's display while "Mapping for Display" is still up, so that the
+    // view never waits empty once the progress window has gone.
+    std::function<void()> m_mapForDisplay;
 
     CreateResult Run(const CreateRequest& request, CHdrImage& out);
 
