@@ -10,6 +10,10 @@
 #include "ui/TaskProgressDlg.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QPushButton>
+#include <QTimer>
+#include <QWindow>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -142,15 +146,53 @@ ReentryOutcome PreviewClicks(CHdrImage& picture)
     return Row("full", "preview-clicks", samples == 1, std::to_string(samples) + " samples from two clicks");
 }
 
+// Through the window system, as the user's mouse: the press is held, the release comes once
+// the held press was delivered.
 ReentryOutcome PressReleasedAfter(CHdrImage& picture)
 {
     RowDialog dialog(picture);
     QWidget* quick = dialog.GetSkinControl(IDC_TM_QUICK);
+    QWindow* window = dialog.windowHandle();
+    const QPoint at = quick->mapTo(&dialog, quick->rect().center());
     const int renders = dialog.RendersAfter(
-        IDC_TM_QUICK, [quick] { QTest::mousePress(quick, Qt::LeftButton); },
-        [quick] { QTest::mouseRelease(quick, Qt::LeftButton); });
+        IDC_TM_QUICK, [window, at] { QTest::mousePress(window, Qt::LeftButton, {}, at); },
+        [window, at] {
+            RowDialog::Settle();
+            QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+        });
     return Row("quick", "press-release-after", renders == 1,
                std::to_string(renders) + " renders from a click pressed during the work");
+}
+
+// A click held during the work opens a dialog; a click in that dialog during its own render
+// acts when that render ends, while the dialog is open.
+ReentryOutcome ClickInADialogHeldInputOpened(CHdrImage& picture)
+{
+    RowDialog dialog(picture);
+    QDialog opened(&dialog);
+    QPushButton inside(&opened);
+    inside.setGeometry(4, 4, 60, 24);
+    bool acted = false;
+    QObject::connect(&inside, &QPushButton::clicked, &opened, [&] {
+        acted = true;
+        opened.accept();
+    });
+    QPushButton opener(&dialog);
+    opener.setGeometry(0, 0, 8, 8);
+    QObject::connect(&opener, &QPushButton::clicked, &dialog, [&] {
+        QTimer::singleShot(0, &opened, [&] {
+            // The dialog's render, with a click on it meanwhile.
+            const CLongWork render;
+            CLongWork::SetPumpHookForTests([&](int) { QTest::mouseClick(&inside, Qt::LeftButton); });
+            CLongWork::PumpMessages();
+            CLongWork::SetPumpHookForTests({});
+        });
+        QTimer::singleShot(3000, &opened, [&] { opened.reject(); });  // when the click was lost
+        opened.exec();
+    });
+    opener.show();
+    dialog.RendersAfter(IDC_TM_QUICK, [&] { QTest::mouseClick(&opener, Qt::LeftButton); });
+    return Row("quick", "click-in-dialog-held-input-opened", acted, "the click in the opened dialog was lost");
 }
 
 // As the batch run: its own work begins, then its progress window's; its own ends first.
@@ -177,7 +219,8 @@ std::vector<ReentryOutcome> RunHeldInputRows(const std::function<void(const Reen
     CHdrImage picture;
     MakeSmallPicture(picture);
     std::vector<ReentryOutcome> outcomes;
-    for (auto row : {SliderKeys, WheelTurns, PreviewClicks, PressReleasedAfter, WorksOutOfOrder}) {
+    for (auto row : {SliderKeys, WheelTurns, PreviewClicks, PressReleasedAfter, ClickInADialogHeldInputOpened,
+                     WorksOutOfOrder}) {
         outcomes.push_back(row(picture));
         report(outcomes.back());
     }
