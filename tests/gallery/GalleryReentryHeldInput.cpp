@@ -113,8 +113,9 @@ ReentryOutcome SliderKeys(CHdrImage& picture)
         for (int i = 0; i < kKeyTaps; ++i)
             QTest::keyClick(slider, Qt::Key_Right);
     });
-    return Row("quick", "slider-keys", renders >= 1 && renders <= 2,
-               std::to_string(renders) + " renders after five key taps, live two at most");
+    // Each held tap acts as it would live, its notification (and render) before the next tap.
+    return Row("quick", "slider-keys", renders >= 1 && renders <= kKeyTaps,
+               std::to_string(renders) + " renders after five key taps, live one a tap at most");
 }
 
 ReentryOutcome WheelTurns(CHdrImage& picture)
