@@ -87,6 +87,8 @@ private:
     CreateOutcome LoadSources(const CreateRequest& request, SourceExposureList& sources);
     void Merge(const SourceExposureList& sources, CHdrImage& out, int weighting, const std::vector<float>* weightingTable,
                int response, const std::vector<float>* responseTable, CreateResult& result);
+    // The histogram and the display range the picture's display is mapped over.
+    static void MeasureForDisplay(CHdrImage& image);
 
     ICreateWorkflowHost& m_host;
 };
