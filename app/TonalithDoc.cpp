@@ -283,9 +283,13 @@ void CTonalithDoc::RebuildDisplay(float rangeExtension)
     if (m_hdr.GetWidth() <= 0 || m_hdr.GetHeight() <= 0)
         return;
     CWaitCursor wait;
-    m_displayDib.Create(m_hdr.GetWidth(), m_hdr.GetHeight());
-    if (m_displayDib.IsValid())
-        m_hdr.ToDisplayDib(m_displayDib.GetBits(), m_hdr.GetWidth(), m_hdr.GetHeight(), rangeExtension);
+    // Made apart and swapped in: the view paints during the work, and shows the old picture
+    // until the new one is whole, never an empty one.
+    CDisplayDib next;
+    next.Create(m_hdr.GetWidth(), m_hdr.GetHeight());
+    if (next.IsValid())
+        m_hdr.ToDisplayDib(next.GetBits(), m_hdr.GetWidth(), m_hdr.GetHeight(), rangeExtension);
+    m_displayDib.Swap(next);
 }
 
 void CTonalithDoc::ResizePreviews(int width, int height)
@@ -323,13 +327,23 @@ void CTonalithDoc::RenderTonePreview(double exposure, double gamma, const std::u
                                     float(exposure), float(gamma), curve);
 }
 
-void CTonalithDoc::RebuildHistogramAndDisplay()
+void CTonalithDoc::RebuildHistogramAndDisplay(CTaskProgressDlg* progress)
 {
-    EmptyDerivedImages();
-    if (!m_hdr.HasData())
+    // The display stays until its successor replaces it.
+    m_toneCopy.Clear();
+    m_toneImage.Free();
+    m_sliceCopy.Clear();
+    m_sliceImage.Free();
+    if (!m_hdr.HasData()) {
+        m_displayDib.Free();
         return;
+    }
     m_hdr.ComputeHistogram(255, int(std::max<std::size_t>(1, m_hdr.GetPixelCount() / 5000)));
+    if (progress)
+        progress->SetPos(kRefreshHistogramDone);
     RebuildDisplay(0.0f);
+    if (progress)
+        progress->SetPos(kRefreshDisplayDone);
 }
 
 void CTonalithDoc::RefreshAfterEdit()
@@ -337,7 +351,7 @@ void CTonalithDoc::RefreshAfterEdit()
     // Rebuilding a big picture's display and the panes' copies takes seconds: the windows
     // repaint meanwhile, and what the user does waits for the end.
     const CRepaintingWork work;
-    RebuildHistogramAndDisplay();
+    RebuildHistogramAndDisplay(nullptr);
     if (CMainFrame* frame = MainFrame())
         frame->SetPaneDocument(this);
     SetModifiedFlag(true);
@@ -347,18 +361,25 @@ void CTonalithDoc::RefreshAfterEdit()
 void CTonalithDoc::RefreshWithProgress()
 {
     CTaskProgressDlg progress(QStringLiteral("Please Wait... updating data"));
-    progress.Create(nullptr);
-    progress.SetRange(0, 0);
+    // The main window is the owner whichever window asked (the Tone Mapping dialog asks as it
+    // goes): it is the one that must wait.
+    progress.Create(MainFrame());
+    progress.SetRange(0, kRefreshSteps);
     CTaskProgressHost host(progress);
     const CProgressPulseScope pulse(host);
     progress.PumpMessages();  // the window is on the screen before the work starts
     const bool hadPicture = m_hdr.GetWidth() > 0 && m_hdr.GetHeight() > 0;
-    RebuildHistogramAndDisplay();
+    RebuildHistogramAndDisplay(&progress);
     if (hadPicture) {
         // The view needs its display; Cancel spares the wait for the panes' reduced copies,
-        // which then show no picture until the next command hands them the document.
-        if (CMainFrame* frame = MainFrame())
-            frame->SetPaneDocument(progress.CheckCancel() ? nullptr : this);
+        // which are made once the new picture is on the screen.
+        if (CMainFrame* frame = MainFrame()) {
+            if (progress.CheckCancel())
+                frame->SetPaneDocumentAfterPaint(this);
+            else
+                frame->SetPaneDocument(this);
+        }
+        progress.SetPos(kRefreshSteps);
         UpdateAllViews();
     }
     progress.DestroyWindow();
@@ -430,8 +451,9 @@ bool CTonalithDoc::RunAlignFiles(AlignStepContext& context)
 void CTonalithDoc::ShowCreatedImage(bool merged, const QString& firstPath)
 {
     const CRepaintingWork work;
-    m_displayDib.Free();
-    RebuildDisplay(0.0f);
+    // A merge made its display while its progress window was up; any other picture needs one.
+    if (m_displayDib.GetWidth() != m_hdr.GetWidth() || m_displayDib.GetHeight() != m_hdr.GetHeight())
+        RebuildDisplay(0.0f);
     if (CMainFrame* frame = MainFrame())
         frame->SetPaneDocument(this);
     if (merged && m_hdr.HasData()) {
@@ -481,6 +503,7 @@ void CTonalithDoc::OnCreateNewHdri()
         RunPseudoHdrToneMapping(record, savePath);
     };
     workflow.m_alignStep = [this](AlignStepContext& context) { return RunAlignFiles(context); };
+    workflow.m_mapForDisplay = [this] { RebuildDisplay(0.0f); };
     const CreateResult result = workflow.Run(request, m_hdr);
     if (result.outcome == CreateOutcome::LoadFailed || result.outcome == CreateOutcome::LoadCancelled)
         return;  // the document stays cleared
@@ -530,7 +553,7 @@ void CTonalithDoc::OnSharpenHdr()
         return;
     CSharpenHdrDlg dialog;
     dialog.m_pHdr = &m_hdr;
-    if (dialog.DoModal() == IDOK)
+    if (dialog.DoModal() == IDOK && dialog.ApplyToPicture())
         RefreshAfterEdit();
 }
 

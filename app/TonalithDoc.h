@@ -18,6 +18,7 @@
 class CCreateHdrDlg;
 struct AlignStepContext;
 class CTonalithView;
+class CTaskProgressDlg;
 struct SourceExposure;
 
 class CTonalithDoc : public CCmdTarget {
@@ -114,8 +115,12 @@ private:
     void OnResizeHdr();
     void OnSharpenHdr();
     void EmptyDerivedImages();
-    // The derived images emptied, then the histogram and the display made again.
-    void RebuildHistogramAndDisplay();
+    // The derived images emptied, then the histogram and the display made again; the progress
+    // window, when there is one, moves as each is done.
+    void RebuildHistogramAndDisplay(CTaskProgressDlg* progress);
+    static constexpr int kRefreshHistogramDone = 1;
+    static constexpr int kRefreshDisplayDone = 2;
+    static constexpr int kRefreshSteps = 3;
     bool ReadIntoImage(const QString& path);
     bool WritePreviewBeside(const QString& krvPath);
     void NotifyFrame();

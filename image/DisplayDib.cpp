@@ -1,5 +1,7 @@
 #include "image/DisplayDib.h"
 
+#include <utility>
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -55,6 +57,15 @@ void CDisplayDib::Free()
     m_pBits.reset();
     m_nWidth = 0;
     m_nHeight = 0;
+}
+
+void CDisplayDib::Swap(CDisplayDib& other) noexcept
+{
+    std::swap(m_pHeader, other.m_pHeader);
+    std::swap(m_pBits, other.m_pBits);
+    std::swap(m_nWidth, other.m_nWidth);
+    std::swap(m_nHeight, other.m_nHeight);
+    std::swap(m_nBitCount, other.m_nBitCount);
 }
 
 void CDisplayDib::Draw(KitCanvas* canvas, int x, int y) const

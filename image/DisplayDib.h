@@ -37,6 +37,8 @@ public:
     void Clear();
     // Releases header and pixels; the bit count stays.
     void Free();
+    // Trades bitmaps, so that a new one made apart replaces the shown one at once.
+    void Swap(CDisplayDib& other) noexcept;
 
     std::uint8_t* GetBits() { return m_pBits.get(); }
     const std::uint8_t* GetBits() const { return m_pBits.get(); }

@@ -50,6 +50,11 @@ CreateOutcome CCreateWorkflow::LoadSources(const CreateRequest& request, SourceE
     return loaded.status == SourceLoadStatus::Failed ? CreateOutcome::LoadFailed : CreateOutcome::LoadCancelled;
 }
 
+void CCreateWorkflow::MeasureForDisplay(CHdrImage& image)
+{
+    image.ComputeHistogram(255, int(std::max<std::size_t>(1, image.GetPixelCount() / 5000)));
+}
+
 void CCreateWorkflow::Merge(const SourceExposureList& sources, CHdrImage& out, int weighting,
                             const std::vector<float>* weightingTable, int response,
                             const std::vector<float>* responseTable, CreateResult& result)
@@ -66,6 +71,10 @@ void CCreateWorkflow::Merge(const SourceExposureList& sources, CHdrImage& out, i
         result.outcome = merged ? CreateOutcome::Merged : CreateOutcome::MergeStopped;
         progress.SetPos(100);
         progress.SetStatus("Mapping for Display. It may take some time.");
+        // The display range comes from the histogram: measured from this picture, not the last.
+        MeasureForDisplay(out);
+        if (m_mapForDisplay)
+            m_mapForDisplay();
     }
     m_host.CloseProgressWindow();
 }
@@ -107,6 +116,6 @@ CreateResult CCreateWorkflow::Run(const CreateRequest& request, CHdrImage& out)
         break;
     }
     sources.clear();
-    out.ComputeHistogram(255, int(std::max<std::size_t>(1, out.GetPixelCount() / 5000)));
+    MeasureForDisplay(out);
     return result;
 }

@@ -78,6 +78,9 @@ public:
     std::function<void(SourceExposure& record, const std::string& savePath)> m_pseudoHdrStep;
     // Called once every source is loaded, before the route runs.
     std::function<void(const SourceExposureList&)> m_onLoaded;
+    // Makes the merged picture's display while "Mapping for Display" is still up, so that the
+    // view never waits empty once the progress window has gone.
+    std::function<void()> m_mapForDisplay;
 
     CreateResult Run(const CreateRequest& request, CHdrImage& out);
 
@@ -86,6 +89,8 @@ private:
     CreateOutcome LoadSources(const CreateRequest& request, SourceExposureList& sources);
     void Merge(const SourceExposureList& sources, CHdrImage& out, int weighting, const std::vector<float>* weightingTable,
                int response, const std::vector<float>* responseTable, CreateResult& result);
+    // The histogram and the display range the picture's display is mapped over.
+    static void MeasureForDisplay(CHdrImage& image);
 
     ICreateWorkflowHost& m_host;
 };

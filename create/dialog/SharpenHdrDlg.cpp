@@ -165,14 +165,21 @@ void CSharpenHdrDlg::StoreSettings() const
 
 void CSharpenHdrDlg::OnOK()
 {
-    // The settings are stored only once the image is sharpened: a failure leaves both as they were.
+    // The work runs after the dialog has closed: a modal window up during it would make Qt
+    // discard what the user does to the main window.
+    if (ReadControls())
+        CSkinDialog::OnOK();
+}
+
+bool CSharpenHdrDlg::ApplyToPicture()
+{
     bool sharpened;
     {
         const CRepaintingWork work;
-        sharpened = SharpenHdr(m_pHdr);
+        sharpened = SharpenHdr(m_pHdr, m_dAmount, m_dRadius);
     }
-    if (!sharpened)
-        return;
-    StoreSettings();
-    CSkinDialog::OnOK();
+    // The settings are stored only once the image is sharpened: a failure leaves both as they were.
+    if (sharpened)
+        StoreSettings();
+    return sharpened;
 }

@@ -1,10 +1,10 @@
 #pragma once
 // "Sharpen HDR": an unsharp mask of the document's HDR image with Amount and Radius, shown on
-// a 1:1 crop that two sliders pan. OK sharpens the whole image and stores the two settings;
-// Cancel changes nothing. Use:
+// a 1:1 crop that two sliders pan. OK closes with the typed settings; ApplyToPicture then
+// sharpens the whole image and stores them. Cancel changes nothing. Use:
 //     CSharpenHdrDlg dialog;
 //     dialog.m_pHdr = &image;  // never owned
-//     if (dialog.DoModal() == IDOK)
+//     if (dialog.DoModal() == IDOK && dialog.ApplyToPicture())
 //         ... the image has been sharpened: refresh what shows it.
 
 #include "create/core/SharpenHdrEngine.h"
@@ -27,6 +27,8 @@ public:
     bool SharpenHdr(CHdrImage* image);
     // Reads Amount and Radius from their fields, limited to the sliders' ranges.
     bool ReadControls();
+    // After OK: sharpens m_pHdr with the settings read, as long work; false when memory ran out.
+    bool ApplyToPicture();
 
     double m_dAmount = CSharpenHdrEngine::kDefaultAmount;
     double m_dRadius = CSharpenHdrEngine::kDefaultRadiusTenths / 10.0;

@@ -8,9 +8,11 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <memory>
@@ -71,6 +73,31 @@ bool IsTimerObject(const QObject& object)
     return object.isWidgetType() || qobject_cast<const QTimer*>(&object);
 }
 
+// Sends a held mouse event through its window, as the window system does: Qt then records
+// the pressed widget as for a live press, so the real release after the work ends the click.
+bool SendThroughWindow(QWidget& receiver, const QMouseEvent& held)
+{
+    QWidget* top = receiver.window();
+    QWindow* handle = top ? top->windowHandle() : nullptr;
+    if (!handle)
+        return false;
+    const QPointF inWindow = receiver.mapTo(top, held.position());
+    QMouseEvent event(held.type(), inWindow, inWindow, held.globalPosition(), held.button(), held.buttons(),
+                      held.modifiers(), held.pointingDevice());
+    event.setTimestamp(held.timestamp());
+    QCoreApplication::sendEvent(handle, &event);
+    return true;
+}
+
+// What one outermost work (or works in a row with no event loop between) held, from the
+// windows open when it began; delivered when it ends, apart from any delivery under way.
+struct HoldingWork {
+    std::vector<QPointer<QWidget>> windows;
+    CLongWorkHeldInput held;
+    bool delivering = false;
+    bool deliveryPosted = false;
+};
+
 class CLongWorkFilter : public QObject {
 public:
     static CLongWorkFilter& Instance()
@@ -86,9 +113,14 @@ public:
     int Begin(QWidget* ownWindow)
     {
         if (m_depth++ == 0) {
-            m_heldWindows.clear();
+            // Input still waiting for its turn waits for this work too; a delivery under way
+            // goes on once this work has given back what it held.
+            if (m_holding.empty() || m_holding.back()->delivering)
+                m_holding.push_back(std::make_unique<HoldingWork>());
+            HoldingWork& work = *m_holding.back();
             for (QWidget* window : QApplication::topLevelWidgets())
-                m_heldWindows.emplace_back(window);
+                if (std::find(work.windows.begin(), work.windows.end(), window) == work.windows.end())
+                    work.windows.emplace_back(window);
             Install();
         }
         m_ownWindows.push_back({++m_nLastToken, ownWindow});
@@ -99,17 +131,8 @@ public:
     void End(int token)
     {
         std::erase_if(m_ownWindows, [token](const OwnWindow& own) { return own.token == token; });
-        if (--m_depth > 0 || m_bDelivering)
-            return;
-        if (m_held.IsEmpty()) {
-            Uninstall();
-            return;
-        }
-        // Delivered from the event loop, not from inside the code that ended the work.
-        if (!m_bDeliveryPosted) {
-            m_bDeliveryPosted = true;
-            QMetaObject::invokeMethod(this, [this] { Deliver(); }, Qt::QueuedConnection);
-        }
+        if (--m_depth == 0)
+            GoOn();
     }
 
     bool IsActive() const { return m_depth > 0; }
@@ -124,13 +147,15 @@ protected:
         // is known whether the window was closed meanwhile.
         if (watched == this || watched->isWindowType())
             return false;
-        const QEvent::Type type = event->type();
-        const bool holding = m_depth > 0;  // otherwise what was held is being delivered
-        // An event delivered now, and what its handler sends on, go through.
-        if (!holding && m_nInsideDelivery > 0)
+        HoldingWork* work = Current();
+        // An event being delivered, what its handler sends on, and input to the windows it
+        // opens go through.
+        if (!work || work->delivering)
             return false;
+        const QEvent::Type type = event->type();
+        const bool holding = m_depth > 0;  // otherwise what was held waits for its turn
         if (type == QEvent::Timer)
-            return holding && IsHeldTimer(*watched);
+            return holding && IsHeldTimer(*work, *watched);
         // The program closing its own window (a dialog ending) goes through; the user's close,
         // which comes from the window manager, waits.
         if (type == QEvent::Close && !event->spontaneous())
@@ -139,13 +164,15 @@ protected:
         if (!input && !IsProgramEvent(type) && !IsDrag(type) && type != QEvent::Close &&
             type != QEvent::ShortcutOverride)
             return false;
-        if (!IsHeld(*watched) || (!holding && !input && type != QEvent::Close && type != QEvent::ShortcutOverride))
+        if (!IsHeld(*work, *watched) ||
+            (!holding && !input && type != QEvent::Close && type != QEvent::ShortcutOverride))
             return false;
         // A disabled window takes no input, now as later.
         if (input && watched->isWidgetType() && !static_cast<QWidget*>(watched)->isEnabled())
             return false;
         if (IsWaitingInput(type) || IsProgramEvent(type) || CLongWorkHeldInput::IsDragMove(*event)) {
-            Hold(watched, *event);  // past the bound, dropped
+            const QWidget* window = WindowOf(watched);
+            work->held.Hold(watched, *event, window && window->isVisible());  // past the bound, dropped
             return true;
         }
         if (IsDroppedInput(type))
@@ -158,7 +185,7 @@ protected:
             if (!watched->isWidgetType() || !static_cast<QWidget*>(watched)->isWindow())
                 return false;
             event->ignore();
-            m_held.HoldClose(watched);
+            work->held.HoldClose(watched);
             return true;
         }
         // ShortcutOverride: not taken here, so that a shortcut becomes a Shortcut event, which waits.
@@ -168,6 +195,8 @@ protected:
 
 private:
     using QObject::QObject;
+
+    HoldingWork* Current() const { return m_holding.empty() ? nullptr : m_holding.back().get(); }
 
     void Install()
     {
@@ -180,23 +209,64 @@ private:
     {
         QCoreApplication::instance()->removeEventFilter(this);
         m_bInstalled = false;
-        m_heldWindows.clear();
     }
 
-    void Hold(QObject* watched, const QEvent& event)
+    // No work runs: the newest holder delivers what it held, or, with nothing held, makes way
+    // for the one under it.
+    void GoOn()
     {
-        const QWidget* window = WindowOf(watched);
-        m_held.Hold(watched, event, window && window->isVisible());
+        while (HoldingWork* work = Current()) {
+            if (work->delivering)
+                return;
+            if (!work->held.IsEmpty()) {
+                PostDelivery(*work);
+                return;
+            }
+            m_holding.pop_back();
+        }
+        Uninstall();
+    }
+
+    // Delivered from the event loop, not from inside the code that ended the work.
+    void PostDelivery(HoldingWork& work)
+    {
+        if (work.deliveryPosted)
+            return;
+        work.deliveryPosted = true;
+        QMetaObject::invokeMethod(this, [this, target = &work] { Deliver(target); }, Qt::QueuedConnection);
+    }
+
+    // In order, one at a time, each with what it posts before the next, as live. Input arriving
+    // meanwhile queues behind, so a press held during the work and released after it still
+    // clicks. Work that an event starts holds input of its own and gives it back at its end.
+    void Deliver(HoldingWork* target)
+    {
+        HoldingWork* work = Current();
+        if (work != target)
+            return;  // given up, or a newer work holds: its end delivers this again
+        work->deliveryPosted = false;
+        if (m_depth > 0)
+            return;
+        work->delivering = true;
+        while (!work->held.IsEmpty() && m_depth == 0) {
+            DeliverOne(work->held.TakeFirst());
+            QCoreApplication::sendPostedEvents();
+        }
+        work->delivering = false;
+        if (m_depth > 0)
+            return;  // the work that an event left running delivers the rest at its end
+        std::erase_if(m_holding, [work](const std::unique_ptr<HoldingWork>& w) { return w.get() == work; });
+        GoOn();
     }
 
     // Timers of the held windows; one not taken fires again later.
-    bool IsHeldTimer(const QObject& object) const
+    bool IsHeldTimer(const HoldingWork& work, const QObject& object) const
     {
-        return IsTimerObject(object) && WindowOf(&object) && IsHeld(object);
+        return IsTimerObject(object) && WindowOf(&object) && IsHeld(work, object);
     }
 
     // Objects outside every window (the program's posted commands) wait too.
-    bool IsHeld(const QObject& object) const
+    bool IsHeld(const HoldingWork& work, const QObject& object) const
     {
         const QWidget* window = WindowOf(&object);
         if (!window)
@@ -204,25 +274,8 @@ private:
         if (std::any_of(m_ownWindows.begin(), m_ownWindows.end(),
                         [window](const OwnWindow& own) { return own.window == window; }))
             return false;
-        return std::any_of(m_heldWindows.begin(), m_heldWindows.end(),
+        return std::any_of(work.windows.begin(), work.windows.end(),
                            [window](const QPointer<QWidget>& w) { return w == window; });
-    }
-
-    // In order, one at a time: input arriving meanwhile queues behind, so a press held during
-    // the work and released after it still clicks. Work that an event starts holds the rest.
-    void Deliver()
-    {
-        m_bDeliveryPosted = false;
-        m_bDelivering = true;
-        while (!m_held.IsEmpty() && m_depth == 0) {
-            const HeldEvent held = m_held.TakeFirst();
-            ++m_nInsideDelivery;
-            DeliverOne(held);
-            --m_nInsideDelivery;
-        }
-        m_bDelivering = false;
-        if (m_depth == 0 && m_held.IsEmpty())
-            Uninstall();
     }
 
     static void DeliverOne(const HeldEvent& held)
@@ -238,9 +291,12 @@ private:
         }
         if (!IsProgramEvent(held.event->type()) && IsBlockedByModal(*held.receiver))
             return;
+        const auto* mouse = dynamic_cast<const QMouseEvent*>(held.event.get());
+        if (mouse && held.receiver->isWidgetType() &&
+            SendThroughWindow(*static_cast<QWidget*>(held.receiver.data()), *mouse))
+            return;
         QCoreApplication::sendEvent(held.receiver, held.event.get());
     }
-
     // Input goes where the user could have sent it now: not past a modal window.
     static bool IsBlockedByModal(const QObject& receiver)
     {
@@ -267,13 +323,10 @@ private:
 
     int m_depth = 0;
     int m_nLastToken = 0;
-    int m_nInsideDelivery = 0;
     bool m_bInstalled = false;
-    bool m_bDelivering = false;
-    bool m_bDeliveryPosted = false;
-    std::vector<QPointer<QWidget>> m_heldWindows;
+    // Oldest first: an older one is delivering while newer ones hold or wait.
+    std::vector<std::unique_ptr<HoldingWork>> m_holding;
     std::vector<OwnWindow> m_ownWindows;
-    CLongWorkHeldInput m_held;
 };
 }  // namespace
 

@@ -5,8 +5,12 @@
 // when the outermost one began are held:
 // - clicks, keys, wheel turns, drags, shortcuts and menu picks, and the program's posted
 //   notifications and commands, wait; once the last work ends they are delivered in order,
-//   except to windows closed meanwhile, merged as live input is (see LongWorkHeldInput.h), and
-//   input that arrives before they are all delivered queues behind them;
+//   each with what it posts before the next, except to windows closed meanwhile, merged as
+//   live input is (see LongWorkHeldInput.h), and input that arrives before they are all
+//   delivered queues behind them. Mouse input goes through its window as live input does, so
+//   a press held through the work and released after it clicks. What a work begun during a
+//   delivery holds (a dialog's render, in a dialog that held input opened) is delivered when
+//   that work ends, while the outer delivery waits;
 // - input to a disabled window is ignored, as it is outside the work;
 // - the window manager's close waits the same way (the program's own close() goes through); a
 //   drop is refused (the drag shows it cannot land); moves without a button are dropped;

@@ -7,6 +7,7 @@
 #include "res/Resource.h"
 #include "tonemap/dialog/BatchPanelDlg.h"
 #include "tonemap/dialog/ToneMapDlg.h"
+#include "ui/TaskProgressDlg.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -14,6 +15,7 @@
 #include <QTimer>
 
 #include <QFileInfo>
+#include <set>
 #include <unistd.h>
 
 namespace {
@@ -258,6 +260,8 @@ TEST_F(DocumentTest, RefreshWithProgressPumpsThroughItsShownWindow)
     other.show();
     int pumps = 0;
     bool windowShown = false;
+    bool displayAlwaysThere = true;
+    std::set<int> barPositions;
     int keys = 0;
     struct KeyCount : QObject {
         int* count;
@@ -273,7 +277,12 @@ TEST_F(DocumentTest, RefreshWithProgressPumpsThroughItsShownWindow)
     CLongWork::SetPumpHookForTests([&](int) {
         ++pumps;
         for (QWidget* window : QApplication::topLevelWidgets())
-            windowShown |= window->isVisible() && window->windowTitle() == QStringLiteral("Please Wait... updating data");
+            if (auto* progress = qobject_cast<CTaskProgressDlg*>(window); progress && progress->isVisible()) {
+                windowShown |= progress->windowTitle() == QStringLiteral("Please Wait... updating data");
+                barPositions.insert(progress->m_progress.GetPos());
+            }
+        // The view paints meanwhile: the old picture until the new one replaces it.
+        displayAlwaysThere &= m_doc.m_displayDib.IsValid();
         QTest::keyClick(&other, Qt::Key_A);
     });
     m_doc.RefreshWithProgress();
@@ -281,6 +290,8 @@ TEST_F(DocumentTest, RefreshWithProgressPumpsThroughItsShownWindow)
     SetPulseBandLengthForTests(0);
     EXPECT_GT(pumps, 1);  // more than the one before the work
     EXPECT_TRUE(windowShown);
+    EXPECT_GE(barPositions.size(), 2u) << "the bar moves as the work goes";
+    EXPECT_TRUE(displayAlwaysThere);
     EXPECT_EQ(keys, 0);
     QApplication::processEvents();
     EXPECT_EQ(keys, pumps);

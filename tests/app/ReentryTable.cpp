@@ -262,6 +262,7 @@ private:
         } else if (auto* type = qobject_cast<CExportTypeDlg*>(modal)) {
             Click(type, IDOK);
         } else if (auto* tone = qobject_cast<CToneMapDlg*>(modal)) {
+            m_bToneMapOpened = true;
             AnswerToneMapDialog(*tone);
         } else if (auto* create = qobject_cast<CCreateHdrDlg*>(modal); create && m_work == "merge" && !m_started) {
             AnswerCreateDialog(*create);
@@ -322,6 +323,14 @@ private:
 
     std::string Check()
     {
+        // Edits of the whole picture run with no dialog up: what the user did to the main
+        // window meanwhile acts afterwards.
+        if (m_work == "resize-hdr" || m_work == "sharpen-hdr") {
+            if (m_action == "close" && Frame()->isVisible())
+                return "the window manager's close was lost";
+            if (m_action == "pano" && !m_bToneMapOpened)
+                return "the Tone Map command was lost";
+        }
         CTonalithDoc* doc = m_app.GetDocument();
         const QString path = doc->GetPathName();
         if (path.isEmpty())
@@ -375,6 +384,7 @@ private:
     CToneMapDlg* m_tone = nullptr;
     bool m_started = false;
     bool m_sharpenStarted = false;
+    bool m_bToneMapOpened = false;
     int m_idleTicks = 0;
     int m_pumps = 0;
 };

@@ -6,10 +6,19 @@
 #include "platform/qt/LongWork.h"
 #include "platform/qt/WinConstants.h"
 #include "res/Resource.h"
+#include "tonemap/batch/BatchItemFile.h"
+#include "tonemap/dialog/BatchPanelDlg.h"
+#include "tonemap/dialog/NewBatchSetDlg.h"
 #include "tonemap/dialog/ToneMapDlg.h"
 #include "ui/TaskProgressDlg.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QPushButton>
+#include <QTimer>
+#include <QWindow>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -60,10 +69,35 @@ public:
     }
 
     int m_renders = 0;
+    // Where Process saves and the folder a new batch set goes to, as the user would answer.
+    QString m_outputPath;
+    QString m_batchFolder;
 
 protected:
     bool OpenWithDesktop(const QString&) override { return true; }
+    QString AskOutputPath() override { return m_outputPath; }
+    int RunNewBatchSetDialog(CNewBatchSetDlg& dialog) override
+    {
+        if (m_batchFolder.isEmpty())
+            return IDCANCEL;
+        dialog.m_strFolder = m_batchFolder;
+        dialog.m_strName = QStringLiteral("S");
+        return IDOK;
+    }
 };
+
+// A left click as the window system delivers it, at a point of control (its centre by default).
+void ClickThroughWindow(QWidget& control, std::optional<QPoint> at = std::nullopt)
+{
+    QWidget* top = control.window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, control.mapTo(top, at.value_or(control.rect().center())));
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 void MakeSmallPicture(CHdrImage& image)
 {
@@ -109,8 +143,9 @@ ReentryOutcome SliderKeys(CHdrImage& picture)
         for (int i = 0; i < kKeyTaps; ++i)
             QTest::keyClick(slider, Qt::Key_Right);
     });
-    return Row("quick", "slider-keys", renders >= 1 && renders <= 2,
-               std::to_string(renders) + " renders after five key taps, live two at most");
+    // Each held tap acts as it would live, its notification (and render) before the next tap.
+    return Row("quick", "slider-keys", renders >= 1 && renders <= kKeyTaps,
+               std::to_string(renders) + " renders after five key taps, live one a tap at most");
 }
 
 ReentryOutcome WheelTurns(CHdrImage& picture)
@@ -142,15 +177,138 @@ ReentryOutcome PreviewClicks(CHdrImage& picture)
     return Row("full", "preview-clicks", samples == 1, std::to_string(samples) + " samples from two clicks");
 }
 
+// Through the window system, as the user's mouse: the press is held, the release comes once
+// the held press was delivered.
 ReentryOutcome PressReleasedAfter(CHdrImage& picture)
 {
     RowDialog dialog(picture);
     QWidget* quick = dialog.GetSkinControl(IDC_TM_QUICK);
+    QWindow* window = dialog.windowHandle();
+    const QPoint at = quick->mapTo(&dialog, quick->rect().center());
     const int renders = dialog.RendersAfter(
-        IDC_TM_QUICK, [quick] { QTest::mousePress(quick, Qt::LeftButton); },
-        [quick] { QTest::mouseRelease(quick, Qt::LeftButton); });
+        IDC_TM_QUICK, [window, at] { QTest::mousePress(window, Qt::LeftButton, {}, at); },
+        [window, at] {
+            RowDialog::Settle();
+            QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+        });
     return Row("quick", "press-release-after", renders == 1,
                std::to_string(renders) + " renders from a click pressed during the work");
+}
+
+// A click held during the work opens a dialog; a click in that dialog during its own render
+// acts when that render ends, while the dialog is open.
+ReentryOutcome ClickInADialogHeldInputOpened(CHdrImage& picture)
+{
+    RowDialog dialog(picture);
+    QDialog opened(&dialog);
+    QPushButton inside(&opened);
+    inside.setGeometry(4, 4, 60, 24);
+    bool acted = false;
+    QObject::connect(&inside, &QPushButton::clicked, &opened, [&] {
+        acted = true;
+        opened.accept();
+    });
+    QPushButton opener(&dialog);
+    opener.setGeometry(0, 0, 8, 8);
+    QObject::connect(&opener, &QPushButton::clicked, &dialog, [&] {
+        QTimer::singleShot(0, &opened, [&] {
+            // The dialog's render, with a click on it meanwhile.
+            const CLongWork render;
+            CLongWork::SetPumpHookForTests([&](int) { QTest::mouseClick(&inside, Qt::LeftButton); });
+            CLongWork::PumpMessages();
+            CLongWork::SetPumpHookForTests({});
+        });
+        QTimer::singleShot(3000, &opened, [&] { opened.reject(); });  // when the click was lost
+        opened.exec();
+    });
+    opener.show();
+    dialog.RendersAfter(IDC_TM_QUICK, [&] { QTest::mouseClick(&opener, Qt::LeftButton); });
+    return Row("quick", "click-in-dialog-held-input-opened", acted, "the click in the opened dialog was lost");
+}
+
+// A stored slot recalled and Add to Batch clicked during a render: the item holds the slot's
+// settings, as it would live, where the recall's posted notification acts before the click.
+ReentryOutcome MemorySlotThenAddToBatch(CHdrImage& picture)
+{
+    QTemporaryDir folder;
+    RowDialog dialog(picture);
+    dialog.m_batchFolder = folder.path() + QLatin1Char('/');
+    CMemoryBar& bar = dialog.m_memoryBar;
+    const QPoint firstSlot(3, 3);
+    QTest::mouseClick(&bar, Qt::RightButton, {}, firstSlot);
+    RowDialog::Settle();
+    const int slotMethod = dialog.m_nMethod;
+    const int otherMethod = slotMethod == METHOD_ULTRA_CONTRAST ? IDC_TM_EYE_CATCHING : IDC_TM_ULTRA_CONTRAST;
+    QTest::mouseClick(dialog.GetSkinControl(otherMethod), Qt::LeftButton);
+    RowDialog::Settle();
+    if (dialog.m_nMethod == slotMethod)
+        return Row("quick", "memory-then-add-to-batch", false, "the method was never changed away from the slot's");
+    QWidget* add = dialog.GetSkinControl(IDC_TM_ADD_TO_BATCH);
+    dialog.RendersAfter(IDC_TM_QUICK, [&] {
+        ClickThroughWindow(bar, firstSlot);
+        ClickThroughWindow(*add);
+    });
+    BatchItemRecord item;
+    std::string reason;
+    const bool added = dialog.m_pBatchPanel && dialog.m_pBatchPanel->m_itemPaths.size() == 1 &&
+                       ReadBatchItemFile(dialog.m_pBatchPanel->m_itemPaths.front().toStdString(), item, reason);
+    if (!added)
+        return Row("quick", "memory-then-add-to-batch", false, "no batch item was added " + reason);
+    return Row("quick", "memory-then-add-to-batch", item.settings.method == slotMethod,
+               "the item holds method " + std::to_string(item.settings.method) + ", the slot's is " +
+                   std::to_string(slotMethod));
+}
+
+// What Process leaves after a row slider is dragged through the window, live or during a render.
+struct ProcessAfterDrag {
+    bool moved = false;
+    QByteArray saved;
+    bool openSavedShown = false;  // "Open Saved Image", which a render after Process hides again
+};
+
+ProcessAfterDrag ProcessAfterSliderDrag(CHdrImage& picture, const QString& path, bool duringRender)
+{
+    RowDialog dialog(picture);
+    dialog.m_outputPath = path;
+    QWidget* slider = dialog.GetSkinControl(IDC_TM_ROW1_SLIDER);
+    QWidget* process = dialog.GetSkinControl(IDOK);
+    const int before = dialog.GetSliderPos(IDC_TM_ROW1_SLIDER);
+    const auto act = [&] {
+        QWindow* window = dialog.windowHandle();
+        const int y = slider->height() / 2;
+        const QPoint from = slider->mapTo(&dialog, QPoint(slider->width() / 4, y));
+        const QPoint to = slider->mapTo(&dialog, QPoint(slider->width() * 3 / 4, y));
+        QTest::mousePress(window, Qt::LeftButton, {}, from);
+        QTest::mouseMove(window, to);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, to);
+        if (!duringRender)
+            RowDialog::Settle();  // live, the slider's notifications act before the next click
+        ClickThroughWindow(*process);
+    };
+    if (duringRender)
+        dialog.RendersAfter(IDC_TM_QUICK, act);
+    else
+        act();
+    RowDialog::Settle();
+    const QWidget* openSaved = dialog.GetSkinControl(IDC_TM_OPEN_SAVED);
+    return {dialog.GetSliderPos(IDC_TM_ROW1_SLIDER) != before, ReadAll(path), openSaved && openSaved->isVisible()};
+}
+
+// A slider moved and Process clicked during a render: Process saves the moved value's picture,
+// after the slider's own render, as live.
+ReentryOutcome SliderThenProcess(CHdrImage& picture)
+{
+    QTemporaryDir folder;
+    const ProcessAfterDrag live = ProcessAfterSliderDrag(picture, folder.filePath(QStringLiteral("live.bmp")), false);
+    const ProcessAfterDrag held = ProcessAfterSliderDrag(picture, folder.filePath(QStringLiteral("held.bmp")), true);
+    const char* action = "slider-then-process";
+    if (!live.moved || live.saved.isEmpty() || !live.openSavedShown)
+        return Row("quick", action, false, "live, the slider did not move or Process saved nothing");
+    if (!held.moved)
+        return Row("quick", action, false, "the slider's move was lost");
+    if (held.saved != live.saved)
+        return Row("quick", action, false, "Process saved another picture than the moved slider's");
+    return Row("quick", action, held.openSavedShown, "the slider's render came after Process and hid its result");
 }
 
 // As the batch run: its own work begins, then its progress window's; its own ends first.
@@ -177,7 +335,8 @@ std::vector<ReentryOutcome> RunHeldInputRows(const std::function<void(const Reen
     CHdrImage picture;
     MakeSmallPicture(picture);
     std::vector<ReentryOutcome> outcomes;
-    for (auto row : {SliderKeys, WheelTurns, PreviewClicks, PressReleasedAfter, WorksOutOfOrder}) {
+    for (auto row : {SliderKeys, WheelTurns, PreviewClicks, PressReleasedAfter, ClickInADialogHeldInputOpened,
+                     MemorySlotThenAddToBatch, SliderThenProcess, WorksOutOfOrder}) {
         outcomes.push_back(row(picture));
         report(outcomes.back());
     }

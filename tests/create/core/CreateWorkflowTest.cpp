@@ -127,6 +127,21 @@ TEST_F(CreateWorkflowTest, CameraCurveJpegsMergeBackToTheScenesRelativeLight)
     EXPECT_TRUE(messages.empty());
 }
 
+// The display made while "Mapping for Display" is up is mapped over the merge's own range,
+// not the one the picture held before (the document's last picture).
+TEST_F(CreateWorkflowTest, TheMergesDisplayIsMappedOverItsOwnRange)
+{
+    WriteJpegBracket();
+    image.SetDisplayRange(50.0f, 60.0f);
+    std::pair<float, float> mappedOver{-1.0f, -1.0f};
+    CCreateWorkflow workflow(windows);
+    workflow.m_mapForDisplay = [&] { mappedOver = {image.GetDisplayMinimum(), image.GetDisplayMaximum()}; };
+    ASSERT_EQ(workflow.Run(Request({"jpg-2.jpg", "jpg0.jpg", "jpg2.jpg"}, {-2, 0, 2}), image).outcome,
+              CreateOutcome::Merged);
+    EXPECT_EQ(mappedOver, std::make_pair(image.GetDisplayMinimum(), image.GetDisplayMaximum()));
+    EXPECT_NE(mappedOver, std::make_pair(50.0f, 60.0f));
+}
+
 TEST_F(CreateWorkflowTest, RadianceBracketsMergeBackToLinearLight)
 {
     for (int ev : {-2, 0, 2})

@@ -86,6 +86,9 @@ TEST_F(SharpenHdrDlgTest, OkSharpensAndStoresTheSettings)
         PressEnter(Slider(IDC_SHARPEN_PAN_X));
     });
     EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(PixelsOf(m_image), m_before);  // not yet: the work runs once the dialog is gone
+    EXPECT_EQ(Stored(ProfileKeys::kSharpAmount), -1);
+    ASSERT_TRUE(m_dialog.ApplyToPicture());
     EXPECT_NE(PixelsOf(m_image), m_before);
     EXPECT_EQ(Stored(ProfileKeys::kSharpAmount), 20);
     EXPECT_EQ(Stored(ProfileKeys::kSharpRadius), 15);

@@ -8,6 +8,8 @@
 #include "platform/qt/PostedCommand.h"
 
 #include <QCoreApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QMimeData>
 #include <QWheelEvent>
 #include <QPushButton>
@@ -203,12 +205,77 @@ TEST_F(LongWorkTest, HeldInputIsBoundedYetKeepsItsFirstEvents)
     EXPECT_EQ(m_log, "end;");
 }
 
+// Through the window system, as the user's mouse: Qt itself must take the real release as the
+// end of the held press, whether it comes before the press is delivered or after.
 TEST_F(LongWorkTest, APressHeldDuringTheWorkAndReleasedAfterItClicks)
 {
-    Work([this] { QTest::mousePress(&m_button, Qt::LeftButton); });
-    QTest::mouseRelease(&m_button, Qt::LeftButton);  // before the held press is delivered
+    QWindow* window = m_window.windowHandle();
+    const QPoint onButton = m_button.geometry().center();
+    for (const bool releasedAfterDelivery : {false, true}) {
+        m_log.clear();
+        {
+            QWidget progress;
+            progress.show();
+            Work([&] { QTest::mousePress(window, Qt::LeftButton, {}, onButton); }, &progress);
+        }
+        if (releasedAfterDelivery)
+            QCoreApplication::processEvents();
+        QTest::mouseRelease(window, Qt::LeftButton, {}, onButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(m_log, "end;click;") << "released after the delivery: " << releasedAfterDelivery;
+    }
+}
+
+// Live, what an event posts acts before the next event: a key, its posted notification, the
+// next key.
+TEST_F(LongWorkTest, WhatAReplayedEventPostsActsBeforeTheNextHeldEvent)
+{
+    struct Poster : QWidget {
+        std::string* log;
+        void keyPressEvent(QKeyEvent* key) override
+        {
+            *log += "key;";
+            const std::string text = key->text().toStdString();
+            PostCommand(this, [this, text] { *log += "notified " + text + ";"; });
+        }
+    } poster;
+    poster.log = &m_log;
+    poster.show();
+    Work([&] {
+        QTest::keyClick(&poster, Qt::Key_A);
+        QTest::keyClick(&poster, Qt::Key_B);
+    });
     QCoreApplication::processEvents();
-    EXPECT_EQ(m_log, "end;click;");
+    EXPECT_EQ(m_log, "end;key;notified a;key;notified b;");
+}
+
+// A held click opens a dialog whose own work holds a click: that click acts when the dialog's
+// work ends, while the dialog is still open, not when the outer replay is over.
+TEST_F(LongWorkTest, InputHeldByAWorkInsideADialogThatHeldInputOpenedActsWhenThatWorkEnds)
+{
+    QDialog dialog(&m_window);
+    QPushButton inside(&dialog);
+    inside.setGeometry(10, 10, 80, 30);
+    QObject::connect(&inside, &QPushButton::clicked, [&] {
+        m_log += "inside;";
+        dialog.accept();
+    });
+    bool dialogRanItsWork = false;
+    QObject::disconnect(&m_button, nullptr, nullptr, nullptr);
+    QObject::connect(&m_button, &QPushButton::clicked, [&] {
+        m_log += "open;";
+        QTimer::singleShot(0, &dialog, [&] {
+            dialogRanItsWork = true;
+            Work([&] { QTest::mouseClick(&inside, Qt::LeftButton); });
+        });
+        QTimer::singleShot(2000, &dialog, [&] { dialog.reject(); });  // only if the click was lost
+        dialog.exec();
+        m_log += "closed;";
+    });
+    Work([this] { QTest::mouseClick(&m_button, Qt::LeftButton); });
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialogRanItsWork);
+    EXPECT_EQ(m_log, "end;open;end;inside;closed;");
 }
 
 TEST_F(LongWorkTest, WorksEndingOutOfOrderEachGiveBackTheirOwnWindow)
