@@ -11,14 +11,11 @@
 namespace {
 // Often enough that a 10 ms event-loop timer never waits long; rarely enough to cost nothing.
 constexpr auto kPumpInterval = std::chrono::milliseconds(20);
-// The first and shortest band: a million pixels a worker thread. Each thread's share of a
-// float plane then spans whole huge pages; threads that first touch one huge page together
-// each clear a copy of it, and smaller bands doubled the time of a render that way.
-constexpr std::size_t kBandWorkPerThread = std::size_t(1) << 20;
-// Bands grow while shorter than this and shrink (down to the first band) while longer than the other:
-// the window then repaints several times a second even under heavy work.
-constexpr auto kShortBand = std::chrono::milliseconds(15);
-constexpr auto kLongBand = std::chrono::milliseconds(60);
+// The first band: on a quiet machine a millisecond or two of per-pixel work, and well under the
+// band time even with a third of the cores to run on.
+constexpr std::size_t kFirstBandWork = std::size_t(1) << 21;
+// The shortest band: below this a band's parallel section costs more than its work.
+constexpr std::size_t kShortestBandWork = std::size_t(1) << 16;
 constexpr int kLongestBand = 1 << 20;
 
 thread_local CProgressPulseScope* t_pScope = nullptr;
@@ -75,20 +72,28 @@ void SetPulseBandLengthForTests(int length) { g_nTestBandLength = std::max(lengt
 
 bool PulseBandsWanted() { return g_nTestBandLength > 0 || (t_pScope && !InParallelSection()); }
 
-CPulseBandSizer::CPulseBandSizer(std::size_t workPerIndex)
+namespace {
+int IndicesFor(std::size_t work, std::size_t workPerIndex)
 {
-    const std::size_t work = kBandWorkPerThread * std::size_t(std::max(GetWorkerThreadCount(), 1));
-    const std::size_t shortest = work / std::max<std::size_t>(workPerIndex, 1);
-    m_nShortest = g_nTestBandLength > 0 ? g_nTestBandLength : int(std::clamp<std::size_t>(shortest, 1, kLongestBand));
-    m_nLength = m_nShortest;
+    return int(std::clamp<std::size_t>(work / std::max<std::size_t>(workPerIndex, 1), 1, kLongestBand));
 }
+}  // namespace
 
-void CPulseBandSizer::Took(std::chrono::steady_clock::duration took)
+CPulseBandSizer::CPulseBandSizer(std::size_t workPerIndex)
+    : m_nShortest(IndicesFor(kShortestBandWork, workPerIndex)), m_nLength(IndicesFor(kFirstBandWork, workPerIndex))
 {
     if (g_nTestBandLength > 0)
+        m_nShortest = m_nLength = g_nTestBandLength;
+}
+
+void CPulseBandSizer::Took(int indices, std::chrono::steady_clock::duration took)
+{
+    if (g_nTestBandLength > 0 || indices < 1)
         return;
-    if (took < kShortBand)
-        m_nLength = std::min(kLongestBand, m_nLength * 2);
-    else if (took > kLongBand)
-        m_nLength = std::max(m_nShortest, m_nLength / 2);
+    const double most = double(std::min(kLongestBand, indices * kMostGrowth));
+    const double tookTicks = double(std::max<std::chrono::steady_clock::rep>(took.count(), 0));
+    const double wantedTicks = double(std::chrono::duration_cast<std::chrono::steady_clock::duration>(kBandTime).count());
+    // A band too quick for the clock to see grows by the most.
+    const double wanted = tookTicks > 0 ? std::min(most, indices * wantedTicks / tookTicks) : most;
+    m_nLength = std::max(m_nShortest, int(wanted));
 }

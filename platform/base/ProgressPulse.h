@@ -36,16 +36,21 @@ void ProgressPulse();
 // batch, worker threads) a pass runs as one parallel section.
 bool PulseBandsWanted();
 
-// Band lengths for one banded pass. The first band and the shortest are sized by work (a few
-// million pixels, by the worker thread count); bands grow while they run quickly, so a quiet machine needs only a
-// handful per pass, and shrink when slow but never below that size: a busy machine makes every
-// band slow, and slivers would only add parallel sections.
+// Band lengths for one banded pass, sized by time: each band is as long as the speed of the one
+// before says will run for kBandTime, so the window repaints several times a second however busy
+// the machine is. The first band is some two million pixels, short even where other programs
+// take most of the cores; no band is shorter than some 64 thousand pixels (a few rows of a wide
+// picture, at least one index) nor grows more than kMostGrowth times over the one before, as the
+// timing of a short band is mostly noise.
 class CPulseBandSizer {
 public:
+    static constexpr auto kBandTime = std::chrono::milliseconds(40);
+    static constexpr int kMostGrowth = 4;
+
     explicit CPulseBandSizer(std::size_t workPerIndex);
     int Length() const { return m_nLength; }
-    // The band just run took `took`.
-    void Took(std::chrono::steady_clock::duration took);
+    // The band just run, of `indices` indices, took `took`.
+    void Took(int indices, std::chrono::steady_clock::duration took);
 
 private:
     int m_nShortest;
@@ -79,7 +84,7 @@ void ForEachPulseBand(int first, int last, std::size_t workPerIndex, Band&& band
         const int end = last - start > sizer.Length() ? start + sizer.Length() : last;
         const auto began = std::chrono::steady_clock::now();
         band(start, end);
-        sizer.Took(std::chrono::steady_clock::now() - began);
+        sizer.Took(end - start, std::chrono::steady_clock::now() - began);
         ProgressPulse();
         start = end;
     }

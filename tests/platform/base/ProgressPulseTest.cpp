@@ -46,19 +46,74 @@ TEST(ProgressPulse, AWaitingWindowGetsConsecutiveBandsAndPumps)
     ExpectConsecutive(bands, 0, 4000);
 }
 
-TEST(ProgressPulse, SlowBandsNeverShrinkBelowTheirWork)
+namespace {
+using std::chrono::milliseconds;
+constexpr auto kBandTime = CPulseBandSizer::kBandTime;
+constexpr int kWideRow = 12000;
+
+// The band after one of `indices` rows of a wide picture that took `took`.
+int NextLength(int indices, std::chrono::steady_clock::duration took)
 {
-    CPulseBandSizer sizer(6000);
-    const int shortest = sizer.Length();
-    EXPECT_GT(shortest, 10);  // tens of rows of a 6000-pixel row, never one
+    CPulseBandSizer sizer(kWideRow);
+    sizer.Took(indices, took);
+    return sizer.Length();
+}
+}  // namespace
+
+TEST(ProgressPulse, EachBandIsSizedToRunForTheBandTimeAtTheSpeedOfTheOneBefore)
+{
+    struct Case {
+        const char* what;
+        int indices;
+        std::chrono::steady_clock::duration took;
+        int next;
+    };
+    const Case cases[] = {
+        {"on time", 100, kBandTime, 100},
+        {"four times too long", 400, kBandTime * 4, 100},
+        {"ten times too long", 1000, kBandTime * 10, 100},
+        {"half the time", 100, kBandTime / 2, 200},
+        {"a partial band counts its own rows", 30, kBandTime / 2, 60},
+        {"quick: grows by the most", 100, kBandTime / 100, 100 * CPulseBandSizer::kMostGrowth},
+        {"too quick for the clock", 100, std::chrono::steady_clock::duration::zero(),
+         100 * CPulseBandSizer::kMostGrowth},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NextLength(c.indices, c.took), c.next) << c.what;
+}
+
+TEST(ProgressPulse, TheFirstBandIsShortAndSlowBandsShrinkToAFewRowsNotSlivers)
+{
+    SetWorkerThreadCount(8);
+    const int first = CPulseBandSizer(kWideRow).Length();
+    SetWorkerThreadCount(64);
+    EXPECT_EQ(CPulseBandSizer(kWideRow).Length(), first) << "a busy machine runs many threads no quicker";
+    SetWorkerThreadCount(0);
+    EXPECT_GE(first, 64);    // a millisecond or two of work, not a sliver
+    EXPECT_LE(first, 400);   // under four million pixels: short at a third of the cores
+
+    CPulseBandSizer sizer(kWideRow);
+    for (int i = 0; i < 5; ++i)
+        sizer.Took(sizer.Length(), std::chrono::seconds(2));
+    EXPECT_GE(sizer.Length(), 2);
+    EXPECT_LE(sizer.Length(), 8);
+    sizer.Took(sizer.Length(), kBandTime / 2);
+    EXPECT_GT(sizer.Length(), 2);  // and grow back from there
+}
+
+TEST(ProgressPulse, BandsOfTilesAndSinglePixelsStaySane)
+{
+    CPulseBandSizer tiles(std::size_t(1) << 24);  // each index bigger than the first band
+    EXPECT_EQ(tiles.Length(), 1);
+    tiles.Took(1, std::chrono::seconds(5));
+    EXPECT_EQ(tiles.Length(), 1);
+
+    CPulseBandSizer pixels(1);
     for (int i = 0; i < 20; ++i)
-        sizer.Took(std::chrono::seconds(1));
-    EXPECT_EQ(sizer.Length(), shortest);
-    for (int i = 0; i < 3; ++i)
-        sizer.Took(std::chrono::microseconds(100));
-    EXPECT_EQ(sizer.Length(), shortest * 8);
-    sizer.Took(std::chrono::seconds(1));
-    EXPECT_EQ(sizer.Length(), shortest * 4);
+        pixels.Took(pixels.Length(), milliseconds(0));
+    EXPECT_EQ(pixels.Length(), 1 << 20) << "capped";
+    pixels.Took(pixels.Length(), std::chrono::hours(1));
+    EXPECT_GE(pixels.Length(), 1 << 14) << "a few rows of pixels at least";
 }
 
 TEST(ProgressPulse, TestBandsShowWithoutAWindow)
