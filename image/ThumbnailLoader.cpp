@@ -117,6 +117,20 @@ CThumbnailLoader::Outcome CThumbnailLoader::Load(const std::string& path, int cl
     }
     if (outcome == THUMB_PICTURE && !loaded)
         outcome = THUMB_FAILED;
+    return Finish(outcome, clientWidth, clientHeight, out);
+}
+
+CThumbnailLoader::Outcome CThumbnailLoader::LoadFailed(int clientWidth, int clientHeight, CBitmapImage& out)
+{
+    out.Free();
+    m_loadedSize = {};
+    m_loadedResolution = {};
+    return Finish(THUMB_FAILED, std::max(1, clientWidth), std::max(1, clientHeight), out);
+}
+
+CThumbnailLoader::Outcome CThumbnailLoader::Finish(Outcome outcome, int clientWidth, int clientHeight,
+                                                   CBitmapImage& out)
+{
     if (outcome != THUMB_PICTURE && MakeNoThumbnailPattern(out) != KIT_OK)
         return outcome;
 

@@ -36,8 +36,12 @@ public:
 
     // The 100 x 100 stand-in picture shown with "No Thumbnail".
     static int MakeNoThumbnailPattern(CBitmapImage& out);
+    // What Load gives for a picture that cannot be read, without reading anything: the pattern
+    // fitted as Load fits it, and THUMB_FAILED.
+    Outcome LoadFailed(int clientWidth, int clientHeight, CBitmapImage& out);
 
 private:
+    Outcome Finish(Outcome outcome, int clientWidth, int clientHeight, CBitmapImage& out);
     bool LoadHdr(const std::string& path, int clientWidth, CBitmapImage& out);
     bool LoadKrv(const std::string& path, int clientWidth, int clientHeight, CBitmapImage& out);
     bool LoadRawThumbnail(const std::string& path, int clientWidth, int clientHeight, CBitmapImage& out);
