@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the costly pictures that the preview bench selects (halvora-gallery --bench-preview):
 
-  progressive.jpg  4096 x 4096 grey progressive JPEG: one DC scan, then 2000 empty DC
-                   refinement scans, each of which a decoder runs over every block (~50 KB)
+  progressive.jpg  4096 x 4096 grey progressive JPEG: one DC scan, then 2000 AC refinement
+                   scans of end-of-band runs, each a pass over every block (~70 KB)
   iccp.png         16 x 16 PNG carrying 20 iCCP chunks of 60 MB each when inflated (~1.2 MB)
   plain.jpg        the same picture without the refinement scans, for comparison
 
@@ -18,16 +18,62 @@ def segment(marker, payload):
     return bytes([0xFF, marker]) + struct.pack(">H", len(payload) + 2) + payload
 
 
+class BitWriter:
+    """Entropy-coded bytes: bits first to last, 0xFF stuffed, padded with ones."""
+
+    def __init__(self):
+        self.out = bytearray()
+        self.byte = 0
+        self.count = 0
+
+    def put(self, value, bits):
+        for shift in range(bits - 1, -1, -1):
+            self.byte = (self.byte << 1) | ((value >> shift) & 1)
+            self.count += 1
+            if self.count == 8:
+                self.out.append(self.byte)
+                if self.byte == 0xFF:
+                    self.out.append(0)
+                self.byte = self.count = 0
+
+    def finish(self):
+        while self.count:
+            self.put(1, 1)
+        return bytes(self.out)
+
+
+def eob_runs(blocks):
+    """One AC refinement scan's data: end-of-band runs covering every block, nothing else.
+    Codes: '0' is EOB14 (14 bits follow), '10' is EOB3 (3 bits follow)."""
+    bits = BitWriter()
+    while blocks >= 16384:
+        run = min(blocks, 32767)
+        bits.put(0, 1)
+        bits.put(run - 16384, 14)
+        blocks -= run
+    while blocks:
+        run = min(blocks, 15)
+        if run < 8:
+            raise ValueError("the block count must leave runs of 8 to 15")
+        bits.put(0b10, 2)
+        bits.put(run - 8, 3)
+        blocks -= run
+    return bits.finish()
+
+
 def grey_progressive_jpeg(side, refinements):
     out = bytearray(b"\xff\xd8")
     out += segment(0xDB, bytes([0]) + bytes([1] * 64))  # quantisation table 0: all ones
     out += segment(0xC2, struct.pack(">BHHB", 8, side, side, 1) + bytes([1, 0x11, 0]))
-    # DC table 0 with one code of one bit: category 0, so every block's difference is 0.
+    # DC table 0: one code of one bit, category 0, so every block's difference is 0.
     out += segment(0xC4, bytes([0x00]) + bytes([1] + [0] * 15) + bytes([0]))
+    # AC table 0: '0' end-of-band run of 2^14 and more, '10' a run of 8 to 15.
+    out += segment(0xC4, bytes([0x10]) + bytes([1, 1] + [0] * 14) + bytes([0xE0, 0x30]))
     blocks = (side // 8) * (side // 8)
-    out += segment(0xDA, bytes([1, 1, 0x00, 0, 0, 0x00]))  # DC first scan, Al 0
+    out += segment(0xDA, bytes([1, 1, 0x00, 0, 0, 0x00]))  # DC first scan
     out += bytes((blocks + 7) // 8)
-    refinement = segment(0xDA, bytes([1, 1, 0x00, 0, 0, 0x10]))  # DC refinement, Ah 1 Al 0
+    # AC refinement scans, Ah 1 Al 0: each costs the decoder a pass over every block.
+    refinement = segment(0xDA, bytes([1, 1, 0x00, 1, 63, 0x10])) + eob_runs(blocks)
     out += refinement * refinements
     out += b"\xff\xd9"
     return bytes(out)

@@ -78,9 +78,12 @@ int BenchPreview(const QStringList& files)
     if (!create.Create(IDD_CREATE_HDR, nullptr))
         return 1;
     create.show();
-    create.AddImages(files);
+    // Both windows painted and the folder listed before the first selection.
+    QElapsedTimer settling;
+    settling.start();
+    while (settling.elapsed() < 500)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
     GapWatch watch;
-    RunUntil(watch, [&create] { return create.m_pSelected && create.m_pSelected->thumbnailRead; });
 
     double worstGap = 0.0;
     int shownCount = 0;
@@ -88,6 +91,8 @@ int BenchPreview(const QStringList& files)
         watch.Restart();
         open.OnFileNameChange(files[i]);
         const bool inOpen = RunUntil(watch, [&open] { return !open.m_preview.IsLoading(); });
+        // OK in the open dialog hands the file to the list, which shows it once selected.
+        create.AddImages({files[i]});
         create.m_list.SetCurSel(i);
         const ExposureEntry& entry = *create.m_entries[std::size_t(i)];
         const bool inCreate = RunUntil(watch, [&create, &entry] {
