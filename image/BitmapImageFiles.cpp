@@ -27,6 +27,8 @@
 namespace {
 
 constexpr int kJpegApp1 = 0xE1;
+// The largest picture a TIFF's aspect correction may grow to.
+constexpr std::int64_t kMaxAspectCorrectedPixels = std::int64_t(1) << 26;
 
 int TypeOfFormat(int format)
 {
@@ -365,11 +367,19 @@ void CBitmapImage::CorrectTiffAspect()
     const double ratio = std::clamp(double(m_nResY) / double(m_nResX), 1.0 / 8.0, 8.0);
     if (std::fabs(1.0 - ratio) <= 0.25)
         return;
+    std::int64_t width = m_nWidth;
     std::int64_t height = std::int64_t(m_nHeight / ratio);
     height = std::clamp<std::int64_t>(height, 1, kMaxImageSide);
     height = std::min<std::int64_t>(height, std::int64_t(kMaxImagePixels / std::size_t(m_nWidth)));
+    // A correction never makes a large picture larger (a file of a few kilobytes would
+    // otherwise cost a picture at the size limit): past the bound the width narrows instead.
+    const std::int64_t pixels = std::int64_t(m_nWidth) * m_nHeight;
+    if (width * height > std::max<std::int64_t>(pixels, kMaxAspectCorrectedPixels)) {
+        width = std::clamp<std::int64_t>(std::int64_t(m_nWidth * ratio), 1, m_nWidth);
+        height = m_nHeight;
+    }
     CBitmapImage corrected;
-    if (corrected.Resample(*this, m_nWidth, int(height), 0) == KIT_OK)
+    if (corrected.Resample(*this, int(width), int(height), 0) == KIT_OK)
         TakePixels(corrected);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/kit/KitError.h"
 
 #include "platform/base/FileFailure.h"
+#include "platform/base/WorkMeter.h"
 
 namespace {
 thread_local int t_lastError = KIT_OK;
@@ -22,6 +23,11 @@ int KitFail(int error)
     return error;
 }
 
+int KitWorkStopError(WorkStop stop)
+{
+    return stop == WorkStop::kCancelled ? KIT_ERR_CANCELLED : KIT_ERR_UNSUPPORTED;
+}
+
 const char* KitErrorText(int error)
 {
     switch (error) {
@@ -34,6 +40,7 @@ const char* KitErrorText(int error)
     case KIT_ERR_BAD_PARAM: return "unknown file type or bad argument";
     case KIT_ERR_TOO_LARGE: return "the picture is larger than the program's limits";
     case KIT_ERR_UNSUPPORTED: return "the file uses a feature that cannot be read";
+    case KIT_ERR_CANCELLED: return "the read was cancelled";
     default: return "unknown error";
     }
 }

@@ -14,7 +14,10 @@ enum KitErrorCode : int {
     KIT_ERR_CORRUPT = 6,      // the data is not a valid file of its format
     KIT_ERR_TOO_LARGE = 7,    // the picture exceeds the program's size limits
     KIT_ERR_UNSUPPORTED = 8,  // a valid file using a feature the kit does not read
+    KIT_ERR_CANCELLED = 9,    // the read was cancelled (nobody wants it any more): not a fault
 };
+
+enum class WorkStop : int;
 
 int KitGetLastError();
 void KitSetLastError(int error);
@@ -27,3 +30,6 @@ const char* KitErrorText(int error);
 std::string KitFailureReason(int error, const std::string& path = {});
 // Sets the last error and returns it: the tail of every kit call.
 int KitFail(int error);
+// The code of a read its work meter stopped (WorkMeter.h): KIT_ERR_CANCELLED for a cancel, else
+// KIT_ERR_UNSUPPORTED (the file asks for far more work than its picture needs).
+int KitWorkStopError(WorkStop stop);

@@ -188,6 +188,32 @@ TEST_F(BitmapImageFiles, TiffPixelsBecomeSquareWhenTheResolutionsDiffer)
     }
 }
 
+TEST_F(BitmapImageFiles, OnlyAJpegsOwnSegmentGivesExif)
+{
+    // The TIFF structure of an EXIF segment, bare, under a JPEG's name: not parsed at all.
+    const auto payload = ExifPayload(-2, 3);
+    WriteFileBytes(dir.File("bare.jpg"), std::vector<std::uint8_t>(payload.begin() + 6, payload.end()));
+    CBitmapImage image;
+    ASSERT_TRUE(image.LoadExif(dir.File("bare.jpg")));
+    EXPECT_EQ(image.GetExposureBiasText(), "");
+}
+
+TEST_F(BitmapImageFiles, AnAspectCorrectionNarrowsALargePictureRatherThanGrowIt)
+{
+    // Growing the height eight times would take 4096 x 2100 past 2^26 pixels.
+    const std::vector<std::uint8_t> rgb(std::size_t(4096) * 2100 * 3, 90);
+    KitTiffWriteOptions options;
+    options.compression = 5;
+    options.resolution = {800, 100, 2};
+    auto destination = KitOpenFileDestination(dir.File("wide.tif"));
+    ASSERT_EQ(KitWriteTIFF(*destination, rgb.data(), 4096, 2100, options), 0);
+    ASSERT_TRUE(KitCloseDestination(destination));
+    CBitmapImage image;
+    ASSERT_EQ(image.Load(dir.File("wide.tif")), 0);
+    EXPECT_EQ(image.GetWidth(), 512);
+    EXPECT_EQ(image.GetHeight(), 2100);
+}
+
 TEST_F(BitmapImageFiles, PaletteFilesLoadAsTrueColourWithTheirType)
 {
     KitPalette palette;

@@ -20,9 +20,16 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "PsdBuilder.h"
 #include "RawTiffBuilder.h"
+#include "TempDir.h"
+#include "platform/base/ReadCancel.h"
+#include "platform/base/WorkMeter.h"
 #include "platform/kit/KitError.h"
+#include "platform/kit/codecs/jpeg/KitJpeg.h"
+#include "platform/kit/codecs/png/KitPng.h"
 #include "platform/kit/codecs/psd/KitLabToRgb.h"
 #include "platform/kit/codecs/psd/KitPsd.h"
 #include "platform/kit/codecs/tiff/KitTiff.h"
@@ -121,7 +128,128 @@ std::vector<std::uint8_t> LabOneColourRle(int width, int height, int depth, cons
     return PsdBuilder(width, height, 3, depth, KIT_PSD_LAB).Sections().Rle(rows).bytes;
 }
 
-enum class Reader { kTiffPage, kTiffPageCount, kPsd };
+// A 16 x 16 grey page whose directory also holds `tags` unknown tags, each pointing at the
+// same blob of `blobBytes` bytes, the file's last bytes.
+std::vector<std::uint8_t> TiffTagsSharingABlob(int tags, std::uint32_t blobBytes)
+{
+    using B = RawTiffBuilder;
+    B tiff;
+    B::Directory page;
+    page.entries = {{256, B::SHORT, 1, B::Shorts({kPageSide})}, {257, B::SHORT, 1, B::Shorts({kPageSide})},
+                    {258, B::SHORT, 1, B::Shorts({8})},         {259, B::SHORT, 1, B::Shorts({1})},
+                    {262, B::SHORT, 1, B::Shorts({1})},         {273, B::LONG, 1, {}, 1000},
+                    {278, B::SHORT, 1, B::Shorts({kPageSide})}, {279, B::LONG, 1, B::Longs({kPageSide * kPageSide})}};
+    for (int i = 0; i < tags; ++i)
+        page.entries.push_back({std::uint16_t(40000 + i), B::UNDEFINED, blobBytes, {}, 1001});
+    tiff.directories.push_back(page);
+    tiff.blobs.emplace_back(kPageSide * kPageSide, std::uint8_t(77));
+    tiff.blobs.emplace_back(blobBytes, std::uint8_t(1));
+    return tiff.Build();
+}
+
+// A progressive JPEG of one flat grey, its last scan (an AC refinement, all end-of-block runs)
+// repeated `repeats` more times: the decoder visits every block again for each copy.
+std::vector<std::uint8_t> JpegWithRepeatedScans(int side, int repeats, int height = 0)
+{
+    height = height > 0 ? height : side;
+    const std::vector<std::uint8_t> grey(std::size_t(side) * height, 128);
+    const TempDir dir;
+    auto destination = KitOpenFileDestination(dir.File("p.jpg"));
+    KitJpegWriteOptions options;
+    options.progressive = true;
+    if (KitWriteJPEG(*destination, grey.data(), side, height, 8, options) != KIT_OK || !KitCloseDestination(destination))
+        throw std::runtime_error("cannot write the JPEG");
+    std::vector<std::uint8_t> bytes = ReadFileBytes(dir.File("p.jpg"));
+    std::size_t lastScan = bytes.size() - 2;
+    while (lastScan > 0 && !(bytes[lastScan] == 0xFF && bytes[lastScan + 1] == 0xDA))
+        --lastScan;
+    const std::vector<std::uint8_t> scan(bytes.begin() + std::ptrdiff_t(lastScan), bytes.end() - 2);
+    for (int i = 0; i < repeats; ++i)
+        bytes.insert(bytes.end() - 2, scan.begin(), scan.end());
+    return bytes;
+}
+
+// A grey JPEG-compressed TIFF, 512 pixels wide, of `strips` strips of 16 rows that all share
+// one progressive stream whose last scan is repeated `repeats` more times.
+std::vector<std::uint8_t> JpegTiffSharingAStream(int strips, int repeats)
+{
+    using B = RawTiffBuilder;
+    const std::vector<std::uint8_t> stream = JpegWithRepeatedScans(512, repeats, 16);
+    const auto build = [&](std::uint32_t streamAt) {
+        B tiff;
+        std::vector<std::uint8_t> offsets, counts;
+        for (int i = 0; i < strips; ++i)
+            for (int b = 0; b < 4; ++b) {
+                offsets.push_back(std::uint8_t(streamAt >> (8 * b)));
+                counts.push_back(std::uint8_t(std::uint32_t(stream.size()) >> (8 * b)));
+            }
+        B::Directory page;
+        page.entries = {{256, B::SHORT, 1, B::Shorts({512})},
+                        {257, B::SHORT, 1, B::Shorts({16u * unsigned(strips)})},
+                        {258, B::SHORT, 1, B::Shorts({8})},
+                        {259, B::SHORT, 1, B::Shorts({7})},
+                        {262, B::SHORT, 1, B::Shorts({1})},
+                        {273, B::LONG, std::uint32_t(strips), offsets},
+                        {278, B::SHORT, 1, B::Shorts({16})},
+                        {279, B::LONG, std::uint32_t(strips), counts}};
+        tiff.directories.push_back(page);
+        tiff.blobs.push_back(stream);
+        return tiff.Build();
+    };
+    const std::vector<std::uint8_t> sized = build(0);
+    return build(std::uint32_t(sized.size() - ((stream.size() + 1) & ~std::size_t(1))));
+}
+
+// A 16 x 16 baseline JPEG with `count` full-size comment segments after its start.
+std::vector<std::uint8_t> JpegWithComments(int count)
+{
+    const std::vector<std::uint8_t> plain = JpegWithRepeatedScans(kPageSide, 0);
+    std::vector<std::uint8_t> comment(65537, 'c');
+    comment[0] = 0xFF, comment[1] = 0xFE, comment[2] = 0xFF, comment[3] = 0xFF;
+    std::vector<std::uint8_t> bytes(plain.begin(), plain.begin() + 2);
+    for (int i = 0; i < count; ++i)
+        bytes.insert(bytes.end(), comment.begin(), comment.end());
+    bytes.insert(bytes.end(), plain.begin() + 2, plain.end());
+    return bytes;
+}
+
+void PutChunk(std::vector<std::uint8_t>& png, const char* type, const std::vector<std::uint8_t>& data)
+{
+    const auto put32 = [&png](std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            png.push_back(std::uint8_t(v >> shift));
+    };
+    put32(std::uint32_t(data.size()));
+    const std::size_t typeAt = png.size();
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), data.begin(), data.end());
+    put32(std::uint32_t(crc32(0, png.data() + typeAt, uInt(png.size() - typeAt))));
+}
+
+// A 16 x 16 grey PNG of one value whose picture data is followed by `emptyChunks` empty IDATs.
+std::vector<std::uint8_t> PngWithEmptyDataChunks(int emptyChunks)
+{
+    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    PutChunk(png, "IHDR", {0, 0, 0, kPageSide, 0, 0, 0, kPageSide, 8, 0, 0, 0, 0});
+    std::vector<std::uint8_t> rows;
+    for (int y = 0; y < kPageSide; ++y) {
+        rows.push_back(0);
+        rows.insert(rows.end(), kPageSide, std::uint8_t(99));
+    }
+    std::vector<std::uint8_t> packed(compressBound(uLong(rows.size())));
+    uLongf packedSize = uLongf(packed.size());
+    compress(packed.data(), &packedSize, rows.data(), uLong(rows.size()));
+    packed.resize(packedSize);
+    PutChunk(png, "IDAT", packed);
+    std::vector<std::uint8_t> empty;
+    PutChunk(empty, "IDAT", {});
+    for (int i = 0; i < emptyChunks; ++i)
+        png.insert(png.end(), empty.begin(), empty.end());
+    PutChunk(png, "IEND", {});
+    return png;
+}
+
+enum class Reader { kTiffPage, kTiffPageCount, kPsd, kJpeg, kJpegEighth, kPng };
 
 struct HostileCase {
     const char* what;
@@ -132,11 +260,14 @@ struct HostileCase {
     std::size_t guardFrom, guardTo;  // bytes the reader must not touch
     int error;
     int value;  // when read: the TIFF page's grey, the page count or the PSD's first red
+    WorkStop stop = WorkStop::kNone;  // what the read's work meter says at its end
 };
 
 struct Outcome {
     int error = KIT_OK;
     int value = -1;
+    WorkStop stop = WorkStop::kNone;
+    std::uint64_t spent = 0, budget = 0;
 };
 
 // The reader's outcome; a page is read both through its header call and in full.
@@ -146,12 +277,14 @@ Outcome ReadCase(const HostileCase& c)
     auto source = guarded.Source();
     Outcome outcome;
     KitPixelBlock block;
+    CWorkMeterScope meter;
     switch (c.reader) {
     case Reader::kTiffPage: {
         KitImageInfo info;
         const int infoError = KitGetTiffInfo(*source, c.page, info);
         outcome.error = KitReadTIFF(*source, c.page, 24, block);
-        EXPECT_EQ(infoError, outcome.error) << c.what;
+        // The header alone is read within any budget; a refusal for the work is the pixels'.
+        EXPECT_EQ(infoError, c.stop == WorkStop::kNone ? outcome.error : KIT_OK) << c.what;
         break;
     }
     case Reader::kTiffPageCount:
@@ -160,7 +293,19 @@ Outcome ReadCase(const HostileCase& c)
     case Reader::kPsd:
         outcome.error = KitReadPSD(*source, 24, block);
         break;
+    case Reader::kJpeg:
+    case Reader::kJpegEighth:
+        KitSetJpegReadScale(c.reader == Reader::kJpegEighth ? 8 : 1);
+        outcome.error = KitReadJPEG(*source, 8, block);
+        KitSetJpegReadScale(1);
+        break;
+    case Reader::kPng:
+        outcome.error = KitReadPNG(*source, 24, block);
+        break;
     }
+    outcome.stop = meter.Meter().Stop();
+    outcome.spent = meter.Meter().Spent();
+    outcome.budget = meter.Meter().Budget();
     if (outcome.error == KIT_OK)
         outcome.value = block.pixels[0];
     else
@@ -185,6 +330,10 @@ std::vector<HostileCase> HostileCases()
     KitLabToRgb::Shared().Convert(labColour, labRgb, 1);
     std::vector<std::uint8_t> labNoData = PsdBuilder(65535, 8192, 3, 8, KIT_PSD_LAB).Sections().bytes;
     labNoData.insert(labNoData.end(), {0, 1});
+    const std::vector<std::uint8_t> sharedBlob = TiffTagsSharingABlob(4000, 1u << 20);
+    const std::size_t blobAt = sharedBlob.size() - (1u << 20);
+    const std::vector<std::uint8_t> manyScans = JpegWithRepeatedScans(512, 2000);
+    const WorkStop over = WorkStop::kOverBudget;
 
     return {
         {"page 0 before 2000 one-entry directories", "bitmap_load/tiff-long-directory-chain.tif", longChain.bytes,
@@ -213,6 +362,25 @@ std::vector<HostileCase> HostileCases()
         {"Lab, one colour, run-length coded, 16 bits", "psd/lab16-one-colour-rle.psd",
          LabOneColourRle(64, 64, 16, labSample), Reader::kPsd, 0, 0, 0, KIT_OK, labRgb[0]},
         {"Lab 65535 x 8192 with no data", nullptr, labNoData, Reader::kPsd, 0, 0, 0, KIT_ERR_READ, -1},
+        {"4000 tags sharing one 1 MB blob, never read", nullptr, sharedBlob, Reader::kTiffPage, 0, blobAt, end,
+         KIT_ERR_UNSUPPORTED, -1},
+        {"a few tags sharing a small blob", nullptr, TiffTagsSharingABlob(3, 64), Reader::kTiffPage, 0, 0, 0, KIT_OK,
+         77},
+        {"progressive JPEG with 2000 repeated scans", nullptr, manyScans, Reader::kJpeg, 0, 0, 0, KIT_ERR_UNSUPPORTED,
+         -1, over},
+        {"the same at 1/8 scale", nullptr, manyScans, Reader::kJpegEighth, 0, 0, 0, KIT_ERR_UNSUPPORTED, -1, over},
+        {"progressive JPEG with 20 repeated scans", nullptr, JpegWithRepeatedScans(512, 20), Reader::kJpeg, 0, 0, 0,
+         KIT_OK, 128},
+        {"JPEG-in-TIFF, strips sharing a stream of 90 repeated scans", nullptr, JpegTiffSharingAStream(256, 90),
+         Reader::kTiffPage, 0, 0, 0, KIT_ERR_UNSUPPORTED, -1, over},
+        {"JPEG-in-TIFF, strips sharing a progressive stream", nullptr, JpegTiffSharingAStream(256, 0),
+         Reader::kTiffPage, 0, 0, 0, KIT_OK, 128},
+        {"JPEG with 64 MB of comments", nullptr, JpegWithComments(1030), Reader::kJpeg, 0, 0, 0, KIT_ERR_UNSUPPORTED,
+         -1, over},
+        {"JPEG with 1 MB of comments", nullptr, JpegWithComments(16), Reader::kJpeg, 0, 0, 0, KIT_OK, 128},
+        {"PNG with 2,000,000 empty data chunks", nullptr, PngWithEmptyDataChunks(2000000), Reader::kPng, 0, 0, 0,
+         KIT_ERR_UNSUPPORTED, -1, over},
+        {"PNG with 1000 empty data chunks", nullptr, PngWithEmptyDataChunks(1000), Reader::kPng, 0, 0, 0, KIT_OK, 99},
     };
 }
 
@@ -224,7 +392,27 @@ TEST(HostileRasterFiles, EachIsRefusedOrReadWithinItsBound)
         const Outcome outcome = ReadCase(c);
         EXPECT_EQ(outcome.error, c.error) << c.what;
         EXPECT_EQ(outcome.value, c.value) << c.what;
+        EXPECT_EQ(outcome.stop, c.stop) << c.what;
+        // A refused read stops at the charge that passes its budget, not after the whole file.
+        if (c.stop == WorkStop::kOverBudget)
+            EXPECT_LT(outcome.spent, outcome.budget + outcome.budget / 8) << c.what;
     }
+}
+
+TEST(HostileRasterFiles, ACancelledReadStopsWithItsOwnCode)
+{
+    const std::vector<std::uint8_t> jpeg = JpegWithRepeatedScans(64, 0);
+    const std::vector<std::uint8_t> png = PngWithEmptyDataChunks(0);
+    auto cancel = std::make_shared<CReadCancel>();
+    cancel->Cancel();
+    const CReadCancelScope installed(cancel);
+    KitPixelBlock block;
+    auto jpegSource = KitSource::FromMemory(jpeg.data(), jpeg.size());
+    EXPECT_EQ(KitReadJPEG(*jpegSource, 8, block), KIT_ERR_CANCELLED);
+    EXPECT_TRUE(block.Empty());
+    auto pngSource = KitSource::FromMemory(png.data(), png.size());
+    EXPECT_EQ(KitReadPNG(*pngSource, 24, block), KIT_ERR_CANCELLED);
+    EXPECT_TRUE(block.Empty());
 }
 
 TEST(HostileRasterFiles, SmallOnesAreFuzzSeeds)

@@ -9,8 +9,6 @@
 
 namespace {
 
-// A TIFF-structured file is read whole up to this size; EXIF data never needs more.
-constexpr std::uint64_t kMaxTiffBytes = 256u << 20;
 constexpr int kMaxJpegSegments = 64;
 
 bool ReadExact(KitSource& source, std::uint8_t* buffer, std::size_t size)
@@ -44,17 +42,6 @@ bool JpegExifPayload(KitSource& source, std::vector<std::uint8_t>& tiff)
     return false;
 }
 
-bool WholeTiffFile(KitSource& source, std::vector<std::uint8_t>& tiff)
-{
-    std::uint8_t order[2];
-    if (source.Size() < 8 || source.Size() > kMaxTiffBytes || !ReadExact(source, order, 2) ||
-        order[0] != order[1] || (order[0] != 'I' && order[0] != 'M'))
-        return false;
-    tiff.resize(std::size_t(source.Size()));
-    source.Rewind();
-    return ReadExact(source, tiff.data(), tiff.size());
-}
-
 bool FindTag(const std::vector<std::uint8_t>& tiff, int tag, std::string& text)
 {
     Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
@@ -79,12 +66,8 @@ bool KitGetExifText(KitSource& source, int tag, std::string& text)
     text.clear();
     std::vector<std::uint8_t> tiff;
     source.Rewind();
-    bool found = JpegExifPayload(source, tiff);
-    if (!found) {
-        source.Rewind();
-        found = WholeTiffFile(source, tiff);
-    }
-    found = found && FindTag(tiff, tag, text);
+    // Only a JPEG's own segment is read: any other file gives no EXIF, never a parse of its body.
+    const bool found = JpegExifPayload(source, tiff) && FindTag(tiff, tag, text);
     source.Rewind();
     KitSetLastError(KIT_OK);
     return found;

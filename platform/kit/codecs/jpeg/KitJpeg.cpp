@@ -10,6 +10,7 @@
 
 #include "platform/base/ProgressPulse.h"
 #include "platform/base/SizeLimits.h"
+#include "platform/base/WorkMeter.h"
 #include "platform/kit/KitError.h"
 #include "platform/kit/codecs/jpeg/KitJpegScan.h"
 
@@ -23,6 +24,8 @@ constexpr std::size_t kIoBufferSize = 64 * 1024;
 constexpr std::uint64_t kMaxPixelsPerByte = 1024;
 // libjpeg's whole-image buffers (progressive and multi-scan files) stay below this.
 constexpr long kMaxDecoderMemory = 1L << 30;
+// What starting a scan costs beside its blocks: reading its header and tables.
+constexpr std::uint64_t kScanUnits = 4096;
 
 thread_local int t_readScale = 1;
 thread_local std::vector<KitJpegMarker> t_readMarkers;
@@ -178,24 +181,126 @@ struct ReadState {
     KitPixelBlock* block;
     std::uint64_t start;  // where the JPEG data begins in source
     int error;
+    CWorkMeter* meter;
+    bool keepMarkers;     // APPn and COM markers before the first scan are kept
+    int chargedScan;      // the scan whose rows were charged last, and how far
+    JDIMENSION chargedRows;
+    std::uint64_t rowUnits;  // coefficients in one iMCU row of that scan
 };
+
+ReadState& StateOf(j_decompress_ptr cinfo)
+{
+    return *static_cast<ReadState*>(cinfo->client_data);
+}
+
+// Stops the decoder when the read's meter says so.
+void Charge(j_decompress_ptr cinfo, std::uint64_t units)
+{
+    ReadState& state = StateOf(cinfo);
+    if (!state.meter->Charge(units)) {
+        state.error = KitWorkStopError(state.meter->Stop());
+        std::longjmp(state.errors->jump, 1);
+    }
+}
+
+// Coefficients one iMCU row of the current scan decodes: a progressive scan's blocks hold
+// only its spectral band, and each block of the band is visited even when nothing is coded.
+std::uint64_t ScanRowUnits(const jpeg_decompress_struct& cinfo)
+{
+    std::uint64_t blocks = 0;
+    for (int i = 0; i < cinfo.comps_in_scan; ++i)
+        blocks += std::uint64_t(cinfo.cur_comp_info[i]->width_in_blocks) * cinfo.cur_comp_info[i]->v_samp_factor;
+    const int band = cinfo.progressive_mode ? std::clamp(cinfo.Se - cinfo.Ss + 1, 1, DCTSIZE2) : DCTSIZE2;
+    return blocks * std::uint64_t(band);
+}
+
+// libjpeg's progress hook, called before each iMCU row is read: charges the rows read since
+// the last call (scans x blocks), and each scan's start, so that a file of thousands of scans
+// is refused after the work a few ordinary scans would do, at any decoding scale.
+void MonitorProgress(j_common_ptr common)
+{
+    const auto cinfo = reinterpret_cast<j_decompress_ptr>(common);
+    ReadState& state = StateOf(cinfo);
+    std::uint64_t units = 0;
+    if (cinfo->input_scan_number != state.chargedScan) {
+        if (state.chargedScan > 0 && cinfo->total_iMCU_rows > state.chargedRows)
+            units += (cinfo->total_iMCU_rows - state.chargedRows) * state.rowUnits;  // the last scan's tail
+        units += kScanUnits;
+        state.chargedScan = cinfo->input_scan_number;
+        state.chargedRows = 0;
+        state.rowUnits = ScanRowUnits(*cinfo);
+    }
+    const JDIMENSION rows = std::min(cinfo->input_iMCU_row, cinfo->total_iMCU_rows);
+    if (rows > state.chargedRows) {
+        units += (rows - state.chargedRows) * state.rowUnits;
+        state.chargedRows = rows;
+    }
+    Charge(cinfo, units);
+}
+
+int NextMarkerByte(j_decompress_ptr cinfo)
+{
+    jpeg_source_mgr* src = cinfo->src;
+    if (src->bytes_in_buffer == 0)
+        src->fill_input_buffer(cinfo);  // ours always delivers, ending a short file with EOI
+    --src->bytes_in_buffer;
+    return *src->next_input_byte++;
+}
+
+// What libjpeg itself reads from an APP0 (JFIF density) or APP14 (Adobe transform) segment.
+void ExamineAppSegment(j_decompress_ptr cinfo, const KitJpegMarker& marker)
+{
+    const std::uint8_t* payload = marker.data.data() + 4;
+    const std::size_t size = marker.data.size() - 4;
+    if (marker.code == JPEG_APP0 && size >= 14 && std::memcmp(payload, "JFIF", 5) == 0) {
+        cinfo->saw_JFIF_marker = TRUE;
+        cinfo->JFIF_major_version = payload[5];
+        cinfo->JFIF_minor_version = payload[6];
+        cinfo->density_unit = payload[7];
+        cinfo->X_density = UINT16(payload[8] << 8 | payload[9]);
+        cinfo->Y_density = UINT16(payload[10] << 8 | payload[11]);
+    } else if (marker.code == JPEG_APP0 + 14 && size >= 12 && std::memcmp(payload, "Adobe", 5) == 0) {
+        cinfo->saw_Adobe_marker = TRUE;
+        cinfo->Adobe_transform = payload[11];
+    }
+}
+
+// Reads an APPn or COM segment straight into the kept markers, once, charging its bytes: a
+// file of hundreds of megabytes of markers is refused rather than copied twice.
+boolean KeepMarker(j_decompress_ptr cinfo)
+{
+    ReadState& state = StateOf(cinfo);
+    KitJpegMarker marker;
+    marker.code = cinfo->unread_marker;
+    const int high = NextMarkerByte(cinfo), low = NextMarkerByte(cinfo);
+    const std::size_t length = std::size_t(high << 8 | low);
+    if (length < 2)
+        ERREXIT(cinfo, JERR_BAD_LENGTH);
+    Charge(cinfo, length + 2);
+    marker.data.resize(length + 2);
+    marker.data[0] = 0xFF;
+    marker.data[1] = std::uint8_t(marker.code);
+    marker.data[2] = std::uint8_t(high);
+    marker.data[3] = std::uint8_t(low);
+    for (std::size_t at = 4; at < marker.data.size();) {
+        jpeg_source_mgr* src = cinfo->src;
+        if (src->bytes_in_buffer == 0)
+            src->fill_input_buffer(cinfo);
+        const std::size_t chunk = std::min(src->bytes_in_buffer, marker.data.size() - at);
+        std::memcpy(marker.data.data() + at, src->next_input_byte, chunk);
+        src->next_input_byte += chunk;
+        src->bytes_in_buffer -= chunk;
+        at += chunk;
+    }
+    ExamineAppSegment(cinfo, marker);
+    if (state.keepMarkers)
+        t_readMarkers.push_back(std::move(marker));
+    return TRUE;
+}
 
 bool IsCmyk(const jpeg_decompress_struct& cinfo)
 {
     return cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
-}
-
-void KeepMarkers(const jpeg_decompress_struct& cinfo)
-{
-    t_readMarkers.clear();
-    for (jpeg_saved_marker_ptr marker = cinfo.marker_list; marker; marker = marker->next) {
-        KitJpegMarker kept;
-        kept.code = marker->marker;
-        const std::size_t length = marker->data_length + 2;
-        kept.data = {0xFF, std::uint8_t(marker->marker), std::uint8_t(length >> 8), std::uint8_t(length)};
-        kept.data.insert(kept.data.end(), marker->data, marker->data + marker->data_length);
-        t_readMarkers.push_back(std::move(kept));
-    }
 }
 
 // Whether the file holds enough entropy-coded data for the header's size. Counted only as far
@@ -220,8 +325,8 @@ void DecodeJpeg(ReadState& state)
     AttachSource(&cinfo, *state.sourceManager, *state.source, state.ioBuffer);
     if (!state.headerOnly) {
         for (int marker = JPEG_APP0; marker <= JPEG_APP0 + 15; ++marker)
-            jpeg_save_markers(&cinfo, marker, 0xFFFF);
-        jpeg_save_markers(&cinfo, JPEG_COM, 0xFFFF);
+            jpeg_set_marker_processor(&cinfo, marker, KeepMarker);
+        jpeg_set_marker_processor(&cinfo, JPEG_COM, KeepMarker);
     }
     if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) {
         state.error = KIT_ERR_CORRUPT;
@@ -239,8 +344,9 @@ void DecodeJpeg(ReadState& state)
         info.resolution = {cinfo.X_density, cinfo.Y_density, cinfo.density_unit};
         return;
     }
-    KeepMarkers(cinfo);  // saved markers live in the image pool, which finishing frees
+    state.keepMarkers = false;
     const std::uint64_t pixels = std::uint64_t(cinfo.image_width) * cinfo.image_height;
+    state.meter->AllowPicture(std::size_t(pixels));  // the file's picture, also when scaled down
     if (!HasDataForPixels(*state.source, state.start, pixels)) {
         state.error = KIT_ERR_CORRUPT;
         return;
@@ -288,8 +394,15 @@ int RunDecode(KitSource& source, int bitsPerPixel, KitImageInfo* info, KitPixelB
     cinfo.mem->max_memory_to_use = kMaxDecoderMemory;
     SourceManager sourceManager{};
     std::vector<JOCTET> ioBuffer(kIoBufferSize);
+    CWorkMeterScope meter;
     ReadState state{&cinfo, &errors, &sourceManager, ioBuffer.data(), &source, bitsPerPixel,
-                    t_readScale, info != nullptr, info, block, source.Position(), KIT_OK};
+                    t_readScale, info != nullptr, info, block, source.Position(), KIT_OK,
+                    &meter.Meter(), true, 0, 0, 0};
+    cinfo.client_data = &state;
+    jpeg_progress_mgr progress{};
+    progress.progress_monitor = MonitorProgress;
+    if (!state.headerOnly)
+        cinfo.progress = &progress;
     if (!state.headerOnly)
         t_readMarkers.clear();
     DecodeJpeg(state);

@@ -1,5 +1,6 @@
 #include "platform/kit/codecs/jpeg/KitJpegScan.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -78,26 +79,48 @@ int CountScan(ByteStream& stream, std::uint64_t& count, std::uint64_t enough)
     return kEnd;
 }
 
-}  // namespace
+// Walks the marker structure from SOI to EOI: entropy-coded bytes, and the work of the scans.
+struct StreamCounts {
+    std::uint64_t entropyBytes = 0;
+    std::uint64_t scanWork = 0;
+};
 
-std::uint64_t KitJpegEntropyCodedBytes(KitSource& source, std::uint64_t enough)
+// A scan header's components times its spectral band; the stream is left after the header.
+bool ReadScanHeader(ByteStream& stream, std::uint32_t length, std::uint64_t& work)
+{
+    const int components = stream.Next();
+    if (components <= 0 || length < 6u + 2u * std::uint32_t(components) || !stream.Skip(2u * std::uint32_t(components)))
+        return false;
+    const int start = stream.Next(), end = stream.Next();
+    if (end == kEnd || !stream.Skip(length - 5u - 2u * std::uint32_t(components)))
+        return false;
+    const int band = end >= start ? std::min(end - start + 1, 64) : 1;
+    work += std::uint64_t(components) * std::uint64_t(band);
+    return true;
+}
+
+StreamCounts CountStream(KitSource& source, std::uint64_t enoughBytes, std::uint64_t enoughWork)
 {
     const std::uint64_t start = source.Position();
     ByteStream stream(source);
-    std::uint64_t count = 0;
+    StreamCounts counts;
     int marker = stream.Next() == 0xFF ? MarkerCode(stream) : kEnd;
     if (marker != 0xD8)
         marker = kEnd;
     else
         marker = stream.Next() == 0xFF ? MarkerCode(stream) : kEnd;
-    while (marker != kEnd && marker != 0xD9) {
+    while (marker != kEnd && marker != 0xD9 && counts.scanWork < enoughWork) {
         if (!HasNoLength(marker)) {
             const int high = stream.Next(), low = stream.Next();
-            if (low == kEnd || (high << 8 | low) < 2 || !stream.Skip(std::uint32_t((high << 8 | low) - 2)))
+            const int length = high << 8 | low;
+            if (low == kEnd || length < 2)
+                break;
+            if (marker == 0xDA ? !ReadScanHeader(stream, std::uint32_t(length), counts.scanWork)
+                               : !stream.Skip(std::uint32_t(length - 2)))
                 break;
         }
         if (marker == 0xDA) {
-            marker = CountScan(stream, count, enough);
+            marker = CountScan(stream, counts.entropyBytes, enoughBytes);
             continue;
         }
         // Anything between segments is not ours to judge; the decoder reports it.
@@ -107,5 +130,17 @@ std::uint64_t KitJpegEntropyCodedBytes(KitSource& source, std::uint64_t enough)
         marker = byte == kEnd ? kEnd : MarkerCode(stream);
     }
     source.Seek(start);
-    return count;
+    return counts;
+}
+
+}  // namespace
+
+std::uint64_t KitJpegEntropyCodedBytes(KitSource& source, std::uint64_t enough)
+{
+    return CountStream(source, enough, UINT64_MAX).entropyBytes;
+}
+
+std::uint64_t KitJpegScanWork(KitSource& source, std::uint64_t enough)
+{
+    return CountStream(source, UINT64_MAX, enough).scanWork;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/base/SizeLimits.h"
+#include "platform/base/WorkMeter.h"
 #include "platform/kit/KitError.h"
 #include "platform/kit/codecs/png/KitPngDeflate.h"
 
@@ -29,34 +30,81 @@ constexpr std::uint64_t kMaxDeflateRatio = 1100;
 constexpr png_alloc_size_t kMaxChunkAllocation = 64u << 20;
 // Picture data is written in chunks of this size.
 constexpr std::size_t kIdatChunkBytes = 1u << 20;
-// Chunks the reader has no use for: skipped unread, whatever size they claim.
-constexpr png_byte kIgnoredChunks[] = {'t', 'E', 'X', 't', '\0', 'z', 'T', 'X', 't', '\0', 'i', 'T', 'X', 't', '\0'};
+// Ancillary chunks the reader uses; every other one (colour profiles, text, gamma) is skipped
+// unread, whatever it claims, so none is ever inflated.
+constexpr png_byte kUsedAncillaryChunks[] = {'p', 'H', 'Y', 's', '\0'};
+// Walking past one chunk, beside the bytes it holds.
+constexpr std::uint64_t kChunkUnits = 64;
+constexpr std::size_t kWalkBufferBytes = 64 * 1024;
 
 std::uint32_t BigEndian32(const std::uint8_t* p)
 {
     return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
 }
 
+// Reads a source forward through a buffer, so that stepping over small chunks costs no
+// seek each.
+class ForwardReader {
+public:
+    explicit ForwardReader(KitSource& source) : m_source(source), m_buffer(kWalkBufferBytes) {}
+
+    // The next `size` bytes (at most the buffer's size), or false at the end of the data.
+    bool Take(std::uint8_t* out, std::size_t size)
+    {
+        if (m_end - m_next < size) {
+            std::memmove(m_buffer.data(), m_buffer.data() + m_next, m_end - m_next);
+            m_end -= m_next;
+            m_next = 0;
+            m_end += m_source.Read(m_buffer.data() + m_end, m_buffer.size() - m_end);
+            if (m_end < size)
+                return false;
+        }
+        std::memcpy(out, m_buffer.data() + m_next, size);
+        m_next += size;
+        return true;
+    }
+
+    // Steps over `size` bytes the caller knows are in the source.
+    bool Skip(std::uint64_t size)
+    {
+        if (size <= m_end - m_next) {
+            m_next += std::size_t(size);
+            return true;
+        }
+        const std::uint64_t target = m_source.Position() + (size - (m_end - m_next));
+        m_next = m_end = 0;
+        return m_source.Seek(target);
+    }
+
+private:
+    KitSource& m_source;
+    std::vector<std::uint8_t> m_buffer;
+    std::size_t m_next = 0, m_end = 0;
+};
+
 // Walks the chunk list before libpng sees it: every chunk's length must fit in the bytes
-// that follow it, so no claimed length can make libpng allocate or read for nothing. The
-// source is left where it was.
-bool ChunkLengthsFit(KitSource& source)
+// that follow it, so no claimed length can make libpng allocate or read for nothing. Each
+// chunk is charged to the read's meter. The source is left where it was.
+int CheckChunks(KitSource& source, CWorkMeter& meter)
 {
     const std::uint64_t start = source.Position();
+    ForwardReader reader(source);
     std::uint64_t position = start + 8;  // the signature
-    bool fits = true;
+    int error = reader.Skip(8) ? KIT_OK : KIT_ERR_CORRUPT;
     std::uint8_t header[8];
-    while (source.Seek(position) && source.Read(header, 8) == 8) {
+    while (error == KIT_OK && reader.Take(header, 8)) {
         const std::uint64_t length = BigEndian32(header);
-        if (length > 0x7FFFFFFFu || source.Size() - position - 8 < length + 4) {
-            fits = false;
-            break;
-        }
-        if (std::memcmp(header + 4, "IEND", 4) == 0)
+        if (length > 0x7FFFFFFFu || source.Size() - position - 8 < length + 4)
+            error = KIT_ERR_CORRUPT;
+        else if (!meter.Charge(kChunkUnits))
+            error = KitWorkStopError(meter.Stop());
+        else if (std::memcmp(header + 4, "IEND", 4) == 0)
             break;
         position += 12 + length;
+        if (error == KIT_OK && !reader.Skip(length + 4))
+            error = KIT_ERR_CORRUPT;
     }
-    return source.Seek(start) && fits;
+    return source.Seek(start) ? error : KIT_ERR_READ;
 }
 
 void ReadFromSource(png_structp png, png_bytep data, png_size_t length)
@@ -92,7 +140,19 @@ struct ReadState {
     KitImageInfo* info;  // header only when set
     std::vector<png_bytep>* rows;
     int error;
+    CWorkMeter* meter;
+    std::size_t rowBytes;  // of a delivered row
 };
+
+// libpng's row callback, after each row (each pass's row when interlaced) is delivered.
+void ChargeRow(png_structp png, png_uint_32, int)
+{
+    auto& state = *static_cast<ReadState*>(png_get_error_ptr(png));
+    if (!state.meter->Charge(state.rowBytes)) {
+        state.error = KitWorkStopError(state.meter->Stop());
+        png_longjmp(png, 1);
+    }
+}
 
 void ReadFilePalette(png_structp png, png_infop info, KitPalette& palette)
 {
@@ -171,7 +231,8 @@ void ReadPngRows(png_structp png, png_infop info, ReadState& state)
     png_set_read_fn(png, state.source, ReadFromSource);
     png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
     png_set_chunk_malloc_max(png, kMaxChunkAllocation);
-    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kIgnoredChunks, 3);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, kUsedAncillaryChunks, 1);
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
@@ -179,6 +240,7 @@ void ReadPngRows(png_structp png, png_infop info, ReadState& state)
         state.error = KIT_ERR_TOO_LARGE;
         return;
     }
+    state.meter->AllowPicture(std::size_t(width) * height);
     if (state.info) {
         FillHeaderInfo(png, info, *state.info);
         return;
@@ -206,6 +268,8 @@ void ReadPngRows(png_structp png, png_infop info, ReadState& state)
         state.error = KIT_ERR_MEMORY;
         return;
     }
+    state.rowBytes = expectedRowBytes + 1;
+    png_set_read_status_fn(png, ChargeRow);
     state.rows->resize(height);
     for (png_uint_32 y = 0; y < height; ++y)
         (*state.rows)[y] = state.block->pixels.get() + std::size_t(y) * state.block->RowBytes();
@@ -221,13 +285,15 @@ int RunRead(KitSource& source, int bitsPerPixel, KitPixelBlock* block, KitPalett
         png_destroy_read_struct(&png, nullptr, nullptr);
         return KIT_ERR_MEMORY;
     }
-    if (!ChunkLengthsFit(source)) {
+    CWorkMeterScope meter;
+    if (const int error = CheckChunks(source, meter.Meter())) {
         png_destroy_read_struct(&png, &pngInfo, nullptr);
-        return KIT_ERR_CORRUPT;
+        return error;
     }
     std::vector<png_bytep> rows;
     KitPalette scratch;
-    ReadState state{&source, bitsPerPixel, block, palette ? palette : &scratch, info, &rows, KIT_OK};
+    ReadState state{&source, bitsPerPixel, block, palette ? palette : &scratch, info, &rows, KIT_OK, &meter.Meter(), 0};
+    png_set_error_fn(png, &state, SilentError, SilentWarning);
     ReadPngRows(png, pngInfo, state);
     png_destroy_read_struct(&png, &pngInfo, nullptr);
     return state.error;

@@ -10,7 +10,9 @@
 
 #include "platform/base/ProgressPulse.h"
 #include "platform/base/SizeLimits.h"
+#include "platform/base/WorkMeter.h"
 #include "platform/kit/KitError.h"
+#include "platform/kit/codecs/jpeg/KitJpegScan.h"
 #include "platform/kit/codecs/tiff/KitTiffDirectoryChain.h"
 
 namespace {
@@ -101,9 +103,16 @@ TiffHandle OpenSource(KitSource& source)
 TiffHandle OpenPage(KitSource& source, int page, int& error)
 {
     int found = 0;
-    error = page < 0 || page >= kKitTiffMaxPages ? KIT_ERR_BAD_PARAM : KitWalkTiffDirectories(source, page + 1, found);
+    std::uint64_t directory = 0;
+    error = page < 0 || page >= kKitTiffMaxPages ? KIT_ERR_BAD_PARAM
+                                                 : KitWalkTiffDirectories(source, page + 1, found, &directory);
     if (error == KIT_OK && found <= page)
         error = KIT_ERR_BAD_PARAM;
+    // libtiff reads every tag of the page's directory in full, and of the first on opening.
+    if (error == KIT_OK)
+        error = KitCheckTiffDirectoryValues(source, directory);
+    if (error == KIT_OK && page > 0 && KitWalkTiffDirectories(source, 1, found, &directory) == KIT_OK)
+        error = KitCheckTiffDirectoryValues(source, directory);
     if (error != KIT_OK)
         return nullptr;
     TiffHandle tif = OpenSource(source);
@@ -245,40 +254,137 @@ bool CanReadAt(const PageLayout& layout, int bitsPerPixel)
            layout.photometric == PHOTOMETRIC_MINISWHITE;
 }
 
-int DecodePage(TIFF* tif, const PageLayout& layout, const RowConverter& converter, KitPixelBlock& block)
+// Rows a band of the RGBA raster holds, from the page's strip or tile height: whole strips
+// where those are short, and never more than about kBandBytesTarget of raster.
+std::uint32_t BandRows(TIFF* tif, const PageLayout& layout, bool wholeStrips)
+{
+    const std::uint32_t wanted = std::uint32_t(std::max<std::size_t>(1, kBandBytesTarget / (std::size_t(layout.width) * 4)));
+    if (!wholeStrips)
+        return std::min(layout.height, wanted);
+    std::uint32_t unit = 1;
+    if (TIFFIsTiled(tif))
+        TIFFGetField(tif, TIFFTAG_TILELENGTH, &unit);
+    else
+        TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &unit);
+    unit = std::clamp<std::uint32_t>(unit, 1, layout.height);
+    return std::min(layout.height, std::max<std::uint32_t>(unit, wanted / unit * unit));
+}
+
+// Pages whose rows libtiff hands out one at a time (strips of contiguous samples, upright),
+// decoded in bands of bounded rows however tall a strip is; the RGBA image's own converter
+// turns each band's rows into pixels, so the result is the whole-strip decode's.
+bool ReadsByRows(TIFF* tif, const TIFFRGBAImage& img, const PageLayout& layout)
+{
+    return !TIFFIsTiled(tif) && img.isContig && img.put.contig && img.photometric != PHOTOMETRIC_YCBCR &&
+           layout.orientation == ORIENTATION_TOPLEFT;
+}
+
+class BandDecoder {
+public:
+    BandDecoder(TIFF* tif, TIFFRGBAImage& img, std::uint32_t width, CWorkMeter& meter)
+        : m_tif(tif), m_img(img), m_width(width), m_meter(meter), m_byRows(false)
+    {
+    }
+
+    void ReadByRows(std::uint32_t bandRows)
+    {
+        m_byRows = true;
+        m_rowBytes = std::size_t(TIFFScanlineSize64(m_tif));
+        m_rows.resize(m_rowBytes * bandRows);
+    }
+
+    // JPEG strips: libtiff bounds the scans of each strip alone, so the scans of every strip
+    // are counted here before it is decoded.
+    void CountJpegScans(KitSource& source, std::uint32_t rowsPerStrip)
+    {
+        m_jpegSource = &source;
+        m_rowsPerStrip = std::max<std::uint32_t>(rowsPerStrip, 1);
+    }
+
+    // Fills raster with `rows` rows from `first` on; a kit error code.
+    int Decode(std::uint32_t* raster, std::uint32_t first, std::uint32_t rows)
+    {
+        // Each row is decoded once, and its RGBA pixels written once.
+        if (!m_meter.Charge(std::uint64_t(rows) * (m_rowBytes + std::size_t(m_width) * 4)))
+            return KitWorkStopError(m_meter.Stop());
+        if (!m_byRows) {
+            m_img.row_offset = int(first);
+            m_img.col_offset = 0;
+            return TIFFRGBAImageGet(&m_img, raster, m_width, rows) ? KIT_OK : KIT_ERR_CORRUPT;
+        }
+        for (std::uint32_t y = 0; y < rows; ++y) {
+            if (m_jpegSource && (first + y) % m_rowsPerStrip == 0 && !ChargeJpegStrip((first + y) / m_rowsPerStrip))
+                return KitWorkStopError(m_meter.Stop());
+            if (TIFFReadScanline(m_tif, m_rows.data() + y * m_rowBytes, first + y, 0) < 0)
+                return KIT_ERR_CORRUPT;
+        }
+        m_img.put.contig(&m_img, raster, 0, first, m_width, rows, 0, 0, m_rows.data());
+        return KIT_OK;
+    }
+
+private:
+    bool ChargeJpegStrip(std::uint32_t strip)
+    {
+        const std::uint64_t offset = TIFFGetStrileOffset(m_tif, strip);
+        const std::uint64_t bytes = TIFFGetStrileByteCount(m_tif, strip);
+        KitSource& source = *m_jpegSource;
+        if (offset > source.Size() || bytes > source.Size() - offset || !m_meter.Charge(bytes))
+            return m_meter.Check();  // a strip outside the file is libtiff's to refuse
+        std::vector<std::uint8_t> data(bytes);
+        const std::uint64_t resume = source.Position();
+        const bool read = source.Seek(offset) && source.Read(data.data(), data.size()) == data.size();
+        source.Seek(resume);
+        if (!read)
+            return m_meter.Check();
+        auto stream = KitSource::FromMemory(data.data(), data.size());
+        const std::uint64_t pixels = std::uint64_t(m_rowsPerStrip) * m_width;
+        const std::uint64_t enough = m_meter.Budget() / std::max<std::uint64_t>(pixels / 64, 1) + 1;
+        return m_meter.Charge(KitJpegScanWork(*stream, enough) * std::max<std::uint64_t>(pixels / 64, 1));
+    }
+
+    TIFF* m_tif;
+    TIFFRGBAImage& m_img;
+    std::uint32_t m_width;
+    CWorkMeter& m_meter;
+    bool m_byRows;
+    std::size_t m_rowBytes = 0;
+    std::vector<std::uint8_t> m_rows;
+    KitSource* m_jpegSource = nullptr;
+    std::uint32_t m_rowsPerStrip = 1;
+};
+
+int DecodePage(TIFF* tif, KitSource& source, const PageLayout& layout, const RowConverter& converter,
+               KitPixelBlock& block, CWorkMeter& meter)
 {
     char message[1024];
     TIFFRGBAImage img{};
     if (!TIFFRGBAImageOK(tif, message) || !TIFFRGBAImageBegin(&img, tif, 1, message))
         return KIT_ERR_UNSUPPORTED;
     img.req_orientation = ORIENTATION_TOPLEFT;
-    // Top-left pages decode in bands; other orientations flip across the whole page.
+    BandDecoder decoder(tif, img, layout.width, meter);
+    // Other upright pages decode in whole strips or tiles; the rest flip across the whole page.
     std::uint32_t band = layout.height;
-    if (layout.orientation == ORIENTATION_TOPLEFT) {
-        std::uint32_t unit = 1;
-        if (TIFFIsTiled(tif))
-            TIFFGetField(tif, TIFFTAG_TILELENGTH, &unit);
-        else
-            TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &unit);
-        unit = std::clamp<std::uint32_t>(unit, 1, layout.height);
-        const std::uint32_t wanted = std::uint32_t(std::max<std::size_t>(1, kBandBytesTarget / (std::size_t(layout.width) * 4)));
-        band = std::min(layout.height, std::max<std::uint32_t>(unit, wanted / unit * unit));
-    }
-    std::vector<std::uint32_t> raster;
     int error = KIT_OK;
+    std::vector<std::uint32_t> raster;
     try {
+        if (ReadsByRows(tif, img, layout)) {
+            band = BandRows(tif, layout, false);
+            decoder.ReadByRows(band);
+            std::uint32_t rowsPerStrip = layout.height;
+            TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+            if (layout.compression == COMPRESSION_JPEG)
+                decoder.CountJpegScans(source, std::min(rowsPerStrip, layout.height));
+        } else if (layout.orientation == ORIENTATION_TOPLEFT) {
+            band = BandRows(tif, layout, true);
+        }
         raster.resize(std::size_t(layout.width) * band);
     } catch (const std::bad_alloc&) {
         error = KIT_ERR_MEMORY;
     }
     for (std::uint32_t row = 0; row < layout.height && error == KIT_OK; row += band) {
         const std::uint32_t rows = std::min(band, layout.height - row);
-        img.row_offset = int(row);
-        img.col_offset = 0;
-        if (!TIFFRGBAImageGet(&img, raster.data(), layout.width, rows)) {
-            error = KIT_ERR_CORRUPT;
+        if ((error = decoder.Decode(raster.data(), row, rows)) != KIT_OK)
             break;
-        }
         for (std::uint32_t y = 0; y < rows; ++y)
             converter.Convert(raster.data() + std::size_t(y) * layout.width,
                               block.pixels.get() + std::size_t(row + y) * block.RowBytes(), layout.width);
@@ -296,6 +402,9 @@ int ReadPage(KitSource& source, int page, int bitsPerPixel, KitPixelBlock& block
     const PageLayout layout = ReadLayout(tif.get());
     if ((error = CheckSize(layout, bitsPerPixel, source.Size())) != KIT_OK)
         return error;
+    CWorkMeterScope meterScope;
+    CWorkMeter& meter = meterScope.Meter();
+    meter.AllowPicture(std::size_t(layout.width) * layout.height);
     if (!CanReadAt(layout, bitsPerPixel))
         return KIT_ERR_UNSUPPORTED;
     if (bitsPerPixel == 1) {
@@ -312,7 +421,7 @@ int ReadPage(KitSource& source, int page, int bitsPerPixel, KitPixelBlock& block
         return KIT_ERR_MEMORY;
     const bool paletteIndices = bitsPerPixel == 8 && layout.photometric == PHOTOMETRIC_PALETTE;
     const RowConverter converter(bitsPerPixel, paletteIndices ? &palette : nullptr);
-    return DecodePage(tif.get(), layout, converter, block);
+    return DecodePage(tif.get(), source, layout, converter, block, meter);
 }
 
 // --- writing straight into a KitDestination ---------------------------------------------------

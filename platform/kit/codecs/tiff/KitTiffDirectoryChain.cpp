@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/kit/KitError.h"
 
@@ -51,9 +52,20 @@ bool ReadHeader(ChainReader& reader, ChainFormat& format, std::uint64_t& first)
     return reader.Field(format.big ? 8 : 4, format.OffsetBytes(), format.bigEndian, first);
 }
 
+// Bytes of one value of a TIFF field type; unknown types count one byte.
+std::uint64_t TypeBytes(std::uint64_t type)
+{
+    switch (type) {
+    case 3: case 8: return 2;                    // SHORT, SSHORT
+    case 4: case 9: case 11: case 13: return 4;  // LONG, SLONG, FLOAT, IFD
+    case 5: case 10: case 12: case 16: case 17: case 18: return 8;  // RATIONAL, SRATIONAL, DOUBLE, 64-bit
+    default: return 1;
+    }
+}
+
 }  // namespace
 
-int KitWalkTiffDirectories(KitSource& source, int wanted, int& found)
+int KitWalkTiffDirectories(KitSource& source, int wanted, int& found, std::uint64_t* lastOffset)
 {
     found = 0;
     wanted = std::clamp(wanted, 0, kKitTiffMaxPages);
@@ -69,10 +81,35 @@ int KitWalkTiffDirectories(KitSource& source, int wanted, int& found)
             entries > 0xFFFF)
             return KIT_ERR_CORRUPT;
         ++found;
+        if (lastOffset)
+            *lastOffset = offset;
         // A next offset cut off by the end of the file ends the chain, as it does for libtiff.
         const std::uint64_t nextAt = offset + format.CountBytes() + entries * format.EntryBytes();
         if (found < wanted && !reader.Field(nextAt, format.OffsetBytes(), format.bigEndian, offset))
             offset = 0;
+    }
+    return KIT_OK;
+}
+
+int KitCheckTiffDirectoryValues(KitSource& source, std::uint64_t offset)
+{
+    ChainReader reader(source);
+    ChainFormat format;
+    std::uint64_t first = 0, entries = 0;
+    if (!ReadHeader(reader, format, first) || !reader.Field(offset, format.CountBytes(), format.bigEndian, entries))
+        return KIT_ERR_CORRUPT;
+    const std::uint64_t fieldBytes = format.big ? 8 : 4;
+    std::uint64_t total = 0;
+    for (std::uint64_t i = 0; i < entries; ++i) {
+        const std::uint64_t entry = offset + format.CountBytes() + i * format.EntryBytes();
+        std::uint64_t type = 0, count = 0;
+        if (!reader.Field(entry + 2, 2, format.bigEndian, type) ||
+            !reader.Field(entry + 4, fieldBytes, format.bigEndian, count))
+            return KIT_ERR_CORRUPT;
+        // Counts are at most 2^64 / 8: no product or sum below can wrap past the file's size.
+        total += std::min(count, source.Size() + 1) * TypeBytes(type);
+        if (total > source.Size())
+            return KIT_ERR_UNSUPPORTED;
     }
     return KIT_OK;
 }
