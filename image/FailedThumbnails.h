@@ -4,8 +4,8 @@
 // preview failed, shows "No Thumbnail" without reading it. A file that changed (size or
 // modification time) is tried again.
 
-#include <cstdint>
-#include <filesystem>
+#include "image/ThumbnailStamp.h"
+
 #include <map>
 #include <string>
 
@@ -19,12 +19,5 @@ public:
     void Clear() { m_failed.clear(); }
 
 private:
-    struct Stamp {
-        std::uintmax_t size = 0;
-        std::filesystem::file_time_type modified;
-        bool operator==(const Stamp&) const = default;
-    };
-    static bool StampOf(const std::string& path, Stamp& stamp);
-
-    std::map<std::string, Stamp> m_failed;
+    std::map<std::string, ThumbnailStamp> m_failed;
 };

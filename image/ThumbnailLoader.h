@@ -13,6 +13,16 @@
 
 class CHdrImage;
 
+// The picture a thumbnail was fitted from, reduced to at most kKeptSide a side, with the size
+// and resolution the file reported: enough to fit the thumbnail again at another size without
+// reading the file.
+struct DecodedThumbnail {
+    static constexpr int kKeptSide = 512;
+    CBitmapImage picture;
+    BitmapSize loadedSize;
+    KitResolution loadedResolution;
+};
+
 class CThumbnailLoader {
 public:
     enum Outcome {
@@ -29,6 +39,15 @@ public:
     // Loads the thumbnail of path into out, fitted into the control's client area of
     // clientWidth x clientHeight less a one-pixel border. out is emptied first.
     Outcome Load(const std::string& path, int clientWidth, int clientHeight, CBitmapImage& out);
+
+    // Makes Load also leave the picture it fitted the thumbnail from in keep (null: nothing kept).
+    void KeepDecoded(DecodedThumbnail* keep) { m_pKeep = keep; }
+    // The thumbnail fitted from a picture decoded before, as Load gives it: THUMB_PICTURE, or
+    // THUMB_FAILED without the memory for it.
+    Outcome LoadDecoded(const DecodedThumbnail& decoded, int clientWidth, int clientHeight, CBitmapImage& out);
+
+    // The file Load reads for path: the ".krp" preview beside a ".krv" file when it exists.
+    static std::string SourceOf(const std::string& path);
 
     // Size and resolution of the picture as loaded, before fitting (0 without one).
     BitmapSize GetLoadedSize() const { return m_loadedSize; }
@@ -48,7 +67,12 @@ private:
     bool LoadRaster(const std::string& path, int type, int clientWidth, int clientHeight, CBitmapImage& out);
     static bool RenderHdrPreview(const CHdrImage& hdr, int clientWidth, CBitmapImage& out);
     static bool FitInto(CBitmapImage& picture, int clientWidth, int clientHeight);
+    // The picture fitted into the area in fitted; fitted stays empty where it fits already.
+    static bool FitCopy(const CBitmapImage& picture, int clientWidth, int clientHeight, CBitmapImage& fitted);
+
+    void Keep(const CBitmapImage& picture);
 
     BitmapSize m_loadedSize;
     KitResolution m_loadedResolution;
+    DecodedThumbnail* m_pKeep = nullptr;
 };

@@ -1,6 +1,8 @@
 #include "ui/ThumbnailRead.h"
 
+#include "image/DecodedThumbnails.h"
 #include "image/FailedThumbnails.h"
+#include "image/ThumbnailStamp.h"
 
 #include <QFile>
 
@@ -11,17 +13,33 @@ void CThumbnailRead::Start(const QString& path, int clientWidth, int clientHeigh
 {
     const std::string file = QFile::encodeName(path).toStdString();
     const bool failedBefore = CFailedThumbnails::Shared().Contains(file);
+    const std::shared_ptr<const DecodedThumbnail> kept =
+        failedBefore ? nullptr : CDecodedThumbnails::Shared().Find(file);
+    // Stamped before the read: a file that changes while it is read is not kept as it was.
+    ThumbnailStamp stamp;
+    const bool stamped = ThumbnailStamp::Of(file, stamp);
     m_read.Start<ThumbnailResult>(
-        [file, clientWidth, clientHeight, failedBefore](ThumbnailResult& result) {
+        [file, clientWidth, clientHeight, failedBefore, kept, stamped](ThumbnailResult& result) {
             CThumbnailLoader loader;
-            result.outcome = failedBefore ? loader.LoadFailed(clientWidth, clientHeight, result.image)
-                                          : loader.Load(file, clientWidth, clientHeight, result.image);
+            if (failedBefore) {
+                result.outcome = loader.LoadFailed(clientWidth, clientHeight, result.image);
+            } else if (kept) {
+                result.outcome = loader.LoadDecoded(*kept, clientWidth, clientHeight, result.image);
+            } else {
+                if (stamped) {
+                    result.decoded = std::make_shared<DecodedThumbnail>();
+                    loader.KeepDecoded(result.decoded.get());
+                }
+                result.outcome = loader.Load(file, clientWidth, clientHeight, result.image);
+            }
             result.loadedSize = loader.GetLoadedSize();
             result.loadedResolution = loader.GetLoadedResolution();
         },
-        [file, failedBefore, done = std::move(done)](ThumbnailResult& result) {
+        [file, failedBefore, stamp, done = std::move(done)](ThumbnailResult& result) {
             if (result.outcome == CThumbnailLoader::THUMB_FAILED && !failedBefore)
                 CFailedThumbnails::Shared().Add(file);
+            if (result.decoded && result.outcome == CThumbnailLoader::THUMB_PICTURE)
+                CDecodedThumbnails::Shared().Keep(file, stamp, std::move(result.decoded));
             done(result);
         });
 }

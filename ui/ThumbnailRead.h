@@ -1,7 +1,8 @@
 #pragma once
 // Reads a file's thumbnail (CThumbnailLoader) beside the window, the newest request winning
 // (CReadBeside). A file whose thumbnail failed once is not read again (CFailedThumbnails): it
-// gets the "No Thumbnail" pattern at once, and a new failure is remembered.
+// gets the "No Thumbnail" pattern at once, and a new failure is remembered. A file decoded
+// lately (CDecodedThumbnails) is fitted from the picture kept then, without reading it.
 
 #include "image/BitmapImage.h"
 #include "image/ThumbnailLoader.h"
@@ -10,12 +11,14 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 struct ThumbnailResult {
     CBitmapImage image;
     BitmapSize loadedSize;
     KitResolution loadedResolution;
     CThumbnailLoader::Outcome outcome = CThumbnailLoader::THUMB_FAILED;
+    std::shared_ptr<DecodedThumbnail> decoded;  // what a fresh read fitted from, to keep
 };
 
 class CThumbnailRead {

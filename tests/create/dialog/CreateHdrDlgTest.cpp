@@ -291,6 +291,41 @@ TEST_F(CreateHdrDlgTest, AThumbnailThatFailedInTheOpenDialogIsNotReadAgain)
     EXPECT_EQ(m_dlg.m_nCount, 1);
 }
 
+// A picture previewed in the open dialog is not decoded again when the list takes it at its
+// own size: here the file is broken by now, with its size and time unchanged, and the list still
+// shows the picture. Once its time changes, it is read again and fails.
+TEST_F(CreateHdrDlgTest, APicturePreviewedInTheOpenDialogIsNotDecodedAgainForTheList)
+{
+    WriteBracket(true);
+    const std::string path = dir.File("b2.jpg");
+    {
+        CThumbnailStatic openDialogPreview;
+        openDialogPreview.resize(142, 143);
+        openDialogPreview.ShowFile(File("b2.jpg"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !openDialogPreview.IsLoading(); }, 30000));
+        ASSERT_EQ(openDialogPreview.m_outcome, CThumbnailLoader::THUMB_PICTURE);
+    }
+    std::vector<std::uint8_t> broken = ReadFileBytes(path);
+    std::fill(broken.begin() + 4, broken.end(), std::uint8_t(0));
+    const auto stamp = std::filesystem::last_write_time(path);
+    WriteFileBytes(path, broken);
+    std::filesystem::last_write_time(path, stamp);
+
+    m_dlg.chosen = {File("b2.jpg")};
+    m_dlg.OnAddImages();
+    WaitForThumbnails();
+    ASSERT_EQ(m_dlg.m_entries.size(), 1u);
+    EXPECT_FALSE(m_dlg.m_entries[0]->noThumbnail);
+    EXPECT_EQ(m_dlg.m_entries[0]->thumbnail.GetWidth(), kSelectedPreviewWidth - 2);
+
+    std::filesystem::last_write_time(path, stamp + std::chrono::seconds(2));
+    CThumbnailStatic again;
+    again.resize(142, 143);
+    again.ShowFile(File("b2.jpg"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !again.IsLoading(); }, 30000));
+    EXPECT_EQ(again.m_outcome, CThumbnailLoader::THUMB_FAILED);
+}
+
 TEST(CreateHdrAddImagesFilterTest, ListsEveryNameTheLoaderReadsAndOffersAllFiles)
 {
     QApplication& app = TestApplication();
