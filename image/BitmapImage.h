@@ -117,7 +117,7 @@ public:
     int Save(const std::string& path, int type = IMAGE_AUTO, LinkRule links = LinkRule::kFollow);
     bool LoadExif(const std::string& path);
     void ReadExif(KitSource& source);
-    void ReadResolution(KitSource& source, int type);
+    void ReadResolution(KitSource& source, int type, const KitImageInfo& readHeader);
     void GetSaveResolution(int type, KitResolution& resolution) const;
     void ApplyDecodeScale(int fileWidth, int fileHeight) const;
     int ToWbmpLevels(CBitmapImage& destination, int threshold) const;

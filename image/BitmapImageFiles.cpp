@@ -61,7 +61,7 @@ int RefineType(KitSource& source, int type)
     case IMAGE_JPEG:
         return KitGetJpegInfo(source, info) == KIT_OK && info.bitsPerPixel <= 8 ? IMAGE_JPEG_GREY : type;
     case IMAGE_PNG:
-        if (KitGetPngInfo(source, info) != KIT_OK)
+        if (KitGetPngHeader(source, info) != KIT_OK)
             return type;
         if (info.bitsPerPixel <= 8 && info.pngColorType == 3)
             return IMAGE_PNG_8;
@@ -69,7 +69,8 @@ int RefineType(KitSource& source, int type)
     case IMAGE_PCX:
         return KitGetPcxInfo(source, info) == KIT_OK && info.bitsPerPixel <= 8 ? IMAGE_PCX_8 : type;
     case IMAGE_TIFF:
-        if (KitGetTiffInfo(source, 0, info) != KIT_OK)
+        // The directory's entries alone: libtiff opens the file once, for the read.
+        if (KitGetTiffFirstPageBits(source, info.bitsPerPixel) != KIT_OK)
             return type;
         return info.bitsPerPixel == 1 ? IMAGE_TIFF_1 : (info.bitsPerPixel <= 8 ? IMAGE_TIFF_8 : type);
     case IMAGE_PSD: {
@@ -110,11 +111,13 @@ int PerMetre(int value, int unit)
 
 // An 8-bit read of a true-colour PNG or TIFF: the colours reduced to a palette, as the
 // GraphicsMagick readers do.
-int ReadQuantised(KitSource& source, int type, int page, KitPixelBlock& block, KitPalette& palette)
+int ReadQuantised(KitSource& source, int type, int page, KitPixelBlock& block, KitPalette& palette,
+                  KitImageInfo& header)
 {
     KitPixelBlock rgb;
     source.Rewind();
-    const int error = type == IMAGE_PNG_8 ? KitReadPNG(source, 24, rgb) : KitReadTIFF(source, page, 24, rgb);
+    const int error = type == IMAGE_PNG_8 ? KitReadPNG(source, 24, rgb, nullptr, &header)
+                                          : KitReadTIFF(source, page, 24, rgb, nullptr, &header);
     if (error != KIT_OK)
         return error;
     if (!block.Allocate(rgb.width, rgb.height, 8))
@@ -127,8 +130,10 @@ int ReadQuantised(KitSource& source, int type, int page, KitPixelBlock& block, K
     return KitFail(KIT_OK);
 }
 
-// Reads the pixels of one type; the kit's error code.
-int ReadTypedPixels(KitSource& source, int type, int page, KitPixelBlock& block, KitPalette& palette)
+// Reads the pixels of one type; the kit's error code. header receives the PNG or TIFF header
+// the read met on its way (the first page's for a TIFF), so that nothing reads it again.
+int ReadTypedPixels(KitSource& source, int type, int page, KitPixelBlock& block, KitPalette& palette,
+                    KitImageInfo& header)
 {
     switch (type) {
     case IMAGE_JPEG_GREY:
@@ -141,7 +146,7 @@ int ReadTypedPixels(KitSource& source, int type, int page, KitPixelBlock& block,
     case IMAGE_TGA:
         return KitReadTGA(source, 24, block);
     case IMAGE_PNG:
-        return KitReadPNG(source, 24, block);
+        return KitReadPNG(source, 24, block, nullptr, &header);
     case IMAGE_PSD:
         return KitReadPSD(source, 24, block);
     case IMAGE_BMP_8:
@@ -151,17 +156,17 @@ int ReadTypedPixels(KitSource& source, int type, int page, KitPixelBlock& block,
     case IMAGE_TGA_8:
         return KitReadTGA(source, 8, block, &palette);
     case IMAGE_PNG_8: {
-        const int error = KitReadPNG(source, 8, block, &palette);
-        return error == KIT_ERR_UNSUPPORTED ? ReadQuantised(source, type, page, block, palette) : error;
+        const int error = KitReadPNG(source, 8, block, &palette, &header);
+        return error == KIT_ERR_UNSUPPORTED ? ReadQuantised(source, type, page, block, palette, header) : error;
     }
     case IMAGE_PSD_8:
         return KitReadPSD(source, 8, block, palette.entries.data(), &palette.count);
     case IMAGE_TIFF:
-        return KitReadTIFF(source, page, 24, block);
+        return KitReadTIFF(source, page, 24, block, nullptr, &header);
     case IMAGE_TIFF_8: {
-        int error = KitReadTIFF(source, page, 8, block, &palette);
+        int error = KitReadTIFF(source, page, 8, block, &palette, &header);
         if (error == KIT_ERR_UNSUPPORTED)
-            error = ReadQuantised(source, type, page, block, palette);
+            error = ReadQuantised(source, type, page, block, palette, header);
         palette.count = kKitPaletteSize;
         return error;
     }
@@ -171,9 +176,9 @@ int ReadTypedPixels(KitSource& source, int type, int page, KitPixelBlock& block,
         return error;
     }
     case IMAGE_TIFF_1:
-        return KitReadTIFF(source, page, 1, block, &palette);
+        return KitReadTIFF(source, page, 1, block, &palette, &header);
     case IMAGE_PNG_1:
-        return KitReadPNG(source, 1, block, &palette);
+        return KitReadPNG(source, 1, block, &palette, &header);
     case IMAGE_BMP_1:
         return KitReadMagick(source, KIT_FORMAT_BMP, 1, block, &palette);
     case IMAGE_PCD:
@@ -242,21 +247,24 @@ int CBitmapImage::Load(const std::string& path, int type, int tiffPage)
         KitSetLastError(KIT_ERR_FILE_OPEN);
         return KIT_ERR_FILE_OPEN;
     }
-    if (type == IMAGE_AUTO && (type = DetectFileType(path)) == IMAGE_AUTO)
-        return KitGetLastError() == KIT_ERR_FILE_OPEN ? KIT_ERR_FILE_OPEN : KIT_ERR_BAD_PARAM;
+    // One opening of the file serves the detection and the read.
+    auto source = KitOpenFileSource(path);
+    if (!source)
+        return KitGetLastError();
+    if (type == IMAGE_AUTO && (type = DetectSourceType(*source, path)) == IMAGE_AUTO) {
+        KitCloseSource(source);
+        KitSetLastError(KIT_ERR_BAD_PARAM);
+        return KIT_ERR_BAD_PARAM;
+    }
     // Decoded into a fresh image, so a failure leaves this one as it was.
     CBitmapImage loaded;
     loaded.SetDecodeSize(m_nDecodeWidth, m_nDecodeHeight);
     int error = KIT_OK;
-    if (type == IMAGE_WMF || type == IMAGE_EMF) {
+    if (type == IMAGE_WMF || type == IMAGE_EMF)
         error = loaded.RenderMetafile(path, type);
-    } else {
-        auto source = KitOpenFileSource(path);
-        if (!source)
-            return KitGetLastError();
+    else
         error = loaded.DecodeFrom(*source, type, tiffPage);
-        KitCloseSource(source);
-    }
+    KitCloseSource(source);
     if (error != KIT_OK || !loaded.HasPixels())
         return error != KIT_OK ? error : KIT_ERR_CORRUPT;
     loaded.m_strPath = path;
@@ -334,12 +342,13 @@ int CBitmapImage::DecodeFrom(KitSource& source, int type, int tiffPage)
     m_exifBlock.clear();
     KitPixelBlock block;
     KitPalette palette;
+    KitImageInfo header;
     source.Rewind();
     const int error = type == IMAGE_JPEG ? ReadJpeg(source, 24, block)
-                                         : ReadTypedPixels(source, type, tiffPage, block, palette);
+                                         : ReadTypedPixels(source, type, tiffPage, block, palette, header);
     if (block.Empty())
         return error != KIT_OK ? error : KIT_ERR_CORRUPT;
-    ReadResolution(source, type);
+    ReadResolution(source, type, header);
     m_nSaveResX = m_nResX, m_nSaveResY = m_nResY, m_nSaveResUnit = m_nResUnit;
     if (type != IMAGE_JPEG)
         m_nFullWidth = block.width, m_nFullHeight = block.height;
@@ -383,7 +392,7 @@ void CBitmapImage::CorrectTiffAspect()
         TakePixels(corrected);
 }
 
-void CBitmapImage::ReadResolution(KitSource& source, int type)
+void CBitmapImage::ReadResolution(KitSource& source, int type, const KitImageInfo& readHeader)
 {
     KitImageInfo info;
     source.Rewind();
@@ -405,12 +414,14 @@ void CBitmapImage::ReadResolution(KitSource& source, int type)
     case IMAGE_PNG:
     case IMAGE_PNG_8:
     case IMAGE_PNG_1:
-        error = KitGetPngInfo(source, info);
+        info = readHeader;
+        error = info.width > 0 ? KIT_OK : KIT_ERR_CORRUPT;
         break;
     case IMAGE_TIFF:
     case IMAGE_TIFF_8:
     case IMAGE_TIFF_1:
-        if ((error = KitGetTiffInfo(source, 0, info)) == KIT_OK) {
+        info = readHeader;
+        if ((error = info.width > 0 ? KIT_OK : KIT_ERR_CORRUPT) == KIT_OK) {
             const int unit = info.resolution.unit;
             info.resolution.unit = (unit == RES_UNIT_INCH || unit == RES_UNIT_CM) ? unit : RES_UNIT_NONE;
         }

@@ -8,8 +8,10 @@
 #include <cstring>
 #include <vector>
 
+#include "RawTiffBuilder.h"
 #include "TempDir.h"
 #include "image/BitmapImage.h"
+#include "platform/base/WorkMeter.h"
 #include "platform/kit/KitError.h"
 #include "platform/kit/codecs/jpeg/KitJpeg.h"
 #include "platform/kit/codecs/png/KitPng.h"
@@ -212,6 +214,61 @@ TEST_F(BitmapImageFiles, AnAspectCorrectionNarrowsALargePictureRatherThanGrowIt)
     ASSERT_EQ(image.Load(dir.File("wide.tif")), 0);
     EXPECT_EQ(image.GetWidth(), 512);
     EXPECT_EQ(image.GetHeight(), 2100);
+}
+
+namespace {
+
+// A 16 x 16 grey page with one private tag of `tagBytes` bytes of its own.
+std::vector<std::uint8_t> TiffWithALargeTag(std::uint32_t tagBytes)
+{
+    using B = RawTiffBuilder;
+    B tiff;
+    B::Directory page;
+    page.entries = {{256, B::SHORT, 1, B::Shorts({16})}, {257, B::SHORT, 1, B::Shorts({16})},
+                    {258, B::SHORT, 1, B::Shorts({8})},  {259, B::SHORT, 1, B::Shorts({1})},
+                    {262, B::SHORT, 1, B::Shorts({1})},  {273, B::LONG, 1, {}, 1000},
+                    {278, B::SHORT, 1, B::Shorts({16})}, {279, B::LONG, 1, B::Longs({256})},
+                    {40000, B::UNDEFINED, tagBytes, {}, 1001}};
+    tiff.directories.push_back(page);
+    tiff.blobs.emplace_back(256, std::uint8_t(60));
+    tiff.blobs.emplace_back(tagBytes, std::uint8_t(1));
+    return tiff.Build();
+}
+
+}  // namespace
+
+TEST_F(BitmapImageFiles, ALoadGoesThroughTheHeaderOnce)
+{
+    // Detection, pixels and resolution share one pass over the header, so a load costs one
+    // header's work (what the header call alone charges) and a little for 16 x 16 pixels.
+    const std::vector<std::uint8_t> rgb(16 * 16 * 3, 60);
+    KitClearPngText();
+    for (int i = 0; i < 20000; ++i)
+        KitAddPngText("t", "Comment", KIT_PNG_TEXT_NONE);
+    auto png = KitOpenFileDestination(dir.File("texts.png"));
+    ASSERT_EQ(KitWritePNG(*png, rgb.data(), 16, 16, 16 * 3, 24), 0);
+    ASSERT_TRUE(KitCloseDestination(png));
+    KitClearPngText();
+    WriteFileBytes(dir.File("tag.tif"), TiffWithALargeTag(4u << 20));
+    for (const char* name : {"texts.png", "tag.tif"}) {
+        std::uint64_t headerWork = 0, loadWork = 0;
+        {
+            CWorkMeterScope meter;
+            auto source = KitOpenFileSource(dir.File(name));
+            KitImageInfo info;
+            ASSERT_EQ(std::string(name) == "tag.tif" ? KitGetTiffInfo(*source, 0, info) : KitGetPngInfo(*source, info), 0);
+            headerWork = meter.Meter().Spent();
+        }
+        {
+            CWorkMeterScope meter;
+            CBitmapImage image;
+            ASSERT_EQ(image.Load(dir.File(name)), 0) << name;
+            EXPECT_EQ(image.GetPixels()[0], 60) << name;
+            loadWork = meter.Meter().Spent();
+        }
+        EXPECT_GT(headerWork, 1000000u) << name;
+        EXPECT_LT(loadWork, headerWork + headerWork / 2) << name;
+    }
 }
 
 TEST_F(BitmapImageFiles, PaletteFilesLoadAsTrueColourWithTheirType)

@@ -137,7 +137,7 @@ struct ReadState {
     int bitsPerPixel;
     KitPixelBlock* block;
     KitPalette* palette;
-    KitImageInfo* info;  // header only when set
+    KitImageInfo* info;  // receives the header when set; the header is all that is read without a block
     std::vector<png_bytep>* rows;
     int error;
     CWorkMeter* meter;
@@ -241,10 +241,10 @@ void ReadPngRows(png_structp png, png_infop info, ReadState& state)
         return;
     }
     state.meter->AllowPicture(std::size_t(width) * height);
-    if (state.info) {
+    if (state.info)
         FillHeaderInfo(png, info, *state.info);
+    if (!state.block)
         return;
-    }
     if (state.bitsPerPixel >= 24) {
         SetTrueColourTransforms(png, png_get_color_type(png, info), state.bitsPerPixel);
     } else if (!SetIndexedTransforms(png, info, state.bitsPerPixel, *state.palette)) {
@@ -396,12 +396,31 @@ int KitGetPngInfo(KitSource& source, KitImageInfo& info)
     return KitFail(RunRead(source, 24, nullptr, nullptr, &info));
 }
 
-int KitReadPNG(KitSource& source, int bitsPerPixel, KitPixelBlock& block, KitPalette* palette)
+int KitGetPngHeader(KitSource& source, KitImageInfo& info)
 {
+    static constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    info = KitImageInfo();
+    std::uint8_t head[26];
+    if (source.Read(head, sizeof head) != sizeof head || std::memcmp(head, kSignature, 8) != 0 ||
+        BigEndian32(head + 8) != 13 || std::memcmp(head + 12, "IHDR", 4) != 0)
+        return KitFail(KIT_ERR_CORRUPT);
+    const int colorType = head[25];
+    const int channels = colorType == 2 ? 3 : colorType == 4 ? 2 : colorType == 6 ? 4 : 1;
+    info.width = int(std::min<std::uint32_t>(BigEndian32(head + 16), 0x7FFFFFFF));
+    info.height = int(std::min<std::uint32_t>(BigEndian32(head + 20), 0x7FFFFFFF));
+    info.bitsPerPixel = head[24] * channels;
+    info.pngColorType = colorType;
+    return KitFail(KIT_OK);
+}
+
+int KitReadPNG(KitSource& source, int bitsPerPixel, KitPixelBlock& block, KitPalette* palette, KitImageInfo* header)
+{
+    if (header)
+        *header = KitImageInfo();
     block.Release();
     if (bitsPerPixel != 1 && bitsPerPixel != 8 && bitsPerPixel != 24 && bitsPerPixel != 32)
         return KitFail(KIT_ERR_BAD_PARAM);
-    const int error = RunRead(source, bitsPerPixel, &block, palette, nullptr);
+    const int error = RunRead(source, bitsPerPixel, &block, palette, header);
     if (error != KIT_OK)
         block.Release();
     return KitFail(error);

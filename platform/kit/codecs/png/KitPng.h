@@ -14,11 +14,18 @@ enum KitPngTextCompression : int { KIT_PNG_TEXT_NONE = -1, KIT_PNG_TEXT_ZLIB = 0
 // (unit 1 per metre, 0 when unspecified or absent).
 int KitGetPngInfo(KitSource& source, KitImageInfo& info);
 
+// Width, height, bits per pixel and colour type from the signature and IHDR alone (the first
+// 33 bytes): no chunk walk, no resolution. The source is read from where it stands.
+int KitGetPngHeader(KitSource& source, KitImageInfo& info);
+
 // Reads the PNG at 24 (R, G, B) or 32 (R, G, B, A) bits per pixel whatever its own colour
 // type and depth; at 8 bits a palette or grey file as one index a pixel, and at 1 bit a
 // 1-bit grey or palette file as packed rows, filling palette (when given) with its colours.
-// Returns the error code (also the last error); the block stays empty on failure.
-int KitReadPNG(KitSource& source, int bitsPerPixel, KitPixelBlock& block, KitPalette* palette = nullptr);
+// Returns the error code (also the last error); the block stays empty on failure. header,
+// when given, receives what KitGetPngInfo gives, from the same pass over the file (empty when
+// the read did not get that far).
+int KitReadPNG(KitSource& source, int bitsPerPixel, KitPixelBlock& block, KitPalette* palette = nullptr,
+               KitImageInfo* header = nullptr);
 
 // Text chunks queued here go into the next PNG written on this thread, in order.
 void KitClearPngText();

@@ -99,31 +99,6 @@ TiffHandle OpenSource(KitSource& source)
     return TiffHandle(tif);
 }
 
-// Opens the file at the page, walking the chain no further; sets error on failure.
-TiffHandle OpenPage(KitSource& source, int page, int& error)
-{
-    int found = 0;
-    std::uint64_t directory = 0;
-    error = page < 0 || page >= kKitTiffMaxPages ? KIT_ERR_BAD_PARAM
-                                                 : KitWalkTiffDirectories(source, page + 1, found, &directory);
-    if (error == KIT_OK && found <= page)
-        error = KIT_ERR_BAD_PARAM;
-    // libtiff reads every tag of the page's directory in full, and of the first on opening.
-    if (error == KIT_OK)
-        error = KitCheckTiffDirectoryValues(source, directory);
-    if (error == KIT_OK && page > 0 && KitWalkTiffDirectories(source, 1, found, &directory) == KIT_OK)
-        error = KitCheckTiffDirectoryValues(source, directory);
-    if (error != KIT_OK)
-        return nullptr;
-    TiffHandle tif = OpenSource(source);
-    // Opening reads the first directory; libtiff steps to a later one as the walk did.
-    if (!tif || (page > 0 && !TIFFSetDirectory(tif.get(), tdir_t(page)))) {
-        error = KIT_ERR_CORRUPT;
-        return nullptr;
-    }
-    return tif;
-}
-
 struct PageLayout {
     std::uint32_t width = 0, height = 0;
     std::uint16_t bitsPerSample = 1, samples = 1, photometric = 0, compression = 1;
@@ -174,6 +149,47 @@ void FillInfo(TIFF* tif, const PageLayout& layout, KitImageInfo& info)
     }
     TIFFGetFieldDefaulted(tif, TIFFTAG_RESOLUTIONUNIT, &unit);
     info.resolution.unit = unit;
+}
+
+// Opens the file at the page, walking the chain no further; sets error on failure. The tag
+// values libtiff reads are charged to the meter once the page's picture is allowed for.
+// firstPage, when given, receives the first page's header as opening read it (empty when too
+// large).
+TiffHandle OpenPage(KitSource& source, int page, int& error, CWorkMeter& meter, KitImageInfo* firstPage = nullptr)
+{
+    int found = 0;
+    std::uint64_t directory = 0, tagBytes = 0, firstTagBytes = 0;
+    error = page < 0 || page >= kKitTiffMaxPages ? KIT_ERR_BAD_PARAM
+                                                 : KitWalkTiffDirectories(source, page + 1, found, &directory);
+    if (error == KIT_OK && found <= page)
+        error = KIT_ERR_BAD_PARAM;
+    // libtiff reads every tag of the page's directory in full, and of the first on opening.
+    if (error == KIT_OK)
+        error = KitCheckTiffDirectoryValues(source, directory, &tagBytes);
+    if (error == KIT_OK && page > 0 && KitWalkTiffDirectories(source, 1, found, &directory) == KIT_OK)
+        error = KitCheckTiffDirectoryValues(source, directory, &firstTagBytes);
+    if (error != KIT_OK)
+        return nullptr;
+    TiffHandle tif = OpenSource(source);
+    if (tif && firstPage) {
+        const PageLayout first = ReadLayout(tif.get());
+        *firstPage = KitImageInfo();
+        if (CheckedPixelCount(first.width, first.height))
+            FillInfo(tif.get(), first, *firstPage);
+    }
+    // Opening reads the first directory; libtiff steps to a later one as the walk did.
+    if (!tif || (page > 0 && !TIFFSetDirectory(tif.get(), tdir_t(page)))) {
+        error = KIT_ERR_CORRUPT;
+        return nullptr;
+    }
+    const PageLayout layout = ReadLayout(tif.get());
+    if (CheckedPixelCount(layout.width, layout.height))
+        meter.AllowPicture(std::size_t(layout.width) * layout.height);
+    if (!meter.Charge(tagBytes + firstTagBytes)) {
+        error = KitWorkStopError(meter.Stop());
+        return nullptr;
+    }
+    return tif;
 }
 
 // What the RGBA decoder makes of a palette entry (8-bit or 16-bit colour maps).
@@ -393,18 +409,18 @@ int DecodePage(TIFF* tif, KitSource& source, const PageLayout& layout, const Row
     return error;
 }
 
-int ReadPage(KitSource& source, int page, int bitsPerPixel, KitPixelBlock& block, KitPalette& palette)
+int ReadPage(KitSource& source, int page, int bitsPerPixel, KitPixelBlock& block, KitPalette& palette,
+             KitImageInfo* firstPage)
 {
     int error = KIT_OK;
-    TiffHandle tif = OpenPage(source, page, error);
+    CWorkMeterScope meterScope;
+    CWorkMeter& meter = meterScope.Meter();
+    TiffHandle tif = OpenPage(source, page, error, meter, firstPage);
     if (!tif)
         return error;
     const PageLayout layout = ReadLayout(tif.get());
     if ((error = CheckSize(layout, bitsPerPixel, source.Size())) != KIT_OK)
         return error;
-    CWorkMeterScope meterScope;
-    CWorkMeter& meter = meterScope.Meter();
-    meter.AllowPicture(std::size_t(layout.width) * layout.height);
     if (!CanReadAt(layout, bitsPerPixel))
         return KIT_ERR_UNSUPPORTED;
     if (bitsPerPixel == 1) {
@@ -570,7 +586,8 @@ int KitGetTiffInfo(KitSource& source, int page, KitImageInfo& info)
 {
     info = KitImageInfo();
     int error = KIT_OK;
-    TiffHandle tif = OpenPage(source, page, error);
+    CWorkMeterScope meter;
+    TiffHandle tif = OpenPage(source, page, error, meter.Meter());
     if (!tif)
         return KitFail(error);
     const PageLayout layout = ReadLayout(tif.get());
@@ -585,13 +602,16 @@ int KitCountTiffPages(KitSource& source, int& count)
     return KitFail(KitWalkTiffDirectories(source, kKitTiffMaxPages, count));
 }
 
-int KitReadTIFF(KitSource& source, int page, int bitsPerPixel, KitPixelBlock& block, KitPalette* palette)
+int KitReadTIFF(KitSource& source, int page, int bitsPerPixel, KitPixelBlock& block, KitPalette* palette,
+                KitImageInfo* firstPage)
 {
+    if (firstPage)
+        *firstPage = KitImageInfo();
     block.Release();
     if (bitsPerPixel != 1 && bitsPerPixel != 8 && bitsPerPixel != 24)
         return KitFail(KIT_ERR_BAD_PARAM);
     KitPalette scratch;
-    const int error = ReadPage(source, page, bitsPerPixel, block, palette ? *palette : scratch);
+    const int error = ReadPage(source, page, bitsPerPixel, block, palette ? *palette : scratch, firstPage);
     if (error != KIT_OK)
         block.Release();
     return KitFail(error);

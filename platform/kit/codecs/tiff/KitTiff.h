@@ -22,8 +22,11 @@ int KitCountTiffPages(KitSource& source, int& count);
 
 // Reads one page at 24 bits (R, G, B, any photometric), 8 bits (palette or grey pages, one
 // index a pixel, palette filled) or 1 bit (bilevel pages, packed, 1 = black). Returns the
-// error code (also the last error); the block stays empty on failure.
-int KitReadTIFF(KitSource& source, int page, int bitsPerPixel, KitPixelBlock& block, KitPalette* palette = nullptr);
+// error code (also the last error); the block stays empty on failure. firstPage, when given,
+// receives what KitGetTiffInfo(source, 0) gives (empty when the read did not get that far),
+// from the same opening of the file.
+int KitReadTIFF(KitSource& source, int page, int bitsPerPixel, KitPixelBlock& block, KitPalette* palette = nullptr,
+                KitImageInfo* firstPage = nullptr);
 
 struct KitTiffWriteOptions {
     int bitsPerPixel = 24;                 // 1 (1 = black), 8 (palette or grey) or 24

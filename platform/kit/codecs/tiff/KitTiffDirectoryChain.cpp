@@ -91,7 +91,7 @@ int KitWalkTiffDirectories(KitSource& source, int wanted, int& found, std::uint6
     return KIT_OK;
 }
 
-int KitCheckTiffDirectoryValues(KitSource& source, std::uint64_t offset)
+int KitCheckTiffDirectoryValues(KitSource& source, std::uint64_t offset, std::uint64_t* valueBytes)
 {
     ChainReader reader(source);
     ChainFormat format;
@@ -111,5 +111,38 @@ int KitCheckTiffDirectoryValues(KitSource& source, std::uint64_t offset)
         if (total > source.Size())
             return KIT_ERR_UNSUPPORTED;
     }
+    if (valueBytes)
+        *valueBytes = total;
+    return KIT_OK;
+}
+
+int KitGetTiffFirstPageBits(KitSource& source, int& bitsPerPixel)
+{
+    constexpr std::uint64_t kBitsPerSampleTag = 258, kSamplesPerPixelTag = 277;
+    ChainReader reader(source);
+    ChainFormat format;
+    std::uint64_t offset = 0, entries = 0;
+    if (!ReadHeader(reader, format, offset) || !reader.Field(offset, format.CountBytes(), format.bigEndian, entries))
+        return KIT_ERR_CORRUPT;
+    const std::uint64_t fieldBytes = format.OffsetBytes();
+    std::uint64_t bitsPerSample = 1, samples = 1;
+    for (std::uint64_t i = 0; i < entries; ++i) {
+        const std::uint64_t entry = offset + format.CountBytes() + i * format.EntryBytes();
+        std::uint64_t tag = 0, type = 0, count = 0;
+        if (!reader.Field(entry, 2, format.bigEndian, tag) || !reader.Field(entry + 2, 2, format.bigEndian, type) ||
+            !reader.Field(entry + 4, fieldBytes, format.bigEndian, count))
+            return KIT_ERR_CORRUPT;
+        if ((tag != kBitsPerSampleTag && tag != kSamplesPerPixelTag) || count == 0 || (type != 3 && type != 4))
+            continue;
+        // The first value: in the entry when all values fit there, else where the entry points.
+        std::uint64_t at = entry + 4 + fieldBytes;
+        if (count > fieldBytes / TypeBytes(type) && !reader.Field(at, fieldBytes, format.bigEndian, at))
+            return KIT_ERR_CORRUPT;
+        std::uint64_t value = 0;
+        if (!reader.Field(at, TypeBytes(type), format.bigEndian, value))
+            return KIT_ERR_CORRUPT;
+        (tag == kBitsPerSampleTag ? bitsPerSample : samples) = std::min<std::uint64_t>(value, 0xFFFF);
+    }
+    bitsPerPixel = int(bitsPerSample * samples);
     return KIT_OK;
 }

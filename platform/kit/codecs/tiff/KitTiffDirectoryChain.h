@@ -22,4 +22,10 @@ int KitWalkTiffDirectories(KitSource& source, int wanted, int& found, std::uint6
 // one block between them (thousands of tags pointing at one large blob, each of which libtiff
 // would read and keep in full). KIT_OK, KIT_ERR_UNSUPPORTED for such a directory,
 // KIT_ERR_CORRUPT when the directory is not in the file.
-int KitCheckTiffDirectoryValues(KitSource& source, std::uint64_t offset);
+// valueBytes, when given, receives the values' summed size: what libtiff reads for them.
+int KitCheckTiffDirectoryValues(KitSource& source, std::uint64_t offset, std::uint64_t* valueBytes = nullptr);
+
+// Bits per pixel of the first page (its BitsPerSample x SamplesPerPixel, each 1 when absent),
+// from its directory entries alone: enough to tell a bilevel, an 8-bit and a colour file
+// apart without handing the file to libtiff. KIT_OK or KIT_ERR_CORRUPT.
+int KitGetTiffFirstPageBits(KitSource& source, int& bitsPerPixel);
