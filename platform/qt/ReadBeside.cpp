@@ -8,19 +8,49 @@
 
 #include <algorithm>
 
+#include <functional>
 #include <mutex>
+#include <set>
 
 namespace {
 // Reads beside the window have threads of their own: a costly read that is no longer wanted
-// never keeps the next selection waiting behind it while its cancel takes effect.
-QThreadPool& ReadPool()
+// never keeps the next selection waiting behind it while its cancel takes effect. At exit every
+// read still running is cancelled, so the program waits for none beyond its next charge.
+class CReadPool {
+public:
+    CReadPool() { m_pool.setMaxThreadCount(std::max(4, QThread::idealThreadCount() / 2)); }
+    ~CReadPool()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            for (const auto& cancel : m_running)
+                cancel->Cancel();
+        }
+        m_pool.waitForDone();
+    }
+    // Runs read on a worker, cancel known to the pool from now until the read ends.
+    void Start(std::shared_ptr<CReadCancel> cancel, std::function<void()> read)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_running.insert(cancel);
+        }
+        m_pool.start([this, cancel = std::move(cancel), read = std::move(read)] {
+            read();
+            const std::lock_guard lock(m_mutex);
+            m_running.erase(cancel);
+        });
+    }
+
+private:
+    QThreadPool m_pool;
+    std::mutex m_mutex;
+    std::set<std::shared_ptr<CReadCancel>> m_running;
+};
+
+CReadPool& ReadPool()
 {
-    static QThreadPool pool;
-    static const bool sized = [] {
-        pool.setMaxThreadCount(std::max(4, QThread::idealThreadCount() / 2));
-        return true;
-    }();
-    (void)sized;
+    static CReadPool pool;
     return pool;
 }
 }  // namespace
@@ -57,7 +87,7 @@ void CReadBeside::StartErased(std::function<std::function<void()>()> read)
     Cancel();
     m_cancel = std::make_shared<CReadCancel>();
     m_bBusy = true;
-    ReadPool().start([mailbox = m_mailbox, cancel = m_cancel, generation = m_nGeneration, read = std::move(read)] {
+    ReadPool().Start(m_cancel, [mailbox = m_mailbox, cancel = m_cancel, generation = m_nGeneration, read = std::move(read)] {
         if (cancel->Cancelled())
             return;  // superseded before it began
         std::function<void()> deliver;
