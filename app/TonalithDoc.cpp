@@ -1,7 +1,7 @@
 #include "app/TonalithDoc.h"
 
+#include "app/DocumentRead.h"
 #include "app/MainFrame.h"
-#include "app/MessageWatch.h"
 #include "app/OpenFailure.h"
 #include "app/OpenUrl.h"
 #include "app/TonalithApp.h"
@@ -149,18 +149,16 @@ void CTonalithDoc::EmptyDerivedImages()
 
 bool CTonalithDoc::ReadIntoImage(const QString& path)
 {
-    // The readers replace the pixels only once the whole file was read, so a bad file keeps
-    // the current picture. What they would say is held back and said once, naming the file.
-    const std::string file = Utf8(path);
-    int result = 0;
-    {
-        CMessageWatch watch;
-        result = LastChars(path, 4) == QLatin1String(".krv") ? m_hdr.ReadKrv(file) : m_hdr.ReadRadiance(file);
-    }
-    if (result == 0 && m_hdr.GetWidth() > 0 && m_hdr.GetHeight() > 0)
+    // The file is read beside the window into a picture of its own, so a bad file or Cancel
+    // keeps the current picture. What the readers would say is held back and said once, naming
+    // the file; Cancel says nothing.
+    const DocumentReadOutcome outcome = ReadDocumentBeside(path, m_hdr);
+    if (outcome == DocumentReadOutcome::kRead)
         return true;
+    if (outcome == DocumentReadOutcome::kCancelled)
+        return false;
     OpenFailure failure = UnopenedFileFailure(path);
-    if (failure == OpenFailure::NotHdr && result == KIT_ERR_MEMORY)
+    if (failure == OpenFailure::NotHdr && outcome == DocumentReadOutcome::kOutOfMemory)
         failure = OpenFailure::OutOfMemory;
     AfxMessageBox(Utf8(OpenFailureMessage(failure, path)));
     return false;
@@ -175,18 +173,21 @@ bool CTonalithDoc::LoadHdrDocument(const QString& path)
         AfxMessageBox(Utf8(OpenFailureMessage(UnopenedFileFailure(path), path)));
         return false;
     }
-    CWaitCursor wait;
     if (!ReadIntoImage(path))
         return false;
-    m_bracketPictures.clear();
-    EmptyDerivedImages();
-    const int step = int(std::max<std::size_t>(1, m_hdr.GetPixelCount() / 5000));
-    m_hdr.ComputeHistogram(255, step);
-    try {
-        RebuildDisplay(0.0f);
-    } catch (const std::bad_alloc&) {
-        m_displayDib.Free();
-        AfxMessageBox("Not enough memory");
+    {
+        // The display of a big picture takes a while too: the windows repaint meanwhile.
+        const CRepaintingWork work;
+        m_bracketPictures.clear();
+        EmptyDerivedImages();
+        const int step = int(std::max<std::size_t>(1, m_hdr.GetPixelCount() / 5000));
+        m_hdr.ComputeHistogram(255, step);
+        try {
+            RebuildDisplay(0.0f);
+        } catch (const std::bad_alloc&) {
+            m_displayDib.Free();
+            AfxMessageBox("Not enough memory");
+        }
     }
     // The picture first; the panes' reduced copies follow once it is on the screen.
     UpdateAllViews();

@@ -41,6 +41,12 @@ void CHdrImage::AdoptPixels(std::unique_ptr<std::uint8_t[]> pixels, int width, i
     m_nHeight = m_pData ? height : 0;
 }
 
+std::unique_ptr<std::uint8_t[]> CHdrImage::ReleasePixels()
+{
+    m_nWidth = m_nHeight = 0;
+    return std::move(m_pData);
+}
+
 void CHdrImage::CopyFrom(const CHdrImage& source)
 {
     if (!source.HasData() || &source == this)

@@ -59,6 +59,8 @@ public:
 
     // Takes ownership of a width x height RGBE buffer, replacing the pixels.
     void AdoptPixels(std::unique_ptr<std::uint8_t[]> pixels, int width, int height);
+    // Hands the pixels over, leaving the image empty.
+    std::unique_ptr<std::uint8_t[]> ReleasePixels();
 
     // Both readers return 0 on success and KIT_ERR_MEMORY when memory ran out (after saying so);
     // any other non-zero value is a file that cannot be read.

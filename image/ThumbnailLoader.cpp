@@ -117,11 +117,54 @@ CThumbnailLoader::Outcome CThumbnailLoader::Load(const std::string& path, int cl
     }
     if (outcome == THUMB_PICTURE && !loaded)
         outcome = THUMB_FAILED;
+    return Finish(outcome, clientWidth, clientHeight, out);
+}
+
+CThumbnailLoader::Outcome CThumbnailLoader::LoadFailed(int clientWidth, int clientHeight, CBitmapImage& out)
+{
+    out.Free();
+    m_loadedSize = {};
+    m_loadedResolution = {};
+    return Finish(THUMB_FAILED, std::max(1, clientWidth), std::max(1, clientHeight), out);
+}
+
+CThumbnailLoader::Outcome CThumbnailLoader::LoadDecoded(const DecodedThumbnail& decoded, int clientWidth,
+                                                        int clientHeight, CBitmapImage& out)
+{
+    out.Free();
+    m_loadedSize = decoded.loadedSize;
+    m_loadedResolution = decoded.loadedResolution;
+    if (out.CopyFrom(decoded.picture) != KIT_OK ||
+        !FitInto(out, std::max(1, clientWidth), std::max(1, clientHeight))) {
+        out.Free();
+        return THUMB_FAILED;
+    }
+    return THUMB_PICTURE;
+}
+
+void CThumbnailLoader::Keep(const CBitmapImage& picture)
+{
+    m_pKeep->picture.Free();
+    m_pKeep->loadedSize = m_loadedSize;
+    m_pKeep->loadedResolution = m_loadedResolution;
+    // Reduced so that keeping it costs little; fitting shrinks it further anyway.
+    constexpr int kBox = DecodedThumbnail::kKeptSide + 2;
+    if (!FitCopy(picture, kBox, kBox, m_pKeep->picture))
+        m_pKeep->picture.Free();
+    else if (!m_pKeep->picture.HasPixels() && m_pKeep->picture.CopyFrom(picture) != KIT_OK)
+        m_pKeep->picture.Free();
+}
+
+CThumbnailLoader::Outcome CThumbnailLoader::Finish(Outcome outcome, int clientWidth, int clientHeight,
+                                                   CBitmapImage& out)
+{
     if (outcome != THUMB_PICTURE && MakeNoThumbnailPattern(out) != KIT_OK)
         return outcome;
 
     m_loadedSize = {out.GetWidth(), out.GetHeight()};
     m_loadedResolution = out.GetResolution();
+    if (m_pKeep && outcome == THUMB_PICTURE)
+        Keep(out);
     if (!FitInto(out, clientWidth, clientHeight)) {
         out.Free();
         return THUMB_FAILED;
@@ -169,12 +212,19 @@ bool CThumbnailLoader::LoadHdr(const std::string& path, int clientWidth, CBitmap
     return RenderHdrPreview(hdr, clientWidth, out);
 }
 
+std::string CThumbnailLoader::SourceOf(const std::string& path)
+{
+    if (!EndsWith(LowerCase(path), ".krv"))
+        return path;
+    const std::string preview = path.substr(0, path.size() - 1) + "p";
+    std::error_code ignored;
+    return std::filesystem::is_regular_file(preview, ignored) ? preview : path;
+}
+
 bool CThumbnailLoader::LoadKrv(const std::string& path, int clientWidth, int clientHeight, CBitmapImage& out)
 {
     // The ".krp" preview beside the file is an ordinary picture.
-    const std::string preview = path.substr(0, path.size() - 1) + "p";
-    std::error_code ignored;
-    if (std::filesystem::is_regular_file(preview, ignored))
+    if (const std::string preview = SourceOf(path); preview != path)
         return LoadRaster(preview, IMAGE_PNG, clientWidth, clientHeight, out);
     // Without it the RGBE bytes are tone-mapped as for a Radiance file; shown as they are
     // they would be a meaningless picture.
@@ -225,13 +275,19 @@ bool CThumbnailLoader::LoadRaster(const std::string& path, int type, int clientW
 
 bool CThumbnailLoader::FitInto(CBitmapImage& picture, int clientWidth, int clientHeight)
 {
+    CBitmapImage fitted;
+    if (!FitCopy(picture, clientWidth, clientHeight, fitted))
+        return false;
+    return !fitted.HasPixels() || picture.TakePixels(fitted) == KIT_OK;
+}
+
+bool CThumbnailLoader::FitCopy(const CBitmapImage& picture, int clientWidth, int clientHeight, CBitmapImage& fitted)
+{
     const int innerWidth = std::max(1, clientWidth - 2);
     const int innerHeight = std::max(1, clientHeight - 2);
     const int width = picture.GetWidth(), height = picture.GetHeight();
     if (width <= innerWidth && height <= innerHeight)
         return true;
     const double ratio = std::max(double(width) / innerWidth, double(height) / innerHeight);
-    CBitmapImage fitted;
-    const int error = fitted.Resample(picture, std::max(1, int(width / ratio)), std::max(1, int(height / ratio)), 2);
-    return error == KIT_OK && picture.TakePixels(fitted) == KIT_OK;
+    return fitted.Resample(picture, std::max(1, int(width / ratio)), std::max(1, int(height / ratio)), 2) == KIT_OK;
 }

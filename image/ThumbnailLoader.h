@@ -13,6 +13,16 @@
 
 class CHdrImage;
 
+// The picture a thumbnail was fitted from, reduced to at most kKeptSide a side, with the size
+// and resolution the file reported: enough to fit the thumbnail again at another size without
+// reading the file.
+struct DecodedThumbnail {
+    static constexpr int kKeptSide = 512;
+    CBitmapImage picture;
+    BitmapSize loadedSize;
+    KitResolution loadedResolution;
+};
+
 class CThumbnailLoader {
 public:
     enum Outcome {
@@ -30,21 +40,39 @@ public:
     // clientWidth x clientHeight less a one-pixel border. out is emptied first.
     Outcome Load(const std::string& path, int clientWidth, int clientHeight, CBitmapImage& out);
 
+    // Makes Load also leave the picture it fitted the thumbnail from in keep (null: nothing kept).
+    void KeepDecoded(DecodedThumbnail* keep) { m_pKeep = keep; }
+    // The thumbnail fitted from a picture decoded before, as Load gives it: THUMB_PICTURE, or
+    // THUMB_FAILED without the memory for it.
+    Outcome LoadDecoded(const DecodedThumbnail& decoded, int clientWidth, int clientHeight, CBitmapImage& out);
+
+    // The file Load reads for path: the ".krp" preview beside a ".krv" file when it exists.
+    static std::string SourceOf(const std::string& path);
+
     // Size and resolution of the picture as loaded, before fitting (0 without one).
     BitmapSize GetLoadedSize() const { return m_loadedSize; }
     KitResolution GetLoadedResolution() const { return m_loadedResolution; }
 
     // The 100 x 100 stand-in picture shown with "No Thumbnail".
     static int MakeNoThumbnailPattern(CBitmapImage& out);
+    // What Load gives for a picture that cannot be read, without reading anything: the pattern
+    // fitted as Load fits it, and THUMB_FAILED.
+    Outcome LoadFailed(int clientWidth, int clientHeight, CBitmapImage& out);
 
 private:
+    Outcome Finish(Outcome outcome, int clientWidth, int clientHeight, CBitmapImage& out);
     bool LoadHdr(const std::string& path, int clientWidth, CBitmapImage& out);
     bool LoadKrv(const std::string& path, int clientWidth, int clientHeight, CBitmapImage& out);
     bool LoadRawThumbnail(const std::string& path, int clientWidth, int clientHeight, CBitmapImage& out);
     bool LoadRaster(const std::string& path, int type, int clientWidth, int clientHeight, CBitmapImage& out);
     static bool RenderHdrPreview(const CHdrImage& hdr, int clientWidth, CBitmapImage& out);
     static bool FitInto(CBitmapImage& picture, int clientWidth, int clientHeight);
+    // The picture fitted into the area in fitted; fitted stays empty where it fits already.
+    static bool FitCopy(const CBitmapImage& picture, int clientWidth, int clientHeight, CBitmapImage& fitted);
+
+    void Keep(const CBitmapImage& picture);
 
     BitmapSize m_loadedSize;
     KitResolution m_loadedResolution;
+    DecodedThumbnail* m_pKeep = nullptr;
 };

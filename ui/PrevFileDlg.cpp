@@ -5,7 +5,6 @@
 #include "res/dialogs/DialogTemplates.h"
 
 #include <QAbstractButton>
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGridLayout>
 
@@ -83,14 +82,10 @@ void CPrevFileDlg::OnFileNameChange(const QString& path)
     // A name that is typed but not there keeps the last picture.
     if (!QFileInfo(path).isFile())
         return;
+    // The thumbnail is read beside the window and the newest selection wins: quick arrow keys
+    // never wait for the files they passed over.
     m_strCurrent = path;
-    if (m_bInFileNameChange)
-        return;  // the call below shows whatever is selected last
-    m_bInFileNameChange = true;
-    // Let the list catch up first, so quick arrow keys do not queue one thumbnail each.
-    QCoreApplication::processEvents();
     ShowCurrentSelection();
-    m_bInFileNameChange = false;
 }
 
 void CPrevFileDlg::OnFolderChange()

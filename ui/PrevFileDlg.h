@@ -40,7 +40,6 @@ private:
     void ShowCurrentSelection();
 
     QString m_strCurrent;
-    bool m_bInFileNameChange = false;
 
     static bool s_bPreview;
 };

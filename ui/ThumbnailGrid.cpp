@@ -86,22 +86,29 @@ void CThumbnailGrid::AddItem(const CBitmapImage* picture, const QString& name, b
 {
     auto item = std::make_unique<ThumbnailGridItem>();
     item->name = name;
-    if (picture && picture->HasPixels()) {
-        const int cw = CellWidth(), rh = RowHeight();
-        const int pw = picture->GetWidth(), ph = picture->GetHeight();
-        if (fit && cw > 0) {
-            int w = cw, h = int(std::int64_t(cw) * ph / pw);
-            if (h > rh - 17) {
-                h = rh - 17;
-                w = int(std::int64_t(h) * pw / ph);
-            }
-            item->picture.Resample(*picture, std::max(1, w), std::max(1, h), 2);
-        } else {
-            item->picture.CopyFrom(*picture);
-        }
-        item->rendered = Rendered(item->picture);
-    }
     m_items.push_back(std::move(item));
+    if (picture)
+        SetItemPicture(GetCount() - 1, *picture, fit);
+}
+
+void CThumbnailGrid::SetItemPicture(int index, const CBitmapImage& picture, bool fit)
+{
+    if (!IsItem(index) || !picture.HasPixels())
+        return;
+    ThumbnailGridItem& item = *m_items[std::size_t(index)];
+    const int cw = CellWidth(), rh = RowHeight();
+    const int pw = picture.GetWidth(), ph = picture.GetHeight();
+    if (fit && cw > 0) {
+        int w = cw, h = int(std::int64_t(cw) * ph / pw);
+        if (h > rh - 17) {
+            h = rh - 17;
+            w = int(std::int64_t(h) * pw / ph);
+        }
+        item.picture.Resample(picture, std::max(1, w), std::max(1, h), 2);
+    } else {
+        item.picture.CopyFrom(picture);
+    }
+    item.rendered = Rendered(item.picture);
 }
 
 void CThumbnailGrid::RemoveAll()

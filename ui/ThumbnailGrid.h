@@ -40,8 +40,13 @@ public:
 
     // Appends an item; with fit the picture is resampled to the cell's picture area.
     void AddItem(const CBitmapImage* picture, const QString& name, bool fit);
+    // Gives the item a picture after it was added (one read beside the window); an empty
+    // picture or an index out of range changes nothing. The caller repaints.
+    void SetItemPicture(int index, const CBitmapImage& picture, bool fit);
     void RemoveAll();
     int GetCount() const { return int(m_items.size()); }
+    // The item shows a picture (false for an index out of range).
+    bool HasItemPicture(int index) const { return IsItem(index) && m_items[std::size_t(index)]->picture.HasPixels(); }
     // Empty for an index out of range.
     QString GetItemName(int index) const;
     // The text shown under item index's picture: short names as set, "&&" shown as one "&"

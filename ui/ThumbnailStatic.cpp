@@ -1,13 +1,10 @@
 #include "ui/ThumbnailStatic.h"
 
-#include "image/ThumbnailLoader.h"
 #include "platform/qt/DcKitCanvas.h"
 #include "platform/qt/OffscreenDC.h"
 #include "platform/qt/WinConstants.h"
 #include "ui/PlaceholderControl.h"
 
-#include <QApplication>
-#include <QFile>
 
 CThumbnailStatic::CThumbnailStatic(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
 
@@ -18,26 +15,35 @@ bool CThumbnailStatic::CreateOver(QWidget* parent, QWidget* placeholder)
 
 void CThumbnailStatic::Clear()
 {
+    m_read.Cancel();
     m_image.Free();
     m_loadedSize = {};
     m_loadedResolution = {};
     m_bNoThumbnail = false;
+    m_outcome = CThumbnailLoader::THUMB_NOTHING;
     update();
 }
 
-bool CThumbnailStatic::ShowFile(const QString& path)
+void CThumbnailStatic::ShowFile(const QString& path)
 {
     Clear();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    CThumbnailLoader loader;
-    const CThumbnailLoader::Outcome outcome =
-        loader.Load(QFile::encodeName(path).toStdString(), width(), height(), m_image);
-    QApplication::restoreOverrideCursor();
-    m_bNoThumbnail = outcome == CThumbnailLoader::THUMB_NO_THUMBNAIL || outcome == CThumbnailLoader::THUMB_FAILED;
-    m_loadedSize = loader.GetLoadedSize();
-    m_loadedResolution = loader.GetLoadedResolution();
+    m_read.Start(path, width(), height(), [this](ThumbnailResult& result) { Show(result); });
+}
+
+void CThumbnailStatic::Show(ThumbnailResult& result)
+{
+    m_image.TakePixels(result.image);
+    m_outcome = result.outcome;
+    m_bNoThumbnail = m_outcome == CThumbnailLoader::THUMB_NO_THUMBNAIL || m_outcome == CThumbnailLoader::THUMB_FAILED;
+    m_loadedSize = result.loadedSize;
+    m_loadedResolution = result.loadedResolution;
     update();
-    return outcome == CThumbnailLoader::THUMB_PICTURE || outcome == CThumbnailLoader::THUMB_NO_THUMBNAIL;
+    emit Loaded();
+}
+
+bool CThumbnailStatic::HasShownFile() const
+{
+    return m_outcome == CThumbnailLoader::THUMB_PICTURE || m_outcome == CThumbnailLoader::THUMB_NO_THUMBNAIL;
 }
 
 void CThumbnailStatic::paintEvent(QPaintEvent*)

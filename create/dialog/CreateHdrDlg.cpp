@@ -17,6 +17,8 @@
 #include "ui/TaskProgressDlg.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QTimer>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -250,6 +252,10 @@ void CCreateHdrDlg::OnRemoveImage()
     const int line = m_list.GetCurSel();
     if (line < 0 || line >= int(m_entries.size()))
         return;
+    if (m_pReading == m_entries[std::size_t(line)].get()) {
+        m_thumbnailRead.Cancel();
+        m_pReading = nullptr;
+    }
     m_entries.erase(m_entries.begin() + line);
     m_pSelected = nullptr;
     FillImageList();
@@ -261,18 +267,55 @@ void CCreateHdrDlg::OnRemoveImage()
     OnSelChangeImageList();
     if (m_entries.empty())
         m_selectedPreview.Clear();
+    ReadNextThumbnail();
     RefreshSimulatorIfAuto();
 }
 
-void CCreateHdrDlg::EnsureThumbnail(ExposureEntry& entry)
+bool CCreateHdrDlg::AllThumbnailsRead() const
 {
-    if (entry.thumbnail.HasPixels())
+    return std::all_of(m_entries.begin(), m_entries.end(), [](const auto& entry) { return entry->thumbnailRead; });
+}
+
+void CCreateHdrDlg::ReadNextThumbnail()
+{
+    ExposureEntry* next = m_pSelected && !m_pSelected->thumbnailRead ? m_pSelected : nullptr;
+    if (!next && (m_bSimulatorWaiting || m_bReadAll))
+        for (const auto& entry : m_entries)
+            if (!entry->thumbnailRead) {
+                next = entry.get();
+                break;
+            }
+    if (m_thumbnailRead.IsBusy() && m_pReading == next)
         return;
-    // A failed load leaves the preview empty, never with an earlier file's picture.
-    m_selectedPreview.ShowFile(entry.path);
-    entry.noThumbnail = m_selectedPreview.m_bNoThumbnail;
-    if (m_selectedPreview.m_image.HasPixels())
-        entry.thumbnail.CopyFrom(m_selectedPreview.m_image);
+    // The newest selection wins: a thumbnail still being read for another entry is dropped and
+    // read again when it is wanted.
+    m_thumbnailRead.Cancel();
+    m_pReading = next;
+    if (!next)
+        return;
+    m_thumbnailRead.Start(next->path, m_selectedPreview.width(), m_selectedPreview.height(),
+                          [this, next](ThumbnailResult& result) { OnThumbnailRead(next, result); });
+}
+
+void CCreateHdrDlg::OnThumbnailRead(ExposureEntry* entry, ThumbnailResult& result)
+{
+    m_pReading = nullptr;
+    const bool listed =
+        std::any_of(m_entries.begin(), m_entries.end(), [entry](const auto& e) { return e.get() == entry; });
+    if (!listed)
+        return;
+    // A failed read keeps the pattern (or nothing), never an earlier file's picture.
+    entry->thumbnail.Free();
+    entry->thumbnail.TakePixels(result.image);
+    entry->noThumbnail = result.outcome != CThumbnailLoader::THUMB_PICTURE;
+    entry->thumbnailRead = true;
+    if (entry == m_pSelected)
+        ShowThumbnail(*entry);
+    if (m_bSimulatorWaiting && AllThumbnailsRead()) {
+        m_bSimulatorWaiting = false;
+        OnRecalcSimulator();
+    }
+    ReadNextThumbnail();
 }
 
 void CCreateHdrDlg::ShowThumbnail(const ExposureEntry& entry)
@@ -289,11 +332,33 @@ void CCreateHdrDlg::OnSelChangeImageList()
     if (line < 0 || line >= int(m_entries.size()))
         return;
     m_pSelected = m_entries[std::size_t(line)].get();
-    if (m_pSelected->thumbnail.HasPixels())
+    if (m_pSelected->thumbnailRead) {
         ShowThumbnail(*m_pSelected);
-    else
-        EnsureThumbnail(*m_pSelected);
+    } else {
+        m_selectedPreview.Clear();
+        ReadNextThumbnail();
+    }
     SetEvEdit(m_pSelected->ev);
+}
+
+bool CCreateHdrDlg::WaitForThumbnails()
+{
+    if (AllThumbnailsRead())
+        return true;
+    m_bReadAll = true;
+    ReadNextThumbnail();
+    CTaskProgressDlg progress(QStringLiteral("Please Wait... loading images"));
+    progress.Create(nullptr);
+    progress.SetRange(0, 0);
+    // The thumbnails arrive as queued calls; the timer only bounds each wait.
+    QTimer wake;
+    wake.start(100);
+    bool cancelled = false;
+    while (!AllThumbnailsRead() && !(cancelled = progress.CheckCancel()))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    progress.DestroyWindow();
+    m_bReadAll = false;
+    return !cancelled;
 }
 
 // ---- EV editing ----
@@ -404,6 +469,7 @@ void CCreateHdrDlg::GuessThorough(std::vector<int>& brightness)
                                     picture.GetHeight() != entry.thumbnail.GetHeight())) {
             entry.thumbnail.TakePixels(picture);
             entry.noThumbnail = false;
+            entry.thumbnailRead = true;
         }
     }
     progress.DestroyWindow();
@@ -413,18 +479,20 @@ void CCreateHdrDlg::GuessThorough(std::vector<int>& brightness)
 
 void CCreateHdrDlg::OnRecalcSimulator()
 {
+    m_bSimulatorWaiting = false;
     if (m_entries.empty()) {
         m_simulatorPreview.Clear();
         return;
     }
-    std::vector<ThumbnailExposure> items;
-    for (const auto& entry : m_entries) {
-        EnsureThumbnail(*entry);
-        items.push_back({&entry->thumbnail, entry->ev, Local(entry->path)});
+    if (!AllThumbnailsRead()) {
+        // The merge runs once the last thumbnail has been read beside the window.
+        m_bSimulatorWaiting = true;
+        ReadNextThumbnail();
+        return;
     }
-    // The selected preview lent itself to the thumbnails: show the selected one again.
-    if (m_pSelected && m_pSelected->thumbnail.HasPixels())
-        ShowThumbnail(*m_pSelected);
+    std::vector<ThumbnailExposure> items;
+    for (const auto& entry : m_entries)
+        items.push_back({&entry->thumbnail, entry->ev, Local(entry->path)});
     QApplication::setOverrideCursor(Qt::WaitCursor);
     CHdrImage merged;
     if (MergeThumbnails(items, merged))
@@ -487,8 +555,9 @@ int CCreateHdrDlg::CheckSingleImage()
 {
     if (m_entries.empty())
         return 0;
+    if (!WaitForThumbnails())
+        return 0;
     ExposureEntry& entry = *m_entries.front();
-    EnsureThumbnail(entry);
     const bool raw = IsRaw(entry.path);
     if (entry.thumbnail.GetWidth() == 0 || entry.thumbnail.GetHeight() == 0)
         return 1;
@@ -515,6 +584,9 @@ int CCreateHdrDlg::RunSingleImageDialog(CSingleImageDlg& dialog) { return dialog
 void CCreateHdrDlg::OnDestroy()
 {
     KillTimer(kEvTimer);
+    m_thumbnailRead.Cancel();
+    m_pReading = nullptr;
+    m_bSimulatorWaiting = false;
     CSkinDialog::OnDestroy();
     m_pSelected = nullptr;
     m_entries.clear();

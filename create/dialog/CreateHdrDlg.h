@@ -7,6 +7,7 @@
 #include "image/BitmapImage.h"
 #include "ui/SkinDialog.h"
 #include "ui/SkinListBox.h"
+#include "ui/ThumbnailRead.h"
 #include "ui/ThumbnailStatic.h"
 
 #include <QString>
@@ -24,8 +25,9 @@ struct ExposureEntry {
     double ev = 0.0;
     bool evSet = false;  // 0.0 is a real EV
     int brightness = 0;
-    CBitmapImage thumbnail;    // 24 bits, empty until first needed
-    bool noThumbnail = false;  // the thumbnail is the "No Thumbnail" pattern
+    CBitmapImage thumbnail;        // 24 bits, empty until first needed
+    bool noThumbnail = false;      // the thumbnail is the "No Thumbnail" pattern
+    bool thumbnailRead = false;    // read once, a picture or the pattern: never read again
 };
 
 class CCreateHdrDlg : public CSkinDialog {
@@ -55,8 +57,10 @@ public:
     void FillImageList();
     // 0 when the user cancelled the single-image choice, else 1.
     int CheckSingleImage();
-    // Makes the entry's thumbnail through the selected-image preview when it has none.
-    void EnsureThumbnail(ExposureEntry& entry);
+    // Waits, with a progress window, until every entry's thumbnail was read beside the window;
+    // false when the user cancelled.
+    bool WaitForThumbnails();
+    bool AllThumbnailsRead() const;
     // Shows the entry's thumbnail in the selected-image preview.
     void ShowThumbnail(const ExposureEntry& entry);
 
@@ -102,6 +106,14 @@ private:
     void GuessThorough(std::vector<int>& brightness);
     void GuessQuick(std::vector<int>& brightness);
     void RefreshSimulatorIfAuto();
+    // Reads the thumbnail wanted next beside the window: the selected entry's first, then, when
+    // the simulator waits for them, the others in list order.
+    void ReadNextThumbnail();
+    void OnThumbnailRead(ExposureEntry* entry, ThumbnailResult& result);
 
     bool m_bSettingEdit = false;
+    CThumbnailRead m_thumbnailRead;
+    ExposureEntry* m_pReading = nullptr;  // the entry whose thumbnail is being read
+    bool m_bSimulatorWaiting = false;     // a simulator refresh waits for thumbnails
+    bool m_bReadAll = false;              // every thumbnail is wanted, simulator or not
 };

@@ -27,5 +27,10 @@ using MessageBoxHandler = std::function<int(const std::string& text, unsigned ty
 
 // Installs the handler and returns the one it replaces.
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
+// Installs a handler for this thread alone, ahead of the program's; returns the one it replaces.
+// Reads on a worker thread must never reach a window: they install one here.
+MessageBoxHandler SetThreadMessageBoxHandler(MessageBoxHandler handler);
+// What a box without a handler answers: No to a question, OK otherwise.
+int DefaultMessageBoxAnswer(unsigned type);
 
 int AfxMessageBox(const std::string& text, unsigned type = MB_OK);

@@ -1,4 +1,5 @@
 #include "AppTestSupport.h"
+#include "app/DocumentRead.h"
 #include "app/TonalithDoc.h"
 #include "platform/base/ProgressPulse.h"
 #include "platform/qt/LongWork.h"
@@ -17,6 +18,9 @@
 #include <QFileInfo>
 #include <set>
 #include <unistd.h>
+
+#include <atomic>
+#include <future>
 
 namespace {
 
@@ -99,6 +103,42 @@ TEST_F(DocumentTest, FailedOpenKeepsThePictureAndSaysWhyOnce)
             EXPECT_EQ(m_messages[0].rfind("Can't open file:\n" + path + ": ", 0), 0u) << m_messages[0];
         }
     }
+}
+
+// Opening is long work beside the window: Cancel, pressed while the file is still being read,
+// ends the wait at once and keeps the picture that was open, without a message.
+TEST_F(DocumentTest, CancelWhileOpeningKeepsThePictureThatWasOpen)
+{
+    LoadFirstPicture();
+    WriteTestHdr(m_dir.File("second.hdr"), 50, 20, 2);
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> reading{false};
+    SetDocumentReadHookForTests([released, &reading] {
+        reading = true;
+        released.wait();
+    });
+    QTimer press;
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* progress = qobject_cast<CTaskProgressDlg*>(window); progress && reading && progress->isVisible())
+                QTest::mouseClick(progress->GetSkinControl(IDCANCEL), Qt::LeftButton);
+    });
+    press.start(5);
+    EXPECT_FALSE(m_doc.LoadHdrDocument(Q(m_dir.File("second.hdr"))));
+    press.stop();
+    release.set_value();
+    SetDocumentReadHookForTests({});
+    EXPECT_EQ(m_doc.m_hdr.GetWidth(), 40);
+    EXPECT_EQ(PixelsOf(m_doc.m_hdr), m_pixels);
+    EXPECT_TRUE(m_doc.m_displayDib.IsValid());
+    EXPECT_TRUE(m_messages.empty());
+    QTest::qWait(50);  // the read finishes alone; its picture goes nowhere
+    EXPECT_EQ(PixelsOf(m_doc.m_hdr), m_pixels);
+
+    // The next open reads as ever.
+    ASSERT_TRUE(m_doc.LoadHdrDocument(Q(m_dir.File("second.hdr"))));
+    EXPECT_EQ(m_doc.m_hdr.GetWidth(), 50);
 }
 
 TEST_F(DocumentTest, SavesAndReopensBothFormats)

@@ -13,6 +13,8 @@
 #include "tonemap/dialog/ToneMapDlg.h"
 #include "ui/SkinButton.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSettings>
 #include <QString>
@@ -78,6 +80,11 @@ int GrabBatchPages(const QString& folder)
     dialog.KillTimer(0);
     for (int radioId : {IDC_TM_EYE_CATCHING, IDC_TM_ULTRA_CONTRAST, IDC_TM_PHOTOGRAPHIC})
         AddWithMethod(dialog, radioId);
+    // The list's pictures are read beside the window; the page waits for them.
+    QElapsedTimer waited;
+    waited.start();
+    while (dialog.m_pBatchPanel && dialog.m_pBatchPanel->m_thumbnailRead.IsBusy() && waited.elapsed() < 30000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
     dialog.m_written += SavePagePicture(&dialog, folder, "dialog-205-batch-panel");
     if (dialog.m_pBatchPanel)
         dialog.m_pBatchPanel->OnProcessBatch();

@@ -7,6 +7,7 @@
 #include "res/Resource.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QStringList>
@@ -74,6 +75,11 @@ int GrabCreatePage(const QString& folder, const QStringList& files)
                                      [](const auto& entry) { return !entry->evSet; });
     if (unset > 1)
         dialog.OnGuessEv();
+    // The thumbnails are read beside the window; the picture waits for the last of them.
+    QElapsedTimer waited;
+    waited.start();
+    while (!dialog.AllThumbnailsRead() && waited.elapsed() < 60000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
     dialog.OnRecalcSimulator();
     QApplication::processEvents();
     bool ok = SaveWidgetPicture(&dialog, folder + QStringLiteral("/create-dialog.png"));

@@ -4,7 +4,8 @@
 // --bench-open FILE.hdr it times opening FILE in the main window; with --grab-create DIR FILE...
 // it writes the create dialog fed with the files; with --bench-quick FILE.hdr [--grab DIR] it
 // times the Tone Mapping dialog's Quick preview; with --bench-process FILE.hdr [--method N] [--16]
-// it times Process and the longest pause of the event loop; with --grab-align DIR --ev E1,E2,... FILE... it
+// it times Process and the longest pause of the event loop; with --bench-preview FILE... it times
+// each file's preview in the open and create dialogs; with --grab-align DIR --ev E1,E2,... FILE... it
 // runs the Align Files dialog on the pictures; with --bench-reentry it runs the table of long work
 // against what a user does meanwhile; with --bench-long-work it times the long works on big
 // pictures up to the moment the window is ready again; --help lists the options.
@@ -14,6 +15,7 @@
 #include "GalleryAlign.h"
 #include "GalleryBenchLongWork.h"
 #include "GalleryBenchOpen.h"
+#include "GalleryBenchPreview.h"
 #include "GalleryBenchProcess.h"
 #include "GalleryCreatePage.h"
 #include "GalleryDialog.h"
@@ -272,6 +274,7 @@ const char* const kUsage[] = {
     "  --bench-open FILE.hdr               times opening FILE in the main window",
     "  --bench-quick FILE.hdr [--grab DIR] times the Quick preview",
     "  --bench-process FILE.hdr [--method N] [--16]  times Process and the event loop's longest pause",
+    "  --bench-preview FILE...             times each file's preview and the event loop's longest pause",
     "  --bench-reentry                     long work against what a user does meanwhile",
     "  --bench-long-work                   times long works to the window ready again, and their pauses",
     "  --help                              this list",
@@ -279,7 +282,7 @@ const char* const kUsage[] = {
 const char* const kKnownOptions[] = {"--grab",         "--grab-main",     "--grab-create", "--grab-align",
                                      "--ev",           "--show-sample",   "--bench-open",  "--bench-quick",
                                      "--bench-process", "--method",       "--16",          "--bench-reentry",
-                                     "--bench-long-work", "--help"};
+                                     "--bench-long-work", "--bench-preview", "--help"};
 
 void PrintUsage(std::FILE* stream)
 {
@@ -314,7 +317,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         if ((std::string_view(argv[i]) == "--bench-open" || std::string_view(argv[i]) == "--bench-quick" ||
              std::string_view(argv[i]) == "--bench-process" || std::string_view(argv[i]) == "--bench-reentry" ||
-             std::string_view(argv[i]) == "--bench-long-work" ||
+             std::string_view(argv[i]) == "--bench-long-work" || std::string_view(argv[i]) == "--bench-preview" ||
              std::string_view(argv[i]) == "--grab-align") &&
             qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -349,6 +352,8 @@ int main(int argc, char** argv)
              }
              return BenchProcess(file, method, args.contains(QStringLiteral("--16")));
          }},
+        {"--bench-preview", "--bench-preview FILE...",
+         [&args](const QString&) { return BenchPreview(args.mid(args.indexOf(QStringLiteral("--bench-preview")) + 1)); }},
         {"--grab-create", "--grab-create DIR FILE...",
          [&args](const QString& dir) {
              const QStringList files = args.mid(args.indexOf(QStringLiteral("--grab-create")) + 2);

@@ -13,6 +13,7 @@
 #include "ui/ThumbnailStatic.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -162,17 +163,30 @@ void GrabCaptions(PageWriter& pages, Host& host)
     }
 }
 
+// Thumbnails are read beside the window: each page waits for its picture.
+void WaitForThumbnail(const CThumbnailStatic& thumbnail)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (thumbnail.IsLoading() && waited.elapsed() < 60000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QApplication::processEvents();
+}
+
 void GrabThumbnails(PageWriter& pages, Host& host, const QTemporaryDir& files)
 {
     CThumbnailStatic thumbnail;
     thumbnail.CreateOver(host.Window(), host.Placeholder(330, 40, 142, 143));
     pages.Save(&thumbnail, "thumbnail-empty");
-    thumbnail.ShowFile(files.filePath(QStringLiteral("scene.hdr")));
-    pages.Save(&thumbnail, "thumbnail-hdr");
-    thumbnail.ShowFile(files.filePath(QStringLiteral("photo.jpg")));
-    pages.Save(&thumbnail, "thumbnail-jpeg");
-    thumbnail.ShowFile(files.filePath(QStringLiteral("notes.txt")));
-    pages.Save(&thumbnail, "thumbnail-no-thumbnail");
+    const struct {
+        const char* file;
+        const char* page;
+    } shown[] = {{"scene.hdr", "thumbnail-hdr"}, {"photo.jpg", "thumbnail-jpeg"}, {"notes.txt", "thumbnail-no-thumbnail"}};
+    for (const auto& item : shown) {
+        thumbnail.ShowFile(files.filePath(QString::fromLatin1(item.file)));
+        WaitForThumbnail(thumbnail);
+        pages.Save(&thumbnail, item.page);
+    }
 }
 
 void GrabGrid(PageWriter& pages, Host& host)
@@ -214,6 +228,7 @@ void GrabOpenDialog(PageWriter& pages, const QTemporaryDir& files)
     dialog.show();
     QApplication::processEvents();
     dialog.OnFileNameChange(files.filePath(QStringLiteral("scene.hdr")));
+    WaitForThumbnail(dialog.m_preview);
     pages.Save(&dialog, "dialog-open-preview");
     dialog.hide();
 }

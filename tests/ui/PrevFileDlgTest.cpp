@@ -11,6 +11,7 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QListView>
+#include <QTest>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -37,6 +38,16 @@ protected:
         WriteFileBytes(dir.File("notes.txt"), {'h', 'i'});
     }
     QString File(const char* name) const { return QString::fromStdString(dir.File(name)); }
+    // The selection notification, then the wait for the thumbnail read beside the window.
+    static void Select(CPrevFileDlg& dialog, const QString& path)
+    {
+        dialog.OnFileNameChange(path);
+        WaitForPreview(dialog);
+    }
+    static void WaitForPreview(CPrevFileDlg& dialog)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&dialog] { return !dialog.m_preview.IsLoading(); }, 30000));
+    }
     QAbstractButton* PreviewCheck(CPrevFileDlg& dialog)
     {
         return qobject_cast<QAbstractButton*>(dialog.m_panel.GetDlgItem(IDC_PREVIEW_CHECK));
@@ -72,14 +83,14 @@ TEST_F(PrevFileDlgTest, PreviewsHdrCompressedHdrJpegAndRawThumbnailsAndNoThumbna
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        dialog.OnFileNameChange(File(c.name));
+        Select(dialog, File(c.name));
         EXPECT_TRUE(dialog.m_preview.m_image.HasPixels());
         EXPECT_EQ(dialog.m_preview.m_bNoThumbnail, c.noThumbnail);
     }
-    dialog.OnFileNameChange(File("photo.jpg"));
+    Select(dialog, File("photo.jpg"));
     EXPECT_EQ(dialog.m_preview.m_loadedSize.width, 300);
     // A typed name that is not there keeps the picture; a new folder clears it.
-    dialog.OnFileNameChange(File("typed-but-missing.jpg"));
+    Select(dialog, File("typed-but-missing.jpg"));
     EXPECT_EQ(dialog.m_preview.m_loadedSize.width, 300);
     dialog.OnFolderChange();
     EXPECT_FALSE(dialog.m_preview.m_image.HasPixels());
@@ -89,14 +100,15 @@ TEST_F(PrevFileDlgTest, UntickingClearsAtOnceAndTickingShowsTheSelectionForEvery
 {
     {
         CPrevFileDlg dialog(true);
-        dialog.OnFileNameChange(File("photo.jpg"));
+        Select(dialog, File("photo.jpg"));
         ASSERT_TRUE(dialog.m_preview.m_image.HasPixels());
         PreviewCheck(dialog)->click();
         EXPECT_FALSE(CPrevFileDlg::IsPreviewOn());
         EXPECT_FALSE(dialog.m_preview.m_image.HasPixels());
-        dialog.OnFileNameChange(File("scene.hdr"));
+        Select(dialog, File("scene.hdr"));
         EXPECT_FALSE(dialog.m_preview.m_image.HasPixels());
         PreviewCheck(dialog)->click();
+        WaitForPreview(dialog);
         EXPECT_TRUE(dialog.m_preview.m_image.HasPixels());
         PreviewCheck(dialog)->click();
     }

@@ -198,7 +198,13 @@ class ThumbnailStaticTest : public ::testing::Test {
 protected:
     ThumbnailStaticTest() { thumbnail.CreateOver(&host.dialog, host.placeholder); }
 
-    bool Show(const std::string& name) { return thumbnail.ShowFile(QString::fromStdString(dir.File(name))); }
+    // Selects the file and waits for its thumbnail, read beside the window.
+    bool Show(const std::string& name)
+    {
+        thumbnail.ShowFile(QString::fromStdString(dir.File(name)));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !thumbnail.IsLoading(); }, 30000));
+        return thumbnail.HasShownFile();
+    }
     // "No Thumbnail" is written over the pattern: the picture differs from the bare pattern.
     bool ShowsNoThumbnailText()
     {
@@ -318,4 +324,44 @@ TEST_F(ThumbnailStaticTest, AFileThatCannotBeReadShowsNoThumbnail)
     EXPECT_TRUE(ShowsNoThumbnailText());
     EXPECT_FALSE(Show("missing.hdr"));
     EXPECT_TRUE(ShowsNoThumbnailText());
+}
+
+TEST_F(ThumbnailStaticTest, TheNewestFileWinsOverOneStillBeingRead)
+{
+    CHdrImage hdr;
+    MakeRampHdr(hdr, 3000, 2000);
+    ASSERT_EQ(hdr.WriteRadiance(dir.File("big.hdr")), 0);
+    WriteRgbPicture(dir.File("small.jpg"), 64, 48, 200, 100, 50);
+    int loaded = 0;
+    QObject::connect(&thumbnail, &CThumbnailStatic::Loaded, [&loaded] { ++loaded; });
+    thumbnail.ShowFile(QString::fromStdString(dir.File("big.hdr")));
+    EXPECT_TRUE(thumbnail.IsLoading());
+    EXPECT_FALSE(thumbnail.m_image.HasPixels());
+    ASSERT_TRUE(Show("small.jpg"));
+    QTest::qWait(100);  // room for the first file's result, were it still delivered
+    EXPECT_EQ(loaded, 1);
+    EXPECT_EQ(thumbnail.m_loadedSize.width, 64);
+}
+
+// A costly failure is paid once: the same file (same size and time) shows "No Thumbnail"
+// without being read again, even where a read would now succeed; a changed file is read.
+TEST_F(ThumbnailStaticTest, AFailedThumbnailIsNotReadAgainUntilTheFileChanges)
+{
+    const std::string path = dir.File("swapped.jpg");
+    WriteRgbPicture(path, 64, 48, 200, 100, 50);
+    const std::vector<std::uint8_t> good = ReadFileBytes(path);
+    std::vector<std::uint8_t> broken = good;
+    std::fill(broken.begin() + 4, broken.end(), std::uint8_t(0));
+    WriteFileBytes(path, broken);
+    const auto stamp = std::filesystem::last_write_time(path);
+    EXPECT_FALSE(Show("swapped.jpg"));
+
+    WriteFileBytes(path, good);
+    std::filesystem::last_write_time(path, stamp);
+    EXPECT_FALSE(Show("swapped.jpg"));
+    EXPECT_TRUE(thumbnail.m_bNoThumbnail);
+
+    std::filesystem::last_write_time(path, stamp + std::chrono::seconds(2));
+    EXPECT_TRUE(Show("swapped.jpg"));
+    EXPECT_FALSE(thumbnail.m_bNoThumbnail);
 }

@@ -165,17 +165,23 @@ void CBatchPanelDlg::FillList(const QString& selectPath)
         if (path == selectPath)
             selection = int(m_itemPaths.size());
         m_itemPaths.append(path);
-        ReadItemThumbnail(QString::asprintf("%d: %s", int(m_itemPaths.size()), entry.fileName.c_str()), path);
+        m_grid.AddItem(nullptr, QString::asprintf("%d: %s", int(m_itemPaths.size()), entry.fileName.c_str()), false);
     }
     SelectItem(selection);
+    ReadThumbnails();
 }
 
-void CBatchPanelDlg::ReadItemThumbnail(const QString& caption, const QString& itemPath)
+void CBatchPanelDlg::ReadThumbnails()
 {
-    // An unreadable item keeps its place without a picture, so grid and paths stay index for index.
-    CBitmapImage thumbnail;
-    const bool read = ReadBatchItemThumbnail(itemPath.toStdString(), thumbnail);
-    m_grid.AddItem(read ? &thumbnail : nullptr, caption, false);
+    // The pictures follow the list; an unreadable item keeps its place without one, so grid and
+    // paths stay index for index. A list filled again meanwhile drops these.
+    m_thumbnailRead.Start(m_itemPaths, [this, paths = m_itemPaths](BatchThumbnails& thumbnails) {
+        if (paths != m_itemPaths)
+            return;
+        for (std::size_t i = 0; i < thumbnails.size(); ++i)
+            m_grid.SetItemPicture(int(i), *thumbnails[i], false);
+        m_grid.update();
+    });
 }
 
 void CBatchPanelDlg::SelectItem(int index)

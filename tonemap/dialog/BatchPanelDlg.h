@@ -5,6 +5,7 @@
 // It shows the batch folder and the set "Add to Batch" feeds.
 
 #include "tonemap/batch/BatchFolder.h"
+#include "tonemap/dialog/BatchThumbnailRead.h"
 #include "ui/CaptionStatic.h"
 #include "ui/SkinDialog.h"
 #include "ui/ThumbnailGrid.h"
@@ -35,7 +36,6 @@ public:
 
     // Re-reads the folder and selects the item at selectPath (none when no item is there).
     void FillList(const QString& selectPath);
-    void ReadItemThumbnail(const QString& caption, const QString& itemPath);
     void SetSetName(const QString& setPath);
     void ShowFolder(const QString& folder);
     QString GetSetPath() const { return m_setPath; }
@@ -57,6 +57,7 @@ public:
     std::vector<BatchListEntry> m_entries;  // the same items, as the run takes them
     QString m_pendingItem;
     CCaptionStatic m_caption;
+    CBatchThumbnailRead m_thumbnailRead;
     int m_bAutoRemove = 1;
     QString m_setPath;  // batch folder + set name, no extension
     QString m_folder;   // ending in a separator
@@ -75,4 +76,5 @@ protected:
 private:
     bool IsListIndex(int index) const { return index >= 0 && index < int(m_itemPaths.size()); }
     void ShowOwnerPreview(bool shown);
+    void ReadThumbnails();
 };

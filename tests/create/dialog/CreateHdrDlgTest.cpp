@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
 #include "BracketFixtures.h"
 #include "QtTestApp.h"
 #include "TempDir.h"
@@ -76,6 +80,16 @@ protected:
             lines << m_dlg.m_list.GetText(i);
         return lines;
     }
+    // Thumbnails are read beside the window; the simulator follows the last of them.
+    void WaitForThumbnails()
+    {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] {
+                return std::all_of(m_dlg.m_entries.begin(), m_dlg.m_entries.end(),
+                                   [](const auto& entry) { return entry->thumbnailRead; });
+            },
+            30000));
+    }
     void TypeEv(const QString& text)
     {
         qobject_cast<QLineEdit*>(m_dlg.GetSkinControl(IDC_CH_EV_EDIT))->setText(text);
@@ -112,6 +126,7 @@ TEST_F(CreateHdrDlgTest, TaggedBracketShowsItsEvsAndOkHandsThemOver)
     m_dlg.OnAddImages();
     EXPECT_EQ(Lines(), (QStringList{"b0.jpg ... -2.00 EV", "b2.jpg ... +0.00 EV", "b4.jpg ... +2.00 EV"}));
     EXPECT_EQ(m_dlg.m_list.GetCurSel(), 0);
+    WaitForThumbnails();
     EXPECT_TRUE(m_dlg.m_simulatorPreview.m_image.HasPixels());  // Auto Update is on by default
     EXPECT_EQ(CProfile::GetProfileString("Settings", "AddImg"), QString::fromStdString(dir.Path()));
     m_dlg.OnOK();
@@ -218,11 +233,98 @@ TEST_F(CreateHdrDlgTest, AnUnreadableFileNeverShowsAnEarlierPicture)
     m_dlg.chosen = {File("b0.jpg"), File("broken.jpg")};
     m_dlg.OnAddImages();
     m_dlg.m_list.SetCurSel(1);
+    WaitForThumbnails();
     EXPECT_FALSE(m_dlg.m_entries[1]->thumbnail.HasPixels() && !m_dlg.m_entries[1]->noThumbnail);
     EXPECT_FALSE(m_dlg.m_selectedPreview.m_image.HasPixels() && !m_dlg.m_selectedPreview.m_bNoThumbnail);
 }
 
 }  // namespace
+
+// The newest selection wins: the preview shows the line selected last, whatever was being read.
+TEST_F(CreateHdrDlgTest, ThePreviewShowsTheLineSelectedLast)
+{
+    WriteBracket(true);
+    m_dlg.chosen = {File("b0.jpg"), File("b2.jpg"), File("b4.jpg")};
+    m_dlg.OnAddImages();
+    m_dlg.m_list.SetCurSel(2);
+    m_dlg.m_list.SetCurSel(1);
+    WaitForThumbnails();
+    QTest::qWait(50);
+    ASSERT_EQ(m_dlg.m_pSelected, m_dlg.m_entries[1].get());
+    const CBitmapImage& shown = m_dlg.m_selectedPreview.m_image;
+    const CBitmapImage& wanted = m_dlg.m_entries[1]->thumbnail;
+    ASSERT_TRUE(shown.HasPixels());
+    ASSERT_EQ(shown.GetWidth(), wanted.GetWidth());
+    ASSERT_EQ(shown.GetHeight(), wanted.GetHeight());
+    EXPECT_EQ(std::memcmp(shown.GetPixels(), wanted.GetPixels(),
+                          CBitmapImage::GetBufferSize(wanted.GetWidth(), wanted.GetHeight(), 24)),
+              0);
+}
+
+// A file whose preview failed in the open dialog is not read again when the list takes it:
+// here the file reads well by now, with its size and time unchanged, and still shows the
+// pattern. OK then goes ahead on that pattern without reading anything.
+TEST_F(CreateHdrDlgTest, AThumbnailThatFailedInTheOpenDialogIsNotReadAgain)
+{
+    WriteBracket(true);
+    const std::string path = dir.File("b2.jpg");
+    const std::vector<std::uint8_t> good = ReadFileBytes(path);
+    std::vector<std::uint8_t> broken = good;
+    std::fill(broken.begin() + 4, broken.end(), std::uint8_t(0));
+    WriteFileBytes(path, broken);
+    const auto stamp = std::filesystem::last_write_time(path);
+    {
+        CThumbnailStatic openDialogPreview;
+        openDialogPreview.resize(kSelectedPreviewWidth, kSelectedPreviewHeight);
+        openDialogPreview.ShowFile(File("b2.jpg"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !openDialogPreview.IsLoading(); }, 30000));
+        ASSERT_TRUE(openDialogPreview.m_bNoThumbnail);
+    }
+    WriteFileBytes(path, good);
+    std::filesystem::last_write_time(path, stamp);
+
+    m_dlg.chosen = {File("b2.jpg")};
+    m_dlg.OnAddImages();
+    WaitForThumbnails();
+    EXPECT_TRUE(m_dlg.m_entries[0]->noThumbnail);
+    m_dlg.OnOK();
+    EXPECT_EQ(m_dlg.m_nCount, 1);
+}
+
+// A picture previewed in the open dialog is not decoded again when the list takes it at its
+// own size: here the file is broken by now, with its size and time unchanged, and the list still
+// shows the picture. Once its time changes, it is read again and fails.
+TEST_F(CreateHdrDlgTest, APicturePreviewedInTheOpenDialogIsNotDecodedAgainForTheList)
+{
+    WriteBracket(true);
+    const std::string path = dir.File("b2.jpg");
+    {
+        CThumbnailStatic openDialogPreview;
+        openDialogPreview.resize(142, 143);
+        openDialogPreview.ShowFile(File("b2.jpg"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !openDialogPreview.IsLoading(); }, 30000));
+        ASSERT_EQ(openDialogPreview.m_outcome, CThumbnailLoader::THUMB_PICTURE);
+    }
+    std::vector<std::uint8_t> broken = ReadFileBytes(path);
+    std::fill(broken.begin() + 4, broken.end(), std::uint8_t(0));
+    const auto stamp = std::filesystem::last_write_time(path);
+    WriteFileBytes(path, broken);
+    std::filesystem::last_write_time(path, stamp);
+
+    m_dlg.chosen = {File("b2.jpg")};
+    m_dlg.OnAddImages();
+    WaitForThumbnails();
+    ASSERT_EQ(m_dlg.m_entries.size(), 1u);
+    EXPECT_FALSE(m_dlg.m_entries[0]->noThumbnail);
+    EXPECT_EQ(m_dlg.m_entries[0]->thumbnail.GetWidth(), kSelectedPreviewWidth - 2);
+
+    std::filesystem::last_write_time(path, stamp + std::chrono::seconds(2));
+    CThumbnailStatic again;
+    again.resize(142, 143);
+    again.ShowFile(File("b2.jpg"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !again.IsLoading(); }, 30000));
+    EXPECT_EQ(again.m_outcome, CThumbnailLoader::THUMB_FAILED);
+}
 
 TEST(CreateHdrAddImagesFilterTest, ListsEveryNameTheLoaderReadsAndOffersAllFiles)
 {

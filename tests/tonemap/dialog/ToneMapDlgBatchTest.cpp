@@ -173,6 +173,24 @@ TEST_F(ToneMapDlgBatchTest, AddToBatchAsksForASetOnceThenAddsNumberedItemsAndLis
     EXPECT_EQ(thumb.GetHeight(), 76);
 }
 
+
+// The list shows at once and the pictures follow from the worker; an item file that cannot be
+// read keeps its place without a picture, and a list filled again drops the older read.
+TEST_F(ToneMapDlgBatchTest, TheListsPicturesFollowAndAnUnreadableItemKeepsItsPlace)
+{
+    AddItems(3);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Panel().m_thumbnailRead.IsBusy(); }, 30000));
+    WriteFileText(File("S.bc2"), "short");
+    Panel().FillList(QString());
+    ASSERT_EQ(Panel().m_grid.GetCount(), 3);
+    EXPECT_FALSE(Panel().m_grid.HasItemPicture(0));
+    Panel().FillList(QString());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Panel().m_thumbnailRead.IsBusy(); }, 30000));
+    EXPECT_TRUE(Panel().m_grid.HasItemPicture(0));
+    EXPECT_FALSE(Panel().m_grid.HasItemPicture(1));
+    EXPECT_TRUE(Panel().m_grid.HasItemPicture(2));
+    EXPECT_EQ(Panel().m_grid.GetItemName(2).toStdString(), "3: S.bc3");
+}
 TEST_F(ToneMapDlgBatchTest, CancellingTheNewSetAddsNothing)
 {
     m_dialog.m_newSetAnswer = IDCANCEL;

@@ -1,0 +1,116 @@
+#include "platform/qt/ReadBeside.h"
+
+#include "platform/base/MessageBox.h"
+#include "platform/base/ReadCancel.h"
+
+#include <QThread>
+#include <QThreadPool>
+
+#include <algorithm>
+
+#include <functional>
+#include <mutex>
+#include <set>
+
+namespace {
+// Reads beside the window have threads of their own: a costly read that is no longer wanted
+// never keeps the next selection waiting behind it while its cancel takes effect. At exit every
+// read still running is cancelled, so the program waits for none beyond its next charge.
+class CReadPool {
+public:
+    CReadPool() { m_pool.setMaxThreadCount(std::max(4, QThread::idealThreadCount() / 2)); }
+    ~CReadPool()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            for (const auto& cancel : m_running)
+                cancel->Cancel();
+        }
+        m_pool.waitForDone();
+    }
+    // Runs read on a worker, cancel known to the pool from now until the read ends.
+    void Start(std::shared_ptr<CReadCancel> cancel, std::function<void()> read)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_running.insert(cancel);
+        }
+        m_pool.start([this, cancel = std::move(cancel), read = std::move(read)] {
+            read();
+            const std::lock_guard lock(m_mutex);
+            m_running.erase(cancel);
+        });
+    }
+
+private:
+    QThreadPool m_pool;
+    std::mutex m_mutex;
+    std::set<std::shared_ptr<CReadCancel>> m_running;
+};
+
+CReadPool& ReadPool()
+{
+    static CReadPool pool;
+    return pool;
+}
+}  // namespace
+
+// What the worker shares with the object: where to post, cleared when the object goes.
+struct CReadBeside::Mailbox {
+    std::mutex mutex;
+    CReadBeside* owner = nullptr;
+};
+
+CReadBeside::CReadBeside() : m_mailbox(std::make_shared<Mailbox>())
+{
+    m_mailbox->owner = this;
+}
+
+CReadBeside::~CReadBeside()
+{
+    Cancel();
+    const std::lock_guard lock(m_mailbox->mutex);
+    m_mailbox->owner = nullptr;
+}
+
+void CReadBeside::Cancel()
+{
+    if (m_cancel)
+        m_cancel->Cancel();
+    m_cancel.reset();
+    ++m_nGeneration;
+    m_bBusy = false;
+}
+
+void CReadBeside::StartErased(std::function<std::function<void()>()> read)
+{
+    Cancel();
+    m_cancel = std::make_shared<CReadCancel>();
+    m_bBusy = true;
+    ReadPool().Start(m_cancel, [mailbox = m_mailbox, cancel = m_cancel, generation = m_nGeneration, read = std::move(read)] {
+        if (cancel->Cancelled())
+            return;  // superseded before it began
+        std::function<void()> deliver;
+        {
+            const CReadCancelScope scope(cancel);
+            MessageBoxHandler outer = SetThreadMessageBoxHandler(
+                [](const std::string&, unsigned type) { return DefaultMessageBoxAnswer(type); });
+            deliver = read();
+            SetThreadMessageBoxHandler(std::move(outer));
+        }
+        const std::lock_guard lock(mailbox->mutex);
+        if (CReadBeside* owner = mailbox->owner; owner && !cancel->Cancelled())
+            QMetaObject::invokeMethod(
+                &owner->m_context, [owner, generation, deliver] { owner->Deliver(generation, deliver); },
+                Qt::QueuedConnection);
+    });
+}
+
+void CReadBeside::Deliver(unsigned generation, const std::function<void()>& deliver)
+{
+    if (generation != m_nGeneration)
+        return;
+    m_bBusy = false;
+    m_cancel.reset();
+    deliver();
+}

@@ -1,0 +1,57 @@
+#pragma once
+// Reads a file on a worker thread beside the window, so that the window paints meanwhile. One
+// read at a time per object: a new Start asks the read before it to stop (its CReadCancel, which
+// the reader's work meter takes) and drops its result, so the newest request wins. The result
+// comes back on the object's thread through a queued call, and only there does `done` run;
+// nothing on the worker may touch a widget. A read still running when the object goes finishes
+// alone, holding only its own data, and its result is dropped. On the worker the readers' message
+// boxes are silent: a read beside the window reports through its result.
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <new>
+
+class CReadCancel;
+
+class CReadBeside {
+public:
+    CReadBeside();
+    ~CReadBeside();
+    CReadBeside(const CReadBeside&) = delete;
+    CReadBeside& operator=(const CReadBeside&) = delete;
+
+    // read fills a default-constructed Result on the worker; done gets it here afterwards,
+    // unless a newer Start or a Cancel came first. A read that runs out of memory hands over a
+    // default-constructed Result.
+    template <class Result>
+    void Start(std::function<void(Result&)> read, std::function<void(Result&)> done)
+    {
+        StartErased([read = std::move(read), done = std::move(done)]() -> std::function<void()> {
+            auto result = std::make_shared<Result>();
+            try {
+                read(*result);
+            } catch (const std::bad_alloc&) {
+                result = std::make_shared<Result>();
+            }
+            return [result, done] { done(*result); };
+        });
+    }
+    // Asks the running read to stop and drops its result.
+    void Cancel();
+    // A read was started and its result has not come back yet.
+    bool IsBusy() const { return m_bBusy; }
+
+private:
+    struct Mailbox;
+
+    void StartErased(std::function<std::function<void()>()> read);
+    void Deliver(unsigned generation, const std::function<void()>& deliver);
+
+    QObject m_context;  // queued results arrive through it; they die with it
+    std::shared_ptr<Mailbox> m_mailbox;
+    std::shared_ptr<CReadCancel> m_cancel;
+    unsigned m_nGeneration = 0;
+    bool m_bBusy = false;
+};

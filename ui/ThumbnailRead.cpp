@@ -1,0 +1,45 @@
+#include "ui/ThumbnailRead.h"
+
+#include "image/DecodedThumbnails.h"
+#include "image/FailedThumbnails.h"
+#include "image/ThumbnailStamp.h"
+
+#include <QFile>
+
+#include <string>
+
+void CThumbnailRead::Start(const QString& path, int clientWidth, int clientHeight,
+                           std::function<void(ThumbnailResult&)> done)
+{
+    const std::string file = QFile::encodeName(path).toStdString();
+    const bool failedBefore = CFailedThumbnails::Shared().Contains(file);
+    const std::shared_ptr<const DecodedThumbnail> kept =
+        failedBefore ? nullptr : CDecodedThumbnails::Shared().Find(file);
+    // Stamped before the read: a file that changes while it is read is not kept as it was.
+    ThumbnailStamp stamp;
+    const bool stamped = ThumbnailStamp::Of(file, stamp);
+    m_read.Start<ThumbnailResult>(
+        [file, clientWidth, clientHeight, failedBefore, kept, stamped](ThumbnailResult& result) {
+            CThumbnailLoader loader;
+            if (failedBefore) {
+                result.outcome = loader.LoadFailed(clientWidth, clientHeight, result.image);
+            } else if (kept) {
+                result.outcome = loader.LoadDecoded(*kept, clientWidth, clientHeight, result.image);
+            } else {
+                if (stamped) {
+                    result.decoded = std::make_shared<DecodedThumbnail>();
+                    loader.KeepDecoded(result.decoded.get());
+                }
+                result.outcome = loader.Load(file, clientWidth, clientHeight, result.image);
+            }
+            result.loadedSize = loader.GetLoadedSize();
+            result.loadedResolution = loader.GetLoadedResolution();
+        },
+        [file, failedBefore, stamp, done = std::move(done)](ThumbnailResult& result) {
+            if (result.outcome == CThumbnailLoader::THUMB_FAILED && !failedBefore)
+                CFailedThumbnails::Shared().Add(file);
+            if (result.decoded && result.outcome == CThumbnailLoader::THUMB_PICTURE)
+                CDecodedThumbnails::Shared().Keep(file, stamp, std::move(result.decoded));
+            done(result);
+        });
+}
