@@ -268,8 +268,8 @@ SourceExposureList GlassBracket(int width, int height)
                 const double tint[3] = {1.0, 0.95, 0.9}, balance[3] = {1.0, 1.0, 0.9567};
                 for (int c = 0; c < 3; ++c) {
                     const double sensor = std::min(1.0, light * tint[c] * s->factor) * balance[c];
-                    const std::uint32_t h = std::uint32_t(x * 73856093) ^ std::uint32_t(y * 19349663) ^
-                                            std::uint32_t((c + 3 * int(ev + 2.0f)) * 83492791);
+                    const std::uint32_t h = std::uint32_t(x) * 73856093u ^ std::uint32_t(y) * 19349663u ^
+                                            std::uint32_t(c + 3 * int(ev + 2.0f)) * 83492791u;
                     const double noise = double((h * 2654435761u) >> 16 & 0xffff) / 65536.0 - 0.5;
                     const double level = 255.0 * std::pow(sensor, 1.0 / 2.2) + 6.0 * noise;
                     s->pixels8[(std::size_t(y) * width + x) * 3 + c] = std::uint8_t(std::clamp(std::lround(level), 0L, 255L));
