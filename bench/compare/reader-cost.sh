@@ -30,9 +30,8 @@ fi
 
 # cost COMMAND...: "CPU_SECONDS PEAK_MB" of one run, or "failed".
 cost() {
-  local out
-  if out=$( { /usr/bin/time -f '%U %S %M' "$@" >/dev/null 2>/dev/null; } 2>&1 ); then
-    awk '{ printf "%.2f %.0f\n", $1 + $2, $3 / 1024 }' <<<"$(tail -1 <<<"$out")"
+  if /usr/bin/time -o "$work/time" -f '%U %S %M' "$@" >/dev/null 2>&1; then
+    awk '{ printf "%.2f %.0f\n", $1 + $2, $3 / 1024 }' "$work/time"
   else
     echo failed
   fi
