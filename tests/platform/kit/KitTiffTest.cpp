@@ -6,6 +6,7 @@
 
 #include "KitCodecTestUtil.h"
 #include "TempDir.h"
+#include "platform/base/WorkMeter.h"
 #include "platform/kit/codecs/tiff/KitTiff.h"
 
 namespace {
@@ -207,4 +208,146 @@ TEST(KitTiff, FaxPagesAreBoundedByWhatABlankPageNeeds)
             EXPECT_EQ(block.Empty(), !c.reads) << c.name;
         }
     }
+}
+
+namespace {
+
+// A page layout for the banded-decode tests; its samples are an LZW-coded pattern.
+struct PageShape {
+    const char* name;
+    std::uint32_t width, height;
+    std::uint16_t photometric;
+    std::uint16_t subsampleX = 1, subsampleY = 1;  // YCbCr chroma subsampling
+    std::uint32_t tileSide = 0;                    // tiled when non-zero, else one strip
+};
+
+// Writes the page with the given orientation tag. `codedRows` (0: all) ends the coded data after
+// that many rows, as a file cut short would.
+void WritePatternPage(const std::string& path, const PageShape& shape, std::uint16_t orientation,
+                      std::uint32_t codedRows = 0)
+{
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, shape.width);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, shape.height);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, shape.photometric);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    TIFFSetField(tif, TIFFTAG_ORIENTATION, orientation);
+    if (shape.photometric == PHOTOMETRIC_YCBCR)
+        TIFFSetField(tif, TIFFTAG_YCBCRSUBSAMPLING, shape.subsampleX, shape.subsampleY);
+    const auto pattern = [](std::vector<std::uint8_t>& bytes, std::size_t seed) {
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = std::uint8_t(((i + seed) * 37) ^ ((i + seed) >> 9));
+    };
+    if (shape.tileSide) {
+        TIFFSetField(tif, TIFFTAG_TILEWIDTH, shape.tileSide);
+        TIFFSetField(tif, TIFFTAG_TILELENGTH, shape.tileSide);
+        std::vector<std::uint8_t> tile(std::size_t(TIFFTileSize(tif)));
+        for (std::uint32_t t = 0; t < TIFFNumberOfTiles(tif); ++t) {
+            pattern(tile, t * 7919);
+            TIFFWriteEncodedTile(tif, t, tile.data(), tmsize_t(tile.size()));
+        }
+    } else {
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, shape.height);
+        std::vector<std::uint8_t> strip(std::size_t(TIFFVStripSize(tif, shape.height)));
+        pattern(strip, 0);
+        const tmsize_t coded = codedRows ? TIFFVStripSize(tif, codedRows) : tmsize_t(strip.size());
+        TIFFWriteEncodedStrip(tif, 0, strip.data(), coded);
+    }
+    TIFFClose(tif);
+}
+
+void SetOrientation(const std::string& path, std::uint16_t orientation)
+{
+    TIFF* tif = TIFFOpen(path.c_str(), "r+");
+    TIFFSetField(tif, TIFFTAG_ORIENTATION, orientation);
+    TIFFRewriteDirectory(tif);
+    TIFFClose(tif);
+}
+
+// The page as libtiff's whole-page RGBA read shows it, upright, as R, G, B.
+std::vector<std::uint8_t> WholePageRgb(const std::string& path)
+{
+    TIFF* tif = TIFFOpen(path.c_str(), "r");
+    std::uint32_t width = 0, height = 0;
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
+    std::vector<std::uint32_t> raster(std::size_t(width) * height);
+    const int read = TIFFReadRGBAImageOriented(tif, width, height, raster.data(), ORIENTATION_TOPLEFT, 1);
+    TIFFClose(tif);
+    std::vector<std::uint8_t> rgb;
+    if (!read)
+        return rgb;
+    rgb.reserve(raster.size() * 3);
+    for (const std::uint32_t p : raster)
+        rgb.insert(rgb.end(), {std::uint8_t(TIFFGetR(p)), std::uint8_t(TIFFGetG(p)), std::uint8_t(TIFFGetB(p))});
+    return rgb;
+}
+
+// Pages of a little over one band (4 million pixels of RGBA), so that every shape decodes in
+// two bands; the odd height leaves a last band that ends inside a block of subsampled rows.
+// Where rows land does not depend on the shape: two shapes take all eight orientations.
+struct OrientedShapes {
+    PageShape shape;
+    std::vector<std::uint16_t> orientations;
+};
+
+std::vector<OrientedShapes> BandedShapes()
+{
+    const std::vector<std::uint16_t> all = {1, 2, 3, 4, 5, 6, 7, 8}, some = {1, 3, 6};
+    return {
+        {{"RGB in one strip", 2048, 2051, PHOTOMETRIC_RGB}, all},
+        {{"YCbCr 2x2 in one strip", 2048, 2051, PHOTOMETRIC_YCBCR, 2, 2}, all},
+        {{"RGB in tiles", 2048, 2051, PHOTOMETRIC_RGB, 1, 1, 256}, some},
+        {{"YCbCr 4x4 in one strip, odd width", 2047, 2051, PHOTOMETRIC_YCBCR, 4, 4}, some},
+    };
+}
+
+}  // namespace
+
+TEST(KitTiff, EveryOrientationAndShapeReadsAsTheWholePageRead)
+{
+    TempDir dir;
+    const std::string path = dir.File("page.tif");
+    for (const auto& [shape, orientations] : BandedShapes()) {
+        WritePatternPage(path, shape, ORIENTATION_TOPLEFT);
+        for (const std::uint16_t orientation : orientations) {
+            SetOrientation(path, orientation);
+            const std::vector<std::uint8_t> expected = WholePageRgb(path);
+            ASSERT_FALSE(expected.empty()) << shape.name;
+            KitPixelBlock block;
+            ASSERT_EQ(KitReadTIFF(*OpenOrDie(path), 0, 24, block), KIT_OK) << shape.name << " " << orientation;
+            ASSERT_EQ(block.width, int(shape.width));
+            ASSERT_EQ(block.height, int(shape.height));
+            bool same = true;
+            for (int y = 0; y < block.height && same; ++y)
+                same = std::memcmp(block.pixels.get() + std::size_t(y) * block.RowBytes(),
+                                   expected.data() + std::size_t(y) * shape.width * 3, shape.width * 3) == 0;
+            EXPECT_TRUE(same) << shape.name << ", orientation " << orientation;
+        }
+    }
+}
+
+TEST(KitTiff, APageCutShortIsChargedOnlyForTheBandsItReached)
+{
+    // Data for the first 500 of 10000 rows: a decode in bands stops in the first, one of the
+    // whole page would have charged (and held) all its rows first.
+    TempDir dir;
+    const std::string path = dir.File("short.tif");
+    const PageShape shapes[] = {
+        {"RGB in one strip", 2048, 10000, PHOTOMETRIC_RGB},
+        {"YCbCr 2x2 in one strip", 2048, 10000, PHOTOMETRIC_YCBCR, 2, 2},
+    };
+    for (const PageShape& shape : shapes)
+        for (const std::uint16_t orientation : {ORIENTATION_TOPLEFT, ORIENTATION_BOTRIGHT, ORIENTATION_RIGHTBOT}) {
+            WritePatternPage(path, shape, orientation, 500);
+            CWorkMeterScope meter;
+            KitPixelBlock block;
+            EXPECT_EQ(KitReadTIFF(*OpenOrDie(path), 0, 24, block), KIT_ERR_CORRUPT) << shape.name;
+            EXPECT_TRUE(block.Empty());
+            const std::uint64_t wholePage = std::uint64_t(shape.width) * shape.height * 4;
+            EXPECT_LT(meter.Meter().Spent(), wholePage / 2) << shape.name << ", orientation " << orientation;
+        }
 }

@@ -271,12 +271,13 @@ bool CanReadAt(const PageLayout& layout, int bitsPerPixel)
 }
 
 // Rows a band of the RGBA raster holds, from the page's strip or tile height: whole strips
-// where those are short, and never more than about kBandBytesTarget of raster.
-std::uint32_t BandRows(TIFF* tif, const PageLayout& layout, bool wholeStrips)
+// where those are short, and never more than about kBandBytesTarget of raster. `rowsPerBlock`
+// (the vertical chroma subsampling of YCbCr rows read one at a time) divides the band.
+std::uint32_t BandRows(TIFF* tif, const PageLayout& layout, bool wholeStrips, std::uint32_t rowsPerBlock = 1)
 {
     const std::uint32_t wanted = std::uint32_t(std::max<std::size_t>(1, kBandBytesTarget / (std::size_t(layout.width) * 4)));
     if (!wholeStrips)
-        return std::min(layout.height, wanted);
+        return std::min(layout.height, std::max(rowsPerBlock, wanted / rowsPerBlock * rowsPerBlock));
     std::uint32_t unit = 1;
     if (TIFFIsTiled(tif))
         TIFFGetField(tif, TIFFTAG_TILELENGTH, &unit);
@@ -286,13 +287,50 @@ std::uint32_t BandRows(TIFF* tif, const PageLayout& layout, bool wholeStrips)
     return std::min(layout.height, std::max<std::uint32_t>(unit, wanted / unit * unit));
 }
 
-// Pages whose rows libtiff hands out one at a time (strips of contiguous samples, upright),
-// decoded in bands of bounded rows however tall a strip is; the RGBA image's own converter
-// turns each band's rows into pixels, so the result is the whole-strip decode's.
+// Pages whose rows libtiff hands out one at a time (strips of contiguous samples), decoded in
+// bands of bounded rows however tall a strip is; the RGBA image's own converter turns each
+// band's rows into pixels, so the result is the whole-strip decode's. Old-style JPEG hands out
+// subsampled YCbCr only in whole blocks of rows, which a row at a time cannot ask for.
 bool ReadsByRows(TIFF* tif, const TIFFRGBAImage& img, const PageLayout& layout)
 {
-    return !TIFFIsTiled(tif) && img.isContig && img.put.contig && img.photometric != PHOTOMETRIC_YCBCR &&
-           layout.orientation == ORIENTATION_TOPLEFT;
+    return !TIFFIsTiled(tif) && img.isContig && img.put.contig &&
+           !(img.photometric == PHOTOMETRIC_YCBCR && layout.compression == COMPRESSION_OJPEG);
+}
+
+// Rows of one block of subsampled YCbCr samples (1 for other pages): the RGBA converter takes
+// whole blocks.
+std::uint32_t RowsPerBlock(TIFF* tif, const TIFFRGBAImage& img)
+{
+    if (img.photometric != PHOTOMETRIC_YCBCR)
+        return 1;
+    std::uint16_t horizontal = 1, vertical = 1;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_YCBCRSUBSAMPLING, &horizontal, &vertical);
+    return std::max<std::uint32_t>(vertical, 1);
+}
+
+// Where a row of the file lands in the picture. libtiff's RGBA reader, which read every page
+// before, turns the transposed orientations (5-8) like their upright twins (1-4): a page is
+// flipped, never transposed.
+struct RowPlacement {
+    bool bottomUp = false;  // the file's first row is the picture's last
+    bool mirrored = false;  // each row runs right to left
+};
+
+RowPlacement PlacementOf(std::uint16_t orientation)
+{
+    switch (orientation) {
+    case ORIENTATION_TOPRIGHT:
+    case ORIENTATION_RIGHTTOP:
+        return {false, true};
+    case ORIENTATION_BOTRIGHT:
+    case ORIENTATION_RIGHTBOT:
+        return {true, true};
+    case ORIENTATION_BOTLEFT:
+    case ORIENTATION_LEFTBOT:
+        return {true, false};
+    default:
+        return {};
+    }
 }
 
 class BandDecoder {
@@ -302,32 +340,30 @@ public:
     {
     }
 
-    void ReadByRows(std::uint32_t bandRows)
+    void ReadByRows(std::uint32_t bandRows, std::uint32_t rowsPerStrip, std::uint32_t rowsPerBlock)
     {
         m_byRows = true;
         m_rowBytes = std::size_t(TIFFScanlineSize64(m_tif));
         m_rows.resize(m_rowBytes * bandRows);
+        m_rowsPerStrip = std::max<std::uint32_t>(rowsPerStrip, 1);
+        m_rowsPerBlock = rowsPerBlock;
     }
 
     // JPEG strips: libtiff bounds the scans of each strip alone, so the scans of every strip
     // are counted here before it is decoded.
-    void CountJpegScans(KitSource& source, std::uint32_t rowsPerStrip)
-    {
-        m_jpegSource = &source;
-        m_rowsPerStrip = std::max<std::uint32_t>(rowsPerStrip, 1);
-    }
+    void CountJpegScans(KitSource& source) { m_jpegSource = &source; }
 
-    // Fills raster with `rows` rows from `first` on; a kit error code.
+    // Fills raster with `rows` rows from `first` on, in the file's order; a kit error code.
     int Decode(std::uint32_t* raster, std::uint32_t first, std::uint32_t rows)
     {
+        if (!m_byRows)
+            return DecodeWhole(raster, first, rows, 0);
+        // The page ends inside a block of subsampled rows, whose samples no row read holds.
+        if (rows % m_rowsPerBlock != 0)
+            return DecodeWhole(raster, first, rows, (first % m_rowsPerStrip + rows) * m_rowBytes);
         // Each row is decoded once, and its RGBA pixels written once.
         if (!m_meter.Charge(std::uint64_t(rows) * (m_rowBytes + std::size_t(m_width) * 4)))
             return KitWorkStopError(m_meter.Stop());
-        if (!m_byRows) {
-            m_img.row_offset = int(first);
-            m_img.col_offset = 0;
-            return TIFFRGBAImageGet(&m_img, raster, m_width, rows) ? KIT_OK : KIT_ERR_CORRUPT;
-        }
         for (std::uint32_t y = 0; y < rows; ++y) {
             if (m_jpegSource && (first + y) % m_rowsPerStrip == 0 && !ChargeJpegStrip((first + y) / m_rowsPerStrip))
                 return KitWorkStopError(m_meter.Stop());
@@ -339,6 +375,17 @@ public:
     }
 
 private:
+    // libtiff's RGBA reader decodes the band from the start of its strips or tiles; `decoded`
+    // charges bytes it decodes beyond the band's own.
+    int DecodeWhole(std::uint32_t* raster, std::uint32_t first, std::uint32_t rows, std::uint64_t decoded)
+    {
+        if (!m_meter.Charge(std::uint64_t(rows) * m_width * 4 + decoded))
+            return KitWorkStopError(m_meter.Stop());
+        m_img.row_offset = int(first);
+        m_img.col_offset = 0;
+        return TIFFRGBAImageGet(&m_img, raster, m_width, rows) ? KIT_OK : KIT_ERR_CORRUPT;
+    }
+
     bool ChargeJpegStrip(std::uint32_t strip)
     {
         const std::uint64_t offset = TIFFGetStrileOffset(m_tif, strip);
@@ -367,8 +414,27 @@ private:
     std::vector<std::uint8_t> m_rows;
     KitSource* m_jpegSource = nullptr;
     std::uint32_t m_rowsPerStrip = 1;
+    std::uint32_t m_rowsPerBlock = 1;
 };
 
+// Sets up the decoder for the page; the rows of one band.
+std::uint32_t PrepareDecoder(TIFF* tif, KitSource& source, const TIFFRGBAImage& img, const PageLayout& layout,
+                             BandDecoder& decoder)
+{
+    if (!ReadsByRows(tif, img, layout))
+        return BandRows(tif, layout, true);
+    const std::uint32_t rowsPerBlock = RowsPerBlock(tif, img);
+    const std::uint32_t band = BandRows(tif, layout, false, rowsPerBlock);
+    std::uint32_t rowsPerStrip = layout.height;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    decoder.ReadByRows(band, std::min(rowsPerStrip, layout.height), rowsPerBlock);
+    if (layout.compression == COMPRESSION_JPEG)
+        decoder.CountJpegScans(source);
+    return band;
+}
+
+// Every page decodes in bands of bounded rows, in the file's own row order; each row is
+// flipped into its place in the picture as it lands, so no raster as large as the page is kept.
 int DecodePage(TIFF* tif, KitSource& source, const PageLayout& layout, const RowConverter& converter,
                KitPixelBlock& block, CWorkMeter& meter)
 {
@@ -376,23 +442,14 @@ int DecodePage(TIFF* tif, KitSource& source, const PageLayout& layout, const Row
     TIFFRGBAImage img{};
     if (!TIFFRGBAImageOK(tif, message) || !TIFFRGBAImageBegin(&img, tif, 1, message))
         return KIT_ERR_UNSUPPORTED;
-    img.req_orientation = ORIENTATION_TOPLEFT;
+    img.req_orientation = img.orientation;  // libtiff flips nothing
+    const RowPlacement placement = PlacementOf(layout.orientation);
     BandDecoder decoder(tif, img, layout.width, meter);
-    // Other upright pages decode in whole strips or tiles; the rest flip across the whole page.
-    std::uint32_t band = layout.height;
+    std::uint32_t band = 0;
     int error = KIT_OK;
     std::vector<std::uint32_t> raster;
     try {
-        if (ReadsByRows(tif, img, layout)) {
-            band = BandRows(tif, layout, false);
-            decoder.ReadByRows(band);
-            std::uint32_t rowsPerStrip = layout.height;
-            TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
-            if (layout.compression == COMPRESSION_JPEG)
-                decoder.CountJpegScans(source, std::min(rowsPerStrip, layout.height));
-        } else if (layout.orientation == ORIENTATION_TOPLEFT) {
-            band = BandRows(tif, layout, true);
-        }
+        band = PrepareDecoder(tif, source, img, layout, decoder);
         raster.resize(std::size_t(layout.width) * band);
     } catch (const std::bad_alloc&) {
         error = KIT_ERR_MEMORY;
@@ -401,9 +458,13 @@ int DecodePage(TIFF* tif, KitSource& source, const PageLayout& layout, const Row
         const std::uint32_t rows = std::min(band, layout.height - row);
         if ((error = decoder.Decode(raster.data(), row, rows)) != KIT_OK)
             break;
-        for (std::uint32_t y = 0; y < rows; ++y)
-            converter.Convert(raster.data() + std::size_t(y) * layout.width,
-                              block.pixels.get() + std::size_t(row + y) * block.RowBytes(), layout.width);
+        for (std::uint32_t y = 0; y < rows; ++y) {
+            std::uint32_t* rgba = raster.data() + std::size_t(y) * layout.width;
+            if (placement.mirrored)
+                std::reverse(rgba, rgba + layout.width);
+            const std::uint32_t target = placement.bottomUp ? layout.height - 1 - (row + y) : row + y;
+            converter.Convert(rgba, block.pixels.get() + std::size_t(target) * block.RowBytes(), layout.width);
+        }
     }
     TIFFRGBAImageEnd(&img);
     return error;
