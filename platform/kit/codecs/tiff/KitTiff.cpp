@@ -12,7 +12,7 @@
 #include "platform/base/SizeLimits.h"
 #include "platform/base/WorkMeter.h"
 #include "platform/kit/KitError.h"
-#include "platform/kit/codecs/jpeg/KitJpegScan.h"
+#include "platform/kit/codecs/tiff/KitTiffBandDecoder.h"
 #include "platform/kit/codecs/tiff/KitTiffDirectoryChain.h"
 
 namespace {
@@ -333,93 +333,23 @@ RowPlacement PlacementOf(std::uint16_t orientation)
     }
 }
 
-class BandDecoder {
-public:
-    BandDecoder(TIFF* tif, TIFFRGBAImage& img, std::uint32_t width, CWorkMeter& meter)
-        : m_tif(tif), m_img(img), m_width(width), m_meter(meter), m_byRows(false)
-    {
+// Converts a band of the file's rows, from `first` on, into their places in the picture.
+void PlaceBand(std::uint32_t* raster, std::uint32_t first, std::uint32_t rows, RowPlacement placement,
+               const RowConverter& converter, KitPixelBlock& block)
+{
+    const std::uint32_t width = std::uint32_t(block.width), height = std::uint32_t(block.height);
+    for (std::uint32_t y = 0; y < rows; ++y) {
+        std::uint32_t* rgba = raster + std::size_t(y) * width;
+        if (placement.mirrored)
+            std::reverse(rgba, rgba + width);
+        const std::uint32_t target = placement.bottomUp ? height - 1 - (first + y) : first + y;
+        converter.Convert(rgba, block.pixels.get() + std::size_t(target) * block.RowBytes(), width);
     }
-
-    void ReadByRows(std::uint32_t bandRows, std::uint32_t rowsPerStrip, std::uint32_t rowsPerBlock)
-    {
-        m_byRows = true;
-        m_rowBytes = std::size_t(TIFFScanlineSize64(m_tif));
-        m_rows.resize(m_rowBytes * bandRows);
-        m_rowsPerStrip = std::max<std::uint32_t>(rowsPerStrip, 1);
-        m_rowsPerBlock = rowsPerBlock;
-    }
-
-    // JPEG strips: libtiff bounds the scans of each strip alone, so the scans of every strip
-    // are counted here before it is decoded.
-    void CountJpegScans(KitSource& source) { m_jpegSource = &source; }
-
-    // Fills raster with `rows` rows from `first` on, in the file's order; a kit error code.
-    int Decode(std::uint32_t* raster, std::uint32_t first, std::uint32_t rows)
-    {
-        if (!m_byRows)
-            return DecodeWhole(raster, first, rows, 0);
-        // The page ends inside a block of subsampled rows, whose samples no row read holds.
-        if (rows % m_rowsPerBlock != 0)
-            return DecodeWhole(raster, first, rows, (first % m_rowsPerStrip + rows) * m_rowBytes);
-        // Each row is decoded once, and its RGBA pixels written once.
-        if (!m_meter.Charge(std::uint64_t(rows) * (m_rowBytes + std::size_t(m_width) * 4)))
-            return KitWorkStopError(m_meter.Stop());
-        for (std::uint32_t y = 0; y < rows; ++y) {
-            if (m_jpegSource && (first + y) % m_rowsPerStrip == 0 && !ChargeJpegStrip((first + y) / m_rowsPerStrip))
-                return KitWorkStopError(m_meter.Stop());
-            if (TIFFReadScanline(m_tif, m_rows.data() + y * m_rowBytes, first + y, 0) < 0)
-                return KIT_ERR_CORRUPT;
-        }
-        m_img.put.contig(&m_img, raster, 0, first, m_width, rows, 0, 0, m_rows.data());
-        return KIT_OK;
-    }
-
-private:
-    // libtiff's RGBA reader decodes the band from the start of its strips or tiles; `decoded`
-    // charges bytes it decodes beyond the band's own.
-    int DecodeWhole(std::uint32_t* raster, std::uint32_t first, std::uint32_t rows, std::uint64_t decoded)
-    {
-        if (!m_meter.Charge(std::uint64_t(rows) * m_width * 4 + decoded))
-            return KitWorkStopError(m_meter.Stop());
-        m_img.row_offset = int(first);
-        m_img.col_offset = 0;
-        return TIFFRGBAImageGet(&m_img, raster, m_width, rows) ? KIT_OK : KIT_ERR_CORRUPT;
-    }
-
-    bool ChargeJpegStrip(std::uint32_t strip)
-    {
-        const std::uint64_t offset = TIFFGetStrileOffset(m_tif, strip);
-        const std::uint64_t bytes = TIFFGetStrileByteCount(m_tif, strip);
-        KitSource& source = *m_jpegSource;
-        if (offset > source.Size() || bytes > source.Size() - offset || !m_meter.Charge(bytes))
-            return m_meter.Check();  // a strip outside the file is libtiff's to refuse
-        std::vector<std::uint8_t> data(bytes);
-        const std::uint64_t resume = source.Position();
-        const bool read = source.Seek(offset) && source.Read(data.data(), data.size()) == data.size();
-        source.Seek(resume);
-        if (!read)
-            return m_meter.Check();
-        auto stream = KitSource::FromMemory(data.data(), data.size());
-        const std::uint64_t pixels = std::uint64_t(m_rowsPerStrip) * m_width;
-        const std::uint64_t enough = m_meter.Budget() / std::max<std::uint64_t>(pixels / 64, 1) + 1;
-        return m_meter.Charge(KitJpegScanWork(*stream, enough) * std::max<std::uint64_t>(pixels / 64, 1));
-    }
-
-    TIFF* m_tif;
-    TIFFRGBAImage& m_img;
-    std::uint32_t m_width;
-    CWorkMeter& m_meter;
-    bool m_byRows;
-    std::size_t m_rowBytes = 0;
-    std::vector<std::uint8_t> m_rows;
-    KitSource* m_jpegSource = nullptr;
-    std::uint32_t m_rowsPerStrip = 1;
-    std::uint32_t m_rowsPerBlock = 1;
-};
+}
 
 // Sets up the decoder for the page; the rows of one band.
 std::uint32_t PrepareDecoder(TIFF* tif, KitSource& source, const TIFFRGBAImage& img, const PageLayout& layout,
-                             BandDecoder& decoder)
+                             KitTiffBandDecoder& decoder)
 {
     if (!ReadsByRows(tif, img, layout))
         return BandRows(tif, layout, true);
@@ -444,7 +374,7 @@ int DecodePage(TIFF* tif, KitSource& source, const PageLayout& layout, const Row
         return KIT_ERR_UNSUPPORTED;
     img.req_orientation = img.orientation;  // libtiff flips nothing
     const RowPlacement placement = PlacementOf(layout.orientation);
-    BandDecoder decoder(tif, img, layout.width, meter);
+    KitTiffBandDecoder decoder(tif, img, layout.width, meter);
     std::uint32_t band = 0;
     int error = KIT_OK;
     std::vector<std::uint32_t> raster;
@@ -458,13 +388,7 @@ int DecodePage(TIFF* tif, KitSource& source, const PageLayout& layout, const Row
         const std::uint32_t rows = std::min(band, layout.height - row);
         if ((error = decoder.Decode(raster.data(), row, rows)) != KIT_OK)
             break;
-        for (std::uint32_t y = 0; y < rows; ++y) {
-            std::uint32_t* rgba = raster.data() + std::size_t(y) * layout.width;
-            if (placement.mirrored)
-                std::reverse(rgba, rgba + layout.width);
-            const std::uint32_t target = placement.bottomUp ? layout.height - 1 - (row + y) : row + y;
-            converter.Convert(rgba, block.pixels.get() + std::size_t(target) * block.RowBytes(), layout.width);
-        }
+        PlaceBand(raster.data(), row, rows, placement, converter, block);
     }
     TIFFRGBAImageEnd(&img);
     return error;

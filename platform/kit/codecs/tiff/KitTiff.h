@@ -24,7 +24,9 @@ int KitCountTiffPages(KitSource& source, int& count);
 // index a pixel, palette filled) or 1 bit (bilevel pages, packed, 1 = black). Returns the
 // error code (also the last error); the block stays empty on failure. firstPage, when given,
 // receives what KitGetTiffInfo(source, 0) gives (empty when the read did not get that far),
-// from the same opening of the file.
+// from the same opening of the file. The page is turned upright as its Orientation says by
+// flips alone: the transposed orientations read like their upright twins (5 as 1, 6 as 2, 7 as
+// 3, 8 as 4), as libtiff's RGBA reader turns them.
 int KitReadTIFF(KitSource& source, int page, int bitsPerPixel, KitPixelBlock& block, KitPalette* palette = nullptr,
                 KitImageInfo* firstPage = nullptr);
 
