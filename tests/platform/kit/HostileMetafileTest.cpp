@@ -200,6 +200,15 @@ TEST(HostileMetafile, BitmapCopiesChargeTheReadsMeterPerDestinationPixel)
     EXPECT_FALSE(scope.Meter().Stopped());
 }
 
+TEST(HostileMetafile, ARefusedDrawingStopsAtTheChargeThatPassesItsBudget)
+{
+    const Bytes hundred = StretchedBitmaps(100);
+    CWorkMeterScope scope;
+    EXPECT_EQ(ReadEmf(hundred), KIT_ERR_UNSUPPORTED);
+    EXPECT_EQ(scope.Meter().Stop(), WorkStop::kOverBudget);
+    EXPECT_LT(scope.Meter().Spent(), scope.Meter().Budget() + scope.Meter().Budget() / 8);
+}
+
 TEST(HostileMetafile, ACancelledReadStopsWithItsOwnCode)
 {
     const Bytes emf = StretchedBitmaps(1);
