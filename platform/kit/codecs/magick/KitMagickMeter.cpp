@@ -21,10 +21,11 @@ struct Registry {
     std::atomic<std::uint64_t> nextId{1};
 };
 
+// Never destroyed: a read still running as the program exits may report after static objects go.
 Registry& Meters()
 {
-    static Registry registry;
-    return registry;
+    static Registry* registry = new Registry;
+    return *registry;
 }
 
 thread_local KitMagickMeter* t_meterOnThread = nullptr;
