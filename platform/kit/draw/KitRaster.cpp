@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/base/WorkMeter.h"
+
 namespace {
 
 // One polygon fill never takes more edges than this: beyond it a picture is not a real one.
@@ -86,8 +88,8 @@ std::uint64_t SortWork(std::size_t n)
 
 }  // namespace
 
-KitRaster::KitRaster(std::uint8_t* rgb, int width, int height, std::size_t stride, std::uint64_t workBudget)
-    : m_rgb(rgb), m_width(width), m_height(height), m_stride(stride), m_clip{0, 0, width, height}, m_budget(workBudget)
+KitRaster::KitRaster(std::uint8_t* rgb, int width, int height, std::size_t stride, CWorkMeter& meter)
+    : m_rgb(rgb), m_width(width), m_height(height), m_stride(stride), m_clip{0, 0, width, height}, m_meter(meter)
 {
 }
 
@@ -98,12 +100,9 @@ void KitRaster::SetClip(const KitRect& clip)
 
 bool KitRaster::Spend(std::uint64_t work)
 {
-    if (m_exhausted || work > m_budget) {
+    if (!m_exhausted && !m_meter.Charge(work))
         m_exhausted = true;
-        return false;
-    }
-    m_budget -= work;
-    return true;
+    return !m_exhausted;
 }
 
 bool KitRaster::SpendOnPoints(std::size_t count)

@@ -1,7 +1,7 @@
 #pragma once
 // Aliased drawing of filled polygons and stroked lines into 24-bit R, G, B pixels, clipped
-// to a rectangle, within a budget of work so that no input can make drawing take unbounded
-// time. Pixels whose centres lie inside a polygon are filled, so a fill's integer vertices
+// to a rectangle, its work charged on the read's work meter so that no input can make drawing
+// take unbounded time. Pixels whose centres lie inside a polygon are filled, so a fill's integer vertices
 // lie on pixel corners; the points of a stroke name pixel centres.
 
 #include <cstddef>
@@ -12,6 +12,8 @@
 #include "platform/kit/KitNumeric.h"
 #include "platform/kit/draw/KitRect.h"
 
+class CWorkMeter;
+
 struct KitPointF {
     double x = 0.0;
     double y = 0.0;
@@ -21,7 +23,8 @@ using KitPolygonF = std::vector<KitPointF>;
 
 class KitRaster {
 public:
-    KitRaster(std::uint8_t* rgb, int width, int height, std::size_t stride, std::uint64_t workBudget);
+    // A unit of work is about one filled pixel.
+    KitRaster(std::uint8_t* rgb, int width, int height, std::size_t stride, CWorkMeter& meter);
 
     int Width() const { return m_width; }
     int Height() const { return m_height; }
@@ -37,11 +40,13 @@ public:
                         const std::vector<int>& dashes = {});
     void PutPixel(int x, int y, KitColorRef color);
 
-    // Counts work done outside the raster (such as copying bitmaps) against the budget.
+    // Charges work done outside the raster (such as copying bitmaps) on the meter; false once
+    // the meter has stopped.
     bool Spend(std::uint64_t work);
-    // Counts making, transforming or storing count points against the budget.
+    // Charges making, transforming or storing count points.
     bool SpendOnPoints(std::size_t count);
-    // True once the work budget ran out; drawing then stops.
+    // True once the meter stopped (over its budget, or the read cancelled) or a shape had far
+    // more edges than any real picture; drawing then stops.
     bool Exhausted() const { return m_exhausted; }
 
 private:
@@ -58,7 +63,7 @@ private:
     int m_height;
     std::size_t m_stride;
     KitRect m_clip;
-    std::uint64_t m_budget;
+    CWorkMeter& m_meter;
     bool m_exhausted = false;
 };
 

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "EmfBuilder.h"
 #include "WmfBuilder.h"
+#include "platform/base/ReadCancel.h"
 #include "platform/base/WorkMeter.h"
 #include "platform/kit/KitError.h"
 #include "platform/kit/codecs/emf/KitEmf.h"
@@ -160,7 +162,7 @@ const Case kCases[] = {
     // Every destination pixel of a bitmap copy is work, however small the bitmap.
     {"100 stretches of a tiny bitmap over 4,800 pixels", [] { return StretchedBitmaps(100); }, ReadEmf,
      KIT_ERR_UNSUPPORTED},
-    {"four stretches of a tiny bitmap over 4,800 pixels", [] { return StretchedBitmaps(4); }, ReadEmf, KIT_OK},
+    {"two stretches of a tiny bitmap over 4,800 pixels", [] { return StretchedBitmaps(2); }, ReadEmf, KIT_OK},
 };
 
 }  // namespace
@@ -185,4 +187,35 @@ TEST(HostileMetafile, TheLibraryStopsWhenItsMeterStops)
         EXPECT_GT(scope.Meter().Spent(), 0u);
         EXPECT_FALSE(scope.Meter().Stopped());
     }
+}
+
+TEST(HostileMetafile, BitmapCopiesChargeTheReadsMeterPerDestinationPixel)
+{
+    const Bytes once = StretchedBitmaps(1);
+    CWorkMeterScope scope;  // the read joins this meter
+    EXPECT_EQ(ReadEmf(once), KIT_OK);
+    const std::uint64_t pixels = 4800 * 4800;
+    EXPECT_EQ(scope.Meter().Budget(), CWorkMeter::kFixedAllowance + pixels * CWorkMeter::kUnitsPerPixel);
+    EXPECT_GT(scope.Meter().Spent(), pixels);  // a 2 x 2 bitmap, yet every pixel it covers costs
+    EXPECT_FALSE(scope.Meter().Stopped());
+}
+
+TEST(HostileMetafile, ARefusedDrawingStopsAtTheChargeThatPassesItsBudget)
+{
+    const Bytes hundred = StretchedBitmaps(100);
+    CWorkMeterScope scope;
+    EXPECT_EQ(ReadEmf(hundred), KIT_ERR_UNSUPPORTED);
+    EXPECT_EQ(scope.Meter().Stop(), WorkStop::kOverBudget);
+    EXPECT_LT(scope.Meter().Spent(), scope.Meter().Budget() + scope.Meter().Budget() / 8);
+}
+
+TEST(HostileMetafile, ACancelledReadStopsWithItsOwnCode)
+{
+    const Bytes emf = StretchedBitmaps(1);
+    const Bytes wmf = ClippedSquares();
+    auto cancel = std::make_shared<CReadCancel>();
+    cancel->Cancel();
+    const CReadCancelScope installed(cancel);
+    EXPECT_EQ(ReadEmf(emf), KIT_ERR_CANCELLED);
+    EXPECT_EQ(ReadWmf(wmf), KIT_ERR_CANCELLED);
 }

@@ -8,6 +8,7 @@
 #include <utility>
 #include <initializer_list>
 #include <random>
+#include <thread>
 #include <tuple>
 
 #include "KitCodecTestUtil.h"
@@ -17,6 +18,7 @@
 #include "platform/kit/codecs/KitRasterHeader.h"
 #include "platform/kit/codecs/bmp/KitBmp.h"
 #include "platform/kit/codecs/magick/KitMagick.h"
+#include "platform/kit/codecs/magick/KitMagickMeter.h"
 #include "platform/kit/codecs/wmf/KitWmfWriter.h"
 #include "platform/kit/io/KitByteOrder.h"
 
@@ -166,6 +168,33 @@ TEST(KitMagick, OrdinaryMetafileDrawingReads)
     EXPECT_EQ(at(25, 45)[0], 0xFF);  // inside a square
     EXPECT_EQ(at(25, 45)[1], 0);
     EXPECT_EQ(at(35, 55)[1], 0xFF);  // between squares
+}
+
+TEST(KitMagick, ReadsOnSeveralThreadsNeitherWaitForNorChargeEachOther)
+{
+    using W = WmfBuilder;
+    W drawing(400);
+    drawing.Add(W::kCreateBrush, {0, 0xFF, 0, 0}).Add(W::kSelectObject, {0});
+    for (int i = 0; i < 20; ++i)
+        drawing.Add(W::kSaveDc, {}).Add(W::kIntersectClipRect, {300, 300, i, i}).Add(W::kRectangle, {390, 390, 5, 5})
+            .Add(W::kRestoreDc, {-1});
+    const std::vector<std::uint8_t> bytes = drawing.Bytes();
+    // A read in progress on this thread, its meter in place for the library's reports...
+    CWorkMeter inProgress{std::shared_ptr<CReadCancel>()};
+    const KitMagickMeter held(inProgress);
+    // ...while another thread reads a metafile the library draws on its own threads too.
+    int error = -1;
+    std::uint64_t spent = 0;
+    std::thread other([&] {
+        CWorkMeterScope scope;
+        KitPixelBlock block;
+        error = ReadMetafile(bytes, block);
+        spent = scope.Meter().Spent();
+    });
+    other.join();
+    EXPECT_EQ(error, KIT_OK);
+    EXPECT_GT(spent, 0u);
+    EXPECT_EQ(inProgress.Spent(), 0u);
 }
 
 TEST(KitMagick, PlainBmpReadsAsTheLibraryReadsIt)

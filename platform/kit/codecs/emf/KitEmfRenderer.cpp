@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/base/SizeLimits.h"
+#include "platform/base/WorkMeter.h"
 #include "platform/kit/KitError.h"
 #include "platform/kit/codecs/KitDib.h"
 #include "platform/kit/codecs/emf/KitEmfPath.h"
@@ -743,7 +744,8 @@ int EmfPlayer::Blit(const Record& r)
     const double srcTop = fromBottom ? dib.Height() - ySrc - cySrc : ySrc;
     if (right <= left || bottom <= top || cxSrc == 0 || cySrc == 0)
         return KIT_OK;
-    // Every destination pixel is charged, whether its source lies inside the bitmap or not.
+    // Finding the source columns is a row's work; each row copied is charged per destination
+    // pixel, however small the bitmap, and a row whose source lies outside it costs one unit.
     const std::uint64_t rowWork = std::uint64_t(right - left) * kWorkPerCopiedPixel;
     if (!m_raster.Spend(rowWork))
         return KIT_OK;
@@ -752,10 +754,13 @@ int EmfPlayer::Blit(const Record& r)
         const double u = (x + 0.5 - a.x) / (b.x - a.x);
         sourceColumns[std::size_t(x - left)] = KitClampToInt(std::floor(xSrc + u * cxSrc), -1, dib.Width());
     }
-    for (int y = top; y < bottom && m_raster.Spend(rowWork); ++y) {
+    for (int y = top; y < bottom; ++y) {
         const double v = (y + 0.5 - a.y) / (b.y - a.y);
         const int sy = KitClampToInt(std::floor(srcTop + v * cySrc), -1, dib.Height());
-        if (sy < 0 || sy >= dib.Height())
+        const bool inside = sy >= 0 && sy < dib.Height();
+        if (!m_raster.Spend(inside ? rowWork : 1))
+            break;
+        if (!inside)
             continue;
         for (int x = left; x < right; ++x) {
             const int sx = sourceColumns[std::size_t(x - left)];
@@ -776,7 +781,7 @@ int EmfPlayer::PlayBitmap(const Record& r, bool& handled)
 int EmfPlayer::Play(const Record& r)
 {
     if (!m_raster.Spend(kWorkPerRecord))
-        return KIT_ERR_UNSUPPORTED;  // far more records than any real picture holds
+        return KIT_ERR_UNSUPPORTED;  // far more records than any real picture holds, or cancelled
     bool handled = false;
     int error = PlayState(r, handled);
     if (!handled)
@@ -790,7 +795,7 @@ int EmfPlayer::Play(const Record& r)
     if (!handled)
         return KIT_ERR_UNSUPPORTED;
     if (error == KIT_OK && m_raster.Exhausted())
-        return KIT_ERR_UNSUPPORTED;  // far more drawing than any real picture needs
+        return KIT_ERR_UNSUPPORTED;  // far more drawing than any real picture needs, or cancelled
     return error;
 }
 
@@ -844,13 +849,16 @@ int KitRenderEmfRecords(const std::uint8_t* data, std::size_t size, int scaleX, 
     const auto pixels = CheckedPixelCount(std::int64_t(width), std::int64_t(height));
     if (!pixels || *pixels > kKitMaxMetafilePixels)
         return KIT_ERR_TOO_LARGE;
+    CWorkMeterScope scope;
+    CWorkMeter& meter = scope.Meter();
+    meter.AllowPicture(*pixels);
+    if (!meter.Check())
+        return KitWorkStopError(meter.Stop());
     KitPixelBlock picture;
     if (!picture.Allocate(int(width), int(height), 24))
         return KIT_ERR_MEMORY;
     std::memset(picture.pixels.get(), 0xFF, picture.ByteCount());
-    // Work allowed: about 64 full coverings of the picture, within fixed bounds.
-    const std::uint64_t budget = std::clamp<std::uint64_t>(64 * *pixels, std::uint64_t(1) << 24, std::uint64_t(1) << 30);
-    KitRaster raster(picture.pixels.get(), int(width), int(height), picture.RowBytes(), budget);
+    KitRaster raster(picture.pixels.get(), int(width), int(height), picture.RowBytes(), meter);
     EmfPlayer player(header, raster, width / header.frameWidth, height / header.frameHeight);
 
     std::size_t offset = 0;
@@ -862,7 +870,7 @@ int KitRenderEmfRecords(const std::uint8_t* data, std::size_t size, int scaleX, 
         const Record record(data + offset, recordSize);
         ended = record.Type() == EMR_EOF;
         if (offset > 0 && !ended && (error = player.Play(record)) != KIT_OK)
-            return error;
+            return meter.Stopped() ? KitWorkStopError(meter.Stop()) : error;
         offset += recordSize;
     }
     if (!ended)

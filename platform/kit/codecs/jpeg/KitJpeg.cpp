@@ -22,7 +22,10 @@ constexpr std::size_t kIoBufferSize = 64 * 1024;
 // pixels per byte of entropy-coded data (marker padding describes none). A header promising
 // more than twice that is hostile or truncated beyond use: refuse before allocating.
 constexpr std::uint64_t kMaxPixelsPerByte = 1024;
-// libjpeg's whole-image buffers (progressive and multi-scan files) stay below this.
+// libjpeg's whole-image buffers (progressive and multi-scan files) stay below this. It is a cap,
+// not an allocation: such a file needs all its coefficients held at once, two bytes each, beside
+// the picture delivered (at 4:4:4, 6 bytes a pixel plus the 3 of the picture), and nothing else
+// of that size is held.
 constexpr long kMaxDecoderMemory = 1L << 30;
 // What starting a scan costs beside its blocks: reading its header and tables.
 constexpr std::uint64_t kScanUnits = 4096;

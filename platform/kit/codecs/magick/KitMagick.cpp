@@ -26,8 +26,13 @@ constexpr std::uint64_t kMaxFileBytes = 1u << 30;
 // Run-length coding packs at most a few hundred pixels into a byte; a header promising far
 // more than this per byte of file is hostile, and is refused before any pixel is allocated.
 constexpr std::uint64_t kMaxPixelsPerByte = 4096;
-// A reader may hold at most half as much again as the 24-bit picture it delivers, plus this.
-constexpr std::uint64_t kPeakAllowance = std::uint64_t(200) << 20;
+// A reader may hold at most half as much again as the 24-bit picture it delivers, plus 200 MB.
+constexpr std::uint64_t ReaderPeakBound(std::uint64_t pixels)
+{
+    constexpr std::uint64_t kPictureBytesPerPixel = 3;
+    constexpr std::uint64_t kFixedAllowance = std::uint64_t(200) << 20;
+    return pixels * kPictureBytesPerPixel * 3 / 2 + kFixedAllowance;
+}
 // What the library holds a pixel: its pixel cache entry and colour-map index.
 constexpr std::uint64_t kMagickBytesPerPixel = sizeof(PixelPacket) + sizeof(IndexPacket);
 
@@ -82,11 +87,12 @@ private:
     ExceptionInfo m_info;
 };
 
-InfoHandle InfoFor(const char* magick)
+// pictureName: the name the library gives the picture in its reports (KitMagickMeter.h).
+InfoHandle InfoFor(const char* magick, const std::string& pictureName = "picture")
 {
     InfoHandle info(CloneImageInfo(nullptr));
     // The prefix fixes the coder; GraphicsMagick would otherwise guess from the bytes.
-    std::snprintf(info->filename, sizeof info->filename, "%s:picture", magick);
+    std::snprintf(info->filename, sizeof info->filename, "%s:%s", magick, pictureName.c_str());
     std::snprintf(info->magick, sizeof info->magick, "%s", magick);
     // Metafiles render at their natural size on a 96 dpi screen, as Windows draws them.
     if (std::strcmp(magick, "WMF") == 0)
@@ -99,7 +105,7 @@ InfoHandle InfoFor(const char* magick)
 bool MagickFitsMemory(std::uint64_t fileBytes, std::uint64_t pixels, int bitsPerPixel)
 {
     const std::uint64_t held = fileBytes + pixels * kMagickBytesPerPixel + (pixels * std::uint64_t(bitsPerPixel) + 7) / 8;
-    return held <= pixels * 9 / 2 + kPeakAllowance;
+    return held <= ReaderPeakBound(pixels);
 }
 
 // The size a PCX header gives. The library's ping of a PCX decodes every pixel, so its size is
@@ -127,7 +133,8 @@ int CheckDataSizedPicture(std::uint64_t fileBytes, std::uint64_t pixels, int bit
 int Decode(const std::vector<std::uint8_t>& bytes, const char* magick, int bitsPerPixel, CWorkMeter& meter,
            ImageHandle& image)
 {
-    InfoHandle info = InfoFor(magick);
+    KitMagickMeter metered(meter);
+    InfoHandle info = InfoFor(magick, metered.PictureName());
     Exception exception;
     // Metafiles and Photo CD images have their own sizes; the others must be backed by data.
     const bool metafile = std::strcmp(magick, "WMF") == 0;
@@ -138,11 +145,7 @@ int Decode(const std::vector<std::uint8_t>& bytes, const char* magick, int bitsP
                 return error;
         }
     }
-    ImageHandle header;
-    {
-        const KitMagickMeter metered(meter, 1);
-        header.reset(PingBlob(info.get(), bytes.data(), bytes.size(), &exception));
-    }
+    ImageHandle header(PingBlob(info.get(), bytes.data(), bytes.size(), &exception));
     if (meter.Stopped())
         return KitWorkStopError(meter.Stop());
     if (!header)
@@ -163,10 +166,8 @@ int Decode(const std::vector<std::uint8_t>& bytes, const char* magick, int bitsP
     meter.AllowPicture(*pixels);
     const std::uint64_t rowPixels = header->columns;
     header.reset();
-    {
-        const KitMagickMeter metered(meter, rowPixels);
-        image.reset(BlobToImage(info.get(), bytes.data(), bytes.size(), &exception));
-    }
+    metered.ChargeRowsOf(rowPixels);
+    image.reset(BlobToImage(info.get(), bytes.data(), bytes.size(), &exception));
     if (meter.Stopped()) {
         image.reset();
         return KitWorkStopError(meter.Stop());
