@@ -162,7 +162,7 @@ const Case kCases[] = {
     // Every destination pixel of a bitmap copy is work, however small the bitmap.
     {"100 stretches of a tiny bitmap over 4,800 pixels", [] { return StretchedBitmaps(100); }, ReadEmf,
      KIT_ERR_UNSUPPORTED},
-    {"two stretches of a tiny bitmap over 4,800 pixels", [] { return StretchedBitmaps(2); }, ReadEmf, KIT_OK},
+    {"four stretches of a tiny bitmap over 4,800 pixels", [] { return StretchedBitmaps(4); }, ReadEmf, KIT_OK},
 };
 
 }  // namespace

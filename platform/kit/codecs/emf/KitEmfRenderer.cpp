@@ -46,8 +46,9 @@ constexpr std::uint32_t kSrcCopy = 0x00CC0020, kPatCopy = 0x00F00021, kBlackness
 constexpr int kMaxSavedStates = 1024;
 // Reading and dispatching a record costs about as much as filling this many pixels.
 constexpr std::uint64_t kWorkPerRecord = 16;
-// A pixel copied or stretched from a bitmap costs several times a pixel of a filled span.
-constexpr std::uint64_t kWorkPerCopiedPixel = 8;
+// A pixel copied or stretched from a bitmap costs a few times a pixel of a filled span; an
+// ordinary drawing may cover its picture with bitmaps several times over.
+constexpr std::uint64_t kWorkPerCopiedPixel = 3;
 // Extended (EMF+) records ride in comments; their header says whether GDI records follow too.
 constexpr std::uint32_t kEmfPlusIdentifier = 0x2B464D45;  // "EMF+"
 constexpr std::uint32_t kEmfPlusHeader = 0x4001;
