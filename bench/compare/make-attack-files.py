@@ -153,9 +153,10 @@ def tga_rle_runs(pixels, bytes_per_pixel):
                                        if pixels % 128 else b"")
 
 
-def bmp(width, height, bits, compression, body, colours=0):
+def bmp(width, height, bits, compression, body, colours=0, declared_colours=None):
     palette = bytes(4 * colours)
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, bits, compression, len(body), 2835, 2835, colours, 0)
+    declared = colours if declared_colours is None else declared_colours
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, bits, compression, len(body), 2835, 2835, declared, 0)
     offset = 14 + len(info) + len(palette)
     return b"BM" + struct.pack("<IHHI", offset + len(body), 0, 0, offset) + info + palette + body
 
@@ -234,6 +235,39 @@ def tiff_tags_sharing_blob(tags, blob_bytes):
     return bytes(out)
 
 
+def tiff_strips(width, height, samples, strip_rows, strip_data, compression, resolution=(72, 72), pages=1):
+    """A chain of `pages` identical pages, each `width` x `height` of 8-bit samples in strips of
+    `strip_rows` rows that all point at one `strip_data` (so a huge picture costs its data once)."""
+    out = bytearray(b"II*\x00" + struct.pack("<I", 0))
+    data_at = len(out)
+    out += strip_data
+    strips = (height + strip_rows - 1) // strip_rows
+    rational_at = len(out)
+    out += struct.pack("<IIII", resolution[0], 1, resolution[1], 1)
+    bits_at = len(out)
+    out += struct.pack("<HHH", 8, 8, 8)
+    offsets_at = len(out)
+    out += struct.pack("<I", data_at) * strips
+    counts_at = len(out)
+    out += struct.pack("<I", len(strip_data)) * strips
+    first_ifd = len(out)
+    struct.pack_into("<I", out, 4, first_ifd)
+    for page in range(pages):
+        here = len(out)
+        entries = [(256, 4, 1, width), (257, 4, 1, height),
+                   (258, 3, samples, bits_at if samples > 2 else 8), (259, 3, 1, compression),
+                   (262, 3, 1, 2 if samples == 3 else 1),
+                   (273, 4, strips, offsets_at if strips > 1 else data_at), (277, 3, 1, samples),
+                   (278, 4, 1, strip_rows), (279, 4, strips, counts_at if strips > 1 else len(strip_data)),
+                   (282, 5, 1, rational_at), (283, 5, 1, rational_at + 8), (296, 3, 1, 2)]
+        out += struct.pack("<H", len(entries))
+        for tag, kind, count, value in entries:
+            out += struct.pack("<HHII", tag, kind, count, value)
+        next_ifd = here + 2 + 12 * len(entries) + 4 if page + 1 < pages else 0
+        out += struct.pack("<I", next_ifd)
+    return bytes(out)
+
+
 def jpeg_with_comments(count, each=65533):
     body = preview.grey_progressive_jpeg(96, 0)
     comment = preview.segment(0xFE, bytes(each))
@@ -273,13 +307,24 @@ def write_all(folder):
         "psd-cmyk-cap.psd": lambda: psd_rle(cap, cap, 4, 4),
         "psd-lab-cap.psd": lambda: psd_rle(cap, cap, 3, 9),
         "psd-header-cap-no-data.psd": lambda: psd_rle(cap, cap, 3, 3)[:4096],
+        "psd-colour-data-length-lie.psd": lambda: psd_header(3, 4096, 4096, 8, 3) + struct.pack(">I", 0xFFFFFFF0) +
+        bytes(1000),
+        "psd-resources-length-lie.psd": lambda: psd_header(3, 4096, 4096, 8, 3) + struct.pack(">II", 0, 0xFFFFFFF0) +
+        bytes(1000),
         # TGA
         "tga-header-cap-short.tga": lambda: tga(cap, cap, 2, 24, bytes(1000)),
         "tga-header-65535-short.tga": lambda: tga(65535, 8192, 2, 24, bytes(1000)),
         "tga-rle-bomb-cap.tga": lambda: tga(cap, cap, 10, 24, tga_rle_runs(cap * cap, 3)),
         "tga-rle-grey-bomb-cap.tga": lambda: tga(cap, cap, 11, 8, tga_rle_runs(cap * cap, 1)),
         "tga-rle-truncated-cap.tga": lambda: tga(cap, cap, 10, 24, tga_rle_runs(1000, 3)),
+        "tga-colour-map-lie.tga": lambda: struct.pack("<BBBHHBHHHHBB", 0, 1, 1, 0, 65535, 32, 0, 0, 4096, 4096, 8,
+                                                      0x20) + bytes(1000),
+        "tga-rle-runs-past-end.tga": lambda: tga(16, 16, 10, 24, tga_rle_runs(16 * 16 * 1000, 3)),
         # BMP
+        "bmp-palette-count-lie.bmp": lambda: bmp(4096, 4096, 8, 0, bytes(4096 * 4096), colours=256,
+                                                         declared_colours=0x7FFFFFFF),
+        "bmp-offset-past-end.bmp": lambda: b"BM" + struct.pack("<IHHI", 0, 0, 0, 0x7FFFFFF0) + bmp(
+            4096, 4096, 24, 0, bytes(1000))[14:],
         "bmp-header-cap-short.bmp": lambda: bmp(cap, cap, 24, 0, bytes(1000)),
         "bmp-rle8-bomb-cap.bmp": lambda: bmp_rle8_bomb(cap, cap),
         "bmp-rle8-truncated-cap.bmp": lambda: bmp_rle8_bomb(cap, cap)[:100000],
@@ -298,6 +343,11 @@ def write_all(folder):
         "hdr-long-line-100MB.hdr": lambda: hdr(16, 16, bytes(16 * 16 * 4), b"#" + b"x" * (100 << 20) + b"\n"),
         # Foreign readers: for the report only.
         "tiff-40000-tags-1MB-blob.tif": lambda: tiff_tags_sharing_blob(40000, 1 << 20),
+        "tiff-aspect-80x.tif": lambda: tiff_strips(23170, 290, 3, 290, zlib.compress(bytes(23170 * 290 * 3), 9), 8,
+                                                   resolution=(7200, 90)),
+        "tiff-one-strip-cap.tif": lambda: tiff_strips(cap, cap, 3, cap, zeros_deflated(cap * cap * 3), 8),
+        "tiff-strips-shared-cap.tif": lambda: tiff_strips(cap, cap, 1, 16, zlib.compress(bytes(cap * 16), 9), 8),
+        "tiff-pages-20000.tif": lambda: tiff_strips(16, 16, 1, 16, bytes(256), 1, pages=20000),
         "tiff-tags-named.jpg": lambda: tiff_tags_sharing_blob(40000, 1 << 20),
         "jpeg-20000-refinements.jpg": lambda: preview.grey_progressive_jpeg(4096, 20000),
         "jpeg-com-flood-1GB.jpg": lambda: jpeg_with_comments(16000),
