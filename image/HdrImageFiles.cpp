@@ -217,7 +217,7 @@ int CHdrImage::ReadRadiance(const std::string& path)
     }
     std::unique_ptr<std::uint8_t[]> pixels = stream.TakeFlatPixels();
     if (!pixels) {
-        pixels.reset(new (std::nothrow) std::uint8_t[std::size_t(header.width) * header.height * 4]);
+        pixels = AllocateRadiancePixels(header.width, header.height);
         if (!pixels) {
             AfxMessageBox("Not enough memory");
             return KIT_ERR_MEMORY;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -116,6 +117,15 @@ void EncodeRleScanline(const std::uint8_t* rgbe, int width, std::vector<std::uin
             scratch[x] = rgbe[std::size_t(x) * 4 + c];
         EncodeRleChannel(scratch.data(), width, out);
     }
+}
+
+std::unique_ptr<std::uint8_t[]> AllocateRadiancePixels(int width, int height)
+{
+    const std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
+    std::unique_ptr<std::uint8_t[]> pixels(new (std::nothrow) std::uint8_t[bytes]);
+    if (pixels)
+        AdviseHugePages(pixels.get(), bytes);
+    return pixels;
 }
 
 // Copied, never mapped: a file shortened while it is read then reads short, which the scan

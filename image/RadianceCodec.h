@@ -24,6 +24,10 @@ void EncodeRleChannel(const std::uint8_t* bytes, int count, std::vector<std::uin
 void EncodeRleScanline(const std::uint8_t* rgbe, int width, std::vector<std::uint8_t>& out,
                        std::vector<std::uint8_t>& scratch);
 
+// A buffer for width x height RGBE pixels, or null when memory is short. Backed by huge pages
+// where the kernel allows: filling a big picture page by page costs more than decoding it.
+std::unique_ptr<std::uint8_t[]> AllocateRadiancePixels(int width, int height);
+
 class RadiancePixelStream {
 public:
     // Reads the rest of the file (never more than the pixels can need) into memory and checks

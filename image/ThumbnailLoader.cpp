@@ -205,8 +205,7 @@ bool CThumbnailLoader::LoadHdr(const std::string& path, int clientWidth, CBitmap
     std::fclose(file);
     if (!readable)
         return false;
-    std::unique_ptr<std::uint8_t[]> pixels(new (std::nothrow)
-                                               std::uint8_t[std::size_t(header.width) * header.height * 4]);
+    std::unique_ptr<std::uint8_t[]> pixels = AllocateRadiancePixels(header.width, header.height);
     if (!pixels)
         return false;
     if (!stream.Decode(pixels.get()))
