@@ -278,7 +278,7 @@ def write_all(folder):
     cap = SIDE_AT_CAP
     rgb_small = png_small_picture()
     files = {
-        # PNG: ten times the records.
+        # PNG: ten times the records of the costly files met so far.
         "png-iccp-200x60MB.png": lambda: png_file(16, 16, 2, png_text_flood(b"iCCP", 200, 60 << 20), rgb_small),
         "png-ztxt-200x60MB.png": lambda: png_file(16, 16, 2, png_text_flood(b"zTXt", 200, 60 << 20), rgb_small),
         "png-itxt-200x60MB.png": lambda: png_file(16, 16, 2, png_text_flood(b"iTXt", 200, 60 << 20), rgb_small),
