@@ -14,6 +14,7 @@
 #include "platform/base/RegularFile.h"
 #include "platform/base/SafeFileWriter.h"
 #include "platform/base/SizeLimits.h"
+#include "platform/base/WorkMeter.h"
 #include "platform/kit/KitError.h"
 #include "platform/kit/codecs/png/KitPng.h"
 #include "platform/kit/io/KitSource.h"
@@ -23,6 +24,15 @@ namespace {
 // Header lines are read whole, however long; the header as a whole stays below this size.
 constexpr std::size_t kMaxHeaderBytes = 4u << 20;
 constexpr int kRowsPerWriteBlock = 256;
+
+// What a read its work meter stopped returns: a cancelled one says nothing, nobody wants it.
+int StoppedRead(const CWorkMeter& meter)
+{
+    const int error = KitWorkStopError(meter.Stop());
+    if (meter.Stop() != WorkStop::kCancelled)
+        AfxMessageBox("HDRI reading error");
+    return error;
+}
 
 // One whole line with its newline (the last may end at the end of the file). False at the end
 // of the file, or when the line would take the header past its budget.
@@ -170,8 +180,7 @@ int CHdrImage::ReadRadiancePixels(std::FILE* file, std::uint8_t* destination, in
     RadiancePixelStream stream;
     if (const int result = stream.Load(file, width, height))
         return result;
-    stream.Decode(destination);
-    return 0;
+    return stream.Decode(destination) ? 0 : RadiancePixelStream::kStopped;
 }
 
 int CHdrImage::ReadRadiance(const std::string& path)
@@ -188,6 +197,8 @@ int CHdrImage::ReadRadiance(const std::string& path)
     }
     // The whole stream is read and checked before the pixel buffer is allocated, and the
     // image changes only once everything succeeded.
+    // Its work counted, so that a read nobody wants any more (ReadCancel.h) stops early.
+    CWorkMeterScope meter;
     RadiancePixelStream stream;
     int result = 0;
     try {
@@ -198,18 +209,21 @@ int CHdrImage::ReadRadiance(const std::string& path)
         return KIT_ERR_MEMORY;
     }
     std::fclose(file);
+    if (result == RadiancePixelStream::kStopped)
+        return StoppedRead(meter.Meter());
     if (result != 0) {
         AfxMessageBox("HDRI reading error");
         return -1;
     }
     std::unique_ptr<std::uint8_t[]> pixels = stream.TakeFlatPixels();
     if (!pixels) {
-        pixels.reset(new (std::nothrow) std::uint8_t[std::size_t(header.width) * header.height * 4]);
+        pixels = AllocateRadiancePixels(header.width, header.height);
         if (!pixels) {
             AfxMessageBox("Not enough memory");
             return KIT_ERR_MEMORY;
         }
-        stream.Decode(pixels.get());
+        if (!stream.Decode(pixels.get()))
+            return StoppedRead(meter.Meter());
     }
     if (m_bUseHeaderValues) {
         m_fExposure = (header.flags & RADIANCE_EXPOSURE_GIVEN) ? header.exposure : 1.0f;

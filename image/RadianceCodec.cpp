@@ -1,9 +1,11 @@
 #include "image/RadianceCodec.h"
 
 #include "platform/base/HugePages.h"
+#include "platform/base/WorkMeter.h"
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -117,9 +119,18 @@ void EncodeRleScanline(const std::uint8_t* rgbe, int width, std::vector<std::uin
     }
 }
 
+std::unique_ptr<std::uint8_t[]> AllocateRadiancePixels(int width, int height)
+{
+    const std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
+    std::unique_ptr<std::uint8_t[]> pixels(new (std::nothrow) std::uint8_t[bytes]);
+    if (pixels)
+        AdviseHugePages(pixels.get(), bytes);
+    return pixels;
+}
+
 // Copied, never mapped: a file shortened while it is read then reads short, which the scan
-// reports, where a mapping would fault on its missing pages.
-void RadiancePixelStream::ReadRest(std::FILE* file, std::size_t limit)
+// reports, where a mapping would fault on its missing pages. False when the meter stopped it.
+bool RadiancePixelStream::ReadRest(std::FILE* file, std::size_t limit)
 {
     std::size_t capacity = std::min(limit, std::max(RestOfFile(file), kFirstGuess));
     m_buffer.reset(new std::uint8_t[capacity]);
@@ -129,6 +140,8 @@ void RadiancePixelStream::ReadRest(std::FILE* file, std::size_t limit)
         const std::size_t want = std::min(kReadBlock, capacity - m_size);
         const std::size_t got = std::fread(m_buffer.get() + m_size, 1, want, file);
         m_size += got;
+        if (m_meter && !m_meter->Charge(got))
+            return false;
         if (got < want || m_size == limit)
             break;
         if (m_size < capacity)
@@ -144,6 +157,7 @@ void RadiancePixelStream::ReadRest(std::FILE* file, std::size_t limit)
         m_buffer[m_size++] = std::uint8_t(next);
     }
     m_bytes = m_buffer.get();
+    return true;
 }
 
 int RadiancePixelStream::Load(std::FILE* file, int width, int height)
@@ -151,12 +165,16 @@ int RadiancePixelStream::Load(std::FILE* file, int width, int height)
     m_width = width;
     m_height = height;
     m_rowStarts.clear();
+    m_meter = CurrentWorkMeter();
+    if (m_meter)
+        m_meter->AllowPicture(std::size_t(width) * std::size_t(height));
     const std::size_t flatBytes = std::size_t(width) * std::size_t(height) * 4;
     // A literal costs one count byte per data byte at worst, so a run-length file never
     // needs more than 4 + 8 * width bytes a row; anything after that is not pixel data.
     const std::size_t limit =
         RadianceUsesRunLength(width) ? std::size_t(height) * (4 + 8 * std::size_t(width)) : flatBytes;
-    ReadRest(file, limit);
+    if (!ReadRest(file, limit))
+        return kStopped;
     if (!RadianceUsesRunLength(width)) {
         m_flatFromRow = 0;
         m_flatOffset = 0;
@@ -193,20 +211,26 @@ int RadiancePixelStream::Scan()
     return 0;
 }
 
-void RadiancePixelStream::Decode(std::uint8_t* destination) const
+bool RadiancePixelStream::Decode(std::uint8_t* destination) const
 {
     const std::size_t rowBytes = std::size_t(m_width) * 4;
     const int codedRows = int(m_rowStarts.size());
 #pragma omp parallel for schedule(dynamic, 16)
     for (int row = 0; row < codedRows; ++row) {
+        // Rows after a stop are skipped: the loop cannot be left early.
+        if (m_meter && !m_meter->Charge(rowBytes))
+            continue;
         const std::uint8_t* in = m_bytes + m_rowStarts[row] + 4;
         std::uint8_t* out = destination + std::size_t(row) * rowBytes;
         for (int c = 0; c < 4; ++c)
             in = DecodeChannel(in, out + c, m_width);
     }
+    if (m_meter && m_meter->Stopped())
+        return false;
     if (m_flatFromRow < m_height)
         std::memcpy(destination + std::size_t(m_flatFromRow) * rowBytes, m_bytes + m_flatOffset,
                     std::size_t(m_height - m_flatFromRow) * rowBytes);
+    return true;
 }
 
 std::unique_ptr<std::uint8_t[]> RadiancePixelStream::TakeFlatPixels()

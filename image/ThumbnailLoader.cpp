@@ -5,6 +5,7 @@
 #include "image/RawDecode.h"
 #include "platform/base/RegularFile.h"
 #include "platform/base/SizeLimits.h"
+#include "platform/base/WorkMeter.h"
 #include "platform/kit/KitError.h"
 #include "platform/kit/codecs/KitRasterHeader.h"
 #include "platform/kit/codecs/jpeg/KitJpeg.h"
@@ -194,6 +195,8 @@ bool CThumbnailLoader::LoadHdr(const std::string& path, int clientWidth, CBitmap
     std::FILE* file = OpenRegularFile(path);
     if (!file)
         return false;
+    // A preview nobody wants any more stops at the meter's next charge.
+    CWorkMeterScope meter;
     RadianceHeader header;
     RadiancePixelStream stream;
     const bool readable = CHdrImage::ReadRadianceHeader(header, file) == 0 &&
@@ -202,11 +205,11 @@ bool CThumbnailLoader::LoadHdr(const std::string& path, int clientWidth, CBitmap
     std::fclose(file);
     if (!readable)
         return false;
-    std::unique_ptr<std::uint8_t[]> pixels(new (std::nothrow)
-                                               std::uint8_t[std::size_t(header.width) * header.height * 4]);
+    std::unique_ptr<std::uint8_t[]> pixels = AllocateRadiancePixels(header.width, header.height);
     if (!pixels)
         return false;
-    stream.Decode(pixels.get());
+    if (!stream.Decode(pixels.get()))
+        return false;
     CHdrImage hdr;
     hdr.AdoptPixels(std::move(pixels), header.width, header.height);
     return RenderHdrPreview(hdr, clientWidth, out);

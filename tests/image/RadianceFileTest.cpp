@@ -15,6 +15,9 @@
 #include "platform/base/FileFailure.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/Parallel.h"
+#include "platform/base/ReadCancel.h"
+#include "platform/base/WorkMeter.h"
+#include "platform/kit/KitError.h"
 
 namespace {
 
@@ -336,6 +339,33 @@ TEST(RadianceFile, FailedReadLeavesTheImageAsItWas)
     ASSERT_EQ(3u, recorder.messages.size());
     EXPECT_EQ("HDRI reading error", recorder.messages[0]);
     EXPECT_EQ("Can't open file:\n" + dir.File("missing.hdr") + ": the file does not exist", recorder.messages[1]);
+}
+
+TEST(RadianceFile, ACancelledReadStopsSilentlyAndKeepsTheImage)
+{
+    TempDir dir;
+    MessageRecorder recorder;
+    CHdrImage source;
+    SetPixels(source, RandomPixels(640, 480, 5, 60), 640, 480);
+    const std::string path = dir.File("large.hdr");
+    ASSERT_EQ(0, source.WriteRadiance(path));
+
+    CHdrImage image;
+    const Bytes pixels = RandomPixels(9, 4, 3);
+    SetPixels(image, pixels, 9, 4);
+    {
+        // Nobody cancels: the read charges its bytes and rows to the meter it runs under.
+        CWorkMeterScope meter;
+        CHdrImage read;
+        ASSERT_EQ(0, read.ReadRadiance(path));
+        EXPECT_GE(meter.Meter().Spent(), std::uint64_t(640) * 480 * 4);
+    }
+    auto cancel = std::make_shared<CReadCancel>();
+    cancel->Cancel();
+    const CReadCancelScope installed(cancel);
+    EXPECT_EQ(KIT_ERR_CANCELLED, image.ReadRadiance(path));
+    EXPECT_EQ(pixels, ImageBytes(image));
+    EXPECT_TRUE(recorder.messages.empty());
 }
 
 TEST(RadianceFile, FailedWriteReportsAndKeepsThePreviousFile)
