@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QRect>
 #include <QStandardPaths>
 #include <QThread>
 #include <QWindow>
@@ -12,6 +13,8 @@
 namespace {
 constexpr int kToolWaitMs = 5000;
 constexpr int kEventWaitMs = 5000;
+constexpr int kPlacedChecks = 5;
+constexpr int kPlacedCheckMs = 40;
 
 QString Xdotool() { return QStandardPaths::findExecutable(QStringLiteral("xdotool")); }
 }  // namespace
@@ -19,6 +22,23 @@ QString Xdotool() { return QStandardPaths::findExecutable(QStringLiteral("xdotoo
 bool CRealMouse::Usable()
 {
     return QGuiApplication::platformName() == QLatin1String("xcb") && !Xdotool().isEmpty();
+}
+
+bool CRealMouse::WaitUntilPlaced(QWindow& window)
+{
+    QElapsedTimer waited;
+    waited.start();
+    QRect last = window.frameGeometry();
+    for (int still = 0; still < kPlacedChecks;) {
+        if (waited.elapsed() > kEventWaitMs)
+            return false;
+        QThread::msleep(kPlacedCheckMs);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        const QRect now = window.frameGeometry();
+        still = now == last ? still + 1 : 0;
+        last = now;
+    }
+    return true;
 }
 
 CRealMouse::CRealMouse(QWindow& window) : m_pWindow(&window) { window.installEventFilter(this); }

@@ -15,6 +15,10 @@ public:
     // Whether the program runs on X with xdotool at hand; offscreen there is no real mouse.
     static bool Usable();
 
+    // Until the window stayed where it is for a moment (a window manager moves a new window
+    // after showing it); false when it never did.
+    static bool WaitUntilPlaced(QWindow& window);
+
     explicit CRealMouse(QWindow& window);
 
     // At a global position of the window; false when the window never got the press.

@@ -187,6 +187,11 @@ ReentryOutcome RealPressReleasedAfter(RowDialog& dialog, QWidget& button)
     QWindow* window = dialog.windowHandle();
     if (!window || !QTest::qWaitForWindowExposed(window))
         return Row("quick", action, false, "the dialog never showed on the screen");
+    // A window manager places the window once it is on the screen: the press aims at where the
+    // window ends up, active, as the user's does.
+    dialog.activateWindow();
+    if (!QTest::qWaitForWindowActive(window) || !CRealMouse::WaitUntilPlaced(*window))
+        return Row("quick", action, false, "the dialog never settled as the active window");
     CRealMouse mouse(*window);
     const QPoint at = button.mapToGlobal(button.rect().center());
     bool pressed = false;
@@ -197,8 +202,10 @@ ReentryOutcome RealPressReleasedAfter(RowDialog& dialog, QWidget& button)
             RowDialog::Settle();
             released = mouse.Release();
         });
-    if (!pressed || !released)
-        return Row("quick", action, false, "the window system's press or release never reached the dialog");
+    if (!pressed)
+        return Row("quick", action, false, "the window system's press never reached the dialog");
+    if (!released)
+        return Row("quick", action, false, "the window system's release never reached the dialog");
     return Row("quick", action, renders == 1, std::to_string(renders) + " renders from a click pressed during the work");
 }
 
