@@ -17,6 +17,7 @@
 #include "platform/qt/PostedCommand.h"
 #include "platform/qt/Profile.h"
 #include "platform/qt/ProfileKeys.h"
+#include "platform/qt/RepaintingWork.h"
 #include "platform/qt/WaitCursor.h"
 #include "res/Resource.h"
 #include "res/StringTable.h"
@@ -421,8 +422,12 @@ void CMainFrame::SetPaneDocumentAfterPaint(CTonalithDoc* document)
     if (!m_pPaneWait)
         m_pPaneWait = std::make_unique<CWaitCursor>();
     PostCommand(this, [this, document, generation] {
-        if (generation == m_nPaneGeneration)
-            SetPaneDocument(document);
+        if (generation != m_nPaneGeneration)
+            return;
+        // A big picture's copies take a while: the windows repaint meanwhile, the panes with
+        // the copies they had, and what the user does waits for the end.
+        const CRepaintingWork work;
+        SetPaneDocument(document);
     });
 }
 

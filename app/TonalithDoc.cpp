@@ -6,6 +6,7 @@
 #include "app/OpenUrl.h"
 #include "app/TonalithApp.h"
 #include "app/TonalithView.h"
+#include "app/UpdatingDataWindow.h"
 #include "create/dialog/ResizeHdrDlg.h"
 #include "create/dialog/SharpenHdrDlg.h"
 #include "create/core/CreateWorkflow.h"
@@ -15,7 +16,6 @@
 #include "platform/base/BracketSaveNames.h"
 #include "platform/base/FileFailure.h"
 #include "platform/base/MessageBox.h"
-#include "platform/base/ProgressPulse.h"
 #include "platform/base/SafeFileWriter.h"
 #include "platform/kit/KitError.h"
 #include "platform/qt/Profile.h"
@@ -24,8 +24,6 @@
 #include "platform/qt/WaitCursor.h"
 #include "res/Resource.h"
 #include "ui/SaveFileDialog.h"
-#include "ui/TaskProgressDlg.h"
-#include "ui/TaskProgressHost.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -180,8 +178,7 @@ bool CTonalithDoc::LoadHdrDocument(const QString& path)
         const CRepaintingWork work;
         m_bracketPictures.clear();
         EmptyDerivedImages();
-        const int step = int(std::max<std::size_t>(1, m_hdr.GetPixelCount() / 5000));
-        m_hdr.ComputeHistogram(255, step);
+        m_hdr.ComputeHistogram(255, HistogramStep());
         try {
             RebuildDisplay(0.0f);
         } catch (const std::bad_alloc&) {
@@ -298,8 +295,9 @@ void CTonalithDoc::ResizePreviews(int width, int height)
     if (!m_hdr.HasData() || width <= 0 || height <= 0)
         return;
     CWaitCursor wait;
-    m_toneCopy.ResampleFrom(m_hdr, width, height);
+    // One resample serves both: the tone rendering sets its own display range.
     m_sliceCopy.ResampleFrom(m_hdr, width, height);
+    m_toneCopy.CopyFrom(m_sliceCopy);
 }
 
 namespace {
@@ -328,7 +326,12 @@ void CTonalithDoc::RenderTonePreview(double exposure, double gamma, const std::u
                                     float(exposure), float(gamma), curve);
 }
 
-void CTonalithDoc::RebuildHistogramAndDisplay(CTaskProgressDlg* progress)
+int CTonalithDoc::HistogramStep() const
+{
+    return int(std::max<std::size_t>(1, m_hdr.GetPixelCount() / 5000));
+}
+
+void CTonalithDoc::RebuildHistogramAndDisplay(CUpdatingDataWindow* progress)
 {
     // The display stays until its successor replaces it.
     m_toneCopy.Clear();
@@ -339,12 +342,12 @@ void CTonalithDoc::RebuildHistogramAndDisplay(CTaskProgressDlg* progress)
         m_displayDib.Free();
         return;
     }
-    m_hdr.ComputeHistogram(255, int(std::max<std::size_t>(1, m_hdr.GetPixelCount() / 5000)));
+    m_hdr.ComputeHistogram(255, HistogramStep());
     if (progress)
-        progress->SetPos(kRefreshHistogramDone);
+        progress->EndStage();
     RebuildDisplay(0.0f);
     if (progress)
-        progress->SetPos(kRefreshDisplayDone);
+        progress->EndStage();
 }
 
 void CTonalithDoc::RefreshAfterEdit()
@@ -361,29 +364,24 @@ void CTonalithDoc::RefreshAfterEdit()
 
 void CTonalithDoc::RefreshWithProgress()
 {
-    CTaskProgressDlg progress(QStringLiteral("Please Wait... updating data"));
     // The main window is the owner whichever window asked (the Tone Mapping dialog asks as it
     // goes): it is the one that must wait.
-    progress.Create(MainFrame());
-    progress.SetRange(0, kRefreshSteps);
-    CTaskProgressHost host(progress);
-    const CProgressPulseScope pulse(host);
-    progress.PumpMessages();  // the window is on the screen before the work starts
+    CUpdatingDataWindow progress(MainFrame(), m_hdr.GetPixelCount(), m_hdr.GetPixelCount() / std::size_t(HistogramStep()));
     const bool hadPicture = m_hdr.GetWidth() > 0 && m_hdr.GetHeight() > 0;
     RebuildHistogramAndDisplay(&progress);
     if (hadPicture) {
         // The view needs its display; Cancel spares the wait for the panes' reduced copies,
         // which are made once the new picture is on the screen.
         if (CMainFrame* frame = MainFrame()) {
-            if (progress.CheckCancel())
+            if (progress.CancelAsked())
                 frame->SetPaneDocumentAfterPaint(this);
             else
                 frame->SetPaneDocument(this);
         }
-        progress.SetPos(kRefreshSteps);
+        progress.EndStage();
         UpdateAllViews();
     }
-    progress.DestroyWindow();
+    progress.Close();
 }
 
 void CTonalithDoc::UpdatePanesAndViews()

@@ -18,7 +18,7 @@
 class CCreateHdrDlg;
 struct AlignStepContext;
 class CTonalithView;
-class CTaskProgressDlg;
+class CUpdatingDataWindow;
 struct SourceExposure;
 
 class CTonalithDoc : public CCmdTarget {
@@ -116,11 +116,9 @@ private:
     void OnSharpenHdr();
     void EmptyDerivedImages();
     // The derived images emptied, then the histogram and the display made again; the progress
-    // window, when there is one, moves as each is done.
-    void RebuildHistogramAndDisplay(CTaskProgressDlg* progress);
-    static constexpr int kRefreshHistogramDone = 1;
-    static constexpr int kRefreshDisplayDone = 2;
-    static constexpr int kRefreshSteps = 3;
+    // window, when there is one, ends a stage as each is done.
+    void RebuildHistogramAndDisplay(CUpdatingDataWindow* progress);
+    int HistogramStep() const;
     bool ReadIntoImage(const QString& path);
     bool WritePreviewBeside(const QString& krvPath);
     void NotifyFrame();

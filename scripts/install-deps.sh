@@ -13,7 +13,7 @@ packages=(
   libgraphicsmagick1-dev libfreetype-dev libfontconfig-dev
   # user interface
   qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev fonts-liberation
-  xvfb xauth
+  xvfb xauth xdotool
   # interoperability checks of the picture formats
   imagemagick
 )

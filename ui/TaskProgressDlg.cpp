@@ -67,6 +67,11 @@ void CTaskProgressDlg::SetStep(int step)
 int CTaskProgressDlg::SetPos(int pos)
 {
     PumpMessages();
+    return MoveBar(pos);
+}
+
+int CTaskProgressDlg::MoveBar(int pos)
+{
     const int previous = m_progress.SetPos(pos);
     UpdatePercent(pos);
     return previous;

@@ -29,6 +29,9 @@ public:
     void SetStep(int step);
     // Pumps pending events, moves the bar, updates the percent text; returns the previous position.
     int SetPos(int pos);
+    // Moves the bar and the percent text without pumping: the next pump paints them. For work
+    // that reports its progress from between its bands, where the pulse pumps.
+    int MoveBar(int pos);
     // Pumps pending events; true once after Cancel was asked for.
     bool CheckCancel();
     void PumpMessages();

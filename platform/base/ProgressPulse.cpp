@@ -4,6 +4,8 @@
 #include "platform/base/ProgressHost.h"
 #include "platform/base/VectorRegisters.h"
 
+#include <utility>
+
 #ifdef _OPENMP
 #include <omp.h>
 #endif
@@ -52,10 +54,29 @@ void CProgressPulseScope::Pulse()
     m_lastPump = std::chrono::steady_clock::now();
 }
 
+void CProgressPulseScope::SetWorkListener(std::function<void(std::size_t)> listener)
+{
+    m_workListener = std::move(listener);
+}
+
+void CProgressPulseScope::WorkDone(std::size_t work)
+{
+    if (m_workListener)
+        m_workListener(work);
+}
+
 void ProgressPulse()
 {
     if (t_pScope && !InParallelSection())
         t_pScope->Pulse();
+}
+
+void ProgressPulse(std::size_t work)
+{
+    if (!t_pScope || InParallelSection())
+        return;
+    t_pScope->WorkDone(work);
+    t_pScope->Pulse();
 }
 
 int ParallelChunk(int count, std::size_t workPerIndex)

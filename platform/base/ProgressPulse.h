@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <functional>
 
 #include "platform/base/VectorRegisters.h"
 
@@ -23,13 +24,21 @@ public:
     // Pumps when the last pump is long enough ago.
     void Pulse();
 
+    // Told the pixels of work each band finished, before that band's pulse: a window that shows
+    // how far the work is moves its bar, and the pump paints it.
+    void SetWorkListener(std::function<void(std::size_t work)> listener);
+    void WorkDone(std::size_t work);
+
 private:
     IProgressHost& m_host;
     CProgressPulseScope* m_pOuter;
+    std::function<void(std::size_t)> m_workListener;
     std::chrono::steady_clock::time_point m_lastPump;
 };
 
 void ProgressPulse();
+// A band of `work` pixels is done: the scope's work listener hears of it, then the pulse.
+void ProgressPulse(std::size_t work);
 
 // Whether long work on this thread should stop between bands: a window waits on it (a pulse
 // scope outside any parallel section), or a test asked for bands. Elsewhere (the bench, the
@@ -85,7 +94,7 @@ void ForEachPulseBand(int first, int last, std::size_t workPerIndex, Band&& band
         const auto began = std::chrono::steady_clock::now();
         band(start, end);
         sizer.Took(end - start, std::chrono::steady_clock::now() - began);
-        ProgressPulse();
+        ProgressPulse(std::size_t(end - start) * workPerIndex);
         start = end;
     }
 }

@@ -16,7 +16,9 @@
 #include <QTimer>
 
 #include <QFileInfo>
+#include <algorithm>
 #include <set>
+#include <vector>
 #include <unistd.h>
 
 #include <atomic>
@@ -301,7 +303,7 @@ TEST_F(DocumentTest, RefreshWithProgressPumpsThroughItsShownWindow)
     int pumps = 0;
     bool windowShown = false;
     bool displayAlwaysThere = true;
-    std::set<int> barPositions;
+    std::vector<int> barPositions;
     int keys = 0;
     struct KeyCount : QObject {
         int* count;
@@ -319,7 +321,7 @@ TEST_F(DocumentTest, RefreshWithProgressPumpsThroughItsShownWindow)
         for (QWidget* window : QApplication::topLevelWidgets())
             if (auto* progress = qobject_cast<CTaskProgressDlg*>(window); progress && progress->isVisible()) {
                 windowShown |= progress->windowTitle() == QStringLiteral("Please Wait... updating data");
-                barPositions.insert(progress->m_progress.GetPos());
+                barPositions.push_back(progress->m_progress.GetPos());
             }
         // The view paints meanwhile: the old picture until the new one replaces it.
         displayAlwaysThere &= m_doc.m_displayDib.IsValid();
@@ -330,7 +332,10 @@ TEST_F(DocumentTest, RefreshWithProgressPumpsThroughItsShownWindow)
     SetPulseBandLengthForTests(0);
     EXPECT_GT(pumps, 1);  // more than the one before the work
     EXPECT_TRUE(windowShown);
-    EXPECT_GE(barPositions.size(), 2u) << "the bar moves as the work goes";
+    // The bar follows the work band by band, not a few fixed steps, and never goes back.
+    EXPECT_TRUE(std::is_sorted(barPositions.begin(), barPositions.end()));
+    const std::set<int> distinct(barPositions.begin(), barPositions.end());
+    EXPECT_GE(distinct.size(), 8u) << "the bar moves as the work goes";
     EXPECT_TRUE(displayAlwaysThere);
     EXPECT_EQ(keys, 0);
     QApplication::processEvents();

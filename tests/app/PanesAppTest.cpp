@@ -5,13 +5,28 @@
 #include "app/TonalithApp.h"
 #include "app/TonalithDoc.h"
 #include "app/TonalithView.h"
+#include "platform/base/ProgressPulse.h"
+#include "platform/qt/LongWork.h"
 #include "res/Resource.h"
+#include "ui/TaskProgressDlg.h"
 
 #include <QDockWidget>
 #include <QMouseEvent>
+#include <QApplication>
 #include <QScrollBar>
+#include <QTest>
+
+#include <vector>
 
 namespace {
+
+std::vector<std::uint8_t> PixelsOf(const CBitmapImage& image)
+{
+    const std::uint8_t* pixels = image.GetPixels();
+    if (!pixels)
+        return {};
+    return {pixels, pixels + CBitmapImage::GetBufferSize(image.GetWidth(), image.GetHeight(), image.GetBits())};
+}
 
 class PanesAppTest : public AppTestBase {
 protected:
@@ -107,3 +122,49 @@ TEST_F(PanesAppTest, NavigatorPansTheViewAndFollowsIt)
 }
 
 }  // namespace
+
+// Cancel in "Please Wait... updating data" spares the wait for the panes' reduced copies. They are
+// made once the new picture is on the screen, in bands the windows repaint between, and the panes
+// show the copies they had until then: never an empty preview, never a frozen window.
+TEST_F(PanesAppTest, AfterTheUpdatingWindowsCancelThePanesKeepTheirCopiesUntilTheNewOnesAreMade)
+{
+    WriteTestHdr(m_dir.File("a.hdr"), 300, 200, 1);
+    Start(m_dir.File("a.hdr"));
+    QApplication::processEvents();
+    CImagePreviewStatic& slice = Settings()->m_slicePreview;
+    CImagePreviewStatic& tone = Settings()->m_tonePreview;
+    const std::vector<std::uint8_t> oldSlice = PixelsOf(slice.m_image);
+    const std::vector<std::uint8_t> oldTone = PixelsOf(tone.m_image);
+    ASSERT_FALSE(oldSlice.empty());
+
+    FillTestImage(Doc()->m_hdr, 300, 200, 2);  // as the Tone Mapping dialog leaves it
+    bool refreshing = true;
+    int pumpsAfterRefresh = 0;
+    bool panesKeptTheirCopies = true;
+    SetPulseBandLengthForTests(4);
+    CLongWork::SetPumpHookForTests([&](int) {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* progress = qobject_cast<CTaskProgressDlg*>(window); progress && progress->isVisible())
+                QTest::mouseClick(progress->GetSkinControl(IDCANCEL), Qt::LeftButton);
+        if (refreshing)
+            return;
+        ++pumpsAfterRefresh;
+        panesKeptTheirCopies &= PixelsOf(slice.m_image) == oldSlice && PixelsOf(tone.m_image) == oldTone;
+    });
+    Doc()->RefreshWithProgress();
+    refreshing = false;
+    EXPECT_EQ(PixelsOf(slice.m_image), oldSlice) << "the panes wait for the new picture to show";
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents();
+    CLongWork::SetPumpHookForTests({});
+    SetPulseBandLengthForTests(0);
+
+    EXPECT_GT(pumpsAfterRefresh, 1) << "the windows repaint while the copies are made";
+    EXPECT_TRUE(panesKeptTheirCopies);
+    EXPECT_TRUE(Doc()->m_toneCopy.HasData());
+    // In the end the panes show the new picture's copies.
+    EXPECT_FALSE(PixelsOf(slice.m_image).empty());
+    EXPECT_EQ(PixelsOf(slice.m_image), PixelsOf(Doc()->m_sliceImage));
+    EXPECT_NE(PixelsOf(tone.m_image), oldTone);
+    EXPECT_EQ(PixelsOf(tone.m_image), PixelsOf(Doc()->m_toneImage));
+}

@@ -46,6 +46,31 @@ TEST(ProgressPulse, AWaitingWindowGetsConsecutiveBandsAndPumps)
     ExpectConsecutive(bands, 0, 4000);
 }
 
+// A window showing how far the work is hears each band's pixels, before the band's pump, and
+// all of them add up to the pass.
+TEST(ProgressPulse, AWorkListenerHearsEveryBandsPixelsBeforeItsPump)
+{
+    struct CountingHost : NullProgressHost {
+        void PumpMessages() override { ++pumps; }
+        int pumps = 0;
+    } host;
+    CProgressPulseScope scope(host);
+    SetPulseBandLengthForTests(7);
+    std::vector<std::pair<std::size_t, int>> heard;  // the work, and the pumps before it
+    scope.SetWorkListener([&](std::size_t work) { heard.emplace_back(work, host.pumps); });
+    const Bands bands = BandsOf(0, 100, 300);
+    SetPulseBandLengthForTests(0);
+    ASSERT_EQ(heard.size(), bands.size());
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < heard.size(); ++i) {
+        EXPECT_EQ(heard[i].first, std::size_t(bands[i].second - bands[i].first) * 300);
+        EXPECT_EQ(heard[i].second, int(i)) << "band " << i << " was heard after its own pump";
+        total += heard[i].first;
+    }
+    EXPECT_EQ(total, 100u * 300u);
+    EXPECT_EQ(host.pumps, int(bands.size()));
+}
+
 namespace {
 using std::chrono::milliseconds;
 constexpr auto kBandTime = CPulseBandSizer::kBandTime;
