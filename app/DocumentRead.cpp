@@ -46,7 +46,7 @@ DocumentReadOutcome ReadDocumentBeside(const QString& path, CHdrImage& into)
 
     CTaskProgressDlg progress(QStringLiteral("Loading HDR file"));
     progress.Create(nullptr);
-    progress.SetRange(0, 0);
+    progress.SetRange(0, 1000);
     progress.SetStatus(path);
     const std::function<void()> hook = ReadHook();
     std::optional<DocumentReadOutcome> outcome;
@@ -81,6 +81,7 @@ DocumentReadOutcome ReadDocumentBeside(const QString& path, CHdrImage& into)
             break;
         }
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        progress.MoveBar(read.Progress());
     }
     progress.DestroyWindow();
     if (*outcome == DocumentReadOutcome::kRead) {

@@ -173,6 +173,8 @@ int RadiancePixelStream::Load(std::FILE* file, int width, int height)
     // needs more than 4 + 8 * width bytes a row; anything after that is not pixel data.
     const std::size_t limit =
         RadianceUsesRunLength(width) ? std::size_t(height) * (4 + 8 * std::size_t(width)) : flatBytes;
+    if (m_meter)  // the bytes read, then each run-length row decoded
+        m_meter->ExpectWork(std::min(limit, RestOfFile(file)) + (RadianceUsesRunLength(width) ? flatBytes : 0));
     if (!ReadRest(file, limit))
         return kStopped;
     if (!RadianceUsesRunLength(width)) {

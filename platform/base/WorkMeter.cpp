@@ -2,6 +2,7 @@
 
 #include "platform/base/ReadCancel.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -24,6 +25,11 @@ void CWorkMeter::AllowPicture(std::size_t pixels)
     }
 }
 
+void CWorkMeter::ExpectWork(std::uint64_t units)
+{
+    m_expected.store(units, std::memory_order_relaxed);
+}
+
 bool CWorkMeter::Charge(std::uint64_t units)
 {
     if (Stopped())
@@ -39,6 +45,8 @@ bool CWorkMeter::Charge(std::uint64_t units)
         m_stop.compare_exchange_strong(none, int(WorkStop::kOverBudget), std::memory_order_relaxed);
         return false;
     }
+    if (const std::uint64_t expected = m_expected.load(std::memory_order_relaxed); m_cancel && expected > 0)
+        m_cancel->ReportProgress(int(std::min<std::uint64_t>(1000, after / std::max<std::uint64_t>(1, expected / 1000))));
     return true;
 }
 

@@ -39,6 +39,9 @@ public:
     // Grows the budget to the fixed allowance plus the allowance of a picture of `pixels`
     // pixels (the file's own picture, also when a scaled-down copy is decoded); never shrinks it.
     void AllowPicture(std::size_t pixels);
+    // What an ordinary file of this picture costs the reader: from then on each charge reports
+    // the share of it spent to the read's cancel request, for a window to show how far it is.
+    void ExpectWork(std::uint64_t units);
     // Charges `units` of work. False once the read is over its budget or cancelled, and from
     // then on: the caller stops and fails.
     bool Charge(std::uint64_t units);
@@ -54,6 +57,7 @@ private:
     std::shared_ptr<CReadCancel> m_cancel;
     std::atomic<std::uint64_t> m_spent{0};
     std::atomic<std::uint64_t> m_budget{kFixedAllowance};
+    std::atomic<std::uint64_t> m_expected{0};
     std::atomic<int> m_stop{int(WorkStop::kNone)};
 };
 

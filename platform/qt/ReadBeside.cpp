@@ -73,6 +73,11 @@ CReadBeside::~CReadBeside()
     m_mailbox->owner = nullptr;
 }
 
+int CReadBeside::Progress() const
+{
+    return m_cancel ? m_cancel->Progress() : 0;
+}
+
 void CReadBeside::Cancel()
 {
     if (m_cancel)

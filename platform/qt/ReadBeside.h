@@ -42,6 +42,8 @@ public:
     void Cancel();
     // A read was started and its result has not come back yet.
     bool IsBusy() const { return m_bBusy; }
+    // Thousandths of the running read done, as far as its reader can tell (0 when it can't).
+    int Progress() const;
 
 private:
     struct Mailbox;

@@ -368,6 +368,23 @@ TEST(RadianceFile, ACancelledReadStopsSilentlyAndKeepsTheImage)
     EXPECT_TRUE(recorder.messages.empty());
 }
 
+// The window waiting on a document's read shows how far it is from the request it may cancel.
+TEST(RadianceFile, AReadReportsItsProgressToItsRequestUntilDone)
+{
+    TempDir dir;
+    CHdrImage source;
+    SetPixels(source, RandomPixels(640, 480, 5, 60), 640, 480);
+    for (const std::string name : {"read.hdr", "read.krv"}) {
+        const std::string path = dir.File(name);
+        ASSERT_TRUE(name.ends_with(".hdr") ? source.WriteRadiance(path) == 0 : source.WriteKrv(path)) << name;
+        auto request = std::make_shared<CReadCancel>();
+        const CReadCancelScope installed(request);
+        CHdrImage read;
+        ASSERT_EQ(0, name.ends_with(".hdr") ? read.ReadRadiance(path) : read.ReadKrv(path)) << name;
+        EXPECT_GE(request->Progress(), 990) << name;
+    }
+}
+
 TEST(RadianceFile, FailedWriteReportsAndKeepsThePreviousFile)
 {
     TempDir dir;

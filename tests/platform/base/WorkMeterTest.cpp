@@ -46,6 +46,20 @@ TEST(WorkMeter, TakesTheThreadsCancelWhenTheReadBeginsAndStopsAtTheNextCharge)
     EXPECT_TRUE(uncancelled.Check());
 }
 
+TEST(WorkMeter, ReportsTheShareOfTheExpectedWorkSpentToItsRequest)
+{
+    auto cancel = std::make_shared<CReadCancel>();
+    CWorkMeter meter(cancel);
+    meter.AllowPicture(1000);
+    EXPECT_TRUE(meter.Charge(300));
+    EXPECT_EQ(cancel->Progress(), 0);  // nothing expected yet: nothing to tell
+    meter.ExpectWork(2000);
+    EXPECT_TRUE(meter.Charge(200));
+    EXPECT_EQ(cancel->Progress(), 250);
+    EXPECT_TRUE(meter.Charge(5000));  // a file costlier than expected shows done, never more
+    EXPECT_EQ(cancel->Progress(), 1000);
+}
+
 TEST(WorkMeter, ScopesInsideARunningReadShareItsMeter)
 {
     EXPECT_EQ(CurrentWorkMeter(), nullptr);

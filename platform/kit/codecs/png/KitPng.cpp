@@ -300,6 +300,8 @@ void ReadPngRows(png_structp png, png_infop info, ReadState& state)
         return;
     }
     state.rowBytes = expectedRowBytes + 1;
+    // Each row charged once, an interlaced one once a pass: 15 rows in 8 over the seven passes.
+    state.meter->ExpectWork(std::uint64_t(height) * state.rowBytes * (state.interlaced ? 15 : 8) / 8);
     png_set_read_status_fn(png, ChargeRow);
     state.rows->resize(height);
     for (png_uint_32 y = 0; y < height; ++y)
