@@ -190,14 +190,14 @@ TEST(KitBmpReader, RunLengthCodedFilesReadAsTheLibraryReadsThem)
         {"run cut at the end of the picture", 8, {4, 1, 0, 0, 0, 0, 200, 5, 0, 1}},
         {"literal cut at the end of the picture", 8, {8, 1, 0, 5, 1, 2, 3, 4, 5, 0, 0, 1}},
         {"delta past the picture", 8, {1, 1, 0, 2, 2, 5, 1, 3, 0, 1}},
-        {"delta past the last pixel", 8, {0, 2, 0, 2, 0, 2, 9, 0, 0, 0, 4, 2, 0, 1}},
+        {"delta past the last pixel ends the stream", 8, {0, 2, 0, 1, 0, 2, 9, 0, 0, 0, 4, 2, 0, 1}},
         {"end of bitmap before the last pixel", 8, {3, 1, 0, 1}},
         {"stream ends early", 8, {4, 1, 0, 0, 4, 2}},
         {"stream ends inside a literal", 8, {4, 1, 0, 0, 0, 4, 1, 2}},
         {"index past the palette", 8, {12, 9, 0, 1}},
         {"nibble runs and literals", 4, {5, 0x12, 0, 0, 0, 5, 0x12, 0x34, 0x50, 0, 0, 1}},
         {"nibble run into the next row", 4, {7, 0x13, 3, 0x45, 0, 1}},
-        {"nibble literals of one to three", 4, {0, 1, 0x30, 0, 0, 3, 0x12, 0x30, 1, 0x44, 0, 0, 0, 2, 0x21, 0, 3, 0x55, 0, 1}},
+        {"nibble literals, padded by their byte count", 4, {0, 3, 0x12, 0x30, 0, 6, 0x34, 0x51, 0x23, 0, 1, 0x44, 0, 1}},
         {"nibble stream ends early", 4, {5, 0x12, 0, 0, 0, 3, 0x34}},
     };
     for (const Case& c : cases) {
