@@ -220,6 +220,18 @@ TEST(KitBmpReader, AStreamOfEmptyCommandsIsRefusedOnItsWorkMeter)
     EXPECT_TRUE(read.block.Empty());
 }
 
+TEST(KitBmpReader, AFewBytesPromisingAHugePictureAreRefusedBeforeItIsAllocated)
+{
+    // Valid commands: deltas past the last row leave the picture all background.
+    Bytes stream;
+    for (int y = 0; y < 8000; y += 255)
+        stream.insert(stream.end(), {0, 2, 0, 255});
+    const Bytes file = BuildBmp(Spec(8000, 8000, 8, kRle8, stream, 2));
+    const Read read = ReadWith(file, 24, true);
+    EXPECT_EQ(read.error, KIT_ERR_CORRUPT);
+    EXPECT_TRUE(read.block.Empty());
+}
+
 TEST(KitBmpReader, LargeFilesTheLibraryCannotHoldAreReadByTheKit)
 {
     // 7,000 x 7,000: the library's cache would take 8 bytes a pixel.

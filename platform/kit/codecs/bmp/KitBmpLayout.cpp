@@ -7,6 +7,9 @@
 namespace {
 
 constexpr std::uint32_t kFileHeaderBytes = 14, kInfoHeaderBytes = 40;
+// A run-length stream covers at most this many pixels a byte of its file, as the library's
+// reads are held to; a real one covers far fewer.
+constexpr std::uint64_t kMaxRlePixelsPerByte = 4096;
 constexpr std::uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3;
 
 int ReadPalette(KitSource& source, std::uint32_t headerBytes, std::uint32_t used, KitBmpLayout& layout)
@@ -99,6 +102,8 @@ int KitParseBmpLayout(KitSource& source, KitBmpLayout& layout)
             return KIT_ERR_READ;
     } else if (layout.pixelStart >= source.Size()) {
         return KIT_ERR_READ;
+    } else if (std::uint64_t(layout.width) * std::uint64_t(layout.height) > source.Size() * kMaxRlePixelsPerByte) {
+        return KIT_ERR_CORRUPT;  // a few bytes promising a huge picture: refused before allocating it
     }
     if (layout.Indexed())
         return ReadPalette(source, headerBytes, KitLe32(h + 46), layout);
