@@ -290,7 +290,7 @@ TEST(KitMagick, ABmpTooLargeForTheLibraryIsReadByTheKitOrRefused)
     EXPECT_EQ(block.pixels[0], 0xAA);
     EXPECT_EQ(palette.count, 2);
 
-    file[30] = 2;  // run-length coded: the kit does not read it, and the library may not
+    file[30] = 2;  // RLE4 at one bit a pixel: a layout the kit does not know, and the library may not
     auto compressed = KitSource::FromMemory(file.data(), file.size());
     EXPECT_EQ(KitReadMagick(*compressed, KIT_FORMAT_BMP, 1, block, &palette), KIT_ERR_TOO_LARGE);
     EXPECT_TRUE(block.Empty());

@@ -197,8 +197,8 @@ int DecodeSource(KitSource& source, const char* magick, int bitsPerPixel, CWorkM
     return Decode(bytes, magick, bitsPerPixel, meter, image);
 }
 
-// A BMP too large for the library's pixel cache is read by the kit when it is plain, and
-// refused otherwise.
+// A BMP too large for the library's pixel cache is read by the kit when the kit knows its
+// layout, and refused otherwise.
 bool BmpNeedsPlainReader(KitSource& source, int bitsPerPixel)
 {
     KitImageInfo info;
@@ -303,8 +303,9 @@ int KitReadMagick(KitSource& source, int format, int bitsPerPixel, KitPixelBlock
     if (!magick || (bitsPerPixel != 1 && bitsPerPixel != 8 && bitsPerPixel != 24))
         return KitFail(KIT_ERR_BAD_PARAM);
     if (format == KIT_FORMAT_BMP && BmpNeedsPlainReader(source, bitsPerPixel)) {
-        const int error = KitReadPlainBMP(source, bitsPerPixel, block, palette);
-        return KitFail(error == KIT_ERR_UNSUPPORTED ? KIT_ERR_TOO_LARGE : error);
+        if (!KitPlainBmpReads(source, bitsPerPixel))
+            return KitFail(KIT_ERR_TOO_LARGE);
+        return KitFail(KitReadPlainBMP(source, bitsPerPixel, block, palette));
     }
     KitInitialiseMagick();
     CWorkMeterScope scope;
