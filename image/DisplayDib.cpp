@@ -1,9 +1,10 @@
 #include "image/DisplayDib.h"
 
-#include <utility>
-
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "platform/base/ProgressPulse.h"
@@ -30,13 +31,16 @@ void CDisplayDib::Create(int width, int height)
     auto header = std::make_unique<DibInfoHeader>();
     header->biWidth = width;
     header->biHeight = height;
-    std::unique_ptr<std::uint8_t[]> bits(new std::uint8_t[*bytes]);
+    // Zeroed by the allocator: a big block comes as fresh pages, already zero, so a resized
+    // picture's display is not written twice over.
+    ZeroedBits bits(static_cast<std::uint8_t*>(std::calloc(*bytes, 1)));
+    if (!bits)
+        throw std::bad_alloc();
     m_pHeader = std::move(header);
     m_pBits = std::move(bits);
     m_nWidth = width;
     m_nHeight = height;
     m_nBitCount = 32;
-    Clear();
 }
 
 void CDisplayDib::Clear()
@@ -85,3 +89,5 @@ void CDisplayDib::Draw(KitCanvas* canvas, int x, int y) const
         canvas->DrawRgb32(x, y + top, band.data(), m_nWidth, rows, std::size_t(m_nWidth));
     }
 }
+
+void CDisplayDib::FreeBits::operator()(std::uint8_t* bits) const { std::free(bits); }

@@ -52,8 +52,13 @@ public:
     void Draw(KitCanvas* canvas, int x, int y) const;
 
 private:
+    struct FreeBits {
+        void operator()(std::uint8_t* bits) const;
+    };
+    using ZeroedBits = std::unique_ptr<std::uint8_t[], FreeBits>;
+
     std::unique_ptr<DibInfoHeader> m_pHeader;
-    std::unique_ptr<std::uint8_t[]> m_pBits;
+    ZeroedBits m_pBits;
     int m_nWidth = 0;
     int m_nHeight = 0;
     int m_nBitCount = 0;

@@ -5,6 +5,7 @@
 #include "create/core/SourceLoader.h"
 #include "image/HdrImage.h"
 #include "platform/base/MessageBox.h"
+#include "platform/base/ProgressPulse.h"
 
 CreateRoute ChooseCreateRoute(std::size_t count, bool singleImage, bool align)
 {
@@ -71,6 +72,8 @@ void CCreateWorkflow::Merge(const SourceExposureList& sources, CHdrImage& out, i
         result.outcome = merged ? CreateOutcome::Merged : CreateOutcome::MergeStopped;
         progress.SetPos(100);
         progress.SetStatus("Mapping for Display. It may take some time.");
+        // A big merge's display takes a while to map: its bands pulse through the progress window.
+        const CProgressPulseScope pulse(progress);
         // The display range comes from the histogram: measured from this picture, not the last.
         MeasureForDisplay(out);
         if (m_mapForDisplay)

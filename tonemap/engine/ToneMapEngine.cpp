@@ -82,6 +82,8 @@ void CToneMapEngine::PrepareWorkingCopies(int type)
                                                  m_nPlaceholderWidth, m_nPlaceholderHeight);
     if (m_nPlaceholderWidth - 4 < 1 || m_nPlaceholderHeight - 20 < 1)
         return;
+    // Reducing a big source takes a while: its bands pulse, so the windows repaint meanwhile.
+    const CProgressPulseScope pulse(Host());
     if (!m_hdrPreview.HasData()) {
         CWaitCursorScope wait(Host());
         m_hdrPreview.ResampleFrom(*m_pSourceHdr, sizes.fit.width, sizes.fit.height);

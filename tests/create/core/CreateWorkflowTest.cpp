@@ -7,6 +7,7 @@
 #include "image/BitmapImage.h"
 #include "image/HdrImage.h"
 #include "platform/base/MessageBox.h"
+#include "platform/base/ProgressPulse.h"
 
 namespace {
 
@@ -140,6 +141,19 @@ TEST_F(CreateWorkflowTest, TheMergesDisplayIsMappedOverItsOwnRange)
               CreateOutcome::Merged);
     EXPECT_EQ(mappedOver, std::make_pair(image.GetDisplayMinimum(), image.GetDisplayMaximum()));
     EXPECT_NE(mappedOver, std::make_pair(50.0f, 60.0f));
+}
+
+// Mapping a big merge for display is long work under the progress window: its bands pulse.
+TEST_F(CreateWorkflowTest, TheDisplayIsMappedWhereItsBandsPulse)
+{
+    WriteJpegBracket();
+    bool bandsPulsed = false;
+    CCreateWorkflow workflow(windows);
+    workflow.m_mapForDisplay = [&] { bandsPulsed = PulseBandsWanted(); };
+    ASSERT_EQ(workflow.Run(Request({"jpg-2.jpg", "jpg0.jpg", "jpg2.jpg"}, {-2, 0, 2}), image).outcome,
+              CreateOutcome::Merged);
+    EXPECT_TRUE(bandsPulsed);
+    EXPECT_FALSE(PulseBandsWanted()) << "and only there";
 }
 
 TEST_F(CreateWorkflowTest, RadianceBracketsMergeBackToLinearLight)

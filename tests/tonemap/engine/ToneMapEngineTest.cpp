@@ -420,6 +420,35 @@ TEST(ToneMapEngine, WorkingCopiesFitThePreviewArea)
     EXPECT_EQ(third.m_hdrFine.GetHeight(), 20);
 }
 
+// Reducing a big source is long work of its own: its bands reach the host, and where they
+// fall changes no byte of the copies.
+TEST(ToneMapEngine, WorkingCopiesPumpBetweenBandsAndMatchOnePass)
+{
+    CHdrImage source;
+    MakeScene(source, 300, 100);
+    CToneMapEngine banded;
+    FakeHost host(banded);
+    banded.SetHost(&host);
+    banded.m_pSourceHdr = &source;
+    banded.m_nPlaceholderWidth = 104;
+    banded.m_nPlaceholderHeight = 70;
+    SetPulseBandLengthForTests(3);
+    banded.PrepareWorkingCopies(RENDER_FINE);
+    SetPulseBandLengthForTests(0);
+    // Two copies, each a row pass over the source's 100 rows and a column pass.
+    EXPECT_GE(host.pumps, 2 * 100 / 3);
+
+    CHdrImage preview, fine;
+    preview.ResampleFrom(source, 100, 33);
+    fine.ResampleFrom(source, 200, 66);
+    const auto bytes = [](const CHdrImage& image) {
+        return std::vector<std::uint8_t>(image.GetData(), image.GetData() + image.GetPixelCount() * 4);
+    };
+    ASSERT_TRUE(banded.m_hdrPreview.HasData() && banded.m_hdrFine.HasData());
+    EXPECT_EQ(bytes(banded.m_hdrPreview), bytes(preview));
+    EXPECT_EQ(bytes(banded.m_hdrFine), bytes(fine));
+}
+
 TEST(ToneMapEngine, HiddenEngineNeedsNoHost)
 {
     CToneMapEngine engine;
