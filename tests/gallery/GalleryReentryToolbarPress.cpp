@@ -15,6 +15,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -125,6 +127,24 @@ bool ShowSettled(QWidget& frame)
     return QTest::qWaitForWindowActive(window) && CRealMouse::WaitUntilPlaced(*window);
 }
 
+// A menu item picked with the mouse, as the user starts Resize HDR: the command runs inside
+// the menu's release, whose handling Qt finishes only after the work (clearing the record of
+// the pressed widget that a press during the work had left).
+void PickFromMenu(CMainFrame& frame, int id)
+{
+    QAction* command = frame.GetCommandAction(id);
+    for (QAction* top : frame.menuBar()->actions()) {
+        QMenu* menu = top->menu();
+        if (!menu || !command || !menu->actions().contains(command))
+            continue;
+        menu->popup(frame.mapToGlobal(QPoint(20, 20)));
+        if (!menu->windowHandle() || !QTest::qWaitForWindowExposed(menu->windowHandle()))
+            return;
+        QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(command).center());
+        return;
+    }
+}
+
 std::string PressDuringResize(CMainFrame& frame)
 {
     QWidget* frameWidget = &frame;
@@ -145,8 +165,7 @@ std::string PressDuringResize(CMainFrame& frame)
         if (pump == 1)
             pressed = mouse.Press(at);
     });
-    if (QAction* resize = frame.GetCommandAction(ID_RESIZE_HDR))
-        resize->trigger();
+    PickFromMenu(frame, ID_RESIZE_HDR);
     CLongWork::SetPumpHookForTests({});
     if (pumps == 0)
         return "Resize HDR never worked";
