@@ -15,6 +15,7 @@ constexpr int kToolWaitMs = 5000;
 constexpr int kEventWaitMs = 5000;
 constexpr int kPlacedChecks = 5;
 constexpr int kPlacedCheckMs = 40;
+const QPoint kApproach(0, 4);
 
 QString Xdotool() { return QStandardPaths::findExecutable(QStringLiteral("xdotool")); }
 }  // namespace
@@ -45,8 +46,13 @@ CRealMouse::CRealMouse(QWindow& window) : m_pWindow(&window) { window.installEve
 
 bool CRealMouse::Press(QPoint global)
 {
-    return Send({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
-                 QString::number(global.y()), QStringLiteral("mousedown"), QStringLiteral("1")},
+    // The pointer comes onto the point as a hand does: a press with the pointer resting where
+    // the window appeared under it never reaches the window.
+    const QPoint from = global + kApproach;
+    return Send({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(from.x()),
+                 QString::number(from.y()), QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                 QString::number(global.x()), QString::number(global.y()), QStringLiteral("mousedown"),
+                 QStringLiteral("1")},
                 m_nPresses);
 }
 

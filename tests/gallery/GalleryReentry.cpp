@@ -1,6 +1,7 @@
 #include "GalleryReentry.h"
 
 #include "GalleryReentryHeldInput.h"
+#include "GalleryReentryToolbarPress.h"
 #include "ReentryTable.h"
 
 #include <QSettings>
@@ -32,6 +33,7 @@ int BenchReentry()
     for (const std::string& work : ReentryWorks())
         RunReentryWork(work, pictures.path(), print);
     RunHeldInputRows(print);
+    print(ToolbarPressReleasedAfterResize(pictures.path()));
     std::printf("cases=%d failures=%d\n", cases, failures);
     return failures == 0 ? 0 : 1;
 }

@@ -1,7 +1,5 @@
 #include "GalleryReentryHeldInput.h"
 
-#include "GalleryRealMouse.h"
-
 #include "image/HdrImage.h"
 #include "platform/base/Parallel.h"
 #include "platform/base/ProgressPulse.h"
@@ -179,56 +177,6 @@ ReentryOutcome PreviewClicks(CHdrImage& picture)
     return Row("full", "preview-clicks", samples == 1, std::to_string(samples) + " samples from two clicks");
 }
 
-// The real mouse on X: press and release come through the window system and its pointer state,
-// as a user's do, not as Qt's test events.
-ReentryOutcome RealPressReleasedAfter(RowDialog& dialog, QWidget& button)
-{
-    const char* action = "press-release-after";
-    QWindow* window = dialog.windowHandle();
-    if (!window || !QTest::qWaitForWindowExposed(window))
-        return Row("quick", action, false, "the dialog never showed on the screen");
-    // A window manager places the window once it is on the screen: the press aims at where the
-    // window ends up, active, as the user's does.
-    dialog.activateWindow();
-    if (!QTest::qWaitForWindowActive(window) || !CRealMouse::WaitUntilPlaced(*window))
-        return Row("quick", action, false, "the dialog never settled as the active window");
-    CRealMouse mouse(*window);
-    const QPoint at = button.mapToGlobal(button.rect().center());
-    bool pressed = false;
-    bool released = false;
-    const int renders = dialog.RendersAfter(
-        IDC_TM_QUICK, [&] { pressed = mouse.Press(at); },
-        [&] {
-            RowDialog::Settle();
-            released = mouse.Release();
-        });
-    if (!pressed)
-        return Row("quick", action, false, "the window system's press never reached the dialog");
-    if (!released)
-        return Row("quick", action, false, "the window system's release never reached the dialog");
-    return Row("quick", action, renders == 1, std::to_string(renders) + " renders from a click pressed during the work");
-}
-
-// As the user's mouse: the press is held, the release comes once the held press was delivered.
-// Through the real window system where there is one; offscreen through Qt's window-system events.
-ReentryOutcome PressReleasedAfter(CHdrImage& picture)
-{
-    RowDialog dialog(picture);
-    QWidget* quick = dialog.GetSkinControl(IDC_TM_QUICK);
-    if (CRealMouse::Usable())
-        return RealPressReleasedAfter(dialog, *quick);
-    QWindow* window = dialog.windowHandle();
-    const QPoint at = quick->mapTo(&dialog, quick->rect().center());
-    const int renders = dialog.RendersAfter(
-        IDC_TM_QUICK, [window, at] { QTest::mousePress(window, Qt::LeftButton, {}, at); },
-        [window, at] {
-            RowDialog::Settle();
-            QTest::mouseRelease(window, Qt::LeftButton, {}, at);
-        });
-    return Row("quick", "press-release-after", renders == 1,
-               std::to_string(renders) + " renders from a click pressed during the work");
-}
-
 // A click held during the work opens a dialog; a click in that dialog during its own render
 // acts when that render ends, while the dialog is open.
 ReentryOutcome ClickInADialogHeldInputOpened(CHdrImage& picture)
@@ -369,7 +317,7 @@ std::vector<ReentryOutcome> RunHeldInputRows(const std::function<void(const Reen
     CHdrImage picture;
     MakeSmallPicture(picture);
     std::vector<ReentryOutcome> outcomes;
-    for (auto row : {SliderKeys, WheelTurns, PreviewClicks, PressReleasedAfter, ClickInADialogHeldInputOpened,
+    for (auto row : {SliderKeys, WheelTurns, PreviewClicks, ClickInADialogHeldInputOpened,
                      MemorySlotThenAddToBatch, SliderThenProcess, WorksOutOfOrder}) {
         outcomes.push_back(row(picture));
         report(outcomes.back());
