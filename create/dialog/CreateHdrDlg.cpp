@@ -271,9 +271,14 @@ void CCreateHdrDlg::OnRemoveImage()
     RefreshSimulatorIfAuto();
 }
 
+int CCreateHdrDlg::ThumbnailsRead() const
+{
+    return int(std::count_if(m_entries.begin(), m_entries.end(), [](const auto& entry) { return entry->thumbnailRead; }));
+}
+
 bool CCreateHdrDlg::AllThumbnailsRead() const
 {
-    return std::all_of(m_entries.begin(), m_entries.end(), [](const auto& entry) { return entry->thumbnailRead; });
+    return ThumbnailsRead() == int(m_entries.size());
 }
 
 void CCreateHdrDlg::ReadNextThumbnail()
@@ -349,13 +354,16 @@ bool CCreateHdrDlg::WaitForThumbnails()
     ReadNextThumbnail();
     CTaskProgressDlg progress(QStringLiteral("Please Wait... loading images"));
     progress.Create(nullptr);
-    progress.SetRange(0, 0);
+    progress.SetRange(0, int(m_entries.size()));
+    progress.MoveBar(ThumbnailsRead());
     // The thumbnails arrive as queued calls; the timer only bounds each wait.
     QTimer wake;
     wake.start(100);
     bool cancelled = false;
-    while (!AllThumbnailsRead() && !(cancelled = progress.CheckCancel()))
+    while (!AllThumbnailsRead() && !(cancelled = progress.CheckCancel())) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        progress.MoveBar(ThumbnailsRead());
+    }
     progress.DestroyWindow();
     m_bReadAll = false;
     return !cancelled;

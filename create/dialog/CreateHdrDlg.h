@@ -60,6 +60,7 @@ public:
     // Waits, with a progress window, until every entry's thumbnail was read beside the window;
     // false when the user cancelled.
     bool WaitForThumbnails();
+    int ThumbnailsRead() const;
     bool AllThumbnailsRead() const;
     // Shows the entry's thumbnail in the selected-image preview.
     void ShowThumbnail(const ExposureEntry& entry);
