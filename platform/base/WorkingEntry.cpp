@@ -1,9 +1,11 @@
 #include "platform/base/WorkingEntry.h"
 
+#include "platform/base/FolderAt.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <string_view>
 #include <sys/stat.h>
@@ -35,11 +37,6 @@ std::string FolderPath(const std::string& folder) { return folder.empty() ? std:
 int OpenFolder(const std::string& folder)
 {
     return ::open(FolderPath(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-}
-
-int OpenSubfolder(int folderFd, const std::string& name)
-{
-    return ::openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
 bool IsSafeByte(unsigned char byte)
@@ -199,7 +196,7 @@ bool ReadEntryRecord(int entryFd, const std::string& kind, const RecordCheck& ch
 // Our entry folder: a real folder of this user, opened without following a link.
 int OpenOurEntry(int folderFd, const std::string& name)
 {
-    const int fd = OpenSubfolder(folderFd, name);
+    const int fd = OpenFolderAt(folderFd, name);
     struct stat st {};
     if (fd >= 0 && (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid())) {
         ::close(fd);
@@ -224,21 +221,10 @@ void FinishLeaving(int folderFd, const std::string& name, const std::string& kin
 // Only the names an entry holds before its first record: a program killed while making it.
 bool HoldsOnlyBeginnings(int entryFd)
 {
-    const int listFd = OpenSubfolder(entryFd, ".");
-    DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
-    if (!dir) {
-        if (listFd >= 0)
-            ::close(listFd);
-        return false;
-    }
-    bool only = true;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string_view name(entry->d_name);
-        if (name != "." && name != ".." && name != kLockName && name != kRecordDraftName)
-            only = false;
-    }
-    ::closedir(dir);
-    return only;
+    const auto names = NamesInFolder(entryFd);
+    return names && std::all_of(names->begin(), names->end(), [](const std::string& name) {
+               return name == kLockName || name == kRecordDraftName;
+           });
 }
 
 // A folder a program was killed while making, with no record yet: removed once its lock is free.
@@ -383,7 +369,7 @@ bool CWorkingEntry::Create(const std::string& folder, const std::string& kind, c
         m_name = path.substr(path.find_last_of('/') + 1);
         m_kind = kind;
         m_folderFd = OpenFolder(folder);
-        m_fd = m_folderFd >= 0 ? OpenSubfolder(m_folderFd, m_name) : -1;
+        m_fd = m_folderFd >= 0 ? OpenFolderAt(m_folderFd, m_name) : -1;
         const int lockFd = m_fd >= 0 ? ::openat(m_fd, kLockName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)
                                      : -1;
         if (lockFd >= 0)
@@ -444,7 +430,7 @@ bool CWorkingEntry::RemoveNamed(const std::string& relative, bool folder) const
     const std::vector<std::string> parts = SplitAt(relative, '/');
     int at = m_fd;
     for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
-        const int next = OpenSubfolder(at, parts[i]);
+        const int next = OpenFolderAt(at, parts[i]);
         const int error = errno;
         if (at != m_fd)
             ::close(at);
@@ -533,17 +519,9 @@ AbandonedEntries AbandonedWorkingEntriesAt(int folderFd, const std::string& fold
                                            const RecordCheck& check, bool alone)
 {
     AbandonedEntries found;
-    std::vector<std::string> names;
-    const int listFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr) {
-        while (const dirent* entry = ::readdir(dir))
-            if (std::string_view(entry->d_name).starts_with(kEntryPrefix))
-                names.push_back(entry->d_name);
-        ::closedir(dir);
-    } else if (listFd >= 0) {
-        ::close(listFd);
-    }
-    for (const std::string& name : names) {
+    for (const std::string& name : NamesInFolder(folderFd).value_or(std::vector<std::string>())) {
+        if (!name.starts_with(kEntryPrefix))
+            continue;
         if (name.ends_with(kLeavingSuffix)) {
             FinishLeaving(folderFd, name, kind, check);
             continue;

@@ -1,5 +1,6 @@
 #include "tonemap/batch/BatchSetReplace.h"
 
+#include "platform/base/FolderAt.h"
 #include "platform/base/SafeFileWriter.h"
 #include "tonemap/batch/BatchFolder.h"
 #include "tonemap/batch/BatchFolderChange.h"
@@ -7,7 +8,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,11 +15,6 @@
 
 namespace {
 constexpr char kStageKind[] = "batch-set";
-
-int OpenSubfolder(int folderFd, const char* name)
-{
-    return ::openat(folderFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-}
 
 void CloseFd(int& fd)
 {
@@ -51,19 +46,7 @@ bool MoveFileAt(int fromFd, const std::string& from, int toFd, const std::string
 // this program writes: such a folder may go (one that holds anything stays).
 void RemoveEmptyFolders(int folderFd)
 {
-    const int listFd = OpenSubfolder(folderFd, ".");
-    DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
-    if (!dir) {
-        if (listFd >= 0)
-            ::close(listFd);
-        return;
-    }
-    std::vector<std::string> names;
-    while (const dirent* entry = ::readdir(dir))
-        if (entry->d_name[0] != '.' || (entry->d_name[1] != '\0' && std::string(entry->d_name) != ".."))
-            names.push_back(entry->d_name);
-    ::closedir(dir);
-    for (const std::string& name : names) {
+    for (const std::string& name : NamesInFolder(folderFd).value_or(std::vector<std::string>())) {
         struct stat st {};
         if (::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
             ::unlinkat(folderFd, name.c_str(), AT_REMOVEDIR);
@@ -209,7 +192,7 @@ private:
         if (m_folderFd < 0)
             return false;
         for (auto [place, fd] : {std::pair{StagePlace::kNew, &m_newFd}, std::pair{StagePlace::kOld, &m_oldFd}}) {
-            *fd = OpenSubfolder(m_entry.Fd(), StageFolderName(place));
+            *fd = OpenFolderAt(m_entry.Fd(), StageFolderName(place));
             if (*fd < 0 && !(missingAllowed && errno == ENOENT))
                 return false;
         }

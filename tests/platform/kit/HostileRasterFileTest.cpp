@@ -461,8 +461,9 @@ TEST(HostileRasterFiles, EachIsRefusedOrReadWithinItsBound)
         EXPECT_EQ(outcome.value, c.value) << c.what;
         EXPECT_EQ(outcome.stop, c.stop) << c.what;
         // A refused read stops at the charge that passes its budget, not after the whole file.
-        if (c.stop == WorkStop::kOverBudget)
+        if (c.stop == WorkStop::kOverBudget) {
             EXPECT_LT(outcome.spent, outcome.budget + outcome.budget / 8) << c.what;
+        }
     }
 }
 

@@ -116,8 +116,9 @@ TEST_F(ReadBesideTest, CancelAndTheOwnersEndDropTheResultOfAReadStillRunning)
         ASSERT_TRUE(QTest::qWaitFor([&] { return held.finished.load(); }, kWaitMs));
         QTest::qWait(50);
         EXPECT_FALSE(delivered);
-        if (read)
+        if (read) {
             EXPECT_FALSE(read->IsBusy());
+        }
     }
 }
 
