@@ -228,14 +228,16 @@ bool HoldsOnlyBeginnings(int entryFd)
 }
 
 // A folder a program was killed while making, with no record yet: removed once its lock is free.
-void RemoveIfStranded(int folderFd, const std::string& name, int entryFd)
+// Where the file system keeps no locks, only a program that holds the folder alone may.
+void RemoveIfStranded(int folderFd, const std::string& name, int entryFd, bool alone)
 {
     if (NameExistsAt(entryFd, kRecordName) || !HoldsOnlyBeginnings(entryFd))
         return;
     CFileLock lock;
     if (NameExistsAt(entryFd, kLockName)) {
         lock.TryTake(entryFd, kLockName, name, false);
-        if (!lock.MayAct())
+        const CFileLock::State state = lock.GetState();
+        if (state != CFileLock::State::kHeld && !(alone && state == CFileLock::State::kAlone))
             return;  // its program still runs, or nothing can say it does not
     }
     struct stat st {};
@@ -533,7 +535,7 @@ AbandonedEntries AbandonedWorkingEntriesAt(int folderFd, const std::string& fold
         } else if (busy.problem != FileProblem::kNone) {
             found.passedBy.push_back(busy);
         } else if (const int entryFd = OpenOurEntry(folderFd, name); entryFd >= 0) {
-            RemoveIfStranded(folderFd, name, entryFd);
+            RemoveIfStranded(folderFd, name, entryFd, alone);
             ::close(entryFd);
         }
     }

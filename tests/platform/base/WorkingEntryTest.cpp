@@ -147,6 +147,19 @@ TEST_F(WorkingEntryFolderTest, AFolderAKilledSaveStrandedGoesWithTheNextSave)
     }
 }
 
+// Without locks nothing tells a killed save's folder from one another program is making now,
+// so a save leaves it.
+TEST_F(WorkingEntryFolderTest, WithoutLocksAFolderBeingMadeIsLeft)
+{
+    const std::string making = m_dir.File(".halvora-work-000001");
+    ASSERT_EQ(::mkdir(making.c_str(), 0700), 0);
+    WriteFileText(making + "/lock", "");
+    WriteFileText(making + "/record.new", "halvora working entry 2\nkind sa");
+    SetFileLockErrorForTests(ENOLCK);
+    ASSERT_TRUE(WriteFileSafely(m_dir.File("a.txt"), "a", 1));
+    EXPECT_EQ(Text(making + "/record.new"), "halvora working entry 2\nkind sa");
+}
+
 // A folder of our name holding anything else is the user's, whatever it holds.
 TEST_F(WorkingEntryFolderTest, AFolderWithAnythingElseIsKept)
 {
