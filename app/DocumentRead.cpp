@@ -5,9 +5,7 @@
 #include "platform/qt/ReadBeside.h"
 #include "ui/TaskProgressDlg.h"
 
-#include <QCoreApplication>
 #include <QFile>
-#include <QTimer>
 
 #include <optional>
 #include <string>
@@ -71,17 +69,9 @@ DocumentReadOutcome ReadDocumentBeside(const QString& path, CHdrImage& into)
             readPicture.SetExposure(pixels.hdr.GetExposure());
             readPicture.SetGamma(pixels.hdr.GetGamma());
         });
-    // The result arrives as a queued call; the timer only bounds each wait for events.
-    QTimer wake;
-    wake.start(100);
-    while (!outcome) {
-        if (progress.CheckCancel()) {
-            read.Cancel();
-            outcome = DocumentReadOutcome::kCancelled;
-            break;
-        }
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        progress.MoveBar(read.Progress());
+    if (!progress.WaitUntil([&outcome] { return outcome.has_value(); }, [&read] { return read.Progress(); })) {
+        read.Cancel();
+        outcome = DocumentReadOutcome::kCancelled;
     }
     progress.DestroyWindow();
     if (*outcome == DocumentReadOutcome::kRead) {

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QTimer>
 
 CTaskProgressDlg::CTaskProgressDlg(const QString& title, QWidget* parent)
     : CSkinDialog(IDD_PROGRESS, parent), m_strTitle(title)
@@ -94,6 +95,21 @@ bool CTaskProgressDlg::CheckCancel()
     const bool cancel = m_bCancel;
     m_bCancel = false;
     return cancel;
+}
+
+bool CTaskProgressDlg::WaitUntil(const std::function<bool()>& done, const std::function<int()>& position)
+{
+    // Each wait for events is bounded, so that a Cancel is seen however quiet the queue.
+    QTimer wake;
+    wake.start(100);
+    MoveBar(position());
+    while (!done()) {
+        if (CheckCancel())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        MoveBar(position());
+    }
+    return true;
 }
 
 void CTaskProgressDlg::PumpMessages() { CLongWork::PumpMessages(); }

@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 #include <optional>
 
 class CTaskProgressDlg : public CSkinDialog {
@@ -34,6 +36,9 @@ public:
     int MoveBar(int pos);
     // Pumps pending events; true once after Cancel was asked for.
     bool CheckCancel();
+    // Waits, the window painting, until `done` holds (true) or Cancel is pressed (false), the bar
+    // following `position`; for results that arrive as queued calls from beside the window.
+    bool WaitUntil(const std::function<bool()>& done, const std::function<int()>& position);
     void PumpMessages();
     bool DestroyWindow() override;
 

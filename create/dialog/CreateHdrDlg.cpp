@@ -17,8 +17,6 @@
 #include "ui/TaskProgressDlg.h"
 
 #include <QApplication>
-#include <QCoreApplication>
-#include <QTimer>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -309,6 +307,10 @@ void CCreateHdrDlg::OnThumbnailRead(ExposureEntry* entry, ThumbnailResult& resul
         std::any_of(m_entries.begin(), m_entries.end(), [entry](const auto& e) { return e.get() == entry; });
     if (!listed)
         return;
+    if (entry->thumbnailRead) {  // a thorough read filled it meanwhile: its picture stays
+        ReadNextThumbnail();
+        return;
+    }
     // A failed read keeps the pattern (or nothing), never an earlier file's picture.
     entry->thumbnail.Free();
     entry->thumbnail.TakePixels(result.image);
@@ -355,18 +357,10 @@ bool CCreateHdrDlg::WaitForThumbnails()
     CTaskProgressDlg progress(QStringLiteral("Please Wait... loading images"));
     progress.Create(nullptr);
     progress.SetRange(0, int(m_entries.size()));
-    progress.MoveBar(ThumbnailsRead());
-    // The thumbnails arrive as queued calls; the timer only bounds each wait.
-    QTimer wake;
-    wake.start(100);
-    bool cancelled = false;
-    while (!AllThumbnailsRead() && !(cancelled = progress.CheckCancel())) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        progress.MoveBar(ThumbnailsRead());
-    }
+    const bool read = progress.WaitUntil([this] { return AllThumbnailsRead(); }, [this] { return ThumbnailsRead(); });
     progress.DestroyWindow();
     m_bReadAll = false;
-    return !cancelled;
+    return read;
 }
 
 // ---- EV editing ----
@@ -463,6 +457,9 @@ void CCreateHdrDlg::GuessQuick(std::vector<int>& brightness)
 
 void CCreateHdrDlg::GuessThorough(std::vector<int>& brightness)
 {
+    // A thumbnail read beside the window would land in this loop's pumps: read on afterwards.
+    m_thumbnailRead.Cancel();
+    m_pReading = nullptr;
     CTaskProgressDlg progress(QStringLiteral("Loading RAW files"));
     progress.Create(nullptr);
     progress.SetRange(0, int(m_entries.size()));
@@ -481,6 +478,7 @@ void CCreateHdrDlg::GuessThorough(std::vector<int>& brightness)
         }
     }
     progress.DestroyWindow();
+    ReadNextThumbnail();
 }
 
 // ---- The simulator ----

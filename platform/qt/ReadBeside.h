@@ -11,7 +11,6 @@
 
 #include <functional>
 #include <memory>
-#include <new>
 
 class CReadCancel;
 
@@ -24,7 +23,7 @@ public:
 
     // read fills a default-constructed Result on the worker; done gets it here afterwards,
     // unless a newer Start or a Cancel came first. A read that runs out of memory hands over a
-    // default-constructed Result.
+    // default-constructed Result, as does one that throws.
     template <class Result>
     void Start(std::function<void(Result&)> read, std::function<void(Result&)> done)
     {
@@ -32,7 +31,7 @@ public:
             auto result = std::make_shared<Result>();
             try {
                 read(*result);
-            } catch (const std::bad_alloc&) {
+            } catch (...) {  // out of memory, or any reader's throw: a read that gave nothing
                 result = std::make_shared<Result>();
             }
             return [result, done] { done(*result); };
