@@ -138,9 +138,14 @@ bool CTonalithDoc::SaveModified()
 
 void CTonalithDoc::EmptyDerivedImages()
 {
+    EmptyPaneCopies();
+    m_displayDib.Free();
+}
+
+void CTonalithDoc::EmptyPaneCopies()
+{
     m_toneCopy.Clear();
     m_toneImage.Free();
-    m_displayDib.Free();
     m_sliceCopy.Clear();
     m_sliceImage.Free();
 }
@@ -178,7 +183,7 @@ bool CTonalithDoc::LoadHdrDocument(const QString& path)
         const CRepaintingWork work;
         m_bracketPictures.clear();
         EmptyDerivedImages();
-        m_hdr.ComputeHistogram(255, HistogramStep());
+        m_hdr.ComputeHistogram(255, m_hdr.DisplayHistogramStep());
         try {
             RebuildDisplay(0.0f);
         } catch (const std::bad_alloc&) {
@@ -326,23 +331,15 @@ void CTonalithDoc::RenderTonePreview(double exposure, double gamma, const std::u
                                     float(exposure), float(gamma), curve);
 }
 
-int CTonalithDoc::HistogramStep() const
-{
-    return int(std::max<std::size_t>(1, m_hdr.GetPixelCount() / 5000));
-}
-
 void CTonalithDoc::RebuildHistogramAndDisplay(CUpdatingDataWindow* progress)
 {
     // The display stays until its successor replaces it.
-    m_toneCopy.Clear();
-    m_toneImage.Free();
-    m_sliceCopy.Clear();
-    m_sliceImage.Free();
+    EmptyPaneCopies();
     if (!m_hdr.HasData()) {
         m_displayDib.Free();
         return;
     }
-    m_hdr.ComputeHistogram(255, HistogramStep());
+    m_hdr.ComputeHistogram(255, m_hdr.DisplayHistogramStep());
     if (progress)
         progress->EndStage();
     RebuildDisplay(0.0f);
@@ -366,7 +363,7 @@ void CTonalithDoc::RefreshWithProgress()
 {
     // The main window is the owner whichever window asked (the Tone Mapping dialog asks as it
     // goes): it is the one that must wait.
-    CUpdatingDataWindow progress(MainFrame(), m_hdr.GetPixelCount(), m_hdr.GetPixelCount() / std::size_t(HistogramStep()));
+    CUpdatingDataWindow progress(MainFrame(), m_hdr.GetPixelCount(), m_hdr.GetPixelCount() / std::size_t(m_hdr.DisplayHistogramStep()));
     const bool hadPicture = m_hdr.GetWidth() > 0 && m_hdr.GetHeight() > 0;
     RebuildHistogramAndDisplay(&progress);
     if (hadPicture) {

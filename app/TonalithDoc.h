@@ -115,10 +115,10 @@ private:
     void OnResizeHdr();
     void OnSharpenHdr();
     void EmptyDerivedImages();
+    void EmptyPaneCopies();
     // The derived images emptied, then the histogram and the display made again; the progress
     // window, when there is one, ends a stage as each is done.
     void RebuildHistogramAndDisplay(CUpdatingDataWindow* progress);
-    int HistogramStep() const;
     bool ReadIntoImage(const QString& path);
     bool WritePreviewBeside(const QString& krvPath);
     void NotifyFrame();

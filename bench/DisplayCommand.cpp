@@ -29,7 +29,7 @@ int RunDisplay(const BenchArgs& args)
     double best = 1e300;
     for (int run = 0; run < kRuns; ++run) {
         const BenchTimer timer;
-        image.ComputeHistogram(255, std::max<int>(1, int(image.GetPixelCount() / 5000)));
+        image.ComputeHistogram(255, image.DisplayHistogramStep());
         dib.Create(width, height);
         image.ToDisplayDib(dib.GetBits(), width, height, 0.0f);
         best = std::min(best, timer.Milliseconds());

@@ -3,6 +3,8 @@
 // exponent, 4 bytes a pixel, row-major, top row first), the exposure and gamma of a
 // Radiance header, write options, and the display range and histogram of its display mapping.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -99,6 +101,8 @@ public:
     // Display range and histogram of (1 - exp(-exposure * G))^(1 / gamma) over every
     // step-th pixel's green value.
     void ComputeHistogram(int bins, int step);
+    // The step of the display range's histogram: about 5000 samples whatever the size.
+    int DisplayHistogramStep() const { return int(std::max<std::size_t>(1, GetPixelCount() / 5000)); }
     void FillHistogram(int bins, int step, float minimum, float maximum);
     // The largest bin, -1 without bins.
     float GetHistogramMax() const;

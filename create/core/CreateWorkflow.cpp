@@ -53,7 +53,7 @@ CreateOutcome CCreateWorkflow::LoadSources(const CreateRequest& request, SourceE
 
 void CCreateWorkflow::MeasureForDisplay(CHdrImage& image)
 {
-    image.ComputeHistogram(255, int(std::max<std::size_t>(1, image.GetPixelCount() / 5000)));
+    image.ComputeHistogram(255, image.DisplayHistogramStep());
 }
 
 void CCreateWorkflow::Merge(const SourceExposureList& sources, CHdrImage& out, int weighting,
