@@ -16,7 +16,11 @@ int LockOnce(int fd)
         errno = forced;
         return -1;
     }
-    return ::flock(fd, LOCK_EX | LOCK_NB);
+    int result = 0;
+    do  // a signal is no other program's lock
+        result = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (result != 0 && errno == EINTR);
+    return result;
 }
 
 // Opens for writing where the user may, else for reading; a link is refused (ELOOP).
@@ -113,7 +117,7 @@ CFileLock::State CFileLock::Lock()
     if (LockOnce(m_fd) == 0)
         return m_state = State::kHeld;
     const int error = errno;
-    if (error == EWOULDBLOCK || error == EINTR) {
+    if (error == EWOULDBLOCK) {
         m_failure.problem = FileProblem::kOther;
         m_failure.error = EWOULDBLOCK;
         return m_state = State::kBusy;

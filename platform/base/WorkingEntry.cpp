@@ -387,7 +387,9 @@ bool CWorkingEntry::Create(const std::string& folder, const std::string& kind, c
         ::rmdir(path.c_str());
         Release();
         errno = error;
-        if (error != ENOENT)
+        // Gone, or taken between its making and its lock by another program's clean-up, which
+        // removes what holds no record: a new folder is made.
+        if (error != ENOENT && error != EWOULDBLOCK)
             return false;
     }
     return false;

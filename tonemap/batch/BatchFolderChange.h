@@ -21,8 +21,6 @@ public:
 
     // The lock held and the folder recovered: the caller may change its sets.
     bool Taken() const { return m_taken; }
-    // The lock alone is held (the recovery may not have run); listings may read on.
-    bool LockHeld() const { return m_lock.Held(); }
     const std::string& Folder() const { return m_lock.Folder(); }
     // Why it was not taken, naming the file that blocked it.
     const FileFailure& Failure() const { return m_failure; }
