@@ -190,35 +190,64 @@ std::vector<std::uint8_t> ProgressiveJpegClaiming(int side)
     return bytes;
 }
 
-// A grey JPEG-compressed TIFF, 512 pixels wide, of `strips` strips of 16 rows that all share
-// one progressive stream whose last scan is repeated `repeats` more times.
-std::vector<std::uint8_t> JpegTiffSharingAStream(int strips, int repeats)
+// A grey JPEG-compressed TIFF, 512 pixels wide, of `chunks` strips (or tiles) of 512 x 16 that
+// all share one progressive stream whose last scan is repeated `repeats` more times.
+std::vector<std::uint8_t> JpegTiffSharingAStream(int chunks, int repeats, bool tiled = false)
 {
     using B = RawTiffBuilder;
     const std::vector<std::uint8_t> stream = JpegWithRepeatedScans(512, repeats, 16);
     const auto build = [&](std::uint32_t streamAt) {
         B tiff;
         std::vector<std::uint8_t> offsets, counts;
-        for (int i = 0; i < strips; ++i)
+        for (int i = 0; i < chunks; ++i)
             for (int b = 0; b < 4; ++b) {
                 offsets.push_back(std::uint8_t(streamAt >> (8 * b)));
                 counts.push_back(std::uint8_t(std::uint32_t(stream.size()) >> (8 * b)));
             }
         B::Directory page;
         page.entries = {{256, B::SHORT, 1, B::Shorts({512})},
-                        {257, B::SHORT, 1, B::Shorts({16u * unsigned(strips)})},
+                        {257, B::SHORT, 1, B::Shorts({16u * unsigned(chunks)})},
                         {258, B::SHORT, 1, B::Shorts({8})},
                         {259, B::SHORT, 1, B::Shorts({7})},
-                        {262, B::SHORT, 1, B::Shorts({1})},
-                        {273, B::LONG, std::uint32_t(strips), offsets},
-                        {278, B::SHORT, 1, B::Shorts({16})},
-                        {279, B::LONG, std::uint32_t(strips), counts}};
+                        {262, B::SHORT, 1, B::Shorts({1})}};
+        if (tiled) {
+            page.entries.insert(page.entries.end(), {{322, B::SHORT, 1, B::Shorts({512})},
+                                                     {323, B::SHORT, 1, B::Shorts({16})},
+                                                     {324, B::LONG, std::uint32_t(chunks), offsets},
+                                                     {325, B::LONG, std::uint32_t(chunks), counts}});
+        } else {
+            page.entries.insert(page.entries.end(), {{273, B::LONG, std::uint32_t(chunks), offsets},
+                                                     {278, B::SHORT, 1, B::Shorts({16})},
+                                                     {279, B::LONG, std::uint32_t(chunks), counts}});
+        }
         tiff.directories.push_back(page);
         tiff.blobs.push_back(stream);
         return tiff.Build();
     };
     const std::vector<std::uint8_t> sized = build(0);
     return build(std::uint32_t(sized.size() - ((stream.size() + 1) & ~std::size_t(1))));
+}
+
+// A 16 x 16 grey page in one Deflate tile of `tileSide` squared zeros, the file's last bytes,
+// padded past the end of the stream so that libtiff believes its size.
+std::vector<std::uint8_t> TiffWithOneTile(std::uint32_t tileSide)
+{
+    using B = RawTiffBuilder;
+    const std::vector<std::uint8_t> zeros(std::size_t(tileSide) * tileSide, 0);
+    uLongf packedSize = compressBound(uLong(zeros.size()));
+    std::vector<std::uint8_t> tile(packedSize);
+    compress2(tile.data(), &packedSize, zeros.data(), uLong(zeros.size()), 9);
+    tile.resize(std::max<std::size_t>(packedSize, zeros.size() / 900));
+    B tiff;
+    B::Directory page;
+    page.entries = {{256, B::SHORT, 1, B::Shorts({kPageSide})}, {257, B::SHORT, 1, B::Shorts({kPageSide})},
+                    {258, B::SHORT, 1, B::Shorts({8})},         {259, B::SHORT, 1, B::Shorts({8})},
+                    {262, B::SHORT, 1, B::Shorts({1})},         {322, B::LONG, 1, B::Longs({tileSide})},
+                    {323, B::LONG, 1, B::Longs({tileSide})},    {324, B::LONG, 1, {}, 1000},
+                    {325, B::LONG, 1, B::Longs({std::int64_t(tile.size())})}};
+    tiff.directories.push_back(page);
+    tiff.blobs.push_back(tile);
+    return tiff.Build();
 }
 
 // A 16 x 16 baseline JPEG with `count` full-size comment segments after its start.
@@ -394,6 +423,7 @@ std::vector<HostileCase> HostileCases()
     const std::vector<std::uint8_t> sharedBlob = TiffTagsSharingABlob(4000, 1u << 20);
     const std::size_t blobAt = sharedBlob.size() - (1u << 20);
     const std::vector<std::uint8_t> manyScans = JpegWithRepeatedScans(512, 2000);
+    const std::vector<std::uint8_t> bigTile = TiffWithOneTile(8448);
     const WorkStop over = WorkStop::kOverBudget;
 
     return {
@@ -436,6 +466,14 @@ std::vector<HostileCase> HostileCases()
          Reader::kTiffPage, 0, 0, 0, KIT_ERR_UNSUPPORTED, -1, over},
         {"JPEG-in-TIFF, strips sharing a progressive stream", nullptr, JpegTiffSharingAStream(256, 0),
          Reader::kTiffPage, 0, 0, 0, KIT_OK, 128},
+        {"JPEG-in-TIFF, tiles sharing a stream of 90 repeated scans", nullptr, JpegTiffSharingAStream(256, 90, true),
+         Reader::kTiffPage, 0, 0, 0, KIT_ERR_UNSUPPORTED, -1, over},
+        {"JPEG-in-TIFF, tiles sharing a progressive stream", nullptr, JpegTiffSharingAStream(256, 0, true),
+         Reader::kTiffPage, 0, 0, 0, KIT_OK, 128},
+        {"16 x 16 page in one tile of 8448 squared, never inflated", nullptr, bigTile, Reader::kTiffPage, 0,
+         bigTile.size() - 79000, end, KIT_ERR_UNSUPPORTED, -1, over},
+        {"16 x 16 page in one tile of 64 squared", nullptr, TiffWithOneTile(64), Reader::kTiffPage, 0, 0, 0, KIT_OK,
+         0},
         {"progressive JPEG whose coefficients pass the decoder's memory", nullptr, ProgressiveJpegClaiming(23170),
          Reader::kJpeg, 0, 0, 0, KIT_ERR_TOO_LARGE, -1},
         {"JPEG with 64 MB of comments", nullptr, JpegWithComments(1030), Reader::kJpeg, 0, 0, 0, KIT_ERR_UNSUPPORTED,

@@ -218,7 +218,9 @@ struct PageShape {
     std::uint32_t width, height;
     std::uint16_t photometric;
     std::uint16_t subsampleX = 1, subsampleY = 1;  // YCbCr chroma subsampling
-    std::uint32_t tileSide = 0;                    // tiled when non-zero, else one strip
+    std::uint32_t tileSide = 0;                    // tiled when non-zero, else one strip (a plane)
+    std::uint16_t samples = 3;                     // a fourth is unassociated alpha
+    std::uint16_t planar = PLANARCONFIG_CONTIG;
 };
 
 // Writes the page with the given orientation tag. `codedRows` (0: all) ends the coded data after
@@ -230,9 +232,14 @@ void WritePatternPage(const std::string& path, const PageShape& shape, std::uint
     TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, shape.width);
     TIFFSetField(tif, TIFFTAG_IMAGELENGTH, shape.height);
     TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
-    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, shape.samples);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, shape.planar);
     TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, shape.photometric);
+    if (shape.samples == 4 || shape.samples == 2) {
+        const std::uint16_t alpha = EXTRASAMPLE_UNASSALPHA;
+        TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &alpha);
+    }
+    const std::uint32_t planes = shape.planar == PLANARCONFIG_SEPARATE ? shape.samples : 1;
     TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
     TIFFSetField(tif, TIFFTAG_ORIENTATION, orientation);
     if (shape.photometric == PHOTOMETRIC_YCBCR)
@@ -245,16 +252,18 @@ void WritePatternPage(const std::string& path, const PageShape& shape, std::uint
         TIFFSetField(tif, TIFFTAG_TILEWIDTH, shape.tileSide);
         TIFFSetField(tif, TIFFTAG_TILELENGTH, shape.tileSide);
         std::vector<std::uint8_t> tile(std::size_t(TIFFTileSize(tif)));
-        for (std::uint32_t t = 0; t < TIFFNumberOfTiles(tif); ++t) {
+        for (std::uint32_t t = 0; t < TIFFNumberOfTiles(tif); ++t) {  // every plane's tiles
             pattern(tile, t * 7919);
             TIFFWriteEncodedTile(tif, t, tile.data(), tmsize_t(tile.size()));
         }
     } else {
         TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, shape.height);
         std::vector<std::uint8_t> strip(std::size_t(TIFFVStripSize(tif, shape.height)));
-        pattern(strip, 0);
         const tmsize_t coded = codedRows ? TIFFVStripSize(tif, codedRows) : tmsize_t(strip.size());
-        TIFFWriteEncodedStrip(tif, 0, strip.data(), coded);
+        for (std::uint32_t plane = 0; plane < planes; ++plane) {
+            pattern(strip, plane * 104729);
+            TIFFWriteEncodedStrip(tif, plane, strip.data(), coded);
+        }
     }
     TIFFClose(tif);
 }
@@ -302,6 +311,10 @@ std::vector<OrientedShapes> BandedShapes()
         {{"YCbCr 2x2 in one strip", 2048, 2051, PHOTOMETRIC_YCBCR, 2, 2}, all},
         {{"RGB in tiles", 2048, 2051, PHOTOMETRIC_RGB, 1, 1, 256}, some},
         {{"YCbCr 4x4 in one strip, odd width", 2047, 2051, PHOTOMETRIC_YCBCR, 4, 4}, some},
+        {{"RGB planes, one strip each", 2048, 2051, PHOTOMETRIC_RGB, 1, 1, 0, 3, PLANARCONFIG_SEPARATE}, all},
+        {{"RGBA planes, one strip each", 2047, 2051, PHOTOMETRIC_RGB, 1, 1, 0, 4, PLANARCONFIG_SEPARATE}, some},
+        {{"grey and alpha planes", 2048, 2051, PHOTOMETRIC_MINISBLACK, 1, 1, 0, 2, PLANARCONFIG_SEPARATE}, some},
+        {{"RGB planes in tiles", 2048, 2051, PHOTOMETRIC_RGB, 1, 1, 256, 3, PLANARCONFIG_SEPARATE}, some},
     };
 }
 
@@ -339,6 +352,7 @@ TEST(KitTiff, APageCutShortIsChargedOnlyForTheBandsItReached)
     const PageShape shapes[] = {
         {"RGB in one strip", 2048, 10000, PHOTOMETRIC_RGB},
         {"YCbCr 2x2 in one strip", 2048, 10000, PHOTOMETRIC_YCBCR, 2, 2},
+        {"RGB planes, one strip each", 2048, 10000, PHOTOMETRIC_RGB, 1, 1, 0, 3, PLANARCONFIG_SEPARATE},
     };
     for (const PageShape& shape : shapes)
         for (const std::uint16_t orientation : {ORIENTATION_TOPLEFT, ORIENTATION_BOTRIGHT, ORIENTATION_RIGHTBOT}) {

@@ -297,6 +297,15 @@ bool ReadsByRows(TIFF* tif, const TIFFRGBAImage& img, const PageLayout& layout)
            !(img.photometric == PHOTOMETRIC_YCBCR && layout.compression == COMPRESSION_OJPEG);
 }
 
+// Separate planes of a strip page, other than JPEG (its scans are counted a strip at a time),
+// decoded a row at a time: one strip a plane is the common shape, and libtiff's own reader
+// would hold every plane of it whole.
+bool ReadsPlanesByRows(TIFF* tif, const TIFFRGBAImage& img, const PageLayout& layout)
+{
+    return !TIFFIsTiled(tif) && !img.isContig && img.put.separate && img.photometric != PHOTOMETRIC_YCBCR &&
+           layout.compression != COMPRESSION_JPEG && layout.compression != COMPRESSION_OJPEG;
+}
+
 // Rows of one block of subsampled YCbCr samples (1 for other pages): the RGBA converter takes
 // whole blocks.
 std::uint32_t RowsPerBlock(TIFF* tif, const TIFFRGBAImage& img)
@@ -347,10 +356,34 @@ void PlaceBand(std::uint32_t* raster, std::uint32_t first, std::uint32_t rows, R
     }
 }
 
-// Sets up the decoder for the page; the rows of one band.
-std::uint32_t PrepareDecoder(TIFF* tif, KitSource& source, const TIFFRGBAImage& img, const PageLayout& layout,
-                             KitTiffBandDecoder& decoder)
+// A handle of its own on the page for each plane the converter takes; empty when one fails.
+std::vector<TiffHandle> OpenPlanes(KitSource& source, TIFF* tif, const TIFFRGBAImage& img)
 {
+    std::vector<TiffHandle> planes;
+    for (std::size_t i = 0; i < KitTiffBandDecoder::ConvertedPlanes(img).size(); ++i) {
+        TiffHandle plane = OpenSource(source);
+        if (!plane || !TIFFSetDirectory(plane.get(), TIFFCurrentDirectory(tif)))
+            return {};
+        planes.push_back(std::move(plane));
+    }
+    return planes;
+}
+
+// Sets up the decoder for the page; the rows of one band. planes: receives the handles the
+// decoder reads separate planes through.
+std::uint32_t PrepareDecoder(TIFF* tif, KitSource& source, const TIFFRGBAImage& img, const PageLayout& layout,
+                             KitTiffBandDecoder& decoder, std::vector<TiffHandle>& planes)
+{
+    if (layout.compression == COMPRESSION_JPEG)
+        decoder.CountJpegScans(source);
+    if (ReadsPlanesByRows(tif, img, layout) && !(planes = OpenPlanes(source, tif, img)).empty()) {
+        const std::uint32_t band = BandRows(tif, layout, false);
+        std::vector<TIFF*> handles;
+        for (const TiffHandle& plane : planes)
+            handles.push_back(plane.get());
+        decoder.ReadPlanesByRows(band, std::move(handles));
+        return band;
+    }
     if (!ReadsByRows(tif, img, layout))
         return BandRows(tif, layout, true);
     const std::uint32_t rowsPerBlock = RowsPerBlock(tif, img);
@@ -358,8 +391,6 @@ std::uint32_t PrepareDecoder(TIFF* tif, KitSource& source, const TIFFRGBAImage& 
     std::uint32_t rowsPerStrip = layout.height;
     TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
     decoder.ReadByRows(band, std::min(rowsPerStrip, layout.height), rowsPerBlock);
-    if (layout.compression == COMPRESSION_JPEG)
-        decoder.CountJpegScans(source);
     return band;
 }
 
@@ -378,8 +409,9 @@ int DecodePage(TIFF* tif, KitSource& source, const PageLayout& layout, const Row
     std::uint32_t band = 0;
     int error = KIT_OK;
     std::vector<std::uint32_t> raster;
+    std::vector<TiffHandle> planes;
     try {
-        band = PrepareDecoder(tif, source, img, layout, decoder);
+        band = PrepareDecoder(tif, source, img, layout, decoder, planes);
         raster.resize(std::size_t(layout.width) * band);
     } catch (const std::bad_alloc&) {
         error = KIT_ERR_MEMORY;
