@@ -164,9 +164,8 @@ int Decode(const std::vector<std::uint8_t>& bytes, const char* magick, int bitsP
             return error;
     }
     meter.AllowPicture(*pixels);
-    const std::uint64_t rowPixels = header->columns;
     header.reset();
-    metered.ChargeRowsOf(rowPixels);
+    metered.ChargePassesOf(*pixels);
     image.reset(BlobToImage(info.get(), bytes.data(), bytes.size(), &exception));
     if (meter.Stopped()) {
         image.reset();

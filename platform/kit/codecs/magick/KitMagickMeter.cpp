@@ -2,6 +2,7 @@
 
 #include <magick/api.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <mutex>
@@ -30,6 +31,14 @@ Registry& Meters()
 
 thread_local KitMagickMeter* t_meterOnThread = nullptr;
 
+// The part of `pixels` that `done` steps out of `span` cover, without overflow.
+std::uint64_t ShareOf(std::uint64_t pixels, std::uint64_t done, std::uint64_t span)
+{
+    if (span <= 1)
+        return done > 0 ? pixels : 0;
+    return std::uint64_t((unsigned __int128)pixels * std::min(done, span) / span);
+}
+
 // The read a report names: its text starts "[picture-N]".
 bool NamedRead(const char* text, std::uint64_t& id)
 {
@@ -43,9 +52,9 @@ bool NamedRead(const char* text, std::uint64_t& id)
 }
 
 // Called by the library as it works, on any of its threads; failing stops the work in hand.
-MagickPassFail Monitor(const char* text, const magick_int64_t, const magick_uint64_t, ExceptionInfo*)
+MagickPassFail Monitor(const char* text, const magick_int64_t done, const magick_uint64_t span, ExceptionInfo*)
 {
-    return KitMagickMeter::ChargeReport(text) ? MagickPass : MagickFail;
+    return KitMagickMeter::ChargeReport(text, done > 0 ? std::uint64_t(done) : 0, span) ? MagickPass : MagickFail;
 }
 
 }  // namespace
@@ -71,25 +80,46 @@ KitMagickMeter::~KitMagickMeter()
     registry.meters.erase(m_id);
 }
 
-void KitMagickMeter::ChargeRowsOf(std::uint64_t rowPixels)
+void KitMagickMeter::ChargePassesOf(std::uint64_t pixels)
 {
-    m_unitsPerReport.store(rowPixels > 0 ? rowPixels : 1, std::memory_order_relaxed);
+    const std::lock_guard lock(m_passMutex);
+    m_pixels = std::max<std::uint64_t>(pixels, 1);
 }
 
-bool KitMagickMeter::ChargeReport(const char* text)
+bool KitMagickMeter::ChargeReport(const char* text, std::uint64_t done, std::uint64_t span)
 {
     std::uint64_t id = 0;
     if (!NamedRead(text, id)) {
         KitMagickMeter* own = t_meterOnThread;
-        return !own || own->m_meter.Charge(own->m_unitsPerReport.load(std::memory_order_relaxed));
+        return !own || own->Charge(text, done, span);
     }
     Registry& registry = Meters();
     const std::shared_lock lock(registry.mutex);
     const auto found = registry.meters.find(id);
-    if (found == registry.meters.end())
-        return true;
-    KitMagickMeter& read = *found->second;
-    return read.m_meter.Charge(read.m_unitsPerReport.load(std::memory_order_relaxed));
+    return found == registry.meters.end() || found->second->Charge(text, done, span);
+}
+
+// A report of another text or span, or one back at the start, begins a new pass. Reports of
+// one pass from several threads may arrive out of order: only progress beyond the furthest
+// reported is charged, so the whole pass costs the picture's pixels once.
+bool KitMagickMeter::Charge(const char* text, std::uint64_t done, std::uint64_t span)
+{
+    std::uint64_t units = 0;
+    {
+        const std::lock_guard lock(m_passMutex);
+        const char* passText = text ? text : "";
+        if (span != m_passSpan || done == 0 || m_passText != passText) {
+            m_passText = passText;
+            m_passSpan = span;
+            m_passDone = 0;
+        }
+        const std::uint64_t reached = std::min(done + 1, std::max<std::uint64_t>(span, 1));
+        if (reached > m_passDone) {
+            units = ShareOf(m_pixels, reached, span) - ShareOf(m_pixels, m_passDone, span);
+            m_passDone = reached;
+        }
+    }
+    return m_meter.Charge(units);
 }
 
 void KitMagickMeter::InstallMonitor()

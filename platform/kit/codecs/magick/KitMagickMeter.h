@@ -1,9 +1,10 @@
 #pragma once
 // GraphicsMagick's work counted on the read's own work meter (WorkMeter.h). The library reports
-// progress many times while it decodes or draws, about once for every row it works through;
-// while a KitMagickMeter is alive each report for its read charges the meter one unit a pixel of
-// such a row, and once the meter stops (over its budget, or cancelled) the report fails, which
-// stops the library's work in hand.
+// progress a fixed number of times a pass (about a hundred, whatever the picture's height), each
+// report giving how far the pass has come out of its whole span; while a KitMagickMeter is alive
+// each report for its read charges the meter the share of the picture's pixels the pass covered
+// since its previous report, so every pass costs the picture once, and once the meter stops
+// (over its budget, or cancelled) the report fails, which stops the library's work in hand.
 //
 // Reports also come from the library's own worker threads, and the monitor is one for the whole
 // program, so a report finds its read by the picture's name, which the library puts in the text
@@ -11,8 +12,8 @@
 // comes from the reading thread and goes to that thread's read. Reads on several threads so
 // never wait on each other.
 
-#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 class CWorkMeter;
@@ -27,21 +28,27 @@ public:
     // The name the read must give its picture (the image info's file name, without the coder's
     // prefix) for reports about it to reach this meter.
     const std::string& PictureName() const { return m_name; }
-    // rowPixels: the width of the picture being read, charged for every progress report (one
-    // until the size is known).
-    void ChargeRowsOf(std::uint64_t rowPixels);
+    // pixels: the picture being read, charged once for every pass the library reports (one
+    // unit a pass until the size is known).
+    void ChargePassesOf(std::uint64_t pixels);
 
     // Puts the progress monitor in place; once, before the library's first use.
     static void InstallMonitor();
-    // Charges one report of the given text to the read it belongs to; false once that read must
-    // stop. A report of no read in progress passes.
-    static bool ChargeReport(const char* text);
+    // Charges one report of the given text, `done` out of `span`, to the read it belongs to;
+    // false once that read must stop. A report of no read in progress passes.
+    static bool ChargeReport(const char* text, std::uint64_t done, std::uint64_t span);
 
 private:
+    bool Charge(const char* text, std::uint64_t done, std::uint64_t span);
 
     CWorkMeter& m_meter;
-    std::atomic<std::uint64_t> m_unitsPerReport{1};
     std::uint64_t m_id;
     std::string m_name;
     KitMagickMeter* m_outerOnThread;
+    // The pass being reported: its text and span, and how far it had come.
+    std::mutex m_passMutex;
+    std::uint64_t m_pixels = 1;
+    std::string m_passText;
+    std::uint64_t m_passSpan = 0;
+    std::uint64_t m_passDone = 0;
 };
