@@ -124,6 +124,18 @@ Bytes StretchedBitmaps(int count)
     return file.Bytes();
 }
 
+// A tiny bitmap stretched `count` times over a square picture of `side` pixels, then, if asked,
+// a rectangle (so the file is a drawing, not a bitmap at its own size).
+Bytes StretchedWmfBitmaps(int side, int count, bool rectangle = false)
+{
+    W file(side);
+    for (int i = 0; i < count; ++i)
+        file.StretchTinyBitmap(0, 0, side, side);
+    if (rectangle)
+        file.Add(W::kRectangle, {side / 2, side / 2, 0, 0});
+    return file.Bytes();
+}
+
 struct Case {
     const char* what;
     Bytes (*make)();
@@ -152,6 +164,14 @@ const Case kCases[] = {
      KIT_ERR_UNSUPPORTED},
     {"2,000 cuts from no clip", [] { return ClipRecords(100, 2000, W::kExcludeClipRect); }, ReadWmf, KIT_OK},
     {"twenty clipped squares", ClippedSquares, ReadWmf, KIT_OK},
+    // The library passes each bitmap through text and draws it over every pixel it covers:
+    // 13.6 s and 10.2 s.
+    {"a tiny bitmap stretched 96 times over 1,024 pixels", [] { return StretchedWmfBitmaps(1024, 96); }, ReadWmf,
+     KIT_ERR_UNSUPPORTED},
+    {"a tiny bitmap stretched once over 5,792 pixels", [] { return StretchedWmfBitmaps(5792, 1); }, ReadWmf,
+     KIT_ERR_UNSUPPORTED},
+    {"a tiny bitmap stretched twice over 400 pixels", [] { return StretchedWmfBitmaps(400, 2, true); }, ReadWmf,
+     KIT_OK},
     // Each ellipse of a 2-billion-unit box is 2,810 points: 12 s and 2.2 GB, never filled.
     {"50,000 huge ellipses in a path", [] { return EllipsesInPath(50000, 2000000000, false); }, ReadEmf,
      KIT_ERR_UNSUPPORTED},

@@ -116,6 +116,29 @@ TEST(KitMagick, HeadersPromisingMoreThanTheFileHoldsAreRefused)
     }
 }
 
+TEST(KitMagick, MetafilesTheProgramWritesReadBackAsTheirPixels)
+{
+    // An odd width, so that the bitmap's rows are padded. The library would take seconds over
+    // this file (half a minute at 24 MP), more than the read may spend: read as the bitmap.
+    TempDir dir;
+    const int width = 2001, height = 1500;
+    std::vector<std::uint8_t> rgb(std::size_t(width) * height * 3);
+    for (std::size_t i = 0; i < rgb.size(); ++i)
+        rgb[i] = std::uint8_t(i * 37 + 11);
+    ASSERT_EQ(WriteWith(dir.File("ours.wmf"),
+                        [&](KitDestination& d) { return KitWriteWMF(d, rgb.data(), width, height, width * 3, 24, 1); }),
+              KIT_OK);
+    KitPixelBlock block;
+    ASSERT_EQ(KitReadMagick(*OpenOrDie(dir.File("ours.wmf")), KIT_FORMAT_WMF, 24, block), KIT_OK);
+    ASSERT_EQ(block.width, width);
+    ASSERT_EQ(block.height, height);
+    int differing = 0;
+    for (int y = 0; y < height; ++y)
+        differing += std::memcmp(block.pixels.get() + std::size_t(y) * block.RowBytes(),
+                                 &rgb[std::size_t(y) * width * 3], std::size_t(width) * 3) != 0;
+    EXPECT_EQ(differing, 0);
+}
+
 TEST(KitMagick, MetafilesThatWouldKeepTheLibraryBusyForMinutesAreRefused)
 {
     using W = WmfBuilder;
@@ -173,9 +196,10 @@ TEST(KitMagick, OrdinaryMetafileDrawingReads)
 TEST(KitMagick, ReadsOnSeveralThreadsNeitherWaitForNorChargeEachOther)
 {
     using W = WmfBuilder;
+    // Ten clipped squares: a third of a second of the library's work.
     W drawing(400);
     drawing.Add(W::kCreateBrush, {0, 0xFF, 0, 0}).Add(W::kSelectObject, {0});
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 10; ++i)
         drawing.Add(W::kSaveDc, {}).Add(W::kIntersectClipRect, {300, 300, i, i}).Add(W::kRectangle, {390, 390, 5, 5})
             .Add(W::kRestoreDc, {-1});
     const std::vector<std::uint8_t> bytes = drawing.Bytes();

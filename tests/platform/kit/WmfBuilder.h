@@ -55,8 +55,16 @@ public:
         kSetWindowOrg = 0x020B, kSetWindowExt = 0x020C, kSaveDc = 0x001E, kRestoreDc = 0x0127, kCreatePen = 0x02FA,
         kCreateBrush = 0x02FC, kSelectObject = 0x012D, kPolygon = 0x0324, kPolyline = 0x0325, kRectangle = 0x041B,
         kCreateRegion = 0x06FF, kIntersectClipRect = 0x0416, kExcludeClipRect = 0x0415, kOffsetClipRgn = 0x0220,
-        kSelectClipRegion = 0x012C,
+        kSelectClipRegion = 0x012C, kStretchDib = 0x0F43,
     };
+
+    // A 1 x 1 24-bit bitmap stretched over the box (y, x, height, width in units).
+    WmfBuilder& StretchTinyBitmap(int y, int x, int height, int width)
+    {
+        return Add(kStretchDib, {0x0020, 0x00CC, 0, 1, 1, 0, 0, height, width, y, x,  // copy, colours, boxes
+                                 40, 0, 1, 0, 1, 0, 1, 24, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // header
+                                 0x4080, 0x0020});                                            // one pixel
+    }
 
 private:
     int m_side;

@@ -16,6 +16,7 @@
 #include "platform/kit/codecs/bmp/KitBmp.h"
 #include "platform/kit/codecs/emf/KitEmfRenderer.h"
 #include "platform/kit/codecs/magick/KitMagickMeter.h"
+#include "platform/kit/codecs/wmf/KitWmfBitmap.h"
 #include "platform/kit/codecs/wmf/KitWmfWork.h"
 #include "platform/kit/pixels/KitQuantize.h"
 
@@ -145,6 +146,9 @@ int Decode(const std::vector<std::uint8_t>& bytes, const char* magick, int bitsP
                 return error;
         }
     }
+    // The library measures a metafile by playing its records.
+    if (metafile && !meter.Charge(KitWmfWork(bytes.data(), bytes.size())))
+        return KitWorkStopError(meter.Stop());
     ImageHandle header(PingBlob(info.get(), bytes.data(), bytes.size(), &exception));
     if (meter.Stopped())
         return KitWorkStopError(meter.Stop());
@@ -159,11 +163,10 @@ int Decode(const std::vector<std::uint8_t>& bytes, const char* magick, int bitsP
     }
     if (!sizedByData && *pixels > kKitMaxMetafilePixels)
         return KIT_ERR_TOO_LARGE;
-    if (metafile) {
-        if (const int error = KitCheckWmfWork(bytes.data(), bytes.size(), int(header->columns), int(header->rows)))
-            return error;
-    }
     meter.AllowPicture(*pixels);
+    // The drawing plays every record again, now onto the picture.
+    if (metafile && !meter.Charge(KitWmfWork(bytes.data(), bytes.size(), int(header->columns), int(header->rows))))
+        return KitWorkStopError(meter.Stop());
     header.reset();
     metered.ChargePassesOf(*pixels);
     image.reset(BlobToImage(info.get(), bytes.data(), bytes.size(), &exception));
@@ -178,22 +181,35 @@ int Decode(const std::vector<std::uint8_t>& bytes, const char* magick, int bitsP
     return KIT_OK;
 }
 
-int DecodeSource(KitSource& source, const char* magick, int bitsPerPixel, CWorkMeter& meter, ImageHandle& image)
+int ReadWhole(KitSource& source, std::vector<std::uint8_t>& bytes)
 {
     if (source.Size() == 0 || source.Size() > kMaxFileBytes)
         return source.Size() == 0 ? KIT_ERR_READ : KIT_ERR_TOO_LARGE;
-    std::vector<std::uint8_t> bytes(std::size_t(source.Size()));
+    bytes.resize(std::size_t(source.Size()));
     source.Rewind();
     if (source.Read(bytes.data(), bytes.size()) != bytes.size())
         return KIT_ERR_READ;
     source.Rewind();
-    // The library plays a metafile's records to measure it, and again to draw it. One whose
-    // records promise minutes of work is refused before either; the meter counts the rest.
-    if (std::strcmp(magick, "WMF") == 0) {
-        if (const int error = KitCheckWmfWork(bytes.data(), bytes.size()))
-            return error;
-    }
-    return Decode(bytes, magick, bitsPerPixel, meter, image);
+    return KIT_OK;
+}
+
+// A metafile that is one bitmap at its own size, read as the bitmap; false for any other.
+bool ReadSoleBitmap(std::vector<std::uint8_t>& bytes, int bitsPerPixel, KitPixelBlock& block, KitPalette* palette,
+                    int& error)
+{
+    const std::vector<std::uint8_t> bmp = KitWmfSoleBitmap(bytes.data(), bytes.size());
+    if (bmp.empty())
+        return false;
+    auto source = KitSource::FromMemory(bmp.data(), bmp.size());
+    KitImageInfo info;
+    if (KitGetBmpInfo(*source, info) != KIT_OK || !KitPlainBmpReads(*source, bitsPerPixel))
+        return false;
+    const auto pixels = CheckedPixelCount(info.width, info.height);
+    source->Rewind();
+    std::vector<std::uint8_t>().swap(bytes);  // the metafile's copy is no longer needed
+    error = !pixels || *pixels > kKitMaxMetafilePixels ? KIT_ERR_TOO_LARGE
+                                                        : KitReadPlainBMP(*source, bitsPerPixel, block, palette);
+    return true;
 }
 
 // A BMP too large for the library's pixel cache is read by the kit when the kit knows its
@@ -306,10 +322,18 @@ int KitReadMagick(KitSource& source, int format, int bitsPerPixel, KitPixelBlock
             return KitFail(KIT_ERR_TOO_LARGE);
         return KitFail(KitReadPlainBMP(source, bitsPerPixel, block, palette));
     }
+    std::vector<std::uint8_t> bytes;
+    int error = ReadWhole(source, bytes);
+    if (error == KIT_OK && format == KIT_FORMAT_WMF && ReadSoleBitmap(bytes, bitsPerPixel, block, palette, error)) {
+        if (error != KIT_OK)
+            block.Release();
+        return KitFail(error);
+    }
     KitInitialiseMagick();
     CWorkMeterScope scope;
     ImageHandle image;
-    int error = DecodeSource(source, magick, bitsPerPixel, scope.Meter(), image);
+    if (error == KIT_OK)
+        error = Decode(bytes, magick, bitsPerPixel, scope.Meter(), image);
     KitPalette scratch;
     if (error == KIT_OK)
         error = ReadAt(image.get(), bitsPerPixel, block, palette ? *palette : scratch);

@@ -4,16 +4,12 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/kit/KitError.h"
 #include "platform/kit/io/KitByteOrder.h"
 
 namespace {
 
-// Units of work are two to four nanoseconds of the library's time (measured). The drawing
-// itself stops when the read's work meter runs out, so the estimate turns away only what is
-// sure to run far past it: a large picture with a clip, a few seconds of work, still reads.
-constexpr double kBudget = double(std::uint64_t(1) << 31);
-// Making the canvas, painting its background and handing the pixels back.
+// Units are the work meter's (WorkMeter.h): two to four nanoseconds of the library's time
+// (measured). Making the canvas, painting its background and handing the pixels back.
 constexpr double kWorkPerPicturePixel = 24;
 // Reading and dispatching a record, in each of the library's passes; its bookkeeping adds one
 // for every saved state and live object.
@@ -21,9 +17,17 @@ constexpr double kWorkPerRecord = 64;
 // Each pixel of a shape's box, beside one unit for each of the shape's edges.
 constexpr double kWorkPerShapePixel = 16;
 constexpr double kCurveEdges = 32;  // ellipses and arcs are drawn as polygons
-// A new clip is drawn as a mask the size of the picture (charged as a shape covering it), and
-// the library looks the new mask's name up among all those made before. Every clip record,
-// even one that changes nothing, takes a little longer for each one before it.
+// A bitmap record hands its bitmap to the drawing as text: the library writes it out, encodes
+// it in base64 into a command string that grows a line at a time, then parses and decodes it
+// again before drawing it over each destination pixel. The string's growth makes the work
+// grow with the square of the bitmap's pixels (a 24 MP bitmap: half a minute).
+constexpr double kWorkPerBitmapPixel = 64;
+constexpr double kBitmapPixelsSquaredPerUnit = 65536;
+constexpr double kWorkPerBitmapDestinationPixel = 48;
+// A new clip is drawn as a mask the size of the picture (2,000 of them on a 960 pixel square:
+// 41 s), and the library looks the new mask's name up among all those made before. Every clip
+// record, even one that changes nothing, takes a little longer for each one before it.
+constexpr double kWorkPerMaskPixel = 8;
 constexpr double kWorkPerEarlierClip = 128;
 constexpr double kWorkPerEarlierClipRecord = 1;
 // Mapping changes tracked apart; shapes after more than this many are charged the whole picture.
@@ -70,6 +74,8 @@ struct Shape {
     std::size_t mapping = 0;  // kMaxMappings: unknown, the whole picture
     Box box;
     double edges = 0.0;
+    double bitmapPixels = 0.0;  // of a bitmap record's own bitmap, as its header gives them
+    bool mask = false;          // a clip drawn anew over the whole picture
 };
 
 // The state the library keeps per device context, as far as the estimate needs it.
@@ -134,7 +140,7 @@ private:
             bookkeeping += kWorkPerEarlierClipRecord * double(m_clipRecords++);
         if (m_clipRedrawn) {  // a mask over the whole picture
             bookkeeping += kWorkPerEarlierClip * double(m_clips++);
-            shape = Shape{kMaxMappings, {}, 0.0};
+            shape = Shape{kMaxMappings, {}, 0.0, 0.0, true};
             return true;
         }
         shape = Shape{m_dc.mapping, {}, 0.0};
@@ -242,6 +248,8 @@ private:
         case kExtTextOut:
             return Text(p.At(1), p.At(0), p.Unsigned(2), shape);
         case kBitBlt: case kStretchBlt: case kDibBitBlt: case kDibStretchBlt: case kStretchDib: case kSetDibToDevice:
+            shape.bitmapPixels = BitmapPixels(function, p);
+            [[fallthrough]];
         case kFloodFill: case kExtFloodFill: case kFillRegion: case kFrameRegion: case kInvertRegion: case kPaintRegion:
             shape.mapping = kMaxMappings;  // may cover the whole picture
             shape.edges = 4;
@@ -249,6 +257,28 @@ private:
         default:
             return false;
         }
+    }
+
+    // The pixels of the bitmap a bitmap record carries, from its header: a device-independent
+    // bitmap's after the record's fixed words, an old device bitmap's header words otherwise.
+    static double BitmapPixels(std::uint16_t function, const Params& p)
+    {
+        std::size_t dibWord = 0;
+        switch (function) {
+        case kStretchDib: dibWord = 11; break;
+        case kDibStretchBlt: dibWord = 10; break;
+        case kSetDibToDevice: dibWord = 9; break;
+        case kDibBitBlt: dibWord = 8; break;
+        case kStretchBlt: return std::fabs(p.At(11)) * std::fabs(p.At(12));  // bitmap width, height
+        case kBitBlt: return std::fabs(p.At(9)) * std::fabs(p.At(10));
+        default: return 0.0;
+        }
+        const double headerBytes = double(p.Unsigned(dibWord)) + double(p.Unsigned(dibWord + 1)) * 65536;
+        if (headerBytes == 12)  // a core header: 16-bit width and height
+            return double(p.Unsigned(dibWord + 2)) * double(p.Unsigned(dibWord + 3));
+        const double width = std::fabs(double(std::int32_t(p.Unsigned(dibWord + 2) | p.Unsigned(dibWord + 3) << 16)));
+        const double height = std::fabs(double(std::int32_t(p.Unsigned(dibWord + 4) | p.Unsigned(dibWord + 5) << 16)));
+        return width * height;
     }
 
     void Create(std::uint16_t kind, double size)
@@ -317,32 +347,31 @@ double PixelsAlong(double shapeExtent, double drawingExtent, int pictureExtent)
 
 }  // namespace
 
-int KitCheckWmfWork(const std::uint8_t* data, std::size_t size, int width, int height)
+std::uint64_t KitWmfWork(const std::uint8_t* data, std::size_t size, int width, int height)
 {
     std::size_t at = size >= 4 && KitLe32(data) == kPlaceableKey ? kPlaceableBytes : 0;
     if (size < at + kHeaderBytes)
-        return KIT_OK;  // nothing the library will play
+        return 0;  // nothing the library will play
     const std::size_t headerBytes = std::size_t(KitLe16(data + at + 2)) * 2;
     const std::size_t objects = KitLe16(data + at + 10);
     at += std::max(headerBytes, kHeaderBytes);
     if (at >= size)
-        return KIT_OK;
+        return 0;
     const std::uint8_t* records = data + at;
     const std::size_t recordBytes = size - at;
 
     // First the library's bookkeeping and the extent of the drawing under each mapping, then
-    // the work of drawing each shape in it.
+    // the work of drawing each shape in it. The walk stops once the work is past any budget.
+    constexpr double kPastAnyBudget = 1e19;
     double work = 0.0;
-    const auto charge = [&work](double units) { return (work += units) <= kBudget; };
+    const auto charge = [&work](double units) { return (work += units) < kPastAnyBudget; };
     std::vector<Box> drawings(kMaxMappings + 1);
-    bool within = true;
     const auto extend = [&drawings](const Shape& s) {
         drawings[s.mapping].Add(s.box);
         return true;
     };
-    Walker(objects).Walk(records, recordBytes, extend, [&](double live) { return within = charge(kWorkPerRecord + live); });
-    if (within && width > 0 && height > 0) {
-        within = charge(kWorkPerPicturePixel * double(width) * double(height));
+    Walker(objects).Walk(records, recordBytes, extend, [&](double live) { return charge(kWorkPerRecord + live); });
+    if (width > 0 && height > 0 && charge(kWorkPerPicturePixel * double(width) * double(height))) {
         Walker(objects).Walk(
             records, recordBytes,
             [&](const Shape& s) {
@@ -351,9 +380,14 @@ int KitCheckWmfWork(const std::uint8_t* data, std::size_t size, int width, int h
                 const double pixels = known ? PixelsAlong(s.box.Width(), drawing.Width(), width) *
                                                   PixelsAlong(s.box.Height(), drawing.Height(), height)
                                             : double(width) * double(height);
-                return within = within && charge((s.edges + kWorkPerShapePixel) * pixels);
+                const double bitmap = s.bitmapPixels > 0
+                                          ? kWorkPerBitmapPixel * s.bitmapPixels +
+                                                s.bitmapPixels * s.bitmapPixels / kBitmapPixelsSquaredPerUnit +
+                                                kWorkPerBitmapDestinationPixel * pixels
+                                          : 0.0;
+                return charge((s.mask ? kWorkPerMaskPixel : s.edges + kWorkPerShapePixel) * pixels + bitmap);
             },
-            [&](double) { return within; });
+            [&](double) { return work < kPastAnyBudget; });
     }
-    return KitFail(within ? KIT_OK : KIT_ERR_UNSUPPORTED);
+    return work >= double(UINT64_MAX / 2) ? UINT64_MAX / 2 : std::uint64_t(work);
 }
