@@ -263,17 +263,20 @@ std::vector<std::uint8_t> JpegWithComments(int count)
     return bytes;
 }
 
-// An 8-bit single-plane PCX of `side` x `side` pixels of one colour, in runs of 63.
-std::vector<std::uint8_t> PcxOfRuns(int side)
+// An 8-bit single-plane PCX of `side` x `side` pixels (or `height` rows) of one colour, in
+// runs of 63, each line `lineBytes` long (the width unless given).
+std::vector<std::uint8_t> PcxOfRuns(int side, int lineBytes = 0, int height = 0)
 {
+    lineBytes = lineBytes ? lineBytes : side;
+    height = height ? height : side;
     std::vector<std::uint8_t> pcx(128, 0);
     const auto put16 = [&pcx](std::size_t at, int v) { pcx[at] = std::uint8_t(v), pcx[at + 1] = std::uint8_t(v >> 8); };
     pcx[0] = 0x0A, pcx[1] = 5, pcx[2] = 1, pcx[3] = 8;
-    put16(8, side - 1), put16(10, side - 1), put16(12, 72), put16(14, 72);
+    put16(8, side - 1), put16(10, height - 1), put16(12, 72), put16(14, 72);
     pcx[65] = 1;
-    put16(66, side), put16(68, 1);
-    for (int y = 0; y < side; ++y) {
-        for (int left = side; left > 0; left -= 63)
+    put16(66, lineBytes), put16(68, 1);
+    for (int y = 0; y < height; ++y) {
+        for (int left = lineBytes; left > 0; left -= 63)
             pcx.insert(pcx.end(), {std::uint8_t(0xC0 | std::min(left, 63)), 0x40});
     }
     pcx.push_back(0x0C);
@@ -549,4 +552,20 @@ TEST(HostileRasterFiles, APcxTooLargeToHoldIsRefusedFromItsHeader)
     ASSERT_EQ(KitReadMagick(*source, KIT_FORMAT_PCX, 24, block), KIT_OK);
     EXPECT_EQ(block.width, 64);
     EXPECT_EQ(block.pixels[0], 0x80);
+}
+
+TEST(HostileRasterFiles, PcxLinesFarLongerThanThePictureAreRefusedFromTheHeader)
+{
+    // 16 pixels wide, each of 2048 lines 65,534 bytes long: the library would expand every run
+    // twice (to measure the picture, then to read it) without reporting its progress.
+    const std::vector<std::uint8_t> longLines = PcxOfRuns(16, 65534, 2048), ordinary = PcxOfRuns(16, 16, 2048);
+    KitPixelBlock block;
+    {
+        CWorkMeterScope meter;
+        auto source = KitSource::FromMemory(longLines.data(), longLines.size());
+        EXPECT_EQ(KitReadMagick(*source, KIT_FORMAT_PCX, 24, block), KIT_ERR_UNSUPPORTED);
+        EXPECT_EQ(meter.Meter().Stop(), WorkStop::kOverBudget);
+    }
+    auto source = KitSource::FromMemory(ordinary.data(), ordinary.size());
+    EXPECT_EQ(KitReadMagick(*source, KIT_FORMAT_PCX, 24, block), KIT_OK);
 }

@@ -109,9 +109,16 @@ bool MagickFitsMemory(std::uint64_t fileBytes, std::uint64_t pixels, int bitsPer
     return held <= ReaderPeakBound(pixels);
 }
 
-// The size a PCX header gives. The library's ping of a PCX decodes every pixel, so its size is
-// checked from the header before the ping.
-std::optional<std::uint64_t> PcxHeaderPixels(const std::vector<std::uint8_t>& bytes)
+// The size a PCX header gives, and the bytes its run-length coding expands to: every line of
+// every plane, as long as the header says a line is (which may be far longer than the picture
+// is wide). The library's ping of a PCX decodes every line, as its read does, with no report of
+// its progress, so both are checked from the header before the ping.
+struct PcxHeader {
+    std::uint64_t pixels = 0;
+    std::uint64_t decodedBytes = 0;
+};
+
+std::optional<PcxHeader> ReadPcxHeader(const std::vector<std::uint8_t>& bytes)
 {
     if (bytes.size() < 128 || bytes[0] != 0x0A)
         return std::nullopt;
@@ -119,7 +126,8 @@ std::optional<std::uint64_t> PcxHeaderPixels(const std::vector<std::uint8_t>& by
     const int width = field(8) - field(4) + 1, height = field(10) - field(6) + 1;
     if (width <= 0 || height <= 0)
         return std::nullopt;
-    return std::uint64_t(width) * std::uint64_t(height);
+    const std::uint64_t planes = std::max<std::uint64_t>(bytes[65], 1), lineBytes = std::uint64_t(field(66));
+    return PcxHeader{std::uint64_t(width) * std::uint64_t(height), lineBytes * planes * std::uint64_t(height)};
 }
 
 // Whether a picture of `pixels` backed by the file's bytes may be decoded; a kit error code.
@@ -140,12 +148,17 @@ int Decode(const std::vector<std::uint8_t>& bytes, const char* magick, int bitsP
     // Metafiles and Photo CD images have their own sizes; the others must be backed by data.
     const bool metafile = std::strcmp(magick, "WMF") == 0;
     const bool sizedByData = !metafile && std::strcmp(magick, "PCD") != 0;
+    std::uint64_t unreportedWork = 0;  // charged for the ping and again for the read
     if (std::strcmp(magick, "PCX") == 0) {
-        if (const auto declared = PcxHeaderPixels(bytes)) {
-            if (const int error = CheckDataSizedPicture(bytes.size(), *declared, bitsPerPixel))
+        if (const auto declared = ReadPcxHeader(bytes)) {
+            if (const int error = CheckDataSizedPicture(bytes.size(), declared->pixels, bitsPerPixel))
                 return error;
+            meter.AllowPicture(declared->pixels);
+            unreportedWork = declared->decodedBytes;
         }
     }
+    if (!meter.Charge(unreportedWork))
+        return KitWorkStopError(meter.Stop());
     // The library measures a metafile by playing its records.
     if (metafile && !meter.Charge(KitWmfWork(bytes.data(), bytes.size())))
         return KitWorkStopError(meter.Stop());
@@ -166,6 +179,8 @@ int Decode(const std::vector<std::uint8_t>& bytes, const char* magick, int bitsP
     meter.AllowPicture(*pixels);
     // The drawing plays every record again, now onto the picture.
     if (metafile && !meter.Charge(KitWmfWork(bytes.data(), bytes.size(), int(header->columns), int(header->rows))))
+        return KitWorkStopError(meter.Stop());
+    if (!meter.Charge(unreportedWork))
         return KitWorkStopError(meter.Stop());
     header.reset();
     metered.ChargePassesOf(*pixels);
