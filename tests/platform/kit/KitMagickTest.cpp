@@ -92,6 +92,30 @@ TEST(KitMagick, PhotoCdGivesItsBaseImage)
     EXPECT_NEAR(block.pixels[1500], block.pixels[1501], 4);
 }
 
+TEST(KitMagick, PhotoCdOverviewsOfMoreThumbnailsThanADiscHoldsAreRefusedFromTheHeader)
+{
+    // The library walks every thumbnail with its progress reports off: 37 s for a thousand.
+    const auto overview = [](std::size_t thumbnails, std::size_t held) {
+        std::vector<std::uint8_t> bytes(2 * 0x800 + held * 192 * 128 * 3 / 2, 128);
+        std::fill(bytes.begin(), bytes.begin() + 2 * 0x800, 0);
+        std::memcpy(bytes.data(), "PCD_OPA", 7);
+        std::memcpy(bytes.data() + 0x800, "PCD_IPI", 7);
+        bytes[10] = std::uint8_t(thumbnails >> 8), bytes[11] = std::uint8_t(thumbnails);
+        return bytes;
+    };
+    const struct {
+        std::size_t thumbnails, held;
+        int expected;
+    } cases[] = {{101, 101, KIT_ERR_UNSUPPORTED}, {65535, 8, KIT_ERR_UNSUPPORTED}, {20, 8, KIT_ERR_CORRUPT}};
+    for (const auto& c : cases) {
+        const std::vector<std::uint8_t> bytes = overview(c.thumbnails, c.held);
+        auto source = KitSource::FromMemory(bytes.data(), bytes.size());
+        KitPixelBlock block;
+        EXPECT_EQ(KitReadMagick(*source, KIT_FORMAT_PCD, 24, block), c.expected) << c.thumbnails;
+        EXPECT_TRUE(block.Empty());
+    }
+}
+
 TEST(KitMagick, HeadersPromisingMoreThanTheFileHoldsAreRefused)
 {
     TempDir dir;

@@ -130,6 +130,23 @@ std::optional<PcxHeader> ReadPcxHeader(const std::vector<std::uint8_t>& bytes)
     return PcxHeader{std::uint64_t(width) * std::uint64_t(height), lineBytes * planes * std::uint64_t(height)};
 }
 
+// A Photo CD overview (an index of a disc's pictures) is walked thumbnail by thumbnail with the
+// library's progress reports turned off, once to measure it and again to read it, and then
+// laid out as a sheet. A disc holds about a hundred pictures; an overview claiming more, or
+// more than its file holds, is refused from its header. A kit error code.
+int CheckPcdOverview(const std::vector<std::uint8_t>& bytes)
+{
+    constexpr std::size_t kSectorBytes = 0x800, kThumbnailBytes = 192 * 128 * 3 / 2;
+    constexpr std::size_t kMaxThumbnails = 100;
+    static const char kOverviewKey[] = "PCD_OPA";
+    if (bytes.size() < 3 * kSectorBytes || std::memcmp(bytes.data(), kOverviewKey, sizeof kOverviewKey - 1) != 0)
+        return KIT_OK;
+    const std::size_t thumbnails = std::size_t(bytes[10]) << 8 | bytes[11];
+    if (thumbnails > kMaxThumbnails)
+        return KIT_ERR_UNSUPPORTED;
+    return 2 * kSectorBytes + thumbnails * kThumbnailBytes > bytes.size() ? KIT_ERR_CORRUPT : KIT_OK;
+}
+
 // Whether a picture of `pixels` backed by the file's bytes may be decoded; a kit error code.
 int CheckDataSizedPicture(std::uint64_t fileBytes, std::uint64_t pixels, int bitsPerPixel)
 {
@@ -148,6 +165,10 @@ int Decode(const std::vector<std::uint8_t>& bytes, const char* magick, int bitsP
     // Metafiles and Photo CD images have their own sizes; the others must be backed by data.
     const bool metafile = std::strcmp(magick, "WMF") == 0;
     const bool sizedByData = !metafile && std::strcmp(magick, "PCD") != 0;
+    if (std::strcmp(magick, "PCD") == 0) {
+        if (const int error = CheckPcdOverview(bytes))
+            return error;
+    }
     std::uint64_t unreportedWork = 0;  // charged for the ping and again for the read
     if (std::strcmp(magick, "PCX") == 0) {
         if (const auto declared = ReadPcxHeader(bytes)) {
