@@ -1,8 +1,8 @@
 #include "platform/kit/codecs/exif/KitExif.h"
 
-#include <exiv2/exiv2.hpp>
-
 #include <cstdint>
+#include <deque>
+#include <set>
 #include <vector>
 
 #include "platform/kit/KitError.h"
@@ -42,19 +42,105 @@ bool JpegExifPayload(KitSource& source, std::vector<std::uint8_t>& tiff)
     return false;
 }
 
-bool FindTag(const std::vector<std::uint8_t>& tiff, int tag, std::string& text)
+// The TIFF structure of an EXIF segment, read only within the segment's own bytes.
+class ExifTiff {
+public:
+    explicit ExifTiff(const std::vector<std::uint8_t>& bytes) : m_bytes(bytes)
+    {
+        m_valid = bytes.size() >= 8 && ((bytes[0] == 'I' && bytes[1] == 'I') || (bytes[0] == 'M' && bytes[1] == 'M'));
+        m_bigEndian = m_valid && bytes[0] == 'M';
+        m_valid = m_valid && Word(2) == 42;
+    }
+
+    bool Valid() const { return m_valid; }
+    bool Fits(std::uint64_t at, std::uint64_t bytes) const { return at <= m_bytes.size() && bytes <= m_bytes.size() - at; }
+    std::uint32_t Word(std::uint64_t at) const
+    {
+        if (!Fits(at, 2))
+            return 0;
+        const std::uint8_t* p = &m_bytes[std::size_t(at)];
+        return m_bigEndian ? std::uint32_t(p[0]) << 8 | p[1] : std::uint32_t(p[1]) << 8 | p[0];
+    }
+    std::uint32_t Long(std::uint64_t at) const
+    {
+        return m_bigEndian ? Word(at) << 16 | Word(at + 2) : Word(at + 2) << 16 | Word(at);
+    }
+    std::size_t Size() const { return m_bytes.size(); }
+
+private:
+    const std::vector<std::uint8_t>& m_bytes;
+    bool m_valid = false;
+    bool m_bigEndian = false;
+};
+
+enum : std::uint32_t { kTypeByte = 1, kTypeShort = 3, kTypeLong = 4, kTypeRational = 5, kTypeSignedLong = 9,
+                       kTypeSignedRational = 10 };
+
+// The value of an entry as text: rationals as "numerator/denominator", whole numbers as they
+// are, several values apart by spaces. Empty for other types.
+std::string ValueText(const ExifTiff& tiff, std::uint64_t entry)
 {
-    Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
-    try {
-        Exiv2::ExifData data;
-        Exiv2::ExifParser::decode(data, tiff.data(), std::uint32_t(tiff.size()));
-        for (const Exiv2::Exifdatum& datum : data)
-            if (datum.tag() == tag) {
-                text = datum.toString();
-                return true;
+    const std::uint32_t type = tiff.Word(entry + 2), count = tiff.Long(entry + 4);
+    const std::uint64_t unit = type == kTypeRational || type == kTypeSignedRational ? 8
+                               : type == kTypeLong || type == kTypeSignedLong  ? 4
+                               : type == kTypeShort                            ? 2
+                               : type == kTypeByte                             ? 1
+                                                                               : 0;
+    const std::uint64_t bytes = unit * count;
+    const std::uint64_t at = bytes <= 4 ? entry + 8 : tiff.Long(entry + 8);
+    if (unit == 0 || count == 0 || !tiff.Fits(at, bytes))
+        return {};
+    const bool isSigned = type == kTypeSignedRational || type == kTypeSignedLong;
+    const auto number = [&](std::uint32_t v) {
+        return isSigned ? std::to_string(std::int32_t(v)) : std::to_string(v);
+    };
+    std::string text;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint64_t v = at + i * unit;
+        text += i ? " " : "";
+        if (unit == 8)
+            text += number(tiff.Long(v)) + "/" + number(tiff.Long(v + 4));
+        else
+            text += number(unit == 4 ? tiff.Long(v) : unit == 2 ? tiff.Word(v) : tiff.Word(v) & 0xFF);
+    }
+    return text;
+}
+
+// The tag, searched in every directory the structure reaches (the chain from the first, and
+// the EXIF, GPS, interoperability and sub-image directories), each at most once. No more
+// entries are looked at than the segment can hold apart, so a structure of overlapping or
+// looping directories costs no more than its bytes.
+bool FindTag(const std::vector<std::uint8_t>& bytes, int tag, std::string& text)
+{
+    const ExifTiff tiff(bytes);
+    if (!tiff.Valid())
+        return false;
+    enum : std::uint32_t { kSubImages = 0x014A, kExif = 0x8769, kGps = 0x8825, kInterop = 0xA005 };
+    std::uint64_t entriesLeft = tiff.Size() / 12 + 1;
+    std::deque<std::uint32_t> directories = {tiff.Long(4)};
+    std::set<std::uint32_t> seen;
+    while (!directories.empty()) {
+        const std::uint32_t at = directories.front();
+        directories.pop_front();
+        if (!seen.insert(at).second || !tiff.Fits(at, 2))
+            continue;
+        const std::uint32_t count = tiff.Word(at);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::uint64_t entry = std::uint64_t(at) + 2 + std::uint64_t(i) * 12;
+            if (entriesLeft-- == 0 || !tiff.Fits(entry, 12))
+                return false;
+            const std::uint32_t entryTag = tiff.Word(entry);
+            if (int(entryTag) == tag) {
+                text = ValueText(tiff, entry);
+                return !text.empty();
             }
-    } catch (...) {
-        // exiv2 throws on malformed data; a file without readable EXIF simply has no tag
+            if (entryTag == kExif || entryTag == kGps || entryTag == kInterop)
+                directories.push_back(tiff.Long(entry + 8));
+            else if (entryTag == kSubImages && tiff.Long(entry + 4) == 1)
+                directories.push_back(tiff.Long(entry + 8));
+        }
+        if (tiff.Fits(std::uint64_t(at) + 2 + std::uint64_t(count) * 12, 4))
+            directories.push_back(tiff.Long(std::uint64_t(at) + 2 + std::uint64_t(count) * 12));
     }
     return false;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// EXIF metadata through exiv2: the text of one tag, read from a JPEG's own "Exif" APP1 segment
-// (camera RAW files have their own reader).
+// EXIF metadata: the text of one tag, read from a JPEG's own "Exif" APP1 segment and only
+// within it (camera RAW files have their own reader).
 
 #include <string>
 
@@ -8,7 +8,7 @@
 
 enum KitExifTag : int { KIT_EXIF_EXPOSURE_BIAS = 37380 };
 
-// The tag's value as exiv2 prints it (a rational as "-2/3"), searched in every directory.
+// The tag's value as text (a rational as "-2/3"), searched in every directory.
 // True when the tag was found; false for a file that is not a JPEG. The source is rewound
 // afterwards.
 bool KitGetExifText(KitSource& source, int tag, std::string& text);
