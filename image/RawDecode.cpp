@@ -58,6 +58,20 @@ void SetDecodeOptions(LibRaw& raw)
     p.user_flip = -1;
 }
 
+// Lossless JPEG codes every sample in one bit at least, and LibRaw decodes a stream cut short
+// to its claimed size all the same: a file too small for its raw picture's samples is refused
+// before that work (a 21 KB file claiming 10000 x 10000 took 28 s and 1.5 GB).
+bool LosslessJpegFitsFile(LibRaw& raw, const std::string& path)
+{
+    libraw_decoder_info_t decoder{};
+    struct stat status{};
+    if (raw.get_decoder_info(&decoder) != LIBRAW_SUCCESS || !decoder.decoder_name ||
+        !std::strstr(decoder.decoder_name, "lossless_") || stat(path.c_str(), &status) != 0)
+        return true;
+    const libraw_image_sizes_t& s = raw.imgdata.sizes;
+    return std::uint64_t(s.raw_width) * s.raw_height <= std::uint64_t(status.st_size) * 8;
+}
+
 // Opens and identifies the file; null (with the reason on standard error) when that fails.
 RawHandle OpenRaw(const std::string& path)
 {
@@ -73,7 +87,8 @@ RawHandle OpenRaw(const std::string& path)
     if (raw->open_file(path.c_str()) != LIBRAW_SUCCESS)
         return nullptr;
     const libraw_image_sizes_t& s = raw->imgdata.sizes;
-    if (!CheckedPixelCount(s.raw_width, s.raw_height) || !CheckedPixelCount(s.width, s.height))
+    if (!CheckedPixelCount(s.raw_width, s.raw_height) || !CheckedPixelCount(s.width, s.height) ||
+        !LosslessJpegFitsFile(*raw, path))
         return nullptr;
     return raw;
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -143,6 +145,58 @@ TEST_F(RawDecodeTest, DecodesTheCameraColourAtFullSizeWithTheRotationApplied)
     ASSERT_TRUE(rgb8);
     EXPECT_EQ(width, 48);
     EXPECT_EQ(height, 64);
+}
+
+namespace {
+
+// A lossless-JPEG DNG of side x side in tiles of 16 x 16 that all share one stream: every
+// sample's difference coded in one bit, `dataBytes` of them.
+std::vector<std::uint8_t> LosslessJpegDng(int side, std::size_t dataBytes)
+{
+    constexpr int kTile = 16;
+    std::vector<std::uint8_t> stream = {0xFF, 0xD8, 0xFF, 0xC3, 0, 14, 16, 0, kTile, 0, kTile / 2, 2, 1, 0x11, 0, 2, 0x11, 0,
+                                        0xFF, 0xC4, 0, 20, 0x00, 1};
+    stream.insert(stream.end(), 15, 0);
+    stream.insert(stream.end(), {0, 0xFF, 0xDA, 0, 10, 2, 1, 0x00, 2, 0x00, 1, 0, 0});
+    stream.insert(stream.end(), dataBytes, 0);
+    stream.insert(stream.end(), {0xFF, 0xD9});
+    const std::uint32_t tiles = std::uint32_t(side / kTile) * std::uint32_t(side / kTile);
+    using B = RawTiffBuilder;
+    const auto build = [&](std::uint32_t streamAt) {
+        B dng;
+        dng.directories.resize(1);
+        auto& e = dng.directories[0].entries;
+        e = DngRawEntries(side, side, 1, 7);
+        std::vector<std::uint8_t> offsets, counts;
+        for (std::uint32_t i = 0; i < tiles; ++i) {
+            const std::vector<std::uint8_t> at = B::Longs({streamAt}), size = B::Longs({std::int64_t(stream.size())});
+            offsets.insert(offsets.end(), at.begin(), at.end());
+            counts.insert(counts.end(), size.begin(), size.end());
+        }
+        e.push_back({322, B::LONG, 1, B::Longs({kTile})});
+        e.push_back({323, B::LONG, 1, B::Longs({kTile})});
+        e.push_back({324, B::LONG, tiles, offsets});
+        e.push_back({325, B::LONG, tiles, counts});
+        std::sort(e.begin(), e.end(), [](const B::Entry& a, const B::Entry& b) { return a.tag < b.tag; });
+        dng.blobs.push_back(stream);
+        return dng.Build();
+    };
+    const std::vector<std::uint8_t> sized = build(0);
+    return build(std::uint32_t(sized.size() - ((stream.size() + 1) & ~std::size_t(1))));
+}
+
+}  // namespace
+
+TEST_F(RawDecodeTest, ALosslessJpegRawTooSmallForItsSamplesIsRefusedBeforeItsDecode)
+{
+    // Every tile decodes the same 64 bytes and then on past their end, at the cost of the size
+    // the file claims (a 21 KB file claiming 10000 x 10000: 28 s and 1.5 GB).
+    WriteFileBytes(dir.File("claims.dng"), LosslessJpegDng(2048, 64));
+    WriteFileBytes(dir.File("holds.dng"), LosslessJpegDng(64, 64));
+    int width = 0, height = 0;
+    EXPECT_FALSE(RawDecode16(dir.File("claims.dng"), width, height));
+    EXPECT_FALSE(RawDecode8(dir.File("claims.dng"), width, height));
+    EXPECT_TRUE(RawDecode16(dir.File("holds.dng"), width, height));
 }
 
 TEST_F(RawDecodeTest, InfoGivesMakeModelAndBias)

@@ -2,6 +2,7 @@
 // Builds small little-endian TIFF structures for the RAW tests: directories of entries with
 // their out-of-line data laid out after them.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -116,6 +117,39 @@ inline unsigned UniformDngSample(int x, int y)
     return site == 0 ? 40000 : (site == 3 ? 8000 : 20000);
 }
 
+// The entries of a 16-bit Bayer DNG's raw directory, but where its data lies: linear sRGB
+// camera space, neutral white balance, the given compression and orientation.
+inline std::vector<RawTiffBuilder::Entry> DngRawEntries(int width, int height, unsigned orientation,
+                                                        unsigned compression = 1)
+{
+    using B = RawTiffBuilder;
+    std::vector<B::Entry> e;
+    e.push_back({254, B::LONG, 1, B::Longs({0})});
+    e.push_back({256, B::LONG, 1, B::Longs({width})});
+    e.push_back({257, B::LONG, 1, B::Longs({height})});
+    e.push_back({258, B::SHORT, 1, B::Shorts({16})});
+    e.push_back({259, B::SHORT, 1, B::Shorts({compression})});
+    e.push_back({262, B::SHORT, 1, B::Shorts({32803})});
+    e.push_back({271, B::ASCII, 6, B::Text("Canon")});
+    e.push_back({272, B::ASCII, 12, B::Text("Test Camera")});
+    e.push_back({274, B::SHORT, 1, B::Shorts({orientation})});
+    e.push_back({277, B::SHORT, 1, B::Shorts({1})});
+    e.push_back({284, B::SHORT, 1, B::Shorts({1})});
+    e.push_back({33421, B::SHORT, 2, B::Shorts({2, 2})});
+    e.push_back({33422, B::BYTE, 4, {0, 1, 1, 2}});
+    e.push_back({37380, B::SRATIONAL, 1, B::Longs({-2, 3})});
+    e.push_back({50706, B::BYTE, 4, {1, 4, 0, 0}});
+    e.push_back({50708, B::ASCII, 12, B::Text("Test Camera")});
+    e.push_back({50717, B::LONG, 1, B::Longs({65535})});
+    // XYZ (D65) to camera = XYZ to linear sRGB, in ten-thousandths.
+    e.push_back({50721, B::SRATIONAL, 9,
+                 B::Longs({32406, 10000, -15372, 10000, -4986, 10000, -9689, 10000, 18758, 10000, 415, 10000,
+                           557, 10000, -2040, 10000, 10570, 10000})});
+    e.push_back({50728, B::RATIONAL, 3, B::Longs({1, 1, 1, 1, 1, 1})});
+    e.push_back({50778, B::SHORT, 1, B::Shorts({21})});
+    return e;
+}
+
 // A small Bayer DNG: linear sRGB camera space, neutral white balance, the sensor values given
 // (a uniform colour by default), optional orientation, bias and JPEG thumbnail.
 inline std::vector<std::uint8_t> MakeTestDng(int width, int height, unsigned orientation,
@@ -133,32 +167,11 @@ inline std::vector<std::uint8_t> MakeTestDng(int width, int height, unsigned ori
     B dng;
     dng.directories.resize(1);
     auto& e = dng.directories[0].entries;
-    e.push_back({254, B::LONG, 1, B::Longs({0})});
-    e.push_back({256, B::LONG, 1, B::Longs({width})});
-    e.push_back({257, B::LONG, 1, B::Longs({height})});
-    e.push_back({258, B::SHORT, 1, B::Shorts({16})});
-    e.push_back({259, B::SHORT, 1, B::Shorts({1})});
-    e.push_back({262, B::SHORT, 1, B::Shorts({32803})});
-    e.push_back({271, B::ASCII, 6, B::Text("Canon")});
-    e.push_back({272, B::ASCII, 12, B::Text("Test Camera")});
+    e = DngRawEntries(width, height, orientation);
     e.push_back({273, B::LONG, 1, {}, 1000});
-    e.push_back({274, B::SHORT, 1, B::Shorts({orientation})});
-    e.push_back({277, B::SHORT, 1, B::Shorts({1})});
     e.push_back({278, B::LONG, 1, B::Longs({height})});
     e.push_back({279, B::LONG, 1, B::Longs({std::int64_t(raw.size())})});
-    e.push_back({284, B::SHORT, 1, B::Shorts({1})});
-    e.push_back({33421, B::SHORT, 2, B::Shorts({2, 2})});
-    e.push_back({33422, B::BYTE, 4, {0, 1, 1, 2}});
-    e.push_back({37380, B::SRATIONAL, 1, B::Longs({-2, 3})});
-    e.push_back({50706, B::BYTE, 4, {1, 4, 0, 0}});
-    e.push_back({50708, B::ASCII, 12, B::Text("Test Camera")});
-    e.push_back({50717, B::LONG, 1, B::Longs({65535})});
-    // XYZ (D65) to camera = XYZ to linear sRGB, in ten-thousandths.
-    e.push_back({50721, B::SRATIONAL, 9,
-                 B::Longs({32406, 10000, -15372, 10000, -4986, 10000, -9689, 10000, 18758, 10000, 415, 10000,
-                           557, 10000, -2040, 10000, 10570, 10000})});
-    e.push_back({50728, B::RATIONAL, 3, B::Longs({1, 1, 1, 1, 1, 1})});
-    e.push_back({50778, B::SHORT, 1, B::Shorts({21})});
+    std::sort(e.begin(), e.end(), [](const B::Entry& a, const B::Entry& b) { return a.tag < b.tag; });
     dng.blobs.push_back(raw);
     if (!thumbnail.empty()) {
         // A JPEG-compressed preview in the next directory, as cameras store it.
