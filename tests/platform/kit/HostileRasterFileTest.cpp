@@ -228,9 +228,9 @@ std::vector<std::uint8_t> JpegTiffSharingAStream(int chunks, int repeats, bool t
     return build(std::uint32_t(sized.size() - ((stream.size() + 1) & ~std::size_t(1))));
 }
 
-// A 16 x 16 grey page in one Deflate tile of `tileSide` squared zeros, the file's last bytes,
-// padded past the end of the stream so that libtiff believes its size.
-std::vector<std::uint8_t> TiffWithOneTile(std::uint32_t tileSide)
+// A grey page (16 x 16 unless given) in one Deflate tile of `tileSide` squared zeros, the file's
+// last bytes, padded past the end of the stream so that libtiff believes its size.
+std::vector<std::uint8_t> TiffWithOneTile(std::uint32_t tileSide, std::uint32_t pageSide = kPageSide)
 {
     using B = RawTiffBuilder;
     const std::vector<std::uint8_t> zeros(std::size_t(tileSide) * tileSide, 0);
@@ -240,9 +240,9 @@ std::vector<std::uint8_t> TiffWithOneTile(std::uint32_t tileSide)
     tile.resize(std::max<std::size_t>(packedSize, zeros.size() / 900));
     B tiff;
     B::Directory page;
-    page.entries = {{256, B::SHORT, 1, B::Shorts({kPageSide})}, {257, B::SHORT, 1, B::Shorts({kPageSide})},
-                    {258, B::SHORT, 1, B::Shorts({8})},         {259, B::SHORT, 1, B::Shorts({8})},
-                    {262, B::SHORT, 1, B::Shorts({1})},         {322, B::LONG, 1, B::Longs({tileSide})},
+    page.entries = {{256, B::LONG, 1, B::Longs({pageSide})}, {257, B::LONG, 1, B::Longs({pageSide})},
+                    {258, B::SHORT, 1, B::Shorts({8})},       {259, B::SHORT, 1, B::Shorts({8})},
+                    {262, B::SHORT, 1, B::Shorts({1})},       {322, B::LONG, 1, B::Longs({tileSide})},
                     {323, B::LONG, 1, B::Longs({tileSide})},    {324, B::LONG, 1, {}, 1000},
                     {325, B::LONG, 1, B::Longs({std::int64_t(tile.size())})}};
     tiff.directories.push_back(page);
@@ -568,4 +568,16 @@ TEST(HostileRasterFiles, PcxLinesFarLongerThanThePictureAreRefusedFromTheHeader)
     }
     auto source = KitSource::FromMemory(ordinary.data(), ordinary.size());
     EXPECT_EQ(KitReadMagick(*source, KIT_FORMAT_PCX, 24, block), KIT_OK);
+}
+
+TEST(HostileRasterFiles, AStripOrTileHeldWholePastTheReadsMemoryIsRefusedUnread)
+{
+    // An 8192 pixel square in one tile: libtiff's reader would hold the tile and its RGBA rows
+    // beside the picture, more than a read may hold. Its data is never touched.
+    const std::vector<std::uint8_t> tiff = TiffWithOneTile(8192, 8192);
+    const GuardedBytes guarded(tiff, tiff.size() - 70000, tiff.size());
+    auto source = guarded.Source();
+    KitPixelBlock block;
+    EXPECT_EQ(KitReadTIFF(*source, 0, 24, block), KIT_ERR_TOO_LARGE);
+    EXPECT_TRUE(block.Empty());
 }

@@ -394,6 +394,13 @@ std::uint32_t PrepareDecoder(TIFF* tif, KitSource& source, const TIFFRGBAImage& 
     return band;
 }
 
+// What a band may hold beside the picture being filled: a reader holds at most half as much
+// again as its 24-bit picture, plus 200 MB, of which the rest of the read keeps some.
+constexpr std::uint64_t ReaderBandBound(std::uint64_t pixels)
+{
+    return pixels * 3 / 2 + (std::uint64_t(160) << 20);
+}
+
 // Every page decodes in bands of bounded rows, in the file's own row order; each row is
 // flipped into its place in the picture as it lands, so no raster as large as the page is kept.
 int DecodePage(TIFF* tif, KitSource& source, const PageLayout& layout, const RowConverter& converter,
@@ -412,7 +419,12 @@ int DecodePage(TIFF* tif, KitSource& source, const PageLayout& layout, const Row
     std::vector<TiffHandle> planes;
     try {
         band = PrepareDecoder(tif, source, img, layout, decoder, planes);
-        raster.resize(std::size_t(layout.width) * band);
+        // Strips or tiles decoded whole may be far taller than a band's target: a page in one
+        // strip of old-style JPEG holds its whole picture twice over while it is decoded.
+        if (decoder.BandBytes(band) > ReaderBandBound(std::uint64_t(layout.width) * layout.height))
+            error = KIT_ERR_TOO_LARGE;
+        else
+            raster.resize(std::size_t(layout.width) * band);
     } catch (const std::bad_alloc&) {
         error = KIT_ERR_MEMORY;
     }

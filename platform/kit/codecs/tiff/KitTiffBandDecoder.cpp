@@ -103,9 +103,10 @@ int KitTiffBandDecoder::DecodeWhole(std::uint32_t* raster, std::uint32_t first, 
 }
 
 // libtiff's RGBA reader decodes every strip or tile the band touches whole, each plane of
-// separate planes apart: each is charged its own decoded size (a tile may be far larger than
-// the picture), and a JPEG one its scans, before any is decoded.
-bool KitTiffBandDecoder::ChargeChunks(std::uint32_t first, std::uint32_t rows)
+// separate planes apart; visit(chunk, decoded bytes, pixels) is called for each, in order, until
+// it returns false.
+template <typename Visit>
+bool KitTiffBandDecoder::ForEachChunk(std::uint32_t first, std::uint32_t rows, Visit&& visit) const
 {
     const bool tiled = TIFFIsTiled(m_tif);
     std::uint32_t chunkWidth = m_width, chunkRows = 1;
@@ -123,20 +124,38 @@ bool KitTiffBandDecoder::ChargeChunks(std::uint32_t first, std::uint32_t rows)
     const std::uint32_t across = tiled ? (m_width + chunkWidth - 1) / chunkWidth : 1;
     const std::uint32_t last = first + std::max<std::uint32_t>(rows, 1) - 1;
     for (std::uint32_t row = first / chunkRows * chunkRows; row <= last; row += chunkRows) {
-        for (std::uint16_t plane = 0; plane < planes; ++plane) {
+        for (std::uint16_t plane = 0; plane < planes; ++plane)
             for (std::uint32_t column = 0; column < across; ++column) {
-                if (!m_meter.Charge(chunkBytes))
-                    return false;
                 const std::uint32_t chunk = tiled ? TIFFComputeTile(m_tif, column * chunkWidth, row, 0, plane)
                                                   : TIFFComputeStrip(m_tif, row, plane);
-                if (m_jpegSource && !ChargeJpegScans(chunk, chunkPixels))
+                if (!visit(chunk, chunkBytes, chunkPixels))
                     return false;
             }
-        }
         if (row > UINT32_MAX - chunkRows)
             break;
     }
     return true;
+}
+
+// Each strip or tile is charged its own decoded size (a tile may be far larger than the
+// picture), and a JPEG one its scans, before any of the band is decoded.
+bool KitTiffBandDecoder::ChargeChunks(std::uint32_t first, std::uint32_t rows)
+{
+    return ForEachChunk(first, rows, [this](std::uint32_t chunk, std::uint64_t bytes, std::uint64_t pixels) {
+        return m_meter.Charge(bytes) && (!m_jpegSource || ChargeJpegScans(chunk, pixels));
+    });
+}
+
+std::uint64_t KitTiffBandDecoder::BandBytes(std::uint32_t rows) const
+{
+    std::uint64_t held = std::uint64_t(rows) * m_width * 4;
+    if (m_byRows)
+        return held + m_rows.size();
+    ForEachChunk(0, rows, [&held](std::uint32_t, std::uint64_t bytes, std::uint64_t) {
+        held += bytes;
+        return true;
+    });
+    return held;
 }
 
 bool KitTiffBandDecoder::ChargeJpegScans(std::uint32_t chunk, std::uint64_t pixels)

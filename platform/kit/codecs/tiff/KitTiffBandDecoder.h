@@ -33,12 +33,18 @@ public:
     // strip or tile are counted from `source` before it is decoded.
     void CountJpegScans(KitSource& source) { m_jpegSource = &source; }
 
+    // The bytes a band of `rows` rows holds while it is decoded: its RGBA rows and what libtiff
+    // decodes for them (whole strips or tiles, or the rows read one at a time).
+    std::uint64_t BandBytes(std::uint32_t rows) const;
+
     // Fills raster (width x rows) with `rows` rows from `first` on; a kit error code.
     int Decode(std::uint32_t* raster, std::uint32_t first, std::uint32_t rows);
 
 private:
     int DecodePlanes(std::uint32_t* raster, std::uint32_t first, std::uint32_t rows);
     int DecodeWhole(std::uint32_t* raster, std::uint32_t first, std::uint32_t rows, std::uint64_t decoded);
+    template <typename Visit>
+    bool ForEachChunk(std::uint32_t first, std::uint32_t rows, Visit&& visit) const;
     bool ChargeChunks(std::uint32_t first, std::uint32_t rows);
     bool ChargeJpegScans(std::uint32_t chunk, std::uint64_t pixels);
 
