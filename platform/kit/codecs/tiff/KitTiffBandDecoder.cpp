@@ -69,10 +69,12 @@ int KitTiffBandDecoder::DecodePlanes(std::uint32_t* raster, std::uint32_t first,
 
 int KitTiffBandDecoder::Decode(std::uint32_t* raster, std::uint32_t first, std::uint32_t rows)
 {
+    if (!ChargeAhead())
+        return KitWorkStopError(m_meter.Stop());
     if (!m_planes.empty())
         return DecodePlanes(raster, first, rows);
     if (!m_byRows)
-        return ChargeChunks(first, rows) ? DecodeWhole(raster, first, rows, 0) : KitWorkStopError(m_meter.Stop());
+        return DecodeWhole(raster, first, rows, 0);
     // The page ends inside a block of subsampled rows, whose samples no row read holds.
     if (rows % m_rowsPerBlock != 0)
         return DecodeWhole(raster, first, rows, (first % m_rowsPerStrip + rows) * std::uint64_t(m_rowBytes));
@@ -80,9 +82,6 @@ int KitTiffBandDecoder::Decode(std::uint32_t* raster, std::uint32_t first, std::
     if (!m_meter.Charge(std::uint64_t(rows) * (m_rowBytes + std::size_t(m_width) * 4)))
         return KitWorkStopError(m_meter.Stop());
     for (std::uint32_t y = 0; y < rows; ++y) {
-        if (m_jpegSource && (first + y) % m_rowsPerStrip == 0 &&
-            !ChargeJpegScans((first + y) / m_rowsPerStrip, std::uint64_t(m_rowsPerStrip) * m_width))
-            return KitWorkStopError(m_meter.Stop());
         if (TIFFReadScanline(m_tif, m_rows.data() + y * m_rowBytes, first + y, 0) < 0)
             return KIT_ERR_CORRUPT;
     }
@@ -137,12 +136,16 @@ bool KitTiffBandDecoder::ForEachChunk(std::uint32_t first, std::uint32_t rows, V
     return true;
 }
 
-// Each strip or tile is charged its own decoded size (a tile may be far larger than the
-// picture), and a JPEG one its scans, before any of the band is decoded.
-bool KitTiffBandDecoder::ChargeChunks(std::uint32_t first, std::uint32_t rows)
+// Before the first band, every strip or tile of the page: decoded whole, each is charged its own
+// size (a tile may be far larger than the picture), and a JPEG one its scans, so a page too
+// costly is refused before any of it is decoded. Rows read one at a time are charged as read.
+bool KitTiffBandDecoder::ChargeAhead()
 {
-    return ForEachChunk(first, rows, [this](std::uint32_t chunk, std::uint64_t bytes, std::uint64_t pixels) {
-        return m_meter.Charge(bytes) && (!m_jpegSource || ChargeJpegScans(chunk, pixels));
+    if (m_chargedAhead)
+        return m_meter.Check();
+    m_chargedAhead = true;
+    return ForEachChunk(0, m_img.height, [this](std::uint32_t chunk, std::uint64_t bytes, std::uint64_t pixels) {
+        return (m_byRows || m_meter.Charge(bytes)) && (!m_jpegSource || ChargeJpegScans(chunk, pixels));
     });
 }
 

@@ -45,7 +45,7 @@ private:
     int DecodeWhole(std::uint32_t* raster, std::uint32_t first, std::uint32_t rows, std::uint64_t decoded);
     template <typename Visit>
     bool ForEachChunk(std::uint32_t first, std::uint32_t rows, Visit&& visit) const;
-    bool ChargeChunks(std::uint32_t first, std::uint32_t rows);
+    bool ChargeAhead();
     bool ChargeJpegScans(std::uint32_t chunk, std::uint64_t pixels);
 
     TIFF* m_tif;
@@ -58,6 +58,7 @@ private:
     std::vector<TIFF*> m_planes;
     std::vector<std::uint16_t> m_planeSamples;
     KitSource* m_jpegSource = nullptr;
+    bool m_chargedAhead = false;
     std::uint32_t m_rowsPerStrip = 1;
     std::uint32_t m_rowsPerBlock = 1;
 };
