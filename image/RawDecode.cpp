@@ -58,18 +58,26 @@ void SetDecodeOptions(LibRaw& raw)
     p.user_flip = -1;
 }
 
-// Lossless JPEG codes every sample in one bit at least, and LibRaw decodes a stream cut short
-// to its claimed size all the same: a file too small for its raw picture's samples is refused
-// before that work (a 21 KB file claiming 10000 x 10000 took 28 s and 1.5 GB).
-bool LosslessJpegFitsFile(LibRaw& raw, const std::string& path)
+// Decoders that decode a stream cut short (or tiles that all point at one short stream) to the
+// full size the file claims, and the most samples each can honestly hold in a bit of the file:
+// lossless JPEG and uncompressed data code every sample in one bit at least, lossy JPEG and
+// Deflate at least a bit in 64 samples. A file too small for its raw picture is refused before
+// that work (a 21 KB DNG claiming 10000 x 10000 took 28 s and 1.5 GB).
+bool RawFitsFile(LibRaw& raw, const std::string& path)
 {
+    static const struct {
+        const char* decoder;
+        std::uint64_t samplesPerBit;
+    } kDense[] = {{"lossless_", 1}, {"packed_dng", 1}, {"unpacked_load_raw", 1}, {"lossy_dng", 64}, {"deflate_dng", 64}};
     libraw_decoder_info_t decoder{};
     struct stat status{};
-    if (raw.get_decoder_info(&decoder) != LIBRAW_SUCCESS || !decoder.decoder_name ||
-        !std::strstr(decoder.decoder_name, "lossless_") || stat(path.c_str(), &status) != 0)
+    if (raw.get_decoder_info(&decoder) != LIBRAW_SUCCESS || !decoder.decoder_name || stat(path.c_str(), &status) != 0)
         return true;
     const libraw_image_sizes_t& s = raw.imgdata.sizes;
-    return std::uint64_t(s.raw_width) * s.raw_height <= std::uint64_t(status.st_size) * 8;
+    for (const auto& dense : kDense)
+        if (std::strstr(decoder.decoder_name, dense.decoder))
+            return std::uint64_t(s.raw_width) * s.raw_height <= std::uint64_t(status.st_size) * 8 * dense.samplesPerBit;
+    return true;
 }
 
 // Opens and identifies the file; null (with the reason on standard error) when that fails.
@@ -88,7 +96,7 @@ RawHandle OpenRaw(const std::string& path)
         return nullptr;
     const libraw_image_sizes_t& s = raw->imgdata.sizes;
     if (!CheckedPixelCount(s.raw_width, s.raw_height) || !CheckedPixelCount(s.width, s.height) ||
-        !LosslessJpegFitsFile(*raw, path))
+        !RawFitsFile(*raw, path))
         return nullptr;
     return raw;
 }

@@ -518,6 +518,18 @@ def lossless_jpeg_dng(side, tiles_across=1, data_bytes=21000):
                             extra_tags=extra)
 
 
+def uncompressed_dng_sharing_tile(side, tile):
+    """A DNG of `side` squared 16-bit samples in tiles of `tile` that all share one tile's data."""
+    data = bytes(tile * tile * 2)
+    count = (side // tile) ** 2
+    extra = [(254, 4, 1, longs(0)), (271, 2, 10, b"Synthetic\x00"), (272, 2, 6, b"Bench\x00"),
+             (33421, 3, 2, shorts(2, 2)), (33422, 1, 4, bytes([0, 1, 1, 2])), (50706, 1, 4, bytes([1, 4, 0, 0])),
+             (50708, 2, 16, b"Synthetic Bench\x00"), (50717, 4, 1, longs(65535)),
+             (50728, 5, 3, longs(1, 1, 1, 1, 1, 1))]
+    return tiff_with_chunks(side, side, 1, 16, 1, data, count, tiled=(tile, tile), photometric=32803,
+                            extra_tags=extra)
+
+
 def planar_one_strip_a_plane(side, samples=4, bits=16):
     plane = zeros_deflated_plausibly(side * side * bits // 8)
     return tiff_with_chunks(side, side, samples, bits, 8, plane, samples, planar=2)
@@ -549,6 +561,7 @@ def found_shapes():
         "dng-ljpeg-tiles-10000-shared.dng": lambda: lossless_jpeg_dng(10000, tiles_across=40, data_bytes=8000),
         "dng-ljpeg-tiles-14000-shared.dng": lambda: lossless_jpeg_dng(14000, tiles_across=56, data_bytes=8000),
         "dng-ljpeg-tile-10000.dng": lambda: lossless_jpeg_dng(10000),
+        "dng-uncompressed-tiles-10000-shared.dng": lambda: uncompressed_dng_sharing_tile(10000, 250),
         "tiff-planar-rgba16-one-strip-100MP.tif": lambda: planar_one_strip_a_plane(10000),
         "tiff-planar-rgb8-one-strip-cap.tif": lambda: planar_one_strip_a_plane(SIDE_AT_CAP, samples=3, bits=8),
         "tiff-ojpeg-one-strip-144MP.tif": lambda: old_style_jpeg_tiff(12000),
