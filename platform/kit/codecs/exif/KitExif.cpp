@@ -2,8 +2,13 @@
 
 #include <exiv2/exiv2.hpp>
 
+#include <cerrno>
 #include <cstdint>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/kit/KitError.h"
 
@@ -59,7 +64,76 @@ bool FindTag(const std::vector<std::uint8_t>& tiff, int tag, std::string& text)
     return false;
 }
 
+bool NamesCamera(const std::vector<std::uint8_t>& tiff)
+{
+    Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+    try {
+        Exiv2::ExifData data;
+        Exiv2::ExifParser::decode(data, tiff.data(), std::uint32_t(tiff.size()));
+        for (const char* key : {"Exif.Image.Make", "Exif.Image.Model"}) {
+            const auto datum = data.findKey(Exiv2::ExifKey(key));
+            if (datum != data.end() && datum->toString().find_first_not_of(" \t") != std::string::npos)
+                return true;
+        }
+    } catch (...) {
+        // malformed EXIF names no camera
+    }
+    return false;
+}
+
+// Reads at most size bytes; fewer at the end of the file.
+std::size_t ReadUpTo(int descriptor, std::uint8_t* buffer, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::read(descriptor, buffer + done, size - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += std::size_t(got);
+    }
+    return done;
+}
+
+// The EXIF segment comes first or after a JFIF one: both fit well inside this.
+constexpr std::size_t kExifReach = 3 * 65538;
+
 }  // namespace
+
+bool KitHasCameraExif(KitSource& source)
+{
+    std::vector<std::uint8_t> tiff;
+    source.Rewind();
+    const bool found = JpegExifPayload(source, tiff) && NamesCamera(tiff);
+    source.Rewind();
+    KitSetLastError(KIT_OK);
+    return found;
+}
+
+bool KitFileHasCameraExif(const std::string& path)
+{
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0)
+        return false;
+    struct stat st {};
+    std::vector<std::uint8_t> head;
+    if (::fstat(descriptor, &st) == 0 && S_ISREG(st.st_mode)) {
+        head.resize(2);
+        head.resize(ReadUpTo(descriptor, head.data(), 2));
+        if (head.size() == 2 && head[0] == 0xFF && head[1] == 0xD8) {
+            head.resize(kExifReach);
+            head.resize(2 + ReadUpTo(descriptor, head.data() + 2, kExifReach - 2));
+        } else {
+            head.clear();
+        }
+    }
+    ::close(descriptor);
+    if (head.empty())
+        return false;
+    auto source = KitSource::FromMemory(head.data(), head.size());
+    return source && KitHasCameraExif(*source);
+}
 
 bool KitGetExifText(KitSource& source, int tag, std::string& text)
 {
