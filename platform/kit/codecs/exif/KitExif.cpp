@@ -2,8 +2,8 @@
 
 #include <exiv2/exiv2.hpp>
 
-#include <cerrno>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <fcntl.h>
@@ -81,24 +81,6 @@ bool NamesCamera(const std::vector<std::uint8_t>& tiff)
     return false;
 }
 
-// Reads at most size bytes; fewer at the end of the file.
-std::size_t ReadUpTo(int descriptor, std::uint8_t* buffer, std::size_t size)
-{
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t got = ::read(descriptor, buffer + done, size - done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        done += std::size_t(got);
-    }
-    return done;
-}
-
-// The EXIF segment comes first or after a JFIF one: both fit well inside this.
-constexpr std::size_t kExifReach = 3 * 65538;
-
 }  // namespace
 
 bool KitHasCameraExif(KitSource& source)
@@ -117,22 +99,15 @@ bool KitFileHasCameraExif(const std::string& path)
     if (descriptor < 0)
         return false;
     struct stat st {};
-    std::vector<std::uint8_t> head;
+    bool camera = false;
     if (::fstat(descriptor, &st) == 0 && S_ISREG(st.st_mode)) {
-        head.resize(2);
-        head.resize(ReadUpTo(descriptor, head.data(), 2));
-        if (head.size() == 2 && head[0] == 0xFF && head[1] == 0xD8) {
-            head.resize(kExifReach);
-            head.resize(2 + ReadUpTo(descriptor, head.data() + 2, kExifReach - 2));
-        } else {
-            head.clear();
-        }
+        // The file just checked, opened again through its descriptor: no other file can take
+        // its name meanwhile. The segments are read only up to the EXIF one.
+        auto source = KitSource::FromFile("/proc/self/fd/" + std::to_string(descriptor));
+        camera = source && KitHasCameraExif(*source);
     }
     ::close(descriptor);
-    if (head.empty())
-        return false;
-    auto source = KitSource::FromMemory(head.data(), head.size());
-    return source && KitHasCameraExif(*source);
+    return camera;
 }
 
 bool KitGetExifText(KitSource& source, int tag, std::string& text)
