@@ -195,8 +195,12 @@ void CTonalithApp::OnTutorial()
                       MB_OK);
         return;
     }
+    // Without an opener the reader still needs to know where the book is.
     if (!OpenDocumentWithDesktop(pdf))
-        AfxMessageBox("No application!\nThere is no application installed to open PDF file. You need Adobe reader.", MB_OK);
+        AfxMessageBox("No application!\nThere is no application installed to open PDF files. Open the tutorial with "
+                      "any PDF viewer; it is here:\n" +
+                          QDir::toNativeSeparators(QFileInfo(pdf).absoluteFilePath()).toStdString(),
+                      MB_OK);
 }
 
 void CTonalithApp::OnAbout()

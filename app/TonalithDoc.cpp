@@ -263,8 +263,10 @@ bool CTonalithDoc::DoSave(const QString& /*path*/, bool replace)
     const bool fixedFolder = app && app->m_nSaveType == 1 && !app->m_strSavePath.isEmpty();
     request.folder = fixedFolder ? app->m_strSavePath
                                  : CProfile::GetProfileString(ProfileKeys::kDocument, ProfileKeys::kOutPath);
-    request.fileName = QString::fromStdString(
-        FileNameClearOfSources(request.folder.toStdString(), request.fileName.toStdString(), m_bracketPictures));
+    // Whatever folder it lands in: reopened later without its bracket, the HDR image's own name
+    // is what Process proposes, beside the photographs too.
+    request.fileName =
+        QString::fromStdString(FileNameClearOfEverySource(request.fileName.toStdString(), m_bracketPictures));
     const QString chosen = RunSaveDialog(request);
     if (chosen.isEmpty())
         return false;

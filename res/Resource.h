@@ -11,6 +11,8 @@
 #define IDD_OPEN_PREVIEW 101
 #define IDD_PROGRESS 102
 #define IDD_MESSAGEBOX 103
+// The message box for texts the standard one cannot show whole (a list of files, a long path).
+#define IDD_MESSAGEBOX_LONG 104
 #define IDD_QUICK_STEPS 130
 #define IDD_FILE_SETTINGS 131
 #define IDD_HELP_PANE 132

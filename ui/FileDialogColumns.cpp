@@ -1,11 +1,12 @@
 #include "ui/FileDialogColumns.h"
 
+#include "ui/WindowPlacement.h"
+
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QPointer>
-#include <QRect>
 #include <QScreen>
 #include <QTimer>
 #include <QTreeView>
@@ -29,23 +30,9 @@ void FitNameColumn(QTreeView* view)
         header->resizeSection(0, viewport);
 }
 
-// Keeps the dialog centred over the window it was opened from after it changed its size, so
-// that window's own buttons do not show along its edge as a second row; within the screen.
-void CentreOverParent(QFileDialog* dialog)
-{
-    const QWidget* parent = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
-    const QScreen* screen = dialog->screen();
-    if (!parent || !parent->isVisible() || !screen)
-        return;
-    QRect frame = dialog->frameGeometry();
-    frame.moveCenter(parent->frameGeometry().center());
-    const QRect room = screen->availableGeometry();
-    frame.moveLeft(std::max(room.left(), std::min(frame.left(), room.right() + 1 - frame.width())));
-    frame.moveTop(std::max(room.top(), std::min(frame.top(), room.bottom() + 1 - frame.height())));
-    dialog->move(frame.topLeft());
-}
-
-// Centres the dialog once it is on screen, where the window manager may have put it anywhere.
+// Centres the dialog whole over the window it was opened from each time it is shown, and again
+// once the window manager has framed it (where that comes after the window is mapped, the first
+// placement could only guess the frame).
 class CentreWhenShown : public QObject {
 public:
     explicit CentreWhenShown(QFileDialog* dialog) : QObject(dialog), m_dialog(dialog) {}
@@ -53,13 +40,38 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_dialog && event->type() == QEvent::Show)
-            QTimer::singleShot(0, m_dialog, [dialog = m_dialog] { CentreOverParent(dialog); });
+        if (watched != m_dialog)
+            return false;
+        switch (event->type()) {
+        case QEvent::Show:
+            m_framed = false;
+            Centre();
+            break;
+        // The frame's size can become known without a move: any of these may be the first sign.
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Paint:
+        case QEvent::WindowActivate:
+            if (!m_framed && m_dialog->isVisible() && !WindowFrameMargins(m_dialog).isNull()) {
+                m_framed = true;
+                if (WindowFrameMargins(m_dialog) != m_placedWith)
+                    Centre();
+            }
+            break;
+        default: break;
+        }
         return false;
     }
 
 private:
+    void Centre()
+    {
+        QTimer::singleShot(0, this, [this] { m_placedWith = CentreOverParentWindow(m_dialog); });
+    }
+
     QFileDialog* m_dialog;
+    bool m_framed = false;
+    QMargins m_placedWith;
 };
 
 // At each folder: the dialog grows (within its screen, never shrinking) so that every column
@@ -70,11 +82,16 @@ void WidenToFit(QFileDialog* dialog, QTreeView* view)
     const QScreen* screen = dialog->screen();
     if (overflow <= 0 || !screen)
         return;
-    const int width = std::min(dialog->width() + overflow + view->frameWidth() * 2, screen->availableGeometry().width());
+    QMargins frame = WindowFrameMargins(dialog);
+    if (frame.isNull() && dialog->parentWidget())
+        frame = WindowFrameMargins(dialog->parentWidget()->window());
+    // Its frame too stays within the screen.
+    const int room = screen->availableGeometry().width() - frame.left() - frame.right();
+    const int width = std::min(dialog->width() + overflow + view->frameWidth() * 2, room);
     if (width <= dialog->width())
         return;
     dialog->resize(width, dialog->height());
-    CentreOverParent(dialog);
+    CentreOverParentWindow(dialog);
 }
 }  // namespace
 

@@ -5,16 +5,30 @@
 #include "platform/qt/WinConstants.h"
 #include "platform/qt/WindowText.h"
 #include "res/Resource.h"
+#include "platform/qt/StaticText.h"
 #include "res/StringTable.h"
+#include "res/dialogs/DialogTemplates.h"
 #include "ui/SkinButton.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
+// A control's rectangle in pixels as its template places it.
+QRect TemplateControlRect(int templateId, int controlId)
+{
+    if (const DialogTemplate* dialog = FindDialogTemplate(templateId))
+        for (const DialogControlRow& row : dialog->controls)
+            if (row.id == controlId)
+                return QRect(DluToPixelsX(row.x), DluToPixelsY(row.y), DluToPixelsX(row.w), DluToPixelsY(row.h));
+    return {};
+}
+
 QString ResourceText(int id) { return QString::fromUtf8(LoadResourceString(id)); }
 
 // Message texts are shown as they are: a file name with "&" must not lose it.
@@ -29,10 +43,22 @@ void SetPlainText(QWidget* control, const QString& text)
 
 CSkinMessageBox::CSkinMessageBox(QWidget* parent, const QString& text, const QString& caption, unsigned type,
                                  unsigned helpId)
-    : CSkinDialog(IDD_MESSAGEBOX, parent), m_strText(text), m_strCaption(caption), m_nType(type), m_nHelpId(helpId)
+    : CSkinDialog(TemplateFor(text, caption.isEmpty() ? QApplication::applicationName() : caption), parent),
+      m_strText(text), m_strCaption(caption), m_nType(type), m_nHelpId(helpId)
 {
     if (m_strCaption.isEmpty())
         m_strCaption = QApplication::applicationName();
+}
+
+int CSkinMessageBox::TemplateFor(const QString& text, const QString& caption)
+{
+    QString heading;
+    QString body;
+    SplitMessage(text, caption, &heading, &body);
+    const QRect box = TemplateControlRect(IDD_MESSAGEBOX, IDC_MSGBOX_BODY);
+    const QFontMetrics metrics(QApplication::font());
+    const int lines = box.height() / std::max(1, metrics.lineSpacing());
+    return CStaticText::ShowsWhole(body, metrics, box.width(), lines) ? IDD_MESSAGEBOX : IDD_MESSAGEBOX_LONG;
 }
 
 void CSkinMessageBox::SplitMessage(const QString& text, const QString& caption, QString* heading, QString* body)

@@ -22,6 +22,8 @@ public:
     // "Heading\nBody": the heading before the first newline; without one (or with it first),
     // the caption is the heading and the whole text the body.
     static void SplitMessage(const QString& text, const QString& caption, QString* heading, QString* body);
+    // The standard box, or the long one for a body the standard one cannot show whole.
+    static int TemplateFor(const QString& text, const QString& caption);
 
 protected:
     bool OnInitDialog() override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 namespace fs = std::filesystem;
 
@@ -13,9 +14,10 @@ fs::path Absolute(const fs::path& path)
     return error ? fs::absolute(path, error).lexically_normal() : canonical;
 }
 
+// In folder, or anywhere when folder is empty.
 bool NameIsTaken(const fs::path& picture, const fs::path& folder, const std::string& stem)
 {
-    return picture.stem() == stem && picture.parent_path() == folder;
+    return picture.stem() == stem && (folder.empty() || picture.parent_path() == folder);
 }
 
 // A source is known by its own name in its folder and, when it is a link, by its target's:
@@ -29,29 +31,43 @@ bool StemIsTaken(const fs::path& folder, const std::string& stem, const std::vec
                NameIsTaken(Absolute(path), folder, stem);
     });
 }
+
+std::string ClearStem(const fs::path& folder, const std::string& stem, const std::vector<std::string>& sources)
+{
+    if (stem.empty() || !StemIsTaken(folder, stem, sources))
+        return stem;
+    // "_hdr" says what the file holds and keeps it beside its source in a sorted list.
+    for (int n = 1;; ++n) {
+        const std::string candidate = stem + "_hdr" + (n == 1 ? std::string() : std::to_string(n));
+        if (!StemIsTaken(folder, candidate, sources))
+            return candidate;
+    }
+}
+
+std::string WithClearStem(const std::string& fileName, const std::function<std::string(const std::string&)>& clear)
+{
+    const std::size_t dot = fileName.rfind('.');
+    const bool hasExtension = dot != std::string::npos && dot > 0;
+    const std::string stem = hasExtension ? fileName.substr(0, dot) : fileName;
+    return clear(stem) + (hasExtension ? fileName.substr(dot) : std::string());
+}
 }  // namespace
 
 std::string StemClearOfSources(const std::string& folder, const std::string& stem,
                                const std::vector<std::string>& sources)
 {
-    const fs::path where = Absolute(folder.empty() ? fs::path(".") : fs::path(folder));
-    if (stem.empty() || !StemIsTaken(where, stem, sources))
-        return stem;
-    // "_hdr" says what the file holds and keeps it beside its source in a sorted list.
-    for (int n = 1;; ++n) {
-        const std::string candidate = stem + "_hdr" + (n == 1 ? std::string() : std::to_string(n));
-        if (!StemIsTaken(where, candidate, sources))
-            return candidate;
-    }
+    return ClearStem(Absolute(folder.empty() ? fs::path(".") : fs::path(folder)), stem, sources);
 }
 
 std::string FileNameClearOfSources(const std::string& folder, const std::string& fileName,
                                    const std::vector<std::string>& sources)
 {
-    const std::size_t dot = fileName.rfind('.');
-    const bool hasExtension = dot != std::string::npos && dot > 0;
-    const std::string stem = hasExtension ? fileName.substr(0, dot) : fileName;
-    return StemClearOfSources(folder, stem, sources) + (hasExtension ? fileName.substr(dot) : std::string());
+    return WithClearStem(fileName, [&](const std::string& stem) { return StemClearOfSources(folder, stem, sources); });
+}
+
+std::string FileNameClearOfEverySource(const std::string& fileName, const std::vector<std::string>& sources)
+{
+    return WithClearStem(fileName, [&](const std::string& stem) { return ClearStem(fs::path(), stem, sources); });
 }
 
 bool IsSourcePicture(const std::string& path, const std::vector<std::string>& sources)

@@ -14,5 +14,9 @@ std::string StemClearOfSources(const std::string& folder, const std::string& ste
 std::string FileNameClearOfSources(const std::string& folder, const std::string& fileName,
                                    const std::vector<std::string>& sources);
 
+// The same, with a stem any of the sources has in any folder taken: for an HDR image, whose name
+// a later session proposes again for its results without knowing the bracket.
+std::string FileNameClearOfEverySource(const std::string& fileName, const std::vector<std::string>& sources);
+
 // True when path is one of sources: the same file on disk, or the same absolute path.
 bool IsSourcePicture(const std::string& path, const std::vector<std::string>& sources);

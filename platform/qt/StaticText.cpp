@@ -5,6 +5,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 // One paragraph wrapped between words. A path wider than a line gets a line of its own,
@@ -70,6 +71,17 @@ QStringList CStaticText::DisplayLines(const QString& text, const QFontMetrics& m
     if (lines.size() > std::max(lineCount, 1))
         lines.resize(std::max(lineCount, 1));
     return lines;
+}
+
+bool CStaticText::ShowsWhole(const QString& text, const QFontMetrics& metrics, int width, int lineCount)
+{
+    const QStringList lines = DisplayLines(text, metrics, width, std::numeric_limits<int>::max());
+    if (lines.size() > lineCount)
+        return false;
+    const QChar ellipsis(0x2026);
+    return std::none_of(lines.begin(), lines.end(), [&](const QString& line) {
+        return metrics.horizontalAdvance(line) > width || (line.contains(ellipsis) && !text.contains(ellipsis));
+    });
 }
 
 int CStaticText::LineHeight() const { return std::max(1, fontMetrics().lineSpacing()); }

@@ -22,6 +22,9 @@ public:
 
     // The lines shown for text in a box width pixels wide with room for lineCount lines.
     static QStringList DisplayLines(const QString& text, const QFontMetrics& metrics, int width, int lineCount);
+    // True when text shows whole in such a box: no more lines than lineCount, no path shortened
+    // and no word cut at the edge.
+    static bool ShowsWhole(const QString& text, const QFontMetrics& metrics, int width, int lineCount);
     // text within width: whole when it fits; else, when it holds a path, the start cut short
     // before "/file name" so that the name stays, or only the end of it when even the name
     // does not fit; text without a path stays whole.

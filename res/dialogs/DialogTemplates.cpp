@@ -6,6 +6,7 @@ const DialogTemplate* const kTemplates[] = {
     &kDialogOpenPreview,
     &kDialogProgress,
     &kDialogMessageBox,
+    &kDialogLongMessageBox,
     &kDialogQuickSteps,
     &kDialogFileSettings,
     &kDialogHelpPane,

@@ -8,6 +8,7 @@
 extern const DialogTemplate kDialogOpenPreview;  // IDD_OPEN_PREVIEW
 extern const DialogTemplate kDialogProgress;    // IDD_PROGRESS
 extern const DialogTemplate kDialogMessageBox;  // IDD_MESSAGEBOX
+extern const DialogTemplate kDialogLongMessageBox;  // IDD_MESSAGEBOX_LONG
 extern const DialogTemplate kDialogQuickSteps;   // IDD_QUICK_STEPS
 extern const DialogTemplate kDialogFileSettings; // IDD_FILE_SETTINGS
 extern const DialogTemplate kDialogHelpPane;     // IDD_HELP_PANE

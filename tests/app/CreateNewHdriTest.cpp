@@ -12,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -203,6 +204,13 @@ TEST_F(CreateNewHdriTest, NoSaveItProposesReplacesAPhotographOfTheBracket)
     EXPECT_FALSE(m_doc.DoSave(QString(), true));
     EXPECT_EQ(m_doc.m_saveRequest.fileName.toStdString(), "desk.ev-2_hdr.hdr");
     EXPECT_EQ(m_doc.m_saveRequest.folder.toStdString(), m_dir.Path());
+    // Saved elsewhere, the image still does not carry a photograph's name: reopened later
+    // without its bracket, its name is what Process proposes, wherever that goes.
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(m_dir.File("elsewhere"))));
+    CProfile::WriteProfileString(ProfileKeys::kDocument, ProfileKeys::kOutPath,
+                                 QString::fromStdString(m_dir.File("elsewhere")));
+    EXPECT_FALSE(m_doc.DoSave(QString(), true));
+    EXPECT_EQ(m_doc.m_saveRequest.fileName.toStdString(), "desk.ev-2_hdr.hdr");
     for (std::size_t i = 0; i < originals.size(); ++i)
         EXPECT_EQ(ReadFileBytes(m_doc.m_paths[int(i)].toStdString()), originals[i]) << i;
 }

@@ -255,6 +255,9 @@ TEST_F(MainWindowTest, EveryHelpItemSaysSomethingWhenTheDesktopCannotHelp)
     if (QFileInfo::exists(CTonalithApp::TutorialPath())) {
         EXPECT_EQ(m_app->m_opened, QStringList{CTonalithApp::TutorialPath()});
         EXPECT_EQ(m_messages[0].rfind("No application!\n", 0), 0u);
+        EXPECT_NE(m_messages[0].find("\n" + QFileInfo(CTonalithApp::TutorialPath()).absoluteFilePath().toStdString()),
+                  std::string::npos)
+            << m_messages[0];
     } else {
         EXPECT_EQ(m_messages[0].rfind("No tutorial!\n", 0), 0u);
     }

@@ -237,6 +237,18 @@ int GrabAll(const QString& folder)
                    QStringLiteral("Source photograph!\ndesk_ev-2.jpg is one of the photographs this picture was made "
                                   "from.\nReplacing it loses the original. Do you want to replace it?"),
                    MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
+    // Texts the standard box cannot show whole take the long one.
+    GrabMessageBox(grab, QStringLiteral("dialog-messagebox-long-batch-replace"),
+                   QStringLiteral("Source photograph!\nThis batch run would replace 7 files in /home/me/Pictures/shoot:\n"
+                                  "shot_1.jpg (photograph)\nshot_2.jpg (photograph)\nshot_3.jpg (photograph)\n"
+                                  "shot_4.jpg\nshot_5.jpg\nand 2 more.\n3 of them are photographs. Replacing them "
+                                  "loses the originals. Do you want to replace them?"),
+                   MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
+    GrabMessageBox(grab, QStringLiteral("dialog-messagebox-long-path"),
+                   QStringLiteral("No application!\nThere is no application installed to open PDF files. Open the "
+                                  "tutorial with any PDF viewer; it is here:\n"
+                                  "/home/photographer/projects/halvora-hdr/build-release/app/Halvora.pdf"),
+                   MB_OK);
     GrabMessageBox(grab, QStringLiteral("dialog-messagebox-noheading"),
                    QStringLiteral("A message without a heading line."), MB_OKCANCEL);
     GrabProgressDialog(grab);

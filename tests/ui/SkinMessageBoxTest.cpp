@@ -1,5 +1,6 @@
 #include "platform/base/MessageBox.h"
 #include "platform/qt/MessageBeep.h"
+#include "platform/qt/StaticText.h"
 #include "platform/qt/WinConstants.h"
 #include "platform/qt/WindowText.h"
 #include "res/Resource.h"
@@ -59,6 +60,40 @@ TEST_F(MessageBoxTest, TextSplitsIntoHeadingAndBody)
         EXPECT_EQ(heading, c.heading) << c.text.toStdString();
         EXPECT_EQ(body, c.body) << c.text.toStdString();
         EXPECT_EQ(box.windowTitle(), app);
+    }
+}
+
+// A body the standard box cannot show whole (more lines, or a path it would shorten) takes the
+// long box, which shows it whole; a short one keeps the standard box.
+TEST_F(MessageBoxTest, ABodyTooLongForTheBoxTakesTheLongOneAndShowsWhole)
+{
+    QString names;
+    for (int i = 1; i <= 5; ++i)
+        names += QStringLiteral("\nshot_%1.jpg (photograph)").arg(i);
+    const QString longPath = QStringLiteral("/home/photographer/projects/halvora-hdr/build-release/app/Halvora.pdf");
+    const struct {
+        QString text;
+        int templateId;
+    } cases[] = {
+        {QStringLiteral("Overwrite?\nshot_1.jpg already exists.\nDo you want to replace it?"), IDD_MESSAGEBOX},
+        {QStringLiteral("Source photograph!\nThis batch run would replace 7 files in /home/me/shoot:") + names +
+             QStringLiteral("\nand 2 more.\nThey are photographs. Replacing them loses the originals. Do you want to "
+                            "replace them?"),
+         IDD_MESSAGEBOX_LONG},
+        {QStringLiteral("No application!\nThe tutorial is here:\n") + longPath, IDD_MESSAGEBOX_LONG},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(CSkinMessageBox::TemplateFor(c.text, QString()), c.templateId);
+        CSkinMessageBox box(nullptr, c.text, QString(), MB_YESNO, 0);
+        QStringList shown;
+        RunModal(box, [&](CSkinMessageBox& b) {
+            if (auto* body = qobject_cast<CStaticText*>(b.GetDlgItem(IDC_MSGBOX_BODY)))
+                shown = body->ShownLines();
+            b.EndDialog(IDNO);
+        });
+        const QString body = c.text.mid(c.text.indexOf(u'\n') + 1);
+        EXPECT_EQ(shown.join(u' ').split(u' '), QString(body).replace(u'\n', u' ').split(u' '));
     }
 }
 

@@ -321,13 +321,7 @@ void CBatchPanelDlg::OnProcessBatch()
     options.extension = CExportTypeDlg::Extension(typeDialog.m_nType);
     options.autoRemove = m_bAutoRemove != 0;
     options.removeWait = BatchFolderWait::kTryOnce;
-    const std::size_t existing = ExistingBatchOutputs(items, options.extension).size();
-    if (existing > 0 &&
-        AfxMessageBox(QString::asprintf("Overwrite?\n%d pictures of this batch list already exist.\nDo you want to "
-                                        "replace them?",
-                                        int(existing))
-                          .toStdString(),
-                      MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+    if (!ConfirmBatchReplace(*m_pOwner, items, options.extension))
         return;
     if (!m_pOwner->ConfirmBatchRunSources(items))
         return;

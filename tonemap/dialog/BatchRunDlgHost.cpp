@@ -3,6 +3,8 @@
 #include "tonemap/dialog/BatchPanelDlg.h"
 #include "tonemap/dialog/ToneMapDlg.h"
 #include "platform/archive/ToneSettings.h"
+#include "platform/base/MessageBox.h"
+#include "tonemap/batch/BatchReplacedOutputs.h"
 #include "tonemap/engine/ToneSettingsTransfer.h"
 #include "ui/TaskProgressDlg.h"
 
@@ -82,4 +84,10 @@ BatchRunResult RunBatchInDialog(CToneMapDlg& owner, CBatchPanelDlg& panel, const
     }
     owner.RestoreSettings(shown, remembered);
     return result;
+}
+
+bool ConfirmBatchReplace(const CToneMapDlg& owner, const std::vector<BatchListEntry>& items, const std::string& extension)
+{
+    const std::string question = BatchReplaceQuestion(BatchOutputsToReplace(items, extension, owner.m_sourcePictures));
+    return question.empty() || AfxMessageBox(question, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }

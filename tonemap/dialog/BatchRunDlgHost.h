@@ -30,3 +30,7 @@ private:
 // everything else out until it returns.
 BatchRunResult RunBatchInDialog(CToneMapDlg& owner, CBatchPanelDlg& panel, const std::vector<BatchListEntry>& items,
                                 const BatchRunOptions& options);
+
+// Asks before a run replaces files that exist, naming them, with No as the default; true when
+// nothing would be replaced or the user agreed.
+bool ConfirmBatchReplace(const CToneMapDlg& owner, const std::vector<BatchListEntry>& items, const std::string& extension);

@@ -31,6 +31,29 @@ TEST(BracketSaveNamesTest, AProposedNameNeverSharesAStemWithASourceInItsFolder)
     EXPECT_EQ(FileNameClearOfSources(dir.Path(), "a.b.c.jpg", sources), "a.b.c.jpg");
 }
 
+TEST(BracketSaveNamesTest, AnHdrNameSharesNoStemWithASourceInAnyFolder)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("shoot"));
+    std::filesystem::create_directory(dir.File("card"));
+    WriteFileText(dir.File("card/IMG_7.jpg"), "");
+    std::filesystem::create_symlink(dir.File("card/IMG_7.jpg"), dir.File("shoot/desk_ev0.jpg"));
+    const std::vector<std::string> sources = {dir.File("shoot/desk_ev-2.jpg"), dir.File("shoot/desk_ev0.jpg"),
+                                              dir.File("shoot/desk_ev-2_hdr.tif")};
+    const struct {
+        std::string name, expected;
+    } cases[] = {
+        {"desk_ev-2.hdr", "desk_ev-2_hdr2.hdr"},
+        {"desk_ev0.krv", "desk_ev0_hdr.krv"},
+        {"IMG_7.hdr", "IMG_7_hdr.hdr"},  // the link's target
+        {"desk.hdr", "desk.hdr"},
+        {"desk_ev0", "desk_ev0_hdr"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FileNameClearOfEverySource(c.name, sources), c.expected) << c.name;
+    EXPECT_EQ(FileNameClearOfEverySource("desk_ev0.hdr", {}), "desk_ev0.hdr");
+}
+
 TEST(BracketSaveNamesTest, ASourceIsFoundThroughALinkedFolder)
 {
     TempDir dir;

@@ -217,6 +217,32 @@ TEST(KitMagick, OrdinaryMetafileDrawingReads)
     EXPECT_EQ(at(35, 55)[1], 0xFF);  // between squares
 }
 
+TEST(KitMagick, MetafileTextReads)
+{
+    // Black text in an ordinary font on a white page: the library needs the font's outlines.
+    using W = WmfBuilder;
+    for (const char* face : {"Arial", "Times New Roman", "Courier New"}) {
+        W drawing(200);
+        drawing.Add(W::kRectangle, {200, 200, 0, 0});
+        std::vector<int> font = {-40, 0, 0, 0, 700, 0, 0, 0, 0};  // height, ..., weight, flags
+        for (int word : W::Packed(face, true))
+            font.push_back(word);
+        drawing.Add(W::kCreateFont, font).Add(W::kSelectObject, {0}).Add(W::kSetBkMode, {1});
+        std::vector<int> text = {6};
+        for (int word : W::Packed("HHHHHH", false))
+            text.push_back(word);
+        text.insert(text.end(), {80, 10});  // y, x
+        drawing.Add(W::kTextOut, text);
+        KitPixelBlock block;
+        ASSERT_EQ(ReadMetafile(drawing.Bytes(), block), KIT_OK) << face;
+        ASSERT_EQ(block.width, 200);
+        std::size_t dark = 0;
+        for (std::size_t i = 0; i < std::size_t(block.width) * block.height * 3; i += 3)
+            dark += block.pixels[i] < 128 && block.pixels[i + 1] < 128 && block.pixels[i + 2] < 128;
+        EXPECT_GT(dark, 200u) << face << ": the letters are drawn";
+    }
+}
+
 TEST(KitMagick, ReadsOnSeveralThreadsNeitherWaitForNorChargeEachOther)
 {
     using W = WmfBuilder;

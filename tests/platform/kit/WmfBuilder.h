@@ -55,7 +55,7 @@ public:
         kSetWindowOrg = 0x020B, kSetWindowExt = 0x020C, kSaveDc = 0x001E, kRestoreDc = 0x0127, kCreatePen = 0x02FA,
         kCreateBrush = 0x02FC, kSelectObject = 0x012D, kPolygon = 0x0324, kPolyline = 0x0325, kRectangle = 0x041B,
         kCreateRegion = 0x06FF, kIntersectClipRect = 0x0416, kExcludeClipRect = 0x0415, kOffsetClipRgn = 0x0220,
-        kSelectClipRegion = 0x012C, kStretchDib = 0x0F43,
+        kSelectClipRegion = 0x012C, kStretchDib = 0x0F43, kCreateFont = 0x02FB, kSetBkMode = 0x0102, kTextOut = 0x0521,
     };
 
     // A 1 x 1 24-bit bitmap stretched over the box (y, x, height, width in units).
@@ -64,6 +64,23 @@ public:
         return Add(kStretchDib, {0x0020, 0x00CC, 0, 1, 1, 0, 0, height, width, y, x,  // copy, colours, boxes
                                  40, 0, 1, 0, 1, 0, 1, 24, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // header
                                  0x4080, 0x0020});                                            // one pixel
+    }
+
+    // A string's bytes two to a word, as the text and font records hold them (a zero pads an odd
+    // length; with terminate, the string ends in a zero byte of its own).
+    static std::vector<int> Packed(const char* text, bool terminate)
+    {
+        std::vector<int> words;
+        std::size_t length = 0;
+        while (text[length])
+            ++length;
+        const std::size_t bytes = length + (terminate ? 1 : 0);
+        for (std::size_t i = 0; i < bytes; i += 2) {
+            const int low = i < length ? std::uint8_t(text[i]) : 0;
+            const int high = i + 1 < length ? std::uint8_t(text[i + 1]) : 0;
+            words.push_back(low | high << 8);
+        }
+        return words;
     }
 
 private:

@@ -22,6 +22,7 @@
 #include "ui/SkinButton.h"
 #include "ui/TaskProgressDlg.h"
 
+#include "CameraJpeg.h"
 #include "QtTestApp.h"
 #include "RenderedToneMapDlg.h"
 #include "TempDir.h"
@@ -108,6 +109,7 @@ protected:
         QSettings().clear();
         m_previousHandler = SetMessageBoxHandler([this](const std::string& text, unsigned type) {
             m_messages.push_back(text);
+            m_types.push_back(type);
             if ((type & 0xF) == MB_YESNO)
                 return m_yes ? int(IDYES) : int(IDNO);
             return int(IDOK);
@@ -146,6 +148,7 @@ protected:
     CHdrImage m_source;
     BatchDlg m_dialog;
     std::vector<std::string> m_messages;
+    std::vector<unsigned> m_types;
     bool m_yes = true;
     MessageBoxHandler m_previousHandler;
 };
@@ -357,7 +360,8 @@ TEST_F(ToneMapDlgBatchTest, RunSavesEachItemInListOrderAndAFailedSaveKeepsItsIte
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(File("S_2.jpg"))));
     ProcessBatch(true);
     ASSERT_GE(m_messages.size(), 2u);
-    EXPECT_EQ(m_messages.front(), "Overwrite?\n1 pictures of this batch list already exist.\nDo you want to replace them?");
+    EXPECT_EQ(m_messages.front(), "Overwrite?\nThis batch run would replace 1 file in " + m_folder.Path() +
+                                      ":\nS_2.jpg\nReplacing it loses what it holds now. Do you want to replace it?");
     EXPECT_EQ(m_messages.back(), "Finished with errors!\n1 of 3 batch items failed and were kept.\nYou can find your "
                                  "pictures here:\n" + m_folder.Path() + "/");
     CBitmapImage saved;
@@ -374,17 +378,29 @@ TEST_F(ToneMapDlgBatchTest, RunSavesEachItemInListOrderAndAFailedSaveKeepsItsIte
     EXPECT_EQ(Panel().m_itemPaths.size(), 1);
 }
 
+// Outputs that are photographs (a camera's EXIF, or the bracket the picture was made from) are
+// named as such; No, the default, keeps them and renders nothing.
 TEST_F(ToneMapDlgBatchTest, NoToOverwriteRendersNothing)
 {
-    AddItems(2);
+    AddItems(3);
+    ASSERT_TRUE(WriteCameraJpeg(File("S_1.jpg")));
     WriteFileText(File("S_2.jpg"), "old");
+    m_dialog.m_sourcePictures = {File("S_2.jpg")};
+    const std::vector<std::uint8_t> photograph = ReadFileBytes(File("S_1.jpg"));
     m_yes = false;
     int finalRenders = 0;
     m_dialog.m_afterFinalRender = [&finalRenders] { ++finalRenders; };
-    ProcessBatch(false);
+    ProcessBatch(true);
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0], "Source photograph!\nThis batch run would replace 2 files in " + m_folder.Path() +
+                                 ":\nS_1.jpg (photograph)\nS_2.jpg (photograph)\nThey are photographs. Replacing them "
+                                 "loses the originals. Do you want to replace them?");
+    EXPECT_EQ(m_types[0], unsigned(MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2));
     EXPECT_EQ(finalRenders, 0);
-    EXPECT_FALSE(Exists("S_1.jpg"));
+    EXPECT_FALSE(Exists("S_3.jpg"));
+    EXPECT_EQ(ReadFileBytes(File("S_1.jpg")), photograph);
     EXPECT_EQ(ReadFileBytes(File("S_2.jpg")).size(), 3u);
+    EXPECT_TRUE(Exists("S.bc1"));
 }
 
 TEST_F(ToneMapDlgBatchTest, CancelStopsTheRunAndCloseIsRefusedWhileItLasts)

@@ -3,7 +3,12 @@
 #include <cstdint>
 #include <deque>
 #include <set>
+#include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/kit/KitError.h"
 
@@ -54,6 +59,7 @@ public:
 
     bool Valid() const { return m_valid; }
     bool Fits(std::uint64_t at, std::uint64_t bytes) const { return at <= m_bytes.size() && bytes <= m_bytes.size() - at; }
+    std::uint32_t Byte(std::uint64_t at) const { return Fits(at, 1) ? m_bytes[std::size_t(at)] : 0; }
     std::uint32_t Word(std::uint64_t at) const
     {
         if (!Fits(at, 2))
@@ -73,14 +79,32 @@ private:
     bool m_bigEndian = false;
 };
 
-enum : std::uint32_t { kTypeByte = 1, kTypeShort = 3, kTypeLong = 4, kTypeRational = 5, kTypeSignedLong = 9,
+enum : std::uint32_t { kTypeByte = 1, kTypeAscii = 2, kTypeShort = 3, kTypeLong = 4, kTypeRational = 5, kTypeSignedLong = 9,
                        kTypeSignedRational = 10 };
 
-// The value of an entry as text: rationals as "numerator/denominator", whole numbers as they
-// are, several values apart by spaces. Empty for other types.
+// An ASCII entry's text, up to its first zero byte.
+std::string AsciiText(const ExifTiff& tiff, std::uint64_t entry, std::uint32_t count)
+{
+    const std::uint64_t at = count <= 4 ? entry + 8 : tiff.Long(entry + 8);
+    if (count == 0 || !tiff.Fits(at, count))
+        return {};
+    std::string text;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const char c = char(tiff.Byte(at + i));
+        if (c == 0)
+            break;
+        text += c;
+    }
+    return text;
+}
+
+// The value of an entry as text: ASCII as it stands, rationals as "numerator/denominator",
+// whole numbers as they are, several values apart by spaces. Empty for other types.
 std::string ValueText(const ExifTiff& tiff, std::uint64_t entry)
 {
     const std::uint32_t type = tiff.Word(entry + 2), count = tiff.Long(entry + 4);
+    if (type == kTypeAscii)
+        return AsciiText(tiff, entry, count);
     const std::uint64_t unit = type == kTypeRational || type == kTypeSignedRational ? 8
                                : type == kTypeLong || type == kTypeSignedLong  ? 4
                                : type == kTypeShort                            ? 2
@@ -101,7 +125,7 @@ std::string ValueText(const ExifTiff& tiff, std::uint64_t entry)
         if (unit == 8)
             text += number(tiff.Long(v)) + "/" + number(tiff.Long(v + 4));
         else
-            text += number(unit == 4 ? tiff.Long(v) : unit == 2 ? tiff.Word(v) : tiff.Word(v) & 0xFF);
+            text += number(unit == 4 ? tiff.Long(v) : unit == 2 ? tiff.Word(v) : tiff.Byte(v));
     }
     return text;
 }
@@ -145,7 +169,46 @@ bool FindTag(const std::vector<std::uint8_t>& bytes, int tag, std::string& text)
     return false;
 }
 
+// A maker or a model that is more than blanks: what a camera writes, and editors don't.
+bool NamesCamera(const std::vector<std::uint8_t>& tiff)
+{
+    enum : int { kMake = 271, kModel = 272 };
+    for (const int tag : {kMake, kModel}) {
+        std::string text;
+        if (FindTag(tiff, tag, text) && text.find_first_not_of(" \t") != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+bool KitHasCameraExif(KitSource& source)
+{
+    std::vector<std::uint8_t> tiff;
+    source.Rewind();
+    const bool found = JpegExifPayload(source, tiff) && NamesCamera(tiff);
+    source.Rewind();
+    KitSetLastError(KIT_OK);
+    return found;
+}
+
+bool KitFileHasCameraExif(const std::string& path)
+{
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0)
+        return false;
+    struct stat st {};
+    bool camera = false;
+    if (::fstat(descriptor, &st) == 0 && S_ISREG(st.st_mode)) {
+        // The file just checked, opened again through its descriptor: no other file can take
+        // its name meanwhile. The segments are read only up to the EXIF one.
+        auto source = KitSource::FromFile("/proc/self/fd/" + std::to_string(descriptor));
+        camera = source && KitHasCameraExif(*source);
+    }
+    ::close(descriptor);
+    return camera;
+}
 
 bool KitGetExifText(KitSource& source, int tag, std::string& text)
 {
