@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include "image/HdrImage.h"
@@ -144,6 +145,10 @@ struct MergeSource {
     int height;
     float factor;
     const std::uint8_t* mask;  // null when absent or not in effect
+    // Where this source clips a channel, the least light there: its response at the window's
+    // top over its factor, on the image's scale. And how many sources are at least as bright.
+    double clipBound[3] = {0.0, 0.0, 0.0};
+    int asBright = 0;
 };
 
 struct MergeTables {
@@ -154,35 +159,94 @@ struct MergeTables {
     int scale8;
 };
 
-// Running sums of one output row: per pixel the weighted radiance and the weight of each
-// channel. Every channel a source holds inside the weight window adds the source's one mean
-// weight u; a channel above the window adds nothing (see Accumulate).
-struct RowSums {
-    std::vector<double> sum;     // 3 per pixel
-    std::vector<double> weight;  // 3 per pixel
-
-    void Reset(int width)
-    {
-        sum.assign(std::size_t(width) * 3, 0.0);
-        weight.assign(std::size_t(width) * 3, 0.0);
+// What a picture holds at one pixel: its three values (0 outside the picture) and how much of
+// its weight the ghost mask keeps. False when the mask paints the pixel out entirely.
+template <typename T>
+bool ReadPixel(const MergeSource& s, const T* pixels, const MergeTables& t, int x, int y, int v[3], float& keep)
+{
+    v[0] = v[1] = v[2] = 0;
+    keep = 1.0f;
+    if (x >= s.width || y >= s.height)
+        return true;
+    const std::size_t p = std::size_t(y) * std::size_t(s.width) + std::size_t(x);
+    if (s.mask) {
+        keep = 1.0f - float(s.mask[p]) / 255.0f;
+        if (s.mask[p] == 255)
+            return false;
     }
+    for (int c = 0; c < 3; ++c)
+        v[c] = pixels[p * 3 + c] * (sizeof(T) == 1 ? t.scale8 : 1);
+    return true;
+}
+
+bool ReadPixel(const MergeSource& s, const MergeTables& t, int x, int y, int v[3], float& keep)
+{
+    return s.pixels16 ? ReadPixel(s, s.pixels16, t, x, y, v, keep) : ReadPixel(s, s.pixels8, t, x, y, v, keep);
+}
+
+constexpr float kNoClip = std::numeric_limits<float>::infinity();
+
+// What the pictures that clip a pixel's channels say: per channel the darkest picture that
+// clips it (null when none does) and how many pictures do.
+struct ClipRecord {
+    const MergeSource* darkest[3] = {nullptr, nullptr, nullptr};
+    int count[3] = {0, 0, 0};
+};
+
+// The sums of one pixel: per channel the weighted radiance and the weight, and its clips.
+struct PixelSums {
+    double* sum;
+    double* weight;
+    ClipRecord* clip;
 };
 
 // A clipped channel (above the window) says only that the light was brighter than the
 // picture could hold: divided by a brighter picture's factor it reads far too dark, so it is
 // left out of its channel and the others speak for it (or, where all clip, the fallback).
-inline void Accumulate(const MergeTables& t, float factor, const int v[3], float keep, double* sum, double* weight)
+// It still bounds the light from below (see FinishPixel), and so does a picture painted out
+// only in part. Channels of pictures at least as bright as `ceiling` are left out as well.
+inline void Accumulate(const MergeTables& t, const MergeSource& s, const int v[3], float keep, const PixelSums& p,
+                       const float* ceiling = nullptr)
 {
+    const auto clipped = [&](int c) {
+        if (v[c] <= t.whi)
+            return false;
+        if (keep > 0.0f) {
+            const MergeSource*& darkest = p.clip->darkest[c];
+            if (!darkest || s.factor < darkest->factor)
+                darkest = &s;
+            ++p.clip->count[c];
+        }
+        return true;
+    };
     const float u = (t.weights[v[0]] * keep + t.weights[v[1]] * keep + t.weights[v[2]] * keep) / 3.0f;
-    if (u == 0.0f)
-        return;  // adds exactly nothing
+    if (u == 0.0f) {
+        for (int c = 0; c < 3; ++c)
+            clipped(c);
+        return;  // adds nothing else
+    }
     for (int c = 0; c < 3; ++c) {
-        if (v[c] > t.whi)
+        if (clipped(c) || (ceiling && s.factor >= ceiling[c]))
             continue;
-        sum[c] += double(u) * t.response[c][v[c]] / factor;
-        weight[c] += u;
+        p.sum[c] += double(u) * t.response[c][v[c]] / s.factor;
+        p.weight[c] += u;
     }
 }
+
+// Running sums of one output row, pixel by pixel.
+struct RowSums {
+    std::vector<double> sum;       // 3 per pixel
+    std::vector<double> weight;    // 3 per pixel
+    std::vector<ClipRecord> clip;  // 1 per pixel
+
+    void Reset(int width)
+    {
+        sum.assign(std::size_t(width) * 3, 0.0);
+        weight.assign(std::size_t(width) * 3, 0.0);
+        clip.assign(std::size_t(width), ClipRecord{});
+    }
+    PixelSums At(int x) { return {&sum[std::size_t(x) * 3], &weight[std::size_t(x) * 3], &clip[std::size_t(x)]}; }
+};
 
 // Adds one source's row y to the sums, in the same per-pixel order as any other row.
 template <typename T, bool Masked>
@@ -195,12 +259,12 @@ void AccumulateRow(const MergeSource& s, const T* pixels, const MergeTables& t, 
         const int v[3] = {px[0] * (sizeof(T) == 1 ? t.scale8 : 1), px[1] * (sizeof(T) == 1 ? t.scale8 : 1),
                           px[2] * (sizeof(T) == 1 ? t.scale8 : 1)};
         const float keep = Masked ? 1.0f - float(s.mask[start + std::size_t(x)]) / 255.0f : 1.0f;
-        Accumulate(t, s.factor, v, keep, &row.sum[std::size_t(x) * 3], &row.weight[std::size_t(x) * 3]);
+        Accumulate(t, s, v, keep, row.At(x));
     }
     // Outside a smaller source every channel reads 0.
     const int zero[3] = {0, 0, 0};
     for (int x = inside; x < width; ++x)
-        Accumulate(t, s.factor, zero, 1.0f, &row.sum[std::size_t(x) * 3], &row.weight[std::size_t(x) * 3]);
+        Accumulate(t, s, zero, 1.0f, row.At(x));
 }
 
 void AccumulateRow(const MergeSource& s, const MergeTables& t, int y, int width, RowSums& row)
@@ -211,6 +275,37 @@ void AccumulateRow(const MergeSource& s, const MergeTables& t, int y, int width,
     else
         s.mask ? AccumulateRow<std::uint8_t, true>(s, s.pixels8, t, y, width, row)
                : AccumulateRow<std::uint8_t, false>(s, s.pixels8, t, y, width, row);
+}
+
+// A picture at least as bright as one that clips a channel clips it too: where such a picture
+// holds the channel inside the window, only noise put it there (JPEG's, near the clip level),
+// and divided by its larger factor it reads far too dark. True when some picture at least as
+// bright as the darkest that clips a channel did not clip it (it may have spoken for it).
+bool MayContradict(const ClipRecord& clip)
+{
+    for (int c = 0; c < 3; ++c)
+        if (clip.darkest[c] && clip.count[c] != clip.darkest[c]->asBright)
+            return true;
+    return false;
+}
+
+// Takes the pixel's sums again without the channels of pictures at least as bright as the
+// darkest that clips them.
+void LeaveOutContradictions(const std::vector<MergeSource>& sources, const MergeTables& t, int x, int y,
+                            const PixelSums& p)
+{
+    float ceiling[3];
+    for (int c = 0; c < 3; ++c)
+        ceiling[c] = p.clip->darkest[c] ? p.clip->darkest[c]->factor : kNoClip;
+    for (int c = 0; c < 3; ++c)
+        p.sum[c] = p.weight[c] = 0.0;
+    *p.clip = ClipRecord{};
+    for (const MergeSource& s : sources) {
+        int v[3];
+        float keep;
+        if (ReadPixel(s, t, x, y, v, keep))
+            Accumulate(t, s, v, keep, p, ceiling);
+    }
 }
 
 // The value and exposure factor of the source that supplies a channel no source exposed well.
@@ -231,15 +326,11 @@ bool FallBack(const std::vector<MergeSource>& sources, const MergeTables& t, int
         bright[c].factor = 1e6f;
     }
     for (const MergeSource& s : sources) {
-        int v[3] = {0, 0, 0};
-        if (x < s.width && y < s.height) {
-            const std::size_t p = std::size_t(y) * std::size_t(s.width) + std::size_t(x);
-            // A pixel the user painted out must not come back as a fallback either.
-            if (s.mask && s.mask[p] == 255)
-                continue;
-            for (int c = 0; c < 3; ++c)
-                v[c] = s.pixels16 ? s.pixels16[p * 3 + c] : s.pixels8[p * 3 + c] * t.scale8;
-        }
+        int v[3];
+        float keep;
+        // A pixel the user painted out must not come back as a fallback either.
+        if (!ReadPixel(s, t, x, y, v, keep))
+            continue;
         for (int c = 0; c < 3; ++c) {
             if (v[c] > t.whi && s.factor < bright[c].factor)
                 bright[c] = {v[c], s.factor};
@@ -258,6 +349,44 @@ bool FallBack(const std::vector<MergeSource>& sources, const MergeTables& t, int
     return true;
 }
 
+// The pixel's colour from its sums; returns the number of channel fallbacks taken. A clipped
+// observation is a lower bound: no channel ends below what the darkest picture that clips it
+// gives at the window's top (its response there divided by its factor).
+int FinishPixel(const std::vector<MergeSource>& sources, const MergeTables& t, int x, int y, const PixelSums& p,
+                std::uint8_t* pixel)
+{
+    if (MayContradict(*p.clip))
+        LeaveOutContradictions(sources, t, x, y, p);
+    double colour[3];
+    bool missing[3];
+    int missingCount = 0;
+    for (int c = 0; c < 3; ++c) {
+        missing[c] = p.weight[c] == 0.0;
+        missingCount += missing[c];
+        colour[c] = missing[c] ? 0.0 : p.sum[c] / p.weight[c] / 179.0;
+    }
+    if (missingCount != 0 && !FallBack(sources, t, x, y, missing, colour)) {
+        std::memset(pixel, 0, 4);
+        return missingCount;
+    }
+    for (int c = 0; c < 3; ++c)
+        if (p.clip->darkest[c])
+            colour[c] = std::max(colour[c], p.clip->darkest[c]->clipBound[c]);
+    RgbeEncodeDouble(colour[0], colour[1], colour[2], pixel);
+    return missingCount;
+}
+
+// Fills in each source's clip bounds and how many sources are at least as bright.
+void PrepareClipBounds(const MergeTables& t, std::vector<MergeSource>& sources)
+{
+    for (MergeSource& s : sources) {
+        for (int c = 0; c < 3; ++c)
+            s.clipBound[c] = double(t.response[c][t.whi]) / s.factor / 179.0;
+        s.asBright = int(std::count_if(sources.begin(), sources.end(),
+                                       [&](const MergeSource& other) { return other.factor >= s.factor; }));
+    }
+}
+
 // Merges output row y; returns the number of channel fallbacks taken.
 int MergeRow(const std::vector<MergeSource>& sources, const MergeTables& t, int y, int width, RowSums& row,
              std::uint8_t* out)
@@ -266,27 +395,8 @@ int MergeRow(const std::vector<MergeSource>& sources, const MergeTables& t, int 
     for (const MergeSource& s : sources)
         AccumulateRow(s, t, y, width, row);
     int fallbacks = 0;
-    for (int x = 0; x < width; ++x) {
-        std::uint8_t* pixel = out + std::size_t(x) * 4;
-        const double* weight = &row.weight[std::size_t(x) * 3];
-        const double* sum = &row.sum[std::size_t(x) * 3];
-        double colour[3];
-        bool missing[3];
-        int missingCount = 0;
-        for (int c = 0; c < 3; ++c) {
-            missing[c] = weight[c] == 0.0;
-            missingCount += missing[c];
-            colour[c] = missing[c] ? 0.0 : sum[c] / weight[c] / 179.0;
-        }
-        if (missingCount != 0) {
-            fallbacks += missingCount;
-            if (!FallBack(sources, t, x, y, missing, colour)) {
-                std::memset(pixel, 0, 4);
-                continue;
-            }
-        }
-        RgbeEncodeDouble(colour[0], colour[1], colour[2], pixel);
-    }
+    for (int x = 0; x < width; ++x)
+        fallbacks += FinishPixel(sources, t, x, y, row.At(x), out + std::size_t(x) * 4);
     return fallbacks;
 }
 
@@ -369,6 +479,8 @@ int CHdrImage::MergeWeighted(const SourceExposureList& sources, const float* res
         inputs.push_back({s->is16Bit ? nullptr : s->pixels8.data(), s->is16Bit ? s->pixels16.data() : nullptr,
                           s->width, s->height, s->factor, maskUsable ? s->mask.data() : nullptr});
     }
+
+    PrepareClipBounds(tables, inputs);
 
     const int width = m_nWidth, height = m_nHeight;
     std::uint8_t* out = m_pData.get();

@@ -245,6 +245,43 @@ TEST(MergeExposures, ClippedChannelGivesWayToAFrameThatHoldsIt)
     }
 }
 
+// A clipped channel says the light was at least the clip level: pictures at least as bright as
+// one that clips it clip it too (noise under the clip level says nothing), and no channel ends
+// below the clip level of the darkest picture that clips it. Red and green clip everywhere.
+TEST(MergeExposures, ClippedChannelBoundsTheLightFromBelow)
+{
+    struct Case {
+        const char* what;
+        std::uint8_t blue[3];  // factors 1/4, 1 and 4
+        bool paintOutMiddle;
+        float want;
+    };
+    const Case cases[] = {
+        // Only the middle picture holds blue, three levels under the clip by noise.
+        {"a brighter picture dips under the clip", {251, 248, 255}, false, 251.0f / 255.0f * 4.0f},
+        {"beside a darker picture that holds it", {200, 255, 247}, false, 200.0f / 255.0f * 4.0f},
+        {"a darker picture reads less than the clip allows", {50, 255, 255}, false, 248.0f / 255.0f},
+        {"a painted-out picture bounds nothing", {50, 255, 255}, true, 50.0f / 255.0f * 4.0f},
+    };
+    for (const Case& c : cases) {
+        SourceExposureList list;
+        for (int i = 0; i < 3; ++i) {
+            list.push_back(Flat8(2, 1, std::exp2(float(2 * i - 2)), 10));
+            list[i]->pixels8 = {255, 255, c.blue[i], 10, 10, 10};
+        }
+        list[2]->pixels8[3] = 255;  // the level range 10..255
+        if (c.paintOutMiddle) {
+            list[0]->reference = true;
+            list[1]->mask = {255, 0};
+        }
+        CHdrImage image;
+        ASSERT_EQ(1, image.MergeExposures(&list, nullptr, 0, nullptr, 1, nullptr));
+        float got[3];
+        Decode(image, 0, 0, got);
+        EXPECT_NEAR(got[2], c.want, 8.0f / 256.0f) << c.what;  // one mantissa step beside red at 4
+    }
+}
+
 namespace {
 
 // White glass in sunlight, photographed: a smooth scene from shade to highlights that clip,
