@@ -56,6 +56,11 @@ bool IsDrag(QEvent::Type type)
     return type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop;
 }
 
+bool IsKey(QEvent::Type type) { return type == QEvent::KeyPress || type == QEvent::KeyRelease; }
+
+// How long keys wait for a window that held input opened to take the focus.
+constexpr int kFocusPatienceMs = 1000;
+
 bool IsProgramEvent(QEvent::Type type)
 {
     return type == CHScrollEvent::EventType() || type == CPostedCommandEvent::EventType();
@@ -100,6 +105,9 @@ struct HoldingWork {
     bool deliveryPosted = false;
     // A modal window that what waits first cannot pass: the delivery goes on once it is closed.
     QPointer<QWidget> waitingFor;
+    // A window held input opened, until it has the focus (keys typed live land once it does).
+    QPointer<QWidget> waitingForFocus;
+    QPointer<QWidget> focusAwaited;  // each window is waited for once
     bool Delivering() const { return steps > 0; }
     bool Waiting() const { return waitingFor && waitingFor->isVisible(); }
 };
@@ -170,6 +178,10 @@ protected:
         if (watched == this || watched->isWindowType())
             return false;
         const QEvent::Type type = event->type();
+        if (type == QEvent::WindowActivate) {
+            WindowActivated(watched);
+            return false;
+        }
         if (type == QEvent::Show || type == QEvent::Hide) {
             if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
                 type == QEvent::Show ? WindowShown(static_cast<QWidget*>(watched))
@@ -296,15 +308,26 @@ private:
     void WindowHidden(QWidget* window)
     {
         for (const std::unique_ptr<HoldingWork>& work : m_holding)
-            if (work->waitingFor == window) {
+            if (work->waitingFor == window || work->waitingForFocus == window) {
                 work->waitingFor = nullptr;
+                work->waitingForFocus = nullptr;
+                PostDelivery(*work);
+            }
+    }
+
+    // Also when the window system never gives the focus (the keys then go in without it).
+    void WindowActivated(const QObject* window)
+    {
+        for (const std::unique_ptr<HoldingWork>& work : m_holding)
+            if (work->waitingForFocus && work->waitingForFocus == window) {
+                work->waitingForFocus = nullptr;
                 PostDelivery(*work);
             }
     }
 
     bool MayDeliverNow(const HoldingWork& work) const
     {
-        if (m_depth > 0 || work.Waiting())
+        if (m_depth > 0 || work.Waiting() || work.waitingForFocus)
             return false;
         if (!work.Delivering())
             return true;
@@ -357,20 +380,37 @@ private:
     }
 
     // Whether the first event waiting must wait for a modal window to close: one that was not
-    // opened by held input (a box the work's caller opened after it), or any for a close.
+    // opened by held input (a box the work's caller opened after it), or any for a close. Keys
+    // for a window that held input opened wait until it has the focus, as the user's would.
     bool WaitsForModal(HoldingWork& work)
     {
         const HeldEvent& first = work.held.First();
         if (!first.receiver || (first.event && IsProgramEvent(first.event->type())))
             return false;
         QWidget* modal = BlockingModal(*first.receiver);
-        if (!modal || (first.event && IsOpenedByHeldInput(modal)))
+        if (!modal)
             return false;
+        if (first.event && IsOpenedByHeldInput(modal))
+            return IsKey(first.event->type()) && WaitsForFocus(work, *modal);
         work.waitingFor = modal;
         // Destroyed while shown, it may never report being hidden.
         connect(modal, &QObject::destroyed, this, [this] {
             if (HoldingWork* current = Current())
                 PostDelivery(*current);
+        });
+        return true;
+    }
+
+    bool WaitsForFocus(HoldingWork& work, QWidget& window)
+    {
+        if (window.isActiveWindow() || work.focusAwaited == &window)
+            return false;
+        work.focusAwaited = &window;
+        work.waitingForFocus = &window;
+        window.activateWindow();
+        QTimer::singleShot(kFocusPatienceMs, this, [this, waited = QPointer<QWidget>(&window)] {
+            if (waited)
+                WindowActivated(waited);
         });
         return true;
     }
@@ -415,7 +455,7 @@ private:
         const QEvent::Type type = held.event->type();
         if (!IsProgramEvent(type)) {
             // Keys go where they would have gone live: into the window that held input opened.
-            if (QWidget* taker = KeyTaker(*receiver); taker && (type == QEvent::KeyPress || type == QEvent::KeyRelease))
+            if (QWidget* taker = KeyTaker(*receiver); taker && IsKey(type))
                 receiver = taker;
             else if (BlockingModal(*receiver))
                 return;  // input the user could not have sent past a modal window
