@@ -112,8 +112,13 @@ std::string DuringResize(const QString& folder, const char* name, const std::fun
         int pumps = 0;
         CLongWork::SetPumpHookForTests([&](int pump) {
             pumps = pump;
-            if (pump == 1)
-                during(frame);
+            if (pump != 1)
+                return;
+            // The window system gives the main window back its focus once Resize HDR's own
+            // window has gone; offscreen, the row does.
+            frame.activateWindow();
+            QTest::qWaitForWindowActive(frame.windowHandle());
+            during(frame);
         });
         frame.GetCommandAction(ID_RESIZE_HDR)->trigger();
         CLongWork::SetPumpHookForTests({});
