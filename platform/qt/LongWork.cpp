@@ -3,6 +3,7 @@
 #include "platform/base/ProgressPulse.h"
 #include "platform/base/VectorRegisters.h"
 #include "platform/qt/HScrollEvent.h"
+#include "platform/qt/HeldEventDelivery.h"
 #include "platform/qt/LongWorkHeldInput.h"
 #include "platform/qt/PostedCommand.h"
 
@@ -56,44 +57,12 @@ bool IsDrag(QEvent::Type type)
     return type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop;
 }
 
-bool IsKey(QEvent::Type type) { return type == QEvent::KeyPress || type == QEvent::KeyRelease; }
-
 // How long keys wait for a window that held input opened to take the focus.
 constexpr int kFocusPatienceMs = 1000;
-
-bool IsProgramEvent(QEvent::Type type)
-{
-    return type == CHScrollEvent::EventType() || type == CPostedCommandEvent::EventType();
-}
-
-// The window an object belongs to, through its parents; null for an object outside windows.
-QWidget* WindowOf(const QObject* object)
-{
-    for (const QObject* o = object; o; o = o->parent())
-        if (o->isWidgetType())
-            return static_cast<const QWidget*>(o)->window();
-    return nullptr;
-}
 
 bool IsTimerObject(const QObject& object)
 {
     return object.isWidgetType() || qobject_cast<const QTimer*>(&object);
-}
-
-// Sends a held mouse event through its window, as the window system does: Qt then records
-// the pressed widget as for a live press, so the real release after the work ends the click.
-bool SendThroughWindow(QWidget& receiver, const QMouseEvent& held)
-{
-    QWidget* top = receiver.window();
-    QWindow* handle = top ? top->windowHandle() : nullptr;
-    if (!handle)
-        return false;
-    const QPointF inWindow = receiver.mapTo(top, held.position());
-    QMouseEvent event(held.type(), inWindow, inWindow, held.globalPosition(), held.button(), held.buttons(),
-                      held.modifiers(), held.pointingDevice());
-    event.setTimestamp(held.timestamp());
-    QCoreApplication::sendEvent(handle, &event);
-    return true;
 }
 
 // What one outermost work (or works in a row with no event loop between) held, from the
@@ -349,7 +318,8 @@ private:
         if (!MayDeliverNow(*work))
             return;
         work->waitingFor = nullptr;
-        DeliveryStep step{work};
+        DeliveryStep step;
+        step.work = work;
         m_steps.push_back(&step);
         ++work->steps;
         auto painted = std::chrono::steady_clock::now();
@@ -358,7 +328,7 @@ private:
             step.inEvent = true;
             step.workEnded = false;
             step.opened = nullptr;
-            DeliverOne(held);
+            DeliverHeldEvent(held);
             step.inEvent = false;
             QCoreApplication::sendPostedEvents();
             if (std::chrono::steady_clock::now() - painted >= CPulseBandSizer::kBandTime) {
@@ -439,64 +409,6 @@ private:
             return false;
         return std::any_of(work.windows.begin(), work.windows.end(),
                            [window](const QPointer<QWidget>& w) { return w == window; });
-    }
-
-    static void DeliverOne(const HeldEvent& held)
-    {
-        if (!held.receiver)
-            return;
-        if (IsClosedSince(held))
-            return;
-        if (!held.event) {
-            static_cast<QWidget*>(held.receiver.data())->close();
-            return;
-        }
-        QObject* receiver = held.receiver;
-        const QEvent::Type type = held.event->type();
-        if (!IsProgramEvent(type)) {
-            // Keys go where they would have gone live: into the window that held input opened.
-            if (QWidget* taker = KeyTaker(*receiver); taker && IsKey(type))
-                receiver = taker;
-            else if (BlockingModal(*receiver))
-                return;  // input the user could not have sent past a modal window
-        }
-        const auto* mouse = dynamic_cast<const QMouseEvent*>(held.event.get());
-        if (mouse && receiver->isWidgetType() && SendThroughWindow(*static_cast<QWidget*>(receiver), *mouse))
-            return;
-        QCoreApplication::sendEvent(receiver, held.event.get());
-    }
-
-    // The widget that a key to receiver would reach live when a popup menu or a modal window
-    // other than receiver's own is up; null when it goes to receiver.
-    static QWidget* KeyTaker(const QObject& receiver)
-    {
-        QWidget* window = QApplication::activePopupWidget();
-        if (!window)
-            window = BlockingModal(receiver);
-        if (!window)
-            return nullptr;
-        if (QWidget* focus = window->focusWidget())
-            return focus;
-        return window;
-    }
-
-    // The modal window that input to receiver cannot pass now; null when none.
-    static QWidget* BlockingModal(const QObject& receiver)
-    {
-        QWidget* modal = QApplication::activeModalWidget();
-        const QWidget* window = WindowOf(&receiver);
-        if (!modal || !window)
-            return nullptr;
-        for (const QWidget* w = window; w; w = w->parentWidget())
-            if (w == modal)
-                return nullptr;
-        return modal;
-    }
-
-    static bool IsClosedSince(const HeldEvent& held)
-    {
-        const QWidget* window = WindowOf(held.receiver);
-        return held.windowWasVisible && window && !window->isVisible();
     }
 
     struct OwnWindow {
