@@ -448,3 +448,29 @@ TEST_F(LongWorkTest, KeysHeldAfterAShortcutThatOpensADialogGoToThatDialog)
     QTest::qWaitFor([&] { return !typed.isEmpty(); }, 5000);
     EXPECT_EQ(typed, QStringLiteral("typed_name"));
 }
+
+// A close held after a shortcut whose dialog is still open waits for that dialog, then closes
+// its window: it is never dropped for being blocked.
+TEST_F(LongWorkTest, ACloseHeldBehindADialogThatHeldInputOpenedActsOnceItIsClosed)
+{
+    QAction open(&m_window);
+    open.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    bool visibleUnderDialog = false;
+    QObject::connect(&open, &QAction::triggered, [&] {
+        QDialog dialog(&m_window);
+        QTimer::singleShot(200, &dialog, [&] {
+            visibleUnderDialog = m_window.isVisible();
+            dialog.reject();
+        });
+        dialog.exec();
+    });
+    Work([&] {
+        QShortcutEvent shortcut(open.shortcut(), 0);
+        QCoreApplication::sendEvent(&open, &shortcut);
+        QCloseEvent close;
+        QCoreApplication::sendEvent(m_window.windowHandle(), &close);
+    });
+    QTest::qWaitFor([&] { return !m_window.isVisible(); }, 5000);
+    EXPECT_TRUE(visibleUnderDialog);
+    EXPECT_FALSE(m_window.isVisible());
+}
