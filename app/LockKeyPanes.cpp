@@ -34,6 +34,7 @@ CLockKeyPanes::CLockKeyPanes(QStatusBar* bar, Query query)
 
 void CLockKeyPanes::Refresh()
 {
+    m_bRefreshPosted = false;
     const std::optional<LockKeys> keys = m_query ? m_query() : std::nullopt;
     const bool on[3] = {keys && keys->caps, keys && keys->num, keys && keys->scroll};
     for (int i = 0; i < 3; ++i) {
@@ -44,7 +45,11 @@ void CLockKeyPanes::Refresh()
 
 bool CLockKeyPanes::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyRelease)
+    // The user's own release, once however many come before the refresh runs: each read asks
+    // the window system, and keys held through long work arrive again when it ends.
+    if (event->type() == QEvent::KeyRelease && event->spontaneous() && !m_bRefreshPosted) {
+        m_bRefreshPosted = true;
         PostCommand(this, [this] { Refresh(); });
+    }
     return QObject::eventFilter(watched, event);
 }

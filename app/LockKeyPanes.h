@@ -22,7 +22,7 @@ public:
     // query: where the state comes from (the window system unless a test gives its own).
     explicit CLockKeyPanes(QStatusBar* bar, Query query = QueryLockKeys);
 
-    // Reads the locks now; also runs on a short timer and after every key release.
+    // Reads the locks now; also runs on a short timer and after the user's key releases.
     void Refresh();
     QLabel* Pane(int index) const { return m_panes[index]; }
 
@@ -33,4 +33,5 @@ private:
     Query m_query;
     QLabel* m_panes[3] = {};
     QTimer* m_timer;
+    bool m_bRefreshPosted = false;
 };

@@ -14,6 +14,7 @@
 #include "app/TonalithView.h"
 #include "app/ToolbarIcons.h"
 #include "platform/qt/CommandAction.h"
+#include "platform/qt/LongWork.h"
 #include "platform/qt/PostedCommand.h"
 #include "platform/qt/Profile.h"
 #include "platform/qt/ProfileKeys.h"
@@ -32,6 +33,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -45,6 +47,7 @@ namespace {
 const char kBarState[] = "State";
 const char kStatusBarShown[] = "StatusBar";
 const char kIdleText[] = "Ready";
+const char kInputDroppedText[] = "Too much input during the work: some of it was dropped";
 const char kBarCustomization[] = "Customization";
 constexpr int kStatusBarMinimumHeight = 20;
 
@@ -122,6 +125,10 @@ bool CMainFrame::OnCreate()
     status->setMinimumHeight(kStatusBarMinimumHeight);
     new CLockKeyPanes(status);  // owned by the bar
     status->showMessage(QString::fromLatin1(kIdleText));
+    CLongWork::SetDroppedInputListener([status = QPointer<QStatusBar>(status)] {
+        if (status)
+            status->showMessage(QString::fromLatin1(kInputDroppedText));
+    });
 
     CreateMenuBar();
     CreateToolBars();

@@ -13,6 +13,9 @@
 #include "app/TonalithDoc.h"
 #include "app/TonalithView.h"
 #include "platform/qt/CommandAction.h"
+#include "platform/qt/LongWork.h"
+#include "platform/qt/LongWorkHeldInput.h"
+#include "platform/qt/PostedCommand.h"
 #include "res/Resource.h"
 #include "ui/SkinButton.h"
 
@@ -26,6 +29,7 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTest>
 #include <QToolBar>
 
 namespace {
@@ -125,6 +129,45 @@ TEST_F(MainWindowTest, LockPanesFollowTheKeysOrAreGreyedWhenUnknown)
             EXPECT_EQ(panes.Pane(i)->isEnabled(), c.enabled) << i;
         }
     }
+}
+
+// Keys held through long work come again when it ends; the panes ask the window system once
+// for the whole burst, not once a key.
+TEST_F(MainWindowTest, LockPanesReadTheKeyboardOnceForKeysHeldThroughLongWork)
+{
+    QWidget window;
+    QStatusBar bar(&window);
+    int queries = 0;
+    CLockKeyPanes panes(&bar, [&queries] {
+        ++queries;
+        return std::optional<LockKeys>();
+    });
+    window.show();
+    Settle();
+    queries = 0;
+    {
+        const CLongWork work;
+        for (int i = 0; i < 500; ++i)
+            QTest::keyClick(window.windowHandle(), Qt::Key_Right);
+        CLongWork::PumpMessages();
+    }
+    Settle();
+    EXPECT_GE(queries, 1);
+    EXPECT_LE(queries, 2);  // the burst's read, and the poll if it came meanwhile
+}
+
+// Input past the bound of what long work holds is dropped, and the status bar says so.
+TEST_F(MainWindowTest, TheStatusBarSaysWhenInputHeldThroughLongWorkWasDropped)
+{
+    Start();
+    {
+        const CLongWork work;
+        for (std::size_t i = 0; i <= CLongWorkHeldInput::kMaxHeld; ++i)
+            PostCommand(Frame(), [] {});
+        CLongWork::PumpMessages();
+    }
+    Settle();
+    EXPECT_TRUE(Frame()->statusBar()->currentMessage().contains(QStringLiteral("dropped")));
 }
 
 TEST_F(MainWindowTest, FirstStartShowsTheThreePanes)

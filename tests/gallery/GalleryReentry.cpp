@@ -1,6 +1,7 @@
 #include "GalleryReentry.h"
 
 #include "GalleryReentryHeldInput.h"
+#include "GalleryReentryMainWindow.h"
 #include "GalleryReentryToolbarPress.h"
 #include "ReentryTable.h"
 
@@ -34,6 +35,8 @@ int BenchReentry()
         RunReentryWork(work, pictures.path(), print);
     RunHeldInputRows(print);
     print(ToolbarPressReleasedAfterResize(pictures.path()));
+    print(KeysHeldThroughResize(pictures.path()));
+    print(SaveNameTypedDuringResize(pictures.path()));
     std::printf("cases=%d failures=%d\n", cases, failures);
     return failures == 0 ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "GalleryReentryHeldInput.h"
 
 #include "image/HdrImage.h"
+#include "platform/base/MessageBox.h"
 #include "platform/base/Parallel.h"
 #include "platform/base/ProgressPulse.h"
 #include "platform/qt/LongWork.h"
@@ -8,8 +9,10 @@
 #include "res/Resource.h"
 #include "tonemap/batch/BatchItemFile.h"
 #include "tonemap/dialog/BatchPanelDlg.h"
+#include "tonemap/dialog/ExportTypeDlg.h"
 #include "tonemap/dialog/NewBatchSetDlg.h"
 #include "tonemap/dialog/ToneMapDlg.h"
+#include "ui/SkinMessageBox.h"
 #include "ui/TaskProgressDlg.h"
 
 #include <QApplication>
@@ -76,6 +79,7 @@ public:
 protected:
     bool OpenWithDesktop(const QString&) override { return true; }
     QString AskOutputPath() override { return m_outputPath; }
+    int RunExportTypeDialog(CExportTypeDlg&) override { return IDOK; }
     int RunNewBatchSetDialog(CNewBatchSetDlg& dialog) override
     {
         if (m_batchFolder.isEmpty())
@@ -293,6 +297,45 @@ ReentryOutcome SliderThenProcess(CHdrImage& picture)
     return Row("quick", action, held.openSavedShown, "the slider's render came after Process and hid its result");
 }
 
+// The window manager's close of the dialog during a batch run, which ends in its "Finished"
+// box: the close waits for the box, then closes the dialog.
+ReentryOutcome CloseThroughFinishedBox(CHdrImage& picture)
+{
+    constexpr int kOkAfterMs = 300;
+    QTemporaryDir folder;
+    RowDialog dialog(picture);
+    if (!ListBatchSetOfItems(dialog, folder.path() + QLatin1Char('/'), 2))
+        return Row("batch", "close-through-finished", false, "the batch set could not be listed");
+    bool finished = false;
+    bool openUnderTheBox = false;
+    const MessageBoxHandler previous = SetMessageBoxHandler([&](const std::string& text, unsigned type) {
+        if (text.rfind("Finished", 0) != 0)
+            return AnswerProgramMessages(text, type);
+        finished = true;
+        CSkinMessageBox box(&dialog, QString::fromStdString(text), QString(), type, 0);
+        QTimer::singleShot(kOkAfterMs, &box, [&] {
+            openUnderTheBox = dialog.isVisible();
+            box.done(IDOK);
+        });
+        return box.DoModal();
+    });
+    CLongWork::SetPumpHookForTests([&dialog](int pump) {
+        if (pump != 1)
+            return;
+        QCloseEvent close;  // from the window manager, as Qt hands it on
+        QCoreApplication::sendEvent(dialog.windowHandle(), &close);
+    });
+    QTest::mouseClick(dialog.m_pBatchPanel->GetSkinControl(IDC_BP_PROCESS), Qt::LeftButton);
+    CLongWork::SetPumpHookForTests({});
+    QTest::qWaitFor([&] { return !dialog.isVisible(); }, 3000);
+    SetMessageBoxHandler(previous);
+    if (!finished)
+        return Row("batch", "close-through-finished", false, "the run never showed its Finished box");
+    if (!openUnderTheBox)
+        return Row("batch", "close-through-finished", false, "the dialog closed under its Finished box");
+    return Row("batch", "close-through-finished", !dialog.isVisible(), "the held close was lost");
+}
+
 // As the batch run: its own work begins, then its progress window's; its own ends first.
 ReentryOutcome WorksOutOfOrder(CHdrImage& picture)
 {
@@ -318,7 +361,7 @@ std::vector<ReentryOutcome> RunHeldInputRows(const std::function<void(const Reen
     MakeSmallPicture(picture);
     std::vector<ReentryOutcome> outcomes;
     for (auto row : {SliderKeys, WheelTurns, PreviewClicks, ClickInADialogHeldInputOpened,
-                     MemorySlotThenAddToBatch, SliderThenProcess, WorksOutOfOrder}) {
+                     MemorySlotThenAddToBatch, SliderThenProcess, CloseThroughFinishedBox, WorksOutOfOrder}) {
         outcomes.push_back(row(picture));
         report(outcomes.back());
     }

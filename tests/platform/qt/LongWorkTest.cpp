@@ -7,7 +7,10 @@
 #include "platform/qt/LongWorkHeldInput.h"
 #include "platform/qt/PostedCommand.h"
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QKeyEvent>
 #include <QDialog>
 #include <QTimer>
 #include <QMimeData>
@@ -19,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -192,17 +196,57 @@ TEST_F(LongWorkTest, ANewerPositionOfAControlReplacesTheOneWaitingOtherNotificat
     EXPECT_EQ(parent.reports, expected);
 }
 
-TEST_F(LongWorkTest, HeldInputIsBoundedYetKeepsItsFirstEvents)
+namespace {
+void PressKey(QWidget& target, Qt::Key key = Qt::Key_A, const QString& text = QStringLiteral("a"))
 {
-    Work([&] {
-        for (std::size_t i = 0; i < CLongWorkHeldInput::kMaxInput + 50; ++i) {
-            QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-            QCoreApplication::sendEvent(&m_button, &key);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(&target, &press);
+}
+}  // namespace
+
+// Past the bound, keys and the program's notifications are dropped and the user told, while a
+// shortcut, a click and a close made after the flood still act, each only once.
+TEST_F(LongWorkTest, PastTheBoundOnlyTheLastShortcutTheLastClickAndClosesAreKept)
+{
+    QAction action(&m_window);
+    action.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    QObject::connect(&action, &QAction::triggered, [this] { m_log += "shortcut;"; });
+    int told = 0;
+    CLongWork::SetDroppedInputListener([&told] { ++told; });
+    int keys = 0;
+    struct KeyCount : QObject {
+        int* keys;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            *keys += e->type() == QEvent::KeyPress;
+            return false;
         }
-        QTest::mouseClick(&m_button, Qt::LeftButton);  // past the bound: dropped
+    } count;
+    count.keys = &keys;
+    m_button.installEventFilter(&count);
+    Work([&] {
+        for (std::size_t i = 0; i < CLongWorkHeldInput::kMaxHeld / 2; ++i) {
+            PressKey(m_button);
+            PostCommand(&m_window, [] {});
+        }
+        QCoreApplication::sendPostedEvents();  // the commands are held as they come
+        PressKey(m_button);  // past the bound: dropped
+        PostCommand(&m_window, [this] { m_log += "late command;"; });
+        for (int i = 0; i < 2; ++i) {
+            QShortcutEvent shortcut(action.shortcut(), 0);
+            QCoreApplication::sendEvent(&action, &shortcut);
+            QTest::mouseClick(&m_button, Qt::LeftButton);
+        }
+        QCloseEvent close;
+        QCoreApplication::sendEvent(m_window.windowHandle(), &close);
     });
+    EXPECT_EQ(told, 1);
     QCoreApplication::processEvents();
-    EXPECT_EQ(m_log, "end;");
+    CLongWork::SetDroppedInputListener({});
+    EXPECT_EQ(keys, int(CLongWorkHeldInput::kMaxHeld / 2));
+    EXPECT_EQ(m_log, "end;shortcut;click;");
+    EXPECT_FALSE(m_window.isVisible());
+    EXPECT_EQ(told, 2);  // once more when all was delivered
 }
 
 // Through the window system, as the user's mouse: Qt itself must take the real release as the
@@ -313,5 +357,120 @@ TEST_F(LongWorkTest, InputToADisabledWindowIsIgnoredAsOutsideTheWork)
 TEST_F(LongWorkTest, TheProgramClosingItsOwnWindowDuringTheWorkIsNotHeld)
 {
     Work([this] { m_window.close(); });
+    EXPECT_FALSE(m_window.isVisible());
+}
+
+// Held input is delivered with the windows painting between events; what the user does while
+// it is delivered comes after all that was held.
+TEST_F(LongWorkTest, InputArrivingWhileHeldInputIsDeliveredQueuesBehindIt)
+{
+    struct SlowKeys : QWidget {
+        std::string* log;
+        int keys = 0;
+        void keyPressEvent(QKeyEvent*) override
+        {
+            // The first key takes longer than a band, so the delivery paints after it.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(60);
+            if (keys++ == 0)
+                while (std::chrono::steady_clock::now() < until) {
+                }
+            *log += "key;";
+        }
+    } slow;
+    slow.log = &m_log;
+    slow.show();
+    QTimer late;
+    late.setSingleShot(true);
+    QObject::connect(&late, &QTimer::timeout, [&] {
+        m_log += "tick;";
+        QTest::mouseClick(&m_button, Qt::LeftButton);
+    });
+    Work([&] {
+        for (int i = 0; i < 3; ++i)
+            PressKey(slow);
+    });
+    late.start(0);
+    QTest::qWaitFor([&] { return m_log.find("click;") != std::string::npos; }, 5000);
+    EXPECT_EQ(m_log, "end;key;tick;key;key;click;");
+}
+
+// A box the work's caller opens once the work is over was not there when the user acted: a
+// close held through the work waits until the box is closed, then closes its window.
+TEST_F(LongWorkTest, HeldInputWaitsOutABoxOpenedRightAfterTheWork)
+{
+    bool visibleWhileBoxOpen = false;
+    QDialog box(&m_window);
+    Work([this] {
+        QCloseEvent close;
+        QCoreApplication::sendEvent(m_window.windowHandle(), &close);
+        QTest::mouseClick(&m_button, Qt::LeftButton);
+    });
+    QTimer::singleShot(0, &box, [&] {
+        QCoreApplication::processEvents();
+        visibleWhileBoxOpen = m_window.isVisible();
+        box.accept();
+    });
+    box.exec();
+    EXPECT_TRUE(visibleWhileBoxOpen);
+    QTest::qWaitFor([&] { return !m_window.isVisible(); }, 5000);
+    EXPECT_FALSE(m_window.isVisible());
+    EXPECT_EQ(m_log, "end;");  // the click came after the close
+}
+
+// A shortcut held through the work opens a dialog: the keys held after it are typed into its
+// field and Return presses its default button, as live.
+TEST_F(LongWorkTest, KeysHeldAfterAShortcutThatOpensADialogGoToThatDialog)
+{
+    QAction save(&m_window);
+    save.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    QString typed;
+    QObject::connect(&save, &QAction::triggered, [&] {
+        QDialog dialog(&m_window);
+        QLineEdit name(&dialog);
+        name.setText(QStringLiteral("big.hdr"));
+        name.selectAll();
+        QPushButton ok(QStringLiteral("OK"), &dialog);
+        ok.move(0, 40);
+        ok.setDefault(true);
+        QObject::connect(&ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+        QTimer::singleShot(5000, &dialog, &QDialog::reject);  // only if the keys were lost
+        name.setFocus();
+        if (dialog.exec() == QDialog::Accepted)
+            typed = name.text();
+    });
+    Work([&] {
+        QShortcutEvent shortcut(save.shortcut(), 0);
+        QCoreApplication::sendEvent(&save, &shortcut);
+        for (const QChar c : QStringLiteral("typed_name"))
+            QTest::keyClick(&m_button, c.toLatin1());
+        QTest::keyClick(&m_button, Qt::Key_Return);
+    });
+    QTest::qWaitFor([&] { return !typed.isEmpty(); }, 5000);
+    EXPECT_EQ(typed, QStringLiteral("typed_name"));
+}
+
+// A close held after a shortcut whose dialog is still open waits for that dialog, then closes
+// its window: it is never dropped for being blocked.
+TEST_F(LongWorkTest, ACloseHeldBehindADialogThatHeldInputOpenedActsOnceItIsClosed)
+{
+    QAction open(&m_window);
+    open.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    bool visibleUnderDialog = false;
+    QObject::connect(&open, &QAction::triggered, [&] {
+        QDialog dialog(&m_window);
+        QTimer::singleShot(200, &dialog, [&] {
+            visibleUnderDialog = m_window.isVisible();
+            dialog.reject();
+        });
+        dialog.exec();
+    });
+    Work([&] {
+        QShortcutEvent shortcut(open.shortcut(), 0);
+        QCoreApplication::sendEvent(&open, &shortcut);
+        QCloseEvent close;
+        QCoreApplication::sendEvent(m_window.windowHandle(), &close);
+    });
+    QTest::qWaitFor([&] { return !m_window.isVisible(); }, 5000);
+    EXPECT_TRUE(visibleUnderDialog);
     EXPECT_FALSE(m_window.isVisible());
 }
