@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Reads every file in FOLDER (written by make-attack-files.py) as a user's open would:
-# `halvora-bench convert F OUT.png`, or `rgbe F OUT.hdr` for .hdr/.krv, and prints per file its
+# `halvora-bench convert F OUT.png`, `rgbe F OUT.hdr` for .hdr/.krv, or `raw F OUT.tif` for camera
+# RAW files (.dng), and prints per file its
 # CPU (user + sys), peak memory and answer (the command's exit code and last line). A file
 # still running after LIMIT seconds (default 120) is stopped and said so. BUILD (default build/)
 # names the tree.
@@ -19,6 +20,7 @@ for name in "${files[@]}"; do
   file=$folder/$name
   case "$name" in
     *.hdr|*.krv) command=(rgbe "$file" "$out/out.hdr") ;;
+    *.dng) command=(raw "$file" "$out/out.tif") ;;
     *) command=(convert "$file" "$out/out.png") ;;
   esac
   /usr/bin/time -o "$out/time" -f '%U %S %M' timeout "$limit" "$bench" "${command[@]}" \
@@ -32,5 +34,5 @@ for name in "${files[@]}"; do
     cpu=- mb=-
   fi
   printf '%-34s %7s %8s  %s: %s\n' "$name" "$cpu" "$mb" "$code" "$answer"
-  rm -f "$out/out.png" "$out/out.hdr" "$out/time"
+  rm -f "$out/out.png" "$out/out.hdr" "$out/out.tif" "$out/time"
 done

@@ -140,7 +140,7 @@ TEST(KitMagick, HeadersPromisingMoreThanTheFileHoldsAreRefused)
     }
 }
 
-TEST(KitMagick, MetafilesTheProgramWritesReadBackAsTheirPixels)
+TEST(KitMagick, MetafilesOfOneBitmapAtItsOwnSizeReadBackAsItsPixels)
 {
     // An odd width, so that the bitmap's rows are padded. The library would take seconds over
     // this file (half a minute at 24 MP), more than the read may spend: read as the bitmap.
@@ -152,15 +152,23 @@ TEST(KitMagick, MetafilesTheProgramWritesReadBackAsTheirPixels)
     ASSERT_EQ(WriteWith(dir.File("ours.wmf"),
                         [&](KitDestination& d) { return KitWriteWMF(d, rgb.data(), width, height, width * 3, 24, 1); }),
               KIT_OK);
-    KitPixelBlock block;
-    ASSERT_EQ(KitReadMagick(*OpenOrDie(dir.File("ours.wmf")), KIT_FORMAT_WMF, 24, block), KIT_OK);
-    ASSERT_EQ(block.width, width);
-    ASSERT_EQ(block.height, height);
-    int differing = 0;
-    for (int y = 0; y < height; ++y)
-        differing += std::memcmp(block.pixels.get() + std::size_t(y) * block.RowBytes(),
-                                 &rgb[std::size_t(y) * width * 3], std::size_t(width) * 3) != 0;
-    EXPECT_EQ(differing, 0);
+    // The same with state records another program writes before the bitmap (stretching mode,
+    // background mode), which do not change a copy of its own pixels.
+    std::vector<std::uint8_t> theirs = ReadFileBytes(dir.File("ours.wmf"));
+    const std::size_t records = 22 + 18 + 20;  // placeable header, header, window origin and extent
+    theirs.insert(theirs.begin() + std::ptrdiff_t(records), {4, 0, 0, 0, 0x07, 0x01, 3, 0, 4, 0, 0, 0, 0x02, 0x01, 1, 0});
+    WriteFileBytes(dir.File("theirs.wmf"), theirs);
+    for (const char* name : {"ours.wmf", "theirs.wmf"}) {
+        KitPixelBlock block;
+        ASSERT_EQ(KitReadMagick(*OpenOrDie(dir.File(name)), KIT_FORMAT_WMF, 24, block), KIT_OK) << name;
+        ASSERT_EQ(block.width, width);
+        ASSERT_EQ(block.height, height);
+        int differing = 0;
+        for (int y = 0; y < height; ++y)
+            differing += std::memcmp(block.pixels.get() + std::size_t(y) * block.RowBytes(),
+                                     &rgb[std::size_t(y) * width * 3], std::size_t(width) * 3) != 0;
+        EXPECT_EQ(differing, 0) << name;
+    }
 }
 
 TEST(KitMagick, MetafilesThatWouldKeepTheLibraryBusyForMinutesAreRefused)

@@ -15,6 +15,18 @@ constexpr std::uint32_t kSourceCopy = 0x00CC0020;
 
 enum : std::uint16_t { kEof = 0x0000, kSetWindowOrg = 0x020B, kSetWindowExt = 0x020C, kStretchDib = 0x0F43 };
 
+// Records that set state a bitmap copied with its own pixels does not use: background mode
+// and colour, mixing mode, fill mode, stretching mode, text colour and alignment.
+bool LeavesABitmapCopyAlone(std::uint16_t function)
+{
+    switch (function) {
+    case 0x0102: case 0x0201: case 0x0104: case 0x0105: case 0x0106: case 0x0107: case 0x0209: case 0x012E:
+        return true;
+    default:
+        return false;
+    }
+}
+
 struct Record {
     std::uint16_t function = kEof;
     const std::uint8_t* params = nullptr;
@@ -22,7 +34,8 @@ struct Record {
     int Word(std::size_t i) const { return i * 2 + 2 <= paramBytes ? KitLeI16(params + i * 2) : -1; }
 };
 
-// The records after the header, as far as they are whole.
+// The records after the header that draw or place the drawing, as far as they are whole; the
+// records that leave a bitmap copy alone are passed over.
 std::vector<Record> Records(const std::uint8_t* data, std::size_t size, std::size_t at)
 {
     std::vector<Record> records;
@@ -30,8 +43,10 @@ std::vector<Record> Records(const std::uint8_t* data, std::size_t size, std::siz
         const std::uint64_t bytes = std::uint64_t(KitLe32(data + at)) * 2;
         if (bytes < 6 || bytes > size - at)
             break;
-        records.push_back({std::uint16_t(KitLe16(data + at + 4)), data + at + 6, std::size_t(bytes - 6)});
-        if (records.back().function == kEof)
+        const std::uint16_t function = std::uint16_t(KitLe16(data + at + 4));
+        if (!LeavesABitmapCopyAlone(function))
+            records.push_back({function, data + at + 6, std::size_t(bytes - 6)});
+        if (function == kEof)
             break;
         at += std::size_t(bytes);
     }
