@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs --bench-reentry under a virtual X server, behind a window manager where openbox is
-# installed, so that the rows that need it take the real mouse (xdotool). Every row must hold,
-# the toolbar press released after Resize HDR among them. Skips (77) without Xvfb or xdotool.
+# installed, so that the rows that need it take the real mouse (xdotool). Every row must hold
+# (the held keys' paint gap aside), the toolbar press released after Resize HDR among them.
+# Skips (77) without Xvfb or xdotool.
 # Usage: reentry-under-x.sh HALVORA_GALLERY
 set -euo pipefail
 gallery=$1
@@ -34,4 +35,7 @@ fi
 timeout 900 "$gallery" --bench-reentry >"$work/out.txt" 2>"$work/err.txt" || true
 cat "$work/out.txt"
 grep -q "^resize-hdr toolbar-press-release-after first ok$" "$work/out.txt"
-grep -q "^cases=[0-9]* failures=0$" "$work/out.txt"
+grep -q "^cases=[0-9]* failures=[0-9]*$" "$work/out.txt"
+# Every row must hold but for the held keys' paint gap: a speed figure, which the bench judges
+# on its own and a test on a loaded machine must not.
+! grep " FAILED" "$work/out.txt" | grep -v "keys-2000.*without paint"
