@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <mutex>
+#include <utility>
 #include <set>
 
 namespace {
@@ -39,6 +40,11 @@ public:
             m_running.erase(cancel);
         });
     }
+    bool IsRunning(const std::shared_ptr<CReadCancel>& cancel)
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_running.count(cancel) > 0;
+    }
     int Running()
     {
         const std::lock_guard lock(m_mutex);
@@ -70,6 +76,8 @@ struct CReadBeside::Mailbox {
 CReadBeside::CReadBeside() : m_mailbox(std::make_shared<Mailbox>())
 {
     m_mailbox->owner = this;
+    m_settle.setSingleShot(true);
+    QObject::connect(&m_settle, &QTimer::timeout, &m_context, [this] { LaunchSettled(); });
 }
 
 CReadBeside::~CReadBeside()
@@ -94,15 +102,38 @@ void CReadBeside::Cancel()
     if (m_cancel)
         m_cancel->Cancel();
     m_cancel.reset();
+    m_settle.stop();
+    m_settling = nullptr;
     m_bBusy = false;
 }
 
 void CReadBeside::StartErased(std::function<std::function<void()>()> read)
 {
+    // A request that supersedes a read still running comes from a user moving on quickly (arrow
+    // keys held across a folder): it waits for the selection to settle, so that the files passed
+    // over are never read at all. Otherwise the read starts at once.
+    const bool movingOn = m_settle.isActive() || (m_launched && ReadPool().IsRunning(m_launched));
     Cancel();
     m_cancel = std::make_shared<CReadCancel>();
     m_bBusy = true;
-    ReadPool().Start(m_cancel, [mailbox = m_mailbox, cancel = m_cancel, read = std::move(read)] {
+    if (!movingOn) {
+        Launch(m_cancel, std::move(read));
+        return;
+    }
+    m_settling = [this, cancel = m_cancel, read = std::move(read)]() mutable { Launch(cancel, std::move(read)); };
+    m_settle.start(kSettleMs);
+}
+
+void CReadBeside::LaunchSettled()
+{
+    if (auto launch = std::exchange(m_settling, nullptr))
+        launch();
+}
+
+void CReadBeside::Launch(const std::shared_ptr<CReadCancel>& cancel, std::function<std::function<void()>()> read)
+{
+    m_launched = cancel;
+    ReadPool().Start(cancel, [mailbox = m_mailbox, cancel, read = std::move(read)] {
         if (cancel->Cancelled())
             return;  // superseded before it began
         std::function<void()> deliver;

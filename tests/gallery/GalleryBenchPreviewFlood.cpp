@@ -10,8 +10,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -24,12 +26,12 @@ constexpr qint64 kGiveUpMs = 180000;
 constexpr qint64 kQuietMs = 500;
 constexpr double kQuietCpuSeconds = 0.02;
 
+// Sleeps in the event loop, as a window between keystrokes does: no CPU of its own.
 void TurnEventLoopFor(qint64 ms)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, int(std::max<qint64>(1, ms - clock.elapsed())));
+    QEventLoop loop;
+    QTimer::singleShot(int(ms), &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 bool TurnEventLoopUntil(const std::function<bool()>& done)
@@ -37,7 +39,7 @@ bool TurnEventLoopUntil(const std::function<bool()>& done)
     QElapsedTimer clock;
     clock.start();
     while (!done() && clock.elapsed() < kGiveUpMs)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        TurnEventLoopFor(2);
     return done();
 }
 
