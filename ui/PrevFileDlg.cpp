@@ -69,6 +69,13 @@ void CPrevFileDlg::AttachPanel()
     }
 }
 
+void CPrevFileDlg::done(int result)
+{
+    m_strCurrent.clear();
+    m_preview.Clear();
+    CFileDialog::done(result);
+}
+
 int CPrevFileDlg::DoModal() { return exec() == QDialog::Accepted ? IDOK : IDCANCEL; }
 
 QString CPrevFileDlg::GetPathName() const { return selectedFiles().value(0); }

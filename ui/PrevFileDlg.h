@@ -29,6 +29,9 @@ public:
     void OnFolderChange();
     void OnPreviewCommand();
 
+    // Closing drops the thumbnail still being read: nobody will see it.
+    void done(int result) override;
+
     static bool IsPreviewOn() { return s_bPreview; }
     static void SetPreviewOn(bool on) { s_bPreview = on; }
 

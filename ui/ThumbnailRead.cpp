@@ -8,6 +8,19 @@
 
 #include <string>
 
+namespace {
+std::function<void(const std::string&)>& ReadHook()
+{
+    static std::function<void(const std::string&)> hook;
+    return hook;
+}
+}  // namespace
+
+void SetThumbnailReadHookForTests(std::function<void(const std::string& file)> hook)
+{
+    ReadHook() = std::move(hook);
+}
+
 void CThumbnailRead::Start(const QString& path, int clientWidth, int clientHeight,
                            std::function<void(ThumbnailResult&)> done)
 {
@@ -19,7 +32,9 @@ void CThumbnailRead::Start(const QString& path, int clientWidth, int clientHeigh
     ThumbnailStamp stamp;
     const bool stamped = ThumbnailStamp::Of(file, stamp);
     m_read.Start<ThumbnailResult>(
-        [file, clientWidth, clientHeight, failedBefore, kept, stamped](ThumbnailResult& result) {
+        [file, clientWidth, clientHeight, failedBefore, kept, stamped, hook = ReadHook()](ThumbnailResult& result) {
+            if (hook)
+                hook(file);
             CThumbnailLoader loader;
             if (failedBefore) {
                 result.outcome = loader.LoadFailed(clientWidth, clientHeight, result.image);

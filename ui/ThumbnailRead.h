@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 struct ThumbnailResult {
     CBitmapImage image;
@@ -20,6 +21,9 @@ struct ThumbnailResult {
     CThumbnailLoader::Outcome outcome = CThumbnailLoader::THUMB_FAILED;
     std::shared_ptr<DecodedThumbnail> decoded;  // what a fresh read fitted from, to keep
 };
+
+// Tests hold a read here: hook runs on the worker with the file's name before it is read.
+void SetThumbnailReadHookForTests(std::function<void(const std::string& file)> hook);
 
 class CThumbnailRead {
 public:

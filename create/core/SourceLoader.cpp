@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <semaphore>
@@ -15,6 +16,7 @@
 #include "image/HdrImage.h"
 #include "image/RawDecode.h"
 #include "platform/base/ProgressHost.h"
+#include "platform/base/ReadCancel.h"
 #include "platform/kit/KitError.h"
 
 namespace {
@@ -84,66 +86,84 @@ std::unique_ptr<SourceExposure> LoadRaster(const std::string& path, float ev, st
 }
 
 // Worker threads take the next path in list order; the caller collects them in the same order.
+// The loads share one cancel, raised when the caller stops waiting (Cancel, a failed picture):
+// the workers are left to end on it, never waited for, and hold only state of their own.
 class ConcurrentLoad {
 public:
     ConcurrentLoad(const std::vector<std::string>& paths, const std::vector<float>& evs)
-        : m_paths(paths), m_evs(evs), m_records(paths.size()), m_errors(paths.size()), m_done(paths.size(), 0)
+        : m_state(std::make_shared<State>(paths, evs))
     {
         const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
         const std::size_t threads = std::min<std::size_t>({paths.size(), cores, std::size_t(kMaxLoaderThreads)});
         for (std::size_t t = 0; t < threads; ++t)
-            m_workers.emplace_back([this]() { Work(); });
+            std::thread([state = m_state] { state->Work(); }).detach();
     }
-    ~ConcurrentLoad()
-    {
-        m_stop = true;
-        for (std::thread& worker : m_workers)
-            worker.join();
-    }
+    ~ConcurrentLoad() { m_state->cancel->Cancel(); }
 
-    // Waits for source i, pumping the host's messages meanwhile.
-    void WaitFor(std::size_t i, IProgressHost* progress)
+    // Waits for source i, pumping the host's messages meanwhile; false when the user cancelled.
+    bool WaitFor(std::size_t i, IProgressHost* progress)
     {
-        std::unique_lock lock(m_mutex);
-        while (!m_done[i]) {
-            m_finished.wait_for(lock, std::chrono::milliseconds(30));
-            if (progress && !m_done[i]) {
+        State& state = *m_state;
+        std::unique_lock lock(state.mutex);
+        while (!state.done[i]) {
+            state.finished.wait_for(lock, std::chrono::milliseconds(30));
+            if (progress && !state.done[i]) {
                 lock.unlock();
                 progress->PumpMessages();
+                const bool cancelled = progress->CheckCancel();
                 lock.lock();
+                if (cancelled)
+                    return false;
             }
         }
+        return true;
     }
-    std::unique_ptr<SourceExposure> Take(std::size_t i) { return std::move(m_records[i]); }
-    const std::string& Error(std::size_t i) const { return m_errors[i]; }
+    std::unique_ptr<SourceExposure> Take(std::size_t i)
+    {
+        const std::lock_guard lock(m_state->mutex);
+        return std::move(m_state->records[i]);
+    }
+    std::string Error(std::size_t i) const
+    {
+        const std::lock_guard lock(m_state->mutex);
+        return m_state->errors[i];
+    }
 
 private:
-    void Work()
-    {
-        for (;;) {
-            const std::size_t i = m_next++;
-            if (i >= m_paths.size() || m_stop)
-                return;
-            std::string error;
-            auto record = LoadSourceExposure(m_paths[i], m_evs[i], error);
-            std::lock_guard lock(m_mutex);
-            m_records[i] = std::move(record);
-            m_errors[i] = std::move(error);
-            m_done[i] = 1;
-            m_finished.notify_all();
+    struct State {
+        State(const std::vector<std::string>& paths_, const std::vector<float>& evs_)
+            : paths(paths_), evs(evs_), records(paths_.size()), errors(paths_.size()), done(paths_.size(), 0)
+        {
         }
-    }
+        void Work()
+        {
+            const CReadCancelScope scope(cancel);
+            for (;;) {
+                const std::size_t i = next++;
+                if (i >= paths.size() || cancel->Cancelled())
+                    return;
+                std::string error;
+                auto record = LoadSourceExposure(paths[i], evs[i], error);
+                const std::lock_guard lock(mutex);
+                records[i] = std::move(record);
+                errors[i] = std::move(error);
+                done[i] = 1;
+                finished.notify_all();
+            }
+        }
 
-    const std::vector<std::string>& m_paths;
-    const std::vector<float>& m_evs;
-    SourceExposureList m_records;
-    std::vector<std::string> m_errors;
-    std::vector<char> m_done;
-    std::atomic<std::size_t> m_next{0};
-    std::atomic<bool> m_stop{false};
-    std::mutex m_mutex;
-    std::condition_variable m_finished;
-    std::vector<std::thread> m_workers;
+        const std::vector<std::string> paths;
+        const std::vector<float> evs;
+        SourceExposureList records;
+        std::vector<std::string> errors;
+        std::vector<char> done;
+        std::atomic<std::size_t> next{0};
+        const std::shared_ptr<CReadCancel> cancel = std::make_shared<CReadCancel>();
+        mutable std::mutex mutex;
+        std::condition_variable finished;
+    };
+
+    std::shared_ptr<State> m_state;
 };
 
 }  // namespace
@@ -193,7 +213,10 @@ SourceLoadResult LoadSourceExposures(const std::vector<std::string>& paths, cons
             progress->SetPos(int(i) + 1);
             progress->SetStatus(paths[i]);
         }
-        load.WaitFor(i, progress);
+        if (!load.WaitFor(i, progress)) {
+            result.status = SourceLoadStatus::Cancelled;
+            return result;
+        }
         auto record = load.Take(i);
         if (!record) {
             result.status = SourceLoadStatus::Failed;

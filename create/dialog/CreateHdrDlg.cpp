@@ -172,13 +172,75 @@ void CCreateHdrDlg::AddImages(const QStringList& paths)
     for (const QString& path : paths) {
         auto entry = std::make_unique<ExposureEntry>();
         entry->path = path;
-        if (const auto ev = ReadExposureFromMetadata(Local(path))) {
-            entry->ev = *ev;
-            entry->evSet = true;
-        }
+        entry->evReading = true;
         m_entries.push_back(std::move(entry));
     }
+    ReadRecordedExposures();
     AfterListChange();
+}
+
+void CCreateHdrDlg::ReadRecordedExposures()
+{
+    std::vector<ExposureEntry*> waiting;
+    std::vector<std::string> paths;
+    for (const auto& entry : m_entries)
+        if (entry->evReading) {
+            waiting.push_back(entry.get());
+            paths.push_back(Local(entry->path));
+        }
+    if (waiting.empty()) {
+        m_exposureRead.Cancel();
+        return;
+    }
+    m_exposureRead.Start(std::move(paths), [this, waiting](RecordedExposures& exposures) {
+        OnExposuresRead(waiting, exposures);
+    });
+}
+
+void CCreateHdrDlg::OnExposuresRead(const std::vector<ExposureEntry*>& entries, const RecordedExposures& exposures)
+{
+    bool selectedChanged = false;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        ExposureEntry* entry = entries[i];
+        const bool listed =
+            std::any_of(m_entries.begin(), m_entries.end(), [entry](const auto& e) { return e.get() == entry; });
+        if (!listed || !entry->evReading)
+            continue;
+        entry->evReading = false;
+        if (i < exposures.size() && exposures[i]) {
+            entry->ev = *exposures[i];
+            entry->evSet = true;
+            selectedChanged |= entry == m_pSelected;
+        }
+    }
+    const int line = m_list.GetCurSel();
+    FillImageList();
+    {
+        const QSignalBlocker quiet(&m_list);
+        m_list.SetCurSel(line);
+    }
+    if (selectedChanged)
+        SetEvEdit(m_pSelected->ev);
+    RefreshSimulatorIfAuto();
+}
+
+bool CCreateHdrDlg::AllExposuresRead() const
+{
+    return std::none_of(m_entries.begin(), m_entries.end(), [](const auto& entry) { return entry->evReading; });
+}
+
+bool CCreateHdrDlg::WaitForExposures()
+{
+    if (AllExposuresRead())
+        return true;
+    CTaskProgressDlg progress(QStringLiteral("Please Wait... reading exposures"));
+    progress.Create(nullptr);
+    progress.SetRange(0, int(m_entries.size()));
+    const bool read = progress.WaitUntil([this] { return AllExposuresRead(); }, [this] {
+        return int(std::count_if(m_entries.begin(), m_entries.end(), [](const auto& e) { return !e->evReading; }));
+    });
+    progress.DestroyWindow();
+    return read;
 }
 
 void CCreateHdrDlg::AfterListChange()
@@ -254,7 +316,10 @@ void CCreateHdrDlg::OnRemoveImage()
         m_thumbnailRead.Cancel();
         m_pReading = nullptr;
     }
+    const bool evReading = m_entries[std::size_t(line)]->evReading;
     m_entries.erase(m_entries.begin() + line);
+    if (evReading)
+        ReadRecordedExposures();
     m_pSelected = nullptr;
     FillImageList();
     {
@@ -390,6 +455,7 @@ void CCreateHdrDlg::OnTimer(int id)
     ExposureEntry& entry = *m_entries[std::size_t(line)];
     entry.ev = m_dEvEdit;
     entry.evSet = entry.evSet || accepted;
+    entry.evReading = false;  // what the user typed wins over what the file records
     {
         const QSignalBlocker quiet(&m_list);
         if (QListWidgetItem* item = m_list.item(line))
@@ -406,6 +472,9 @@ void CCreateHdrDlg::OnGuessEv()
         AfxMessageBox("Not Enough images.\nYou need at least two images for the Guess EV function.");
         return;
     }
+    // Recorded EVs are not guessed: they must have arrived first.
+    if (!WaitForExposures())
+        return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool rawWithoutThumbnail = false;
     for (const auto& entry : m_entries)
@@ -531,6 +600,8 @@ void CCreateHdrDlg::OnOK()
                       "images taken with different Exposures.");
         return;
     }
+    if (!WaitForExposures())
+        return;
     if (m_entries.size() == 1 && CheckSingleImage() == 0)
         return;
     const auto unset = std::count_if(m_entries.begin(), m_entries.end(), [](const auto& e) { return !e->evSet; });
@@ -591,6 +662,7 @@ void CCreateHdrDlg::OnDestroy()
 {
     KillTimer(kEvTimer);
     m_thumbnailRead.Cancel();
+    m_exposureRead.Cancel();
     m_pReading = nullptr;
     m_bSimulatorWaiting = false;
     CSkinDialog::OnDestroy();

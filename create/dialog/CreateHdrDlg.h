@@ -4,6 +4,7 @@
 // the HDR simulator. OK hands over the paths and EVs; with one picture it first asks whether it
 // becomes a full HDR or a pseudo-HDR.
 
+#include "create/dialog/ExposureMetadataRead.h"
 #include "image/BitmapImage.h"
 #include "ui/SkinDialog.h"
 #include "ui/SkinListBox.h"
@@ -24,6 +25,7 @@ struct ExposureEntry {
     QString path;
     double ev = 0.0;
     bool evSet = false;  // 0.0 is a real EV
+    bool evReading = false;  // the EV the file records is still being read beside the window
     int brightness = 0;
     CBitmapImage thumbnail;        // 24 bits, empty until first needed
     bool noThumbnail = false;      // the thumbnail is the "No Thumbnail" pattern
@@ -44,7 +46,8 @@ public:
     // too), then "All files".
     static QString AddImagesFilter();
 
-    // Appends entries with the EV their metadata records, then refreshes as Add Images does.
+    // Appends entries, then refreshes as Add Images does; the EVs their files record are read
+    // beside the window and fill in when they arrive (a value typed meanwhile wins).
     void AddImages(const QStringList& paths);
     void OnAddImages();
     void OnRemoveImage();
@@ -62,6 +65,10 @@ public:
     bool WaitForThumbnails();
     int ThumbnailsRead() const;
     bool AllThumbnailsRead() const;
+    // Waits, with a progress window, until every entry's recorded EV was read; false when the
+    // user cancelled.
+    bool WaitForExposures();
+    bool AllExposuresRead() const;
     // Shows the entry's thumbnail in the selected-image preview.
     void ShowThumbnail(const ExposureEntry& entry);
 
@@ -111,9 +118,14 @@ private:
     // the simulator waits for them, the others in list order.
     void ReadNextThumbnail();
     void OnThumbnailRead(ExposureEntry* entry, ThumbnailResult& result);
+    // Reads the recorded EVs of every entry still waiting for one; a read already running for
+    // an earlier list is dropped.
+    void ReadRecordedExposures();
+    void OnExposuresRead(const std::vector<ExposureEntry*>& entries, const RecordedExposures& exposures);
 
     bool m_bSettingEdit = false;
     CThumbnailRead m_thumbnailRead;
+    CExposureMetadataRead m_exposureRead;
     ExposureEntry* m_pReading = nullptr;  // the entry whose thumbnail is being read
     bool m_bSimulatorWaiting = false;     // a simulator refresh waits for thumbnails
     bool m_bReadAll = false;              // every thumbnail is wanted, simulator or not

@@ -71,6 +71,11 @@ int GrabCreatePage(const QString& folder, const QStringList& files)
     if (!dialog.Create(IDD_CREATE_HDR, nullptr))
         return 1;
     dialog.OnAddImages();
+    // The EVs the files record are read beside the window.
+    QElapsedTimer reading;
+    reading.start();
+    while (!dialog.AllExposuresRead() && reading.elapsed() < 60000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
     const auto unset = std::count_if(dialog.m_entries.begin(), dialog.m_entries.end(),
                                      [](const auto& entry) { return !entry->evSet; });
     if (unset > 1)

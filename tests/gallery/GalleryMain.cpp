@@ -5,7 +5,9 @@
 // it writes the create dialog fed with the files; with --bench-quick FILE.hdr [--grab DIR] it
 // times the Tone Mapping dialog's Quick preview; with --bench-process FILE.hdr [--method N] [--16]
 // it times Process and the longest pause of the event loop; with --bench-preview FILE... it times
-// each file's preview in the open and create dialogs; with --grab-align DIR --ev E1,E2,... FILE... it
+// each file's preview in the open and create dialogs; with --bench-preview-flood FILE... LAST it
+// passes over the files in the open dialog and times LAST's preview and the work left behind;
+// with --grab-align DIR --ev E1,E2,... FILE... it
 // runs the Align Files dialog on the pictures; with --bench-reentry it runs the table of long work
 // against what a user does meanwhile; with --bench-long-work it times the long works on big
 // pictures up to the moment the window is ready again; --help lists the options.
@@ -16,6 +18,7 @@
 #include "GalleryBenchLongWork.h"
 #include "GalleryBenchOpen.h"
 #include "GalleryBenchPreview.h"
+#include "GalleryBenchPreviewFlood.h"
 #include "GalleryBenchProcess.h"
 #include "GalleryCreatePage.h"
 #include "GalleryDialog.h"
@@ -287,6 +290,8 @@ const char* const kUsage[] = {
     "  --bench-quick FILE.hdr [--grab DIR] times the Quick preview",
     "  --bench-process FILE.hdr [--method N] [--16]  times Process and the event loop's longest pause",
     "  --bench-preview FILE...             times each file's preview and the event loop's longest pause",
+    "  --bench-preview-flood FILE... LAST  passes over the files 50 ms apart, then times LAST's preview,",
+    "                                      the CPU spent after it and the peak memory",
     "  --bench-reentry                     long work against what a user does meanwhile",
     "  --bench-long-work                   times long works to the window ready again, and their pauses",
     "  --help                              this list",
@@ -294,7 +299,8 @@ const char* const kUsage[] = {
 const char* const kKnownOptions[] = {"--grab",         "--grab-main",     "--grab-create", "--grab-align",
                                      "--ev",           "--show-sample",   "--bench-open",  "--bench-quick",
                                      "--bench-process", "--method",       "--16",          "--bench-reentry",
-                                     "--bench-long-work", "--bench-preview", "--help"};
+                                     "--bench-long-work", "--bench-preview", "--bench-preview-flood",
+                                     "--help"};
 
 void PrintUsage(std::FILE* stream)
 {
@@ -330,7 +336,7 @@ int main(int argc, char** argv)
         if ((std::string_view(argv[i]) == "--bench-open" || std::string_view(argv[i]) == "--bench-quick" ||
              std::string_view(argv[i]) == "--bench-process" || std::string_view(argv[i]) == "--bench-reentry" ||
              std::string_view(argv[i]) == "--bench-long-work" || std::string_view(argv[i]) == "--bench-preview" ||
-             std::string_view(argv[i]) == "--grab-align") &&
+             std::string_view(argv[i]) == "--bench-preview-flood" || std::string_view(argv[i]) == "--grab-align") &&
             qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -366,6 +372,10 @@ int main(int argc, char** argv)
          }},
         {"--bench-preview", "--bench-preview FILE...",
          [&args](const QString&) { return BenchPreview(args.mid(args.indexOf(QStringLiteral("--bench-preview")) + 1)); }},
+        {"--bench-preview-flood", "--bench-preview-flood FILE... LAST",
+         [&args](const QString&) {
+             return BenchPreviewFlood(args.mid(args.indexOf(QStringLiteral("--bench-preview-flood")) + 1));
+         }},
         {"--grab-create", "--grab-create DIR FILE...",
          [&args](const QString& dir) {
              const QStringList files = args.mid(args.indexOf(QStringLiteral("--grab-create")) + 2);

@@ -1,7 +1,10 @@
+#include "image/DecodedThumbnails.h"
+#include "image/FailedThumbnails.h"
 #include "image/ThumbnailLoader.h"
 #include "platform/base/TempFolder.h"
 #include "platform/qt/ControlProperties.h"
 #include "platform/qt/OffscreenDC.h"
+#include "platform/qt/ReadBeside.h"
 #include "platform/qt/WinConstants.h"
 #include "platform/qt/WindowText.h"
 #include "res/Resource.h"
@@ -13,12 +16,18 @@
 #include "PlaceholderHost.h"
 #include "PreviewFixtures.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <functional>
+#include <future>
+#include <thread>
 
 using namespace PreviewFixtures;
 
@@ -326,21 +335,62 @@ TEST_F(ThumbnailStaticTest, AFileThatCannotBeReadShowsNoThumbnail)
     EXPECT_TRUE(ShowsNoThumbnailText());
 }
 
-TEST_F(ThumbnailStaticTest, TheNewestFileWinsOverOneStillBeingRead)
+// Waits without turning the event loop, so that nothing posted meanwhile is delivered.
+bool WaitQuietly(const std::function<bool()>& condition)
 {
-    CHdrImage hdr;
-    MakeRampHdr(hdr, 3000, 2000);
-    ASSERT_EQ(hdr.WriteRadiance(dir.File("big.hdr")), 0);
-    WriteRgbPicture(dir.File("small.jpg"), 64, 48, 200, 100, 50);
-    int loaded = 0;
-    QObject::connect(&thumbnail, &CThumbnailStatic::Loaded, [&loaded] { ++loaded; });
-    thumbnail.ShowFile(QString::fromStdString(dir.File("big.hdr")));
-    EXPECT_TRUE(thumbnail.IsLoading());
-    EXPECT_FALSE(thumbnail.m_image.HasPixels());
-    ASSERT_TRUE(Show("small.jpg"));
-    QTest::qWait(100);  // room for the first file's result, were it still delivered
-    EXPECT_EQ(loaded, 1);
-    EXPECT_EQ(thumbnail.m_loadedSize.width, 64);
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition() && waited.elapsed() < 30000)
+        std::this_thread::yield();
+    return condition();
+}
+// Every read beside the window has ended and posted whatever it had to post.
+bool AllReadsEnded()
+{
+    return WaitQuietly([] { return CReadBeside::RunningReads() == 0; });
+}
+
+// A preview of a file the user has moved past is never shown, whether its result was already on
+// its way when the newer file was asked for or arrives long after that file is shown.
+TEST_F(ThumbnailStaticTest, APreviewArrivingAfterANewerRequestIsNeverShown)
+{
+    WriteRgbPicture(dir.File("first.jpg"), 80, 60, 20, 200, 20);
+    WriteRgbPicture(dir.File("second.jpg"), 64, 48, 200, 100, 50);
+    const std::string first = dir.File("first.jpg");
+    for (const bool firstHeld : {false, true}) {
+        SCOPED_TRACE(firstHeld ? "first read ends after the second is shown" : "first result already posted");
+        CFailedThumbnails::Shared().Clear();
+        CDecodedThumbnails::Shared().Clear();
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        std::atomic<bool> firstBegan{false};
+        SetThumbnailReadHookForTests([&, released](const std::string& file) {
+            if (file != first)
+                return;
+            firstBegan = true;
+            if (firstHeld)
+                released.wait();
+        });
+        int loaded = 0;
+        const QMetaObject::Connection counting =
+            QObject::connect(&thumbnail, &CThumbnailStatic::Loaded, [&loaded] { ++loaded; });
+
+        thumbnail.ShowFile(QString::fromStdString(first));
+        ASSERT_TRUE(WaitQuietly([&] { return firstBegan.load(); }));
+        if (!firstHeld)
+            ASSERT_TRUE(AllReadsEnded());  // its result waits in the queue, undelivered
+        thumbnail.ShowFile(QString::fromStdString(dir.File("second.jpg")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return loaded > 0; }, 30000));
+        release.set_value();
+        ASSERT_TRUE(AllReadsEnded());
+        QCoreApplication::sendPostedEvents();
+
+        EXPECT_EQ(loaded, 1);
+        EXPECT_EQ(thumbnail.m_loadedSize.width, 64);
+        EXPECT_FALSE(thumbnail.IsLoading());
+        QObject::disconnect(counting);
+        SetThumbnailReadHookForTests({});
+    }
 }
 
 // A costly failure is paid once: the same file (same size and time) shows "No Thumbnail"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <future>
 
 #include "BracketFixtures.h"
 #include "QtTestApp.h"
@@ -25,6 +26,7 @@
 #include <QMimeData>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -90,6 +92,16 @@ protected:
             },
             30000));
     }
+    // The EVs the files record are read beside the window.
+    void WaitForExposures()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return m_dlg.AllExposuresRead(); }, 30000));
+    }
+    void AddChosen()
+    {
+        m_dlg.OnAddImages();
+        WaitForExposures();
+    }
     void TypeEv(const QString& text)
     {
         qobject_cast<QLineEdit*>(m_dlg.GetSkinControl(IDC_CH_EV_EDIT))->setText(text);
@@ -123,7 +135,7 @@ TEST_F(CreateHdrDlgTest, TaggedBracketShowsItsEvsAndOkHandsThemOver)
 {
     WriteBracket(true);
     m_dlg.chosen = {File("b0.jpg"), File("b2.jpg"), File("b4.jpg")};
-    m_dlg.OnAddImages();
+    AddChosen();
     EXPECT_EQ(Lines(), (QStringList{"b0.jpg ... -2.00 EV", "b2.jpg ... +0.00 EV", "b4.jpg ... +2.00 EV"}));
     EXPECT_EQ(m_dlg.m_list.GetCurSel(), 0);
     WaitForThumbnails();
@@ -141,7 +153,7 @@ TEST_F(CreateHdrDlgTest, TypedEvsAreAcceptedOnlyWhenNumericAndWithinRange)
 {
     WriteBracket(false);
     m_dlg.chosen = {File("b0.jpg"), File("b2.jpg")};
-    m_dlg.OnAddImages();
+    AddChosen();
     const struct {
         const char* text;
         const char* line;
@@ -160,11 +172,32 @@ TEST_F(CreateHdrDlgTest, TypedEvsAreAcceptedOnlyWhenNumericAndWithinRange)
     }
 }
 
+// The EVs the files record arrive after the list shows the files; a value typed meanwhile wins,
+// and OK waits for the others.
+TEST_F(CreateHdrDlgTest, RecordedEvsAreReadBesideTheWindowAndOkWaitsForThem)
+{
+    WriteBracket(true);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    SetExposureMetadataReadHookForTests([released] { released.wait(); });
+    m_dlg.chosen = {File("b0.jpg"), File("b2.jpg"), File("b4.jpg")};
+    m_dlg.OnAddImages();
+    EXPECT_EQ(Lines(), (QStringList{"b0.jpg ... +0.00 EV", "b2.jpg ... +0.00 EV", "b4.jpg ... +0.00 EV"}));
+    EXPECT_FALSE(m_dlg.AllExposuresRead());
+    TypeEv(QStringLiteral("-1.5"));
+    // Released from inside OK's wait.
+    QTimer::singleShot(0, [&release] { release.set_value(); });
+    m_dlg.OnOK();
+    SetExposureMetadataReadHookForTests({});
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(m_dlg.m_evs, (std::vector<float>{-1.5f, 0.0f, 2.0f}));
+}
+
 TEST_F(CreateHdrDlgTest, OkRefusesTwoUnsetEvsAndYesGuessesThem)
 {
     WriteBracket(false);
     m_dlg.chosen = {File("b0.jpg"), File("b2.jpg"), File("b4.jpg")};
-    m_dlg.OnAddImages();
+    AddChosen();
     answer = IDYES;
     m_dlg.OnOK();
     ASSERT_EQ(messages.size(), 1u);
@@ -186,7 +219,7 @@ TEST_F(CreateHdrDlgTest, OneUnsetEvIsAcceptedAndAnEmptyListIsNot)
     EXPECT_EQ(messages[0].rfind("You didn't load any image.", 0), 0u);
     WriteBracket(false);
     m_dlg.chosen = {File("b0.jpg"), File("b2.jpg")};
-    m_dlg.OnAddImages();
+    AddChosen();
     TypeEv(QStringLiteral("0"));  // a typed 0 is set
     m_dlg.OnOK();
     EXPECT_EQ(m_dlg.m_nCount, 2);
@@ -196,7 +229,7 @@ TEST_F(CreateHdrDlgTest, SingleImageChoiceIsPreselectedAndSetsTheFlag)
 {
     WriteBracket(false);
     m_dlg.chosen = {File("b2.jpg")};
-    m_dlg.OnAddImages();
+    AddChosen();
     m_dlg.singleAnswer = IDCANCEL;
     m_dlg.OnOK();
     EXPECT_EQ(m_dlg.m_nCount, 0);
@@ -216,6 +249,7 @@ TEST_F(CreateHdrDlgTest, DropsAddOnlyPictureFilesAndRemoveKeepsTheLine)
                   QUrl::fromLocalFile(File("b4.jpg"))});
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     m_dlg.dropEvent(&drop);
+    WaitForExposures();
     EXPECT_EQ(Lines(), (QStringList{"b0.jpg ... -2.00 EV", "b4.jpg ... +2.00 EV"}));
     m_dlg.m_list.SetCurSel(1);
     m_dlg.OnRemoveImage();
@@ -231,7 +265,7 @@ TEST_F(CreateHdrDlgTest, AnUnreadableFileNeverShowsAnEarlierPicture)
     WriteBracket(true);
     WriteFileText(dir.File("broken.jpg"), "not a picture");
     m_dlg.chosen = {File("b0.jpg"), File("broken.jpg")};
-    m_dlg.OnAddImages();
+    AddChosen();
     m_dlg.m_list.SetCurSel(1);
     WaitForThumbnails();
     EXPECT_FALSE(m_dlg.m_entries[1]->thumbnail.HasPixels() && !m_dlg.m_entries[1]->noThumbnail);
@@ -245,7 +279,7 @@ TEST_F(CreateHdrDlgTest, ThePreviewShowsTheLineSelectedLast)
 {
     WriteBracket(true);
     m_dlg.chosen = {File("b0.jpg"), File("b2.jpg"), File("b4.jpg")};
-    m_dlg.OnAddImages();
+    AddChosen();
     m_dlg.m_list.SetCurSel(2);
     m_dlg.m_list.SetCurSel(1);
     WaitForThumbnails();
@@ -284,7 +318,7 @@ TEST_F(CreateHdrDlgTest, AThumbnailThatFailedInTheOpenDialogIsNotReadAgain)
     std::filesystem::last_write_time(path, stamp);
 
     m_dlg.chosen = {File("b2.jpg")};
-    m_dlg.OnAddImages();
+    AddChosen();
     WaitForThumbnails();
     EXPECT_TRUE(m_dlg.m_entries[0]->noThumbnail);
     m_dlg.OnOK();
@@ -312,7 +346,7 @@ TEST_F(CreateHdrDlgTest, APicturePreviewedInTheOpenDialogIsNotDecodedAgainForThe
     std::filesystem::last_write_time(path, stamp);
 
     m_dlg.chosen = {File("b2.jpg")};
-    m_dlg.OnAddImages();
+    AddChosen();
     WaitForThumbnails();
     ASSERT_EQ(m_dlg.m_entries.size(), 1u);
     EXPECT_FALSE(m_dlg.m_entries[0]->noThumbnail);

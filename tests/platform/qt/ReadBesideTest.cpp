@@ -98,6 +98,34 @@ TEST_F(ReadBesideTest, TheNewestRequestWinsAndTheOneBeforeIsAskedToStop)
     EXPECT_EQ(delivered, std::vector<int>{2});
 }
 
+// Arrow keys held across costly files: while a read runs, the files passed over are never read.
+TEST_F(ReadBesideTest, RequestsPassedOverWhileAReadRunsAreNeverStarted)
+{
+    HeldRead first;
+    CReadBeside read;
+    std::vector<int> delivered;
+    std::vector<int> started;
+    const auto note = [&](int& result) { delivered.push_back(result); };
+    const auto reading = [&started](int value) {
+        return [&started, value](int& result) {
+            started.push_back(value);
+            result = value;
+        };
+    };
+    read.Start<int>(first.Read(1), note);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.began.load(); }, kWaitMs));
+    read.Start<int>(reading(2), note);
+    read.Start<int>(reading(3), note);
+    EXPECT_EQ(CReadBeside::RunningReads(), 1);  // none of them went to a worker
+    read.Cancel();
+    read.Start<int>(reading(4), note);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !delivered.empty(); }, kWaitMs));
+    EXPECT_EQ(started, std::vector<int>{4});
+    EXPECT_EQ(delivered, std::vector<int>{4});
+    first.release.set_value();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CReadBeside::RunningReads() == 0; }, kWaitMs));
+}
+
 TEST_F(ReadBesideTest, CancelAndTheOwnersEndDropTheResultOfAReadStillRunning)
 {
     for (const bool destroy : {false, true}) {
