@@ -205,8 +205,9 @@ struct PixelSums {
 // left out of its channel and the others speak for it (or, where all clip, the fallback).
 // It still bounds the light from below (see FinishPixel), and so does a picture painted out
 // only in part. Channels of pictures at least as bright as `ceiling` are left out as well.
-inline void Accumulate(const MergeTables& t, const MergeSource& s, const int v[3], float keep, const PixelSums& p,
-                       const float* ceiling = nullptr)
+// Inlined into the row loops: a call per pixel and source would cost the merge a tenth of its time.
+__attribute__((always_inline)) inline void Accumulate(const MergeTables& t, const MergeSource& s, const int v[3],
+                                                      float keep, const PixelSums& p, const float* ceiling = nullptr)
 {
     const auto clipped = [&](int c) {
         if (v[c] <= t.whi)
