@@ -22,7 +22,13 @@ bool AddBatchItem(const std::string& setPath, const BatchFileWriter& writeMissin
     failure = change.Failure();
     if (!change.Taken())
         return false;
+    // The set may have gone since its source was read (its last item removed meanwhile): an item
+    // is never left without its set.
     const std::string setFile = BatchSetFilePath(setPath);
+    if (!NameTaken(setFile) && !writeMissingSet) {
+        failure = {FileProblem::kMissing, setFile, ENOENT};
+        return false;
+    }
     if (writeMissingSet && !NameTaken(setFile) && !Written(writeMissingSet, setFile, failure))
         return false;
     itemPath = NextBatchItemPath(setPath);

@@ -13,8 +13,8 @@
 using BatchFileWriter = std::function<bool(const std::string& path)>;
 
 // Writes the item of the set at setPath through writeItem under the next free name (itemPath),
-// and before it the set file through writeMissingSet when there is none (an empty writer
-// skips that). False with the file that blocked and why; nothing is written when another
+// and before it the set file through writeMissingSet when there is none (without a writer,
+// a missing set file refuses the item). False with the file that blocked and why; nothing is written when another
 // program holds the folder or a killed replacement's stage could not be settled for now (the
 // stage is named). True with failure naming a stage left unsettled beside the set, if any.
 bool AddBatchItem(const std::string& setPath, const BatchFileWriter& writeMissingSet, const BatchFileWriter& writeItem,

@@ -949,3 +949,17 @@ TEST_F(BatchSetReplaceTest, AutoRemoveKeepsAnItemWrittenUnderItsNameMeanwhile)
     expected["T_3.jpg"] = "picture";
     EXPECT_EQ(Contents(), expected);
 }
+
+// A set whose last item a run removed after Add to Batch read its source: the item is refused,
+// never left behind without its set.
+TEST_F(BatchSetReplaceTest, AnItemIsNeverAddedToASetThatWentMeanwhile)
+{
+    for (const char* name : {"S.bc1", "S.bc2", "S.batch", "S.krv"})
+        ASSERT_EQ(::unlink(m_dir.File(name).c_str()), 0);
+    std::string itemPath;
+    FileFailure failure;
+    const auto writeItem = [](const std::string& path) { return WriteFileSafely(path, "new item", 8); };
+    EXPECT_FALSE(AddBatchItem(m_dir.File("S"), {}, writeItem, itemPath, failure));
+    EXPECT_EQ(DescribeFileFailure(failure), m_dir.File("S.batch") + ": the file does not exist");
+    EXPECT_FALSE(std::filesystem::exists(m_dir.File("S.bc1")));
+}
