@@ -2,7 +2,9 @@
 //   batch new FOLDER SET IN [--pseudo]   New Batch Set: SET.batch (and SET.krv for an HDR source)
 //   batch add FOLDER SET [options]       Add to Batch: the set's source with the options applied as
 //                                        "tonemap" applies them; prints the new item's path
-//   batch list FOLDER                    the batch panel's list, "%d: %s" per item
+//   batch list FOLDER                    the batch panel's list, "%d: %s" per item; a stage a
+//                                        replacement cut short left unsettled is named on
+//                                        standard error (exit 1)
 //   batch run FOLDER [--type T] [--auto-remove] [--overwrite]   Process Batch; an item Auto Remove
 //                                        could not delete prints "..., kept: <file>: <why>"
 
@@ -79,6 +81,8 @@ int NewSet(const BenchArgs& args)
     };
     if (!ReplaceBatchSet(setPath, write, failure))
         return SaveFailed(failure, BatchSetFilePath(setPath));
+    if (failure.problem != FileProblem::kNone)
+        std::fprintf(stderr, "halvora-bench: warning: %s\n", DescribeBatchFailure(failure).c_str());
     return 0;
 }
 
@@ -131,6 +135,8 @@ int AddItem(const BenchArgs& args)
     };
     if (!AddBatchItem(setPath, {}, writeItem, itemPath, failure))
         return SaveFailed(failure, setPath);
+    if (failure.problem != FileProblem::kNone)
+        std::fprintf(stderr, "halvora-bench: warning: %s\n", DescribeBatchFailure(failure).c_str());
     std::printf("%s\n", itemPath.c_str());
     return 0;
 }
@@ -140,9 +146,14 @@ int ListItems(const BenchArgs& args)
     if (args.size() != 1)
         return BenchFail("batch list", "expected FOLDER");
     int number = 1;
-    for (const BatchListEntry& item : ListBatchItems(args[0]))
+    FileFailure unsettled;
+    for (const BatchListEntry& item : ListBatchItems(args[0], BatchFolderWait::kAwhile, &unsettled))
         std::printf("%d: %s\n", number++, item.fileName.c_str());
-    return 0;
+    if (unsettled.problem == FileProblem::kNone)
+        return 0;
+    std::fflush(stdout);
+    std::fprintf(stderr, "halvora-bench: %s\n", DescribeBatchFailure(unsettled).c_str());
+    return 1;
 }
 
 std::string FileName(const std::string& path)
@@ -199,7 +210,10 @@ int RunItems(const BenchArgs& args)
         return BenchFail("batch run", "expected FOLDER [--type jpg|png|bmp|psd] [--auto-remove] [--overwrite]");
     if (!ParseRunOptions(args, options, overwrite, why))
         return BenchFail("batch run", why);
-    const std::vector<BatchListEntry> items = ListBatchItems(args[0]);
+    FileFailure unsettled;
+    const std::vector<BatchListEntry> items = ListBatchItems(args[0], BatchFolderWait::kAwhile, &unsettled);
+    if (unsettled.problem != FileProblem::kNone)
+        std::fprintf(stderr, "halvora-bench: %s\n", DescribeBatchFailure(unsettled).c_str());
     // The dialog's "Overwrite?" answered No: nothing renders.
     const std::vector<std::string> existing =
         overwrite ? std::vector<std::string>() : ExistingBatchOutputs(items, options.extension);

@@ -23,6 +23,10 @@ std::string FileProblemText(FileProblem problem, int error)
     case FileProblem::kDamaged: return "the file is damaged";
     case FileProblem::kNameTooLong: return "the name is too long";
     case FileProblem::kDiskError: return "the disk could not be read or written";
+    case FileProblem::kChanged: return "it changed since the program read it";
+    case FileProblem::kNotAsLeft:
+        return "a change cut short left it, and the files it moved are not as it left them";
+    case FileProblem::kOlderRecord: return "a change cut short left it, recorded by an older version of the program";
     case FileProblem::kOther: break;
     }
     return error != 0 ? std::string(std::strerror(error)) : std::string("the file could not be used");

@@ -20,6 +20,9 @@ enum class FileProblem {
     kDamaged,            // the content is not what the format allows
     kNameTooLong,
     kDiskError,          // the disk failed to read or write
+    kChanged,            // not the file the program read: changed or replaced since
+    kNotAsLeft,          // a change cut short whose files are no longer where it left them
+    kOlderRecord,        // a change cut short recorded by an older version of the program
     kOther,              // anything else the system reports (errno kept)
 };
 

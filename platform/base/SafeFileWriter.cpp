@@ -213,11 +213,19 @@ bool SyncFolder(const std::string& folder)
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    // Some file systems cannot sync a folder at all; their renames are as safe as they get.
-    const bool synced = ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
+    const bool synced = SyncFolderAt(fd);
     const int error = errno;
     ::close(fd);
-    errno = synced ? 0 : error;
+    errno = error;
+    return synced;
+}
+
+bool SyncFolderAt(int folderFd)
+{
+    // Some file systems cannot sync a folder at all; their renames are as safe as they get.
+    const bool synced = ::fsync(folderFd) == 0 || errno == EINVAL || errno == EROFS;
+    if (synced)
+        errno = 0;
     return synced;
 }
 

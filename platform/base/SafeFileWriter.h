@@ -64,6 +64,8 @@ void RemoveAbandonedSavesAt(int folderFd, const std::string& folder);
 // Syncs the folder itself, so the renames made in it survive a power loss; false (errno set)
 // when it could not be opened or synced.
 bool SyncFolder(const std::string& folder);
+// The same for the folder open as folderFd.
+bool SyncFolderAt(int folderFd);
 
 // The whole of data as the file at path, through a CSafeFileWriter; false, and the old file
 // untouched, on any failure.

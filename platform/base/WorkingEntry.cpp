@@ -6,8 +6,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <string_view>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +33,25 @@ constexpr int kCreateAttempts = 4;
 
 std::string KindLine(const std::string& kind) { return "kind " + kind; }
 
+// A new entry folder of a name nothing takes, made in folderFd; false (errno set) when none can be.
+bool MakeEntryFolder(int folderFd, std::string& name)
+{
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int tries = 0; tries < 100; ++tries) {
+        unsigned char bytes[6] = {};
+        if (::getrandom(bytes, sizeof bytes, 0) != ssize_t(sizeof bytes))
+            return false;
+        name = kEntryPrefix;
+        for (const unsigned char byte : bytes)
+            name.push_back(kLetters[byte % (sizeof kLetters - 1)]);
+        if (::mkdirat(folderFd, name.c_str(), 0700) == 0)
+            return true;
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
 // The folder as a path names it: "" is the working folder.
 std::string FolderPath(const std::string& folder) { return folder.empty() ? std::string(".") : folder; }
 
@@ -41,8 +62,9 @@ int OpenFolder(const std::string& folder)
 
 bool IsSafeByte(unsigned char byte)
 {
+    // strchr finds the terminator too: byte 0 is ruled out first.
     return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
-           std::strchr("._-/+,=@~", byte) != nullptr;
+           (byte != 0 && std::strchr("._-/+,=@~", byte) != nullptr);
 }
 
 int HexValue(char c)
@@ -96,8 +118,9 @@ bool ParseLine(const std::string& text, bool encoded, RecordLine& line)
     return !line.tag.empty();
 }
 
-// The lines of a whole record of the kind, each field decoded; false for anything else.
-bool ParseRecord(const std::string& text, const std::string& kind, RecordLines& lines)
+// The lines of a whole record of the kind, each field decoded; false for anything else. encoded
+// (when given) says whether it is of the current mark.
+bool ParseRecord(const std::string& text, const std::string& kind, RecordLines& lines, bool* encodedMark = nullptr)
 {
     if (text.empty() || text.back() != '\n')
         return false;
@@ -107,6 +130,8 @@ bool ParseRecord(const std::string& text, const std::string& kind, RecordLines& 
     const bool encoded = rows[0] == kRecordMark;
     if (!encoded && rows[0] != kRawRecordMark)
         return false;
+    if (encodedMark)
+        *encodedMark = encoded;
     lines.clear();
     for (std::size_t i = 2; i + 1 < rows.size(); ++i) {
         RecordLine line;
@@ -205,6 +230,16 @@ int OpenOurEntry(int folderFd, const std::string& name)
     return fd;
 }
 
+// A whole record of the kind in the older mark that the kind's check refused (a name with a
+// space split into words): never acted on, but named.
+bool HoldsOlderRecord(int entryFd, const std::string& kind)
+{
+    std::string text;
+    RecordLines lines;
+    bool encoded = true;
+    return ReadSmallFileAt(entryFd, kRecordName, text) && ParseRecord(text, kind, lines, &encoded) && !encoded;
+}
+
 // Finishes a removal cut short once the record had moved out: the emptied folder, then the record.
 void FinishLeaving(int folderFd, const std::string& name, const std::string& kind, const RecordCheck& check)
 {
@@ -227,11 +262,19 @@ bool HoldsOnlyBeginnings(int entryFd)
            });
 }
 
-// A folder a program was killed while making, with no record yet: removed once its lock is free.
-// Where the file system keeps no locks, only a program that holds the folder alone may.
+// Unchanged for longer than its maker takes between making it and taking its lock.
+bool LeftAlone(int entryFd)
+{
+    struct stat st {};
+    return ::fstat(entryFd, &st) == 0 && std::time(nullptr) - st.st_mtime > kWorkingEntryMakingSeconds;
+}
+
+// A folder a program was killed while making, with no record yet: removed once its lock is free
+// and it was left alone a while. Where the file system keeps no locks, only a program that holds
+// the folder alone may.
 void RemoveIfStranded(int folderFd, const std::string& name, int entryFd, bool alone)
 {
-    if (NameExistsAt(entryFd, kRecordName) || !HoldsOnlyBeginnings(entryFd))
+    if (NameExistsAt(entryFd, kRecordName) || !HoldsOnlyBeginnings(entryFd) || !LeftAlone(entryFd))
         return;
     CFileLock lock;
     if (NameExistsAt(entryFd, kLockName)) {
@@ -269,6 +312,18 @@ std::string RecordText(const std::string& kind, const RecordLines& lines)
 }
 }  // namespace
 
+bool CFileSteps::Next()
+{
+    if (!m_hook)
+        return true;
+    errno = 0;
+    if (m_hook(m_next++))
+        return true;
+    if (errno == 0)
+        errno = EIO;
+    return false;
+}
+
 RecordLine WorkingFileLine(const std::string& relative) { return {kWorkingFileTag, {relative}}; }
 
 RecordLine WorkingFolderLine(const std::string& relative) { return {kWorkingFolderTag, {relative}}; }
@@ -303,7 +358,7 @@ bool DecodeRecordField(const std::string& field, std::string& name)
             return false;
         const int high = HexValue(field[i + 1]);
         const int low = HexValue(field[i + 2]);
-        if (high < 0 || low < 0 || IsSafeByte(static_cast<unsigned char>(high * 16 + low)))
+        if (high < 0 || low < 0 || high * 16 + low == 0 || IsSafeByte(static_cast<unsigned char>(high * 16 + low)))
             return false;
         name.push_back(char(high * 16 + low));
         i += 2;
@@ -358,19 +413,26 @@ void CWorkingEntry::Release()
 
 bool CWorkingEntry::Create(const std::string& folder, const std::string& kind, const RecordLines& lines)
 {
+    const int folderFd = OpenFolder(folder);
+    if (folderFd < 0)
+        return false;
+    const bool made = CreateAt(folderFd, folder, kind, lines);
+    const int error = errno;
+    ::close(folderFd);
+    errno = error;
+    return made;
+}
+
+bool CWorkingEntry::CreateAt(int folderFd, const std::string& folder, const std::string& kind,
+                             const RecordLines& lines)
+{
     Release();
-    std::string pattern = FolderPath(folder);
-    if (pattern.back() != '/')
-        pattern += '/';
-    pattern += std::string(kEntryPrefix) + "XXXXXX";
     for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
-        std::string path = pattern;
-        if (!::mkdtemp(path.data()))
+        if (!MakeEntryFolder(folderFd, m_name))
             return false;
-        m_path = path;
-        m_name = path.substr(path.find_last_of('/') + 1);
+        m_path = FolderPath(folder) + "/" + m_name;
         m_kind = kind;
-        m_folderFd = OpenFolder(folder);
+        m_folderFd = ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
         m_fd = m_folderFd >= 0 ? OpenFolderAt(m_folderFd, m_name) : -1;
         const int lockFd = m_fd >= 0 ? ::openat(m_fd, kLockName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)
                                      : -1;
@@ -384,11 +446,11 @@ bool CWorkingEntry::Create(const std::string& folder, const std::string& kind, c
             UnlinkAt(m_fd, kRecordDraftName, false);
             UnlinkAt(m_fd, kLockName, false);
         }
-        ::rmdir(path.c_str());
+        ::unlinkat(folderFd, m_name.c_str(), AT_REMOVEDIR);
         Release();
         errno = error;
-        // Gone, or taken between its making and its lock by another program's clean-up, which
-        // removes what holds no record: a new folder is made.
+        // Gone, or taken between its making and its lock by another program's clean-up: a new
+        // folder is made.
         if (error != ENOENT && error != EWOULDBLOCK)
             return false;
     }
@@ -404,7 +466,7 @@ bool CWorkingEntry::WriteRecord(const RecordLines& lines, bool synced)
 {
     for (const RecordLine& line : lines)
         for (const std::string& field : line.fields)
-            if (field.empty()) {
+            if (field.empty() || field.find('\0') != std::string::npos) {
                 errno = EINVAL;
                 return false;
             }
@@ -537,7 +599,10 @@ AbandonedEntries AbandonedWorkingEntriesAt(int folderFd, const std::string& fold
         } else if (busy.problem != FileProblem::kNone) {
             found.passedBy.push_back(busy);
         } else if (const int entryFd = OpenOurEntry(folderFd, name); entryFd >= 0) {
-            RemoveIfStranded(folderFd, name, entryFd, alone);
+            if (HoldsOlderRecord(entryFd, kind))
+                found.older.push_back({FileProblem::kOlderRecord, FolderPath(folder) + "/" + name, 0});
+            else
+                RemoveIfStranded(folderFd, name, entryFd, alone);
             ::close(entryFd);
         }
     }

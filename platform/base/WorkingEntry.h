@@ -12,8 +12,9 @@
 // level below it, so no link, anywhere, takes a removal outside the entry.
 //
 // A program killed while making an entry leaves a folder holding at most "lock" and a draft of
-// the record; the next look at the folder (a save into it, a listing of a batch folder)
-// removes such a folder once no program holds its lock. Where the file system keeps no locks,
+// the record; a later look at the folder (a save into it, a listing of a batch folder)
+// removes such a folder once no program holds its lock and it has not changed for a while (its
+// maker may be between making it and taking its lock). Where the file system keeps no locks,
 // an entry is made alone; another program's entries are then only taken by a caller that
 // works alone anyway (a batch folder's holder).
 
@@ -23,16 +24,16 @@
 #include <string>
 #include <vector>
 
-// Called before each step that changes the disk; false makes a step that may fail fail.
-// Tests use it to fail or kill at every step.
+// Called before each step that changes the disk; false makes a step that may fail fail, with
+// the errno the hook set (EIO when it set none). Tests use it to fail or kill at every step.
 using FileStepHook = std::function<bool(int step)>;
 
 // The steps of one piece of work, numbered from 0 across everything it does.
 class CFileSteps {
 public:
     explicit CFileSteps(const FileStepHook& hook) : m_hook(hook) {}
-    // Announces the next step; false when the hook wants it to fail.
-    bool Next() { return !m_hook || m_hook(m_next++); }
+    // Announces the next step; false (errno set) when the hook wants it to fail.
+    bool Next();
 
 private:
     const FileStepHook& m_hook;
@@ -56,7 +57,8 @@ RecordLine WorkingFileLine(const std::string& relative);
 RecordLine WorkingFolderLine(const std::string& relative);
 
 // A name as a record field holds it: bytes other than letters, digits and "._-/+,=@~" as
-// "%XX". Decoding refuses anything another encoder could have written differently.
+// "%XX". Decoding refuses anything another encoder could have written differently, and byte 0
+// (no name holds it).
 std::string EncodeRecordField(const std::string& name);
 bool DecodeRecordField(const std::string& field, std::string& name);
 
@@ -71,6 +73,8 @@ public:
 
     // Makes the entry in folder, holds its lock and writes its record; false (errno set, nothing left).
     bool Create(const std::string& folder, const std::string& kind, const RecordLines& lines);
+    // The same in the folder open as folderFd (folder names it in paths and messages).
+    bool CreateAt(int folderFd, const std::string& folder, const std::string& kind, const RecordLines& lines);
     // Replaces the record's lines whole: written beside it, synced, renamed over it (the first
     // record is not synced: losing it to a crash leaves only a folder the next look removes).
     bool Rewrite(const RecordLines& lines);
@@ -112,13 +116,17 @@ private:
 // The entries of the kind in folder that their program left, each held for the caller;
 // removals cut short are finished and folders stranded while being made are removed on the
 // way. passedBy lists the entries of the kind a running program (or a lock that could not be
-// had) kept from the caller.
+// had) kept from the caller; older those whose record, in the older mark, the check refused.
 struct AbandonedEntries {
     std::vector<CWorkingEntry> entries;
     std::vector<FileFailure> passedBy;
+    std::vector<FileFailure> older;
 };
 AbandonedEntries AbandonedWorkingEntries(const std::string& folder, const std::string& kind, const RecordCheck& check,
                                          bool alone);
 // The same in the folder open as folderFd (folder names it in paths and messages).
 AbandonedEntries AbandonedWorkingEntriesAt(int folderFd, const std::string& folder, const std::string& kind,
                                            const RecordCheck& check, bool alone);
+
+// How long a folder holding only an entry's beginnings is left to the program making it.
+inline constexpr int kWorkingEntryMakingSeconds = 600;

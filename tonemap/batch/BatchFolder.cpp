@@ -3,9 +3,14 @@
 #include "tonemap/batch/BatchFolderChange.h"
 #include "tonemap/batch/BatchSetReplace.h"
 
+#include "platform/base/FolderAt.h"
+
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <system_error>
 #include <tuple>
 
@@ -15,6 +20,7 @@ namespace {
 constexpr const char* kItemMark = ".bc";
 // More digits than any item number the program writes; longer runs are not items.
 constexpr std::size_t kMaxItemDigits = 18;
+static_assert(kMaxBatchSetNameBytes + 3 + kMaxItemDigits <= 255);
 
 std::string Lowered(const std::string& text)
 {
@@ -43,6 +49,17 @@ void RemoveFiles(const std::string& folder, const std::vector<std::string>& name
     }
 }
 
+// Runs work on the folder, open (nothing when it cannot be opened).
+template <typename Work>
+void InFolder(const std::string& folder, Work work)
+{
+    const int folderFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        return;
+    work(folderFd);
+    ::close(folderFd);
+}
+
 bool OrderedBefore(const BatchListEntry& a, const BatchListEntry& b)
 {
     return std::forward_as_tuple(Lowered(a.setName), a.setName, a.number, a.fileName) <
@@ -52,7 +69,7 @@ bool OrderedBefore(const BatchListEntry& a, const BatchListEntry& b)
 
 bool IsAllowedBatchSetName(const std::string& name)
 {
-    if (name.empty() || name.front() == '.')
+    if (name.empty() || name.front() == '.' || name.size() > kMaxBatchSetNameBytes)
         return false;
     std::size_t characters = 0;
     for (const char c : name) {
@@ -93,23 +110,27 @@ bool ParseBatchSetName(const std::string& fileName, std::string& setName)
     return true;
 }
 
-std::vector<BatchListEntry> ListBatchItems(const std::string& folder, BatchFolderWait wait, bool* recovered)
+std::vector<BatchListEntry> ListBatchItems(const std::string& folder, BatchFolderWait wait, FileFailure* unsettled)
 {
     {
         const CBatchFolderChange change(folder, wait);
-        if (recovered)
-            *recovered = change.Taken();
+        if (unsettled)
+            *unsettled = change.Failure();
     }
     const std::string prefix = WithTrailingSeparator(folder);
     std::vector<BatchListEntry> items;
-    for (const std::string& name : RegularFileNames(folder)) {
+    const int folderFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        return items;
+    for (const std::string& name : NamesInFolder(folderFd).value_or(std::vector<std::string>())) {
         BatchListEntry entry;
-        if (!ParseBatchItemName(name, entry.setName, entry.number))
+        if (!ParseBatchItemName(name, entry.setName, entry.number) || !FileIdentityAt(folderFd, name, entry.file))
             continue;
         entry.fileName = name;
         entry.path = prefix + name;
         items.push_back(std::move(entry));
     }
+    ::close(folderFd);
     std::sort(items.begin(), items.end(), OrderedBefore);
     return items;
 }
@@ -151,12 +172,17 @@ bool NameTaken(const std::string& path)
 std::vector<std::string> RegularFileNames(const std::string& folder)
 {
     std::vector<std::string> names;
-    std::error_code error;
-    fs::directory_iterator it(folder.empty() ? fs::path(".") : fs::path(folder), error);
-    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
-        std::error_code statusError;
-        if (it->symlink_status(statusError).type() == fs::file_type::regular && !statusError)
-            names.push_back(it->path().filename().string());
+    InFolder(folder, [&names](int folderFd) { names = RegularFileNamesAt(folderFd); });
+    return names;
+}
+
+std::vector<std::string> RegularFileNamesAt(int folderFd)
+{
+    std::vector<std::string> names;
+    for (std::string& name : NamesInFolder(folderFd).value_or(std::vector<std::string>())) {
+        struct stat st {};
+        if (::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            names.push_back(std::move(name));
     }
     return names;
 }
@@ -206,38 +232,68 @@ std::vector<std::string> BatchSetFileNames(const std::string& setPath)
     return names;
 }
 
+std::vector<std::string> BatchSetFileNamesAt(int folderFd, const std::string& setName)
+{
+    std::vector<std::string> names;
+    for (const std::string& name : RegularFileNamesAt(folderFd))
+        if (IsSetFileName(name, setName))
+            names.push_back(name);
+    return names;
+}
+
 void DeleteBatchSetFiles(const std::string& setPath)
 {
     RemoveFiles(BatchSetPlaceOf(setPath).folder, BatchSetFileNames(setPath));
 }
 
-bool BatchSetHasItems(const std::string& setPath)
-{
-    const BatchSetPlace place = BatchSetPlaceOf(setPath);
-    for (const std::string& name : RegularFileNames(place.folder)) {
-        std::string itemSet;
-        std::uint64_t number = 0;
-        if (ParseBatchItemName(name, itemSet, number) && itemSet == place.name)
-            return true;
-    }
-    return false;
-}
-
 void DeleteBatchSetIfEmpty(const std::string& setPath)
 {
-    if (BatchSetHasItems(setPath))
-        return;
     const BatchSetPlace place = BatchSetPlaceOf(setPath);
-    std::vector<std::string> doomed;
-    for (const std::string& name : RegularFileNames(place.folder))
-        if (name == place.name + kBatchSetExtension || name == place.name + kBatchKrvExtension)
-            doomed.push_back(name);
-    RemoveFiles(place.folder, doomed);
+    InFolder(place.folder, [&place](int folderFd) { DeleteBatchSetIfEmptyAt(folderFd, place.name); });
+}
+
+void DeleteBatchSetIfEmptyAt(int folderFd, const std::string& setName)
+{
+    const std::vector<std::string> names = BatchSetFileNamesAt(folderFd, setName);
+    for (const std::string& name : names) {
+        std::string itemSet;
+        std::uint64_t number = 0;
+        if (ParseBatchItemName(name, itemSet, number))
+            return;
+    }
+    for (const std::string& name : names)
+        ::unlinkat(folderFd, name.c_str(), 0);
+}
+
+bool RemoveListedBatchItem(int folderFd, const BatchListEntry& item, FileFailure& failure)
+{
+    FileIdentity now;
+    if (!FileIdentityAt(folderFd, item.fileName, now)) {
+        if (errno == ENOENT)
+            return true;  // gone already: the set left is not this item's to delete
+        failure = {FileProblemFromErrno(errno, false), item.path, errno};
+        return false;
+    }
+    if (now != item.file) {
+        failure = {FileProblem::kChanged, item.path, 0};
+        return false;
+    }
+    if (::unlinkat(folderFd, item.fileName.c_str(), 0) != 0) {
+        failure = {FileProblemFromErrno(errno, false), item.path, errno};
+        return errno == ENOENT;
+    }
+    DeleteBatchSetIfEmptyAt(folderFd, item.setName);
+    return true;
 }
 
 void RemoveAllBatchFiles(const std::string& folder)
 {
-    const std::vector<std::string> names = RegularFileNames(folder);
+    InFolder(folder, RemoveAllBatchFilesAt);
+}
+
+void RemoveAllBatchFilesAt(int folderFd)
+{
+    const std::vector<std::string> names = RegularFileNamesAt(folderFd);
     std::vector<std::string> doomed;
     for (const std::string& name : names) {
         std::string set;
@@ -250,7 +306,8 @@ void RemoveAllBatchFiles(const std::string& folder)
                 doomed.push_back(set + kBatchKrvExtension);
         }
     }
-    RemoveFiles(folder, doomed);
+    for (const std::string& name : doomed)
+        ::unlinkat(folderFd, name.c_str(), 0);
 }
 
 void CreateFolderPath(const std::string& folder)

@@ -4,6 +4,7 @@
 // "S.bc<N>" items; outputs are "S_<n>.<ext>". Files are found by listing the folder and
 // comparing exact names, never by a pattern built from text, so nothing else is ever deleted.
 
+#include "platform/base/FileIdentity.h"
 #include "tonemap/batch/BatchFolderLock.h"
 
 #include <cstdint>
@@ -11,11 +12,13 @@
 #include <vector>
 
 inline constexpr std::size_t kMaxBatchSetNameLength = 128;
+// Bytes a name may take so that its longest file ("<set>.bc" and 18 digits) fits a file name.
+inline constexpr std::size_t kMaxBatchSetNameBytes = 255 - 3 - 18;
 inline constexpr char kBatchSetExtension[] = ".batch";
 inline constexpr char kBatchKrvExtension[] = ".krv";
 
-// Non-empty, at most 128 characters (UTF-8), no "/", "\", control characters, "*", "?", "[", "]",
-// and no leading ".".
+// Non-empty, at most 128 characters (UTF-8) in at most kMaxBatchSetNameBytes bytes, no "/", "\",
+// control characters, "*", "?", "[", "]", and no leading ".".
 bool IsAllowedBatchSetName(const std::string& name);
 
 // "<set>.bc<digits>": the set's name and the item's number; false for anything else.
@@ -28,15 +31,17 @@ struct BatchListEntry {
     std::string fileName;  // "S.bc2"
     std::string setName;   // "S"
     std::uint64_t number = 0;
+    FileIdentity file;     // the file listed: only it is ever removed as this item
 };
 
 // Listing first finishes any set replacement a killed program left (BatchSetReplace.h),
-// taking the folder as a change does, waiting as told; recovered (when given) says whether
-// that happened, else the list may lack items a stage holds for now.
+// taking the folder as a change does, waiting as told; unsettled (when given) says why that
+// could not be done (another program holds the folder or a stage, or a stage could not be
+// settled: it names the stage), else stays empty. Then the list may lack items a stage holds.
 // The folder's items (regular files only), ordered by set name case-insensitively (then
 // byte-wise), then by number: "A.bc2" before "A.bc10" before "b.bc1".
 std::vector<BatchListEntry> ListBatchItems(const std::string& folder, BatchFolderWait wait = BatchFolderWait::kAwhile,
-                                           bool* recovered = nullptr);
+                                           FileFailure* unsettled = nullptr);
 // Names of the folder's sets (regular "<name>.batch" files), in the same order.
 std::vector<std::string> ListBatchSets(const std::string& folder);
 
@@ -61,16 +66,27 @@ std::string BatchOutputPath(const std::string& itemPath, int position, const std
 bool NameTaken(const std::string& path);
 // Names of the folder's regular files (links, folders, FIFOs and devices are never ours).
 std::vector<std::string> RegularFileNames(const std::string& folder);
+// The same in the folder open as folderFd.
+std::vector<std::string> RegularFileNamesAt(int folderFd);
 // Names of the set's "S.batch", "S.krv" and "S.bc<digits>" files (regular files only).
 std::vector<std::string> BatchSetFileNames(const std::string& setPath);
+// The same for the set setName in the folder open as folderFd.
+std::vector<std::string> BatchSetFileNamesAt(int folderFd, const std::string& setName);
 // Deletes exactly the set's "S.batch", "S.krv" and "S.bc<digits>" files (regular files only).
 void DeleteBatchSetFiles(const std::string& setPath);
-// True when the folder holds an item of the set.
-bool BatchSetHasItems(const std::string& setPath);
 // With no item of the set left: deletes "S.batch" and "S.krv".
 void DeleteBatchSetIfEmpty(const std::string& setPath);
+// The same for the set setName in the folder open as folderFd.
+void DeleteBatchSetIfEmptyAt(int folderFd, const std::string& setName);
+// Removes the listed item from the folder open as folderFd (held by the caller as a change),
+// then its set when that was the set's last item; only when the file there is still the one
+// listed (device, inode, size and modification time). True when it went (or was gone
+// already); false, the file kept, with the item and why.
+bool RemoveListedBatchItem(int folderFd, const BatchListEntry& item, FileFailure& failure);
 // "Remove All": every item and set file of the folder and each set's ".krv"; nothing else.
 void RemoveAllBatchFiles(const std::string& folder);
+// The same in the folder open as folderFd.
+void RemoveAllBatchFilesAt(int folderFd);
 
 // Creates every missing level of the folder; failures (and levels that exist) are ignored.
 void CreateFolderPath(const std::string& folder);

@@ -3,8 +3,9 @@
 // recovery of every replacement a killed program left (BatchSetReplace.h), and only then the
 // change. Every change goes through it: a new set, Add to Batch, the run's removal of an item,
 // the panel's Remove and Remove All, and the recovery a listing makes. When the recovery
-// cannot run (another program holds a stage, or a stage would not settle) the folder is not
-// taken, and the change is refused with the file that blocked it, never made beside a stage.
+// cannot run (another program holds a stage, or a stage would not settle for now) the folder
+// is not taken, and the change is refused with the file that blocked it, never made beside a
+// stage that may yet settle. A stage that never settles by itself is named beside the change.
 
 #include "platform/base/FileFailure.h"
 #include "platform/base/WorkingEntry.h"
@@ -22,7 +23,10 @@ public:
     // The lock held and the folder recovered: the caller may change its sets.
     bool Taken() const { return m_taken; }
     const std::string& Folder() const { return m_lock.Folder(); }
-    // Why it was not taken, naming the file that blocked it.
+    // The folder, open: every step of the change goes through it.
+    int FolderFd() const { return m_lock.FolderFd(); }
+    // Why it was not taken, naming the file that blocked it; when taken, a stage left unsettled
+    // beside it (else nothing).
     const FileFailure& Failure() const { return m_failure; }
 
 private:

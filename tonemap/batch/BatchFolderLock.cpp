@@ -25,15 +25,14 @@ std::string FolderNamed(const std::string& folder)
 
 CBatchFolderLock::CBatchFolderLock(const std::string& folder, BatchFolderWait wait) : m_folder(FolderNamed(folder))
 {
-    const int folderFd = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd < 0) {
+    m_folderFd = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_folderFd < 0) {
         m_failure = {errno == ENOENT ? FileProblem::kFolderMissing : FileProblemFromErrno(errno, false), m_folder,
                      errno};
         return;
     }
     const std::string path = PathInFolder(m_folder, kBatchFolderLockName);
-    CFileLock::State state = m_lock.TryTake(folderFd, kBatchFolderLockName, path, true);
-    ::close(folderFd);
+    CFileLock::State state = m_lock.TryTake(m_folderFd, kBatchFolderLockName, path, true);
     const auto giveUp = std::chrono::steady_clock::now() + kLockWait;
     while (state == CFileLock::State::kBusy && wait == BatchFolderWait::kAwhile &&
            std::chrono::steady_clock::now() < giveUp) {
@@ -43,7 +42,16 @@ CBatchFolderLock::CBatchFolderLock(const std::string& folder, BatchFolderWait wa
     if (!m_lock.MayAct()) {
         m_failure = m_lock.Failure();
         m_lock.Release();
+        ::close(m_folderFd);
+        m_folderFd = -1;
     }
+}
+
+CBatchFolderLock::~CBatchFolderLock()
+{
+    m_lock.Release();
+    if (m_folderFd >= 0)
+        ::close(m_folderFd);
 }
 
 std::string BatchFailureReason(const FileFailure& failure)

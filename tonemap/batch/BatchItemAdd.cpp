@@ -16,16 +16,25 @@ bool Written(const BatchFileWriter& write, const std::string& path, FileFailure&
 }  // namespace
 
 bool AddBatchItem(const std::string& setPath, const BatchFileWriter& writeMissingSet, const BatchFileWriter& writeItem,
-                  std::string& itemPath, FileFailure& failure)
+                  std::string& itemPath, FileFailure& failure, BatchFolderWait wait)
 {
-    const CBatchFolderChange change(BatchSetPlaceOf(setPath).folder);
-    if (!change.Taken()) {
-        failure = change.Failure();
+    const CBatchFolderChange change(BatchSetPlaceOf(setPath).folder, wait);
+    failure = change.Failure();
+    if (!change.Taken())
+        return false;
+    // The set may have gone since its source was read (its last item removed meanwhile): an item
+    // is never left without its set.
+    const std::string setFile = BatchSetFilePath(setPath);
+    if (!NameTaken(setFile) && !writeMissingSet) {
+        failure = {FileProblem::kMissing, setFile, ENOENT};
         return false;
     }
-    const std::string setFile = BatchSetFilePath(setPath);
     if (writeMissingSet && !NameTaken(setFile) && !Written(writeMissingSet, setFile, failure))
         return false;
     itemPath = NextBatchItemPath(setPath);
-    return Written(writeItem, itemPath, failure);
+    const FileFailure named = failure;
+    if (!Written(writeItem, itemPath, failure))
+        return false;
+    failure = named;
+    return true;
 }

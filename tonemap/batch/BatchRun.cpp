@@ -14,23 +14,17 @@ bool OutputWasWritten(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
 }
 
-// Deletes the item and, once the set's last item went, the set's files, with the folder taken
-// (a killed replacement settled first, so its stage's items count); false with why the item
-// stays.
+// Deletes the item, still the file listed, and once the set's last item went the set's files,
+// with the folder taken (a killed replacement settled first, so its stage's items count);
+// false with why the item stays.
 bool RemoveProcessedItem(const BatchListEntry& item, BatchFolderWait wait, std::string& why)
 {
     const CBatchFolderChange change(BatchSetPlaceOf(item.path).folder, wait);
-    if (!change.Taken()) {
-        why = DescribeBatchFailure(change.Failure());
+    FileFailure failure = change.Failure();
+    if (!change.Taken() || !RemoveListedBatchItem(change.FolderFd(), item, failure)) {
+        why = DescribeBatchFailure(failure);
         return false;
     }
-    if (::unlink(item.path.c_str()) != 0) {
-        if (errno == ENOENT)
-            return true;  // gone already: the set left is not this item's to delete
-        why = DescribeBatchFailure({FileProblemFromErrno(errno, false), item.path, errno});
-        return false;
-    }
-    DeleteBatchSetIfEmpty(BatchSetPathOf(item.path));
     return true;
 }
 

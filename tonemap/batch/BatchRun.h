@@ -50,7 +50,9 @@ struct BatchRunResult {
 
 // A failed item is counted and kept, and the run goes on. Auto Remove deletes an item only
 // after its output was saved and exists with a non-zero size, with the folder taken
-// (BatchFolderChange.h); an item it could not delete is counted as kept, with the reason.
+// (BatchFolderChange.h), and only while it is the file listed (another program may have
+// removed it and written a new item of that name); an item it did not delete is counted as
+// kept, with the reason.
 BatchRunResult RunBatch(const std::vector<BatchListEntry>& items, const BatchRunOptions& options, IBatchRunHost& host);
 // The outputs of the run that exist already (asked about before anything renders).
 std::vector<std::string> ExistingBatchOutputs(const std::vector<BatchListEntry>& items, const std::string& extension);

@@ -9,13 +9,14 @@
 // next look removes). The next change to the folder (BatchFolderChange.h: a listing, a new
 // set, Add to Batch, a removal) settles it first, by its record alone, and only when the
 // record is exactly what a replacement of its set writes (BatchStagePlan.h): before the
-// take-over it moves back exactly what moved, after it the stage goes. Moves name regular
-// files in the set's folder and the stage's own folders, all held open, so no link is ever
-// followed; anything else leaves the stage untouched.
-// All of it happens under the folder's lock (BatchFolderLock.h).
+// take-over it moves back exactly the files that moved (by identity, BatchStage.h), the old
+// source first, after it the stage goes. A stage that cannot be settled stays whole and is
+// named. All of it happens under the folder's lock (BatchFolderLock.h), through the folder's
+// one descriptor.
 
 #include "platform/base/FileFailure.h"
 #include "platform/base/WorkingEntry.h"
+#include "tonemap/batch/BatchFolderLock.h"
 
 #include <functional>
 #include <string>
@@ -26,20 +27,22 @@ class CBatchFolderLock;
 // it becomes: WriteBatchSet with a given engine.
 using BatchSetWriter = std::function<bool(const std::string& setFile, const std::string& finalSetFile)>;
 
-// Whether the set at setPath may go: "S.batch" and "S.krv" are absent or writable regular
-// files, no item is write-protected and the folder can be written. failure names the file
-// that blocks and why.
-bool CheckBatchSetReplaceable(const std::string& setPath, FileFailure& failure);
-
 // Makes the set at setPath (folder + name) the one writeNewSet writes, with no item of the old
-// set. False with the blocking file and why (another program holding the folder's lock too);
-// then the old set is whole as it was. stepHook is told of each step that changes the folder.
+// set. False with the blocking file and why (another program holding the folder's lock, a
+// stage that could not be settled, the set's files "S.batch" and "S.krv" not writable regular
+// files, a write-protected item, a folder that cannot be written); then the old set is whole
+// as it was. True once the new set took over; failure then says what only warns (a stage left
+// beside the set that is not as its replacement left it, or the folder could not be synced, so
+// a power loss might bring the old set back). stepHook is told of each step that changes the
+// folder.
 bool ReplaceBatchSet(const std::string& setPath, const BatchSetWriter& writeNewSet, FileFailure& failure,
-                     const FileStepHook& stepHook = {});
+                     const FileStepHook& stepHook = {}, BatchFolderWait wait = BatchFolderWait::kAwhile);
 
 // Finishes or undoes the replacements killed programs left in the folder, taking it as any
 // change does (BatchFolderChange.h); nothing when it cannot be had.
 void RecoverBatchSetReplacements(const std::string& folder, const FileStepHook& stepHook = {});
-// The same for the holder of the folder's lock; false, with the stage or lock file that kept a
-// replacement from settling, when one is left.
+// The same for the holder of the folder's lock; false, with the stage (or its lock file) that
+// is left unsettled and why, when one that may yet settle is left (a change then waits for
+// it). A stage that never settles by itself (its files not as it left them, or recorded by an
+// older version) is left whole and named in failure, and the result is true.
 bool RecoverBatchSetReplacements(const CBatchFolderLock& lock, FileFailure& failure, const FileStepHook& stepHook = {});

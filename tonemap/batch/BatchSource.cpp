@@ -2,7 +2,7 @@
 
 #include "platform/kit/KitError.h"
 #include "tonemap/batch/BatchFolder.h"
-#include "tonemap/batch/BatchSetReplace.h"
+#include "tonemap/batch/BatchFolderChange.h"
 #include "tonemap/engine/PanoSeam.h"
 #include "tonemap/engine/PanoSource.h"
 #include "tonemap/engine/ToneMapEngine.h"
@@ -123,9 +123,29 @@ bool WriteBatchSet(const CToneMapEngine& engine, const std::string& setFile, con
     return WriteUnwidenedKrv(engine, BatchKrvPath(setPath)) && WriteBatchSetFile(setFile, record);
 }
 
-bool LoadBatchSet(CToneMapEngine& engine, CHdrImage* hdr, const std::string& setFile, std::string& reason)
+namespace {
+bool ReadSet(CToneMapEngine& engine, CHdrImage* hdr, const std::string& setFile, std::string& reason);
+}  // namespace
+
+bool LoadBatchSet(CToneMapEngine& engine, CHdrImage* hdr, const std::string& setFile, std::string& reason,
+                  BatchFolderWait wait)
 {
-    RecoverBatchSetReplacements(BatchSetPlaceOf(setFile).folder);
+    FileFailure unsettled;
+    {
+        const CBatchFolderChange change(BatchSetPlaceOf(setFile).folder, wait);
+        unsettled = change.Failure();
+    }
+    if (ReadSet(engine, hdr, setFile, reason))
+        return true;
+    // What a stage left unsettled holds may be just what is missing: the stage is the cause.
+    if (unsettled.problem != FileProblem::kNone && !IsLockBusy(unsettled))
+        reason = DescribeBatchFailure(unsettled);
+    return false;
+}
+
+namespace {
+bool ReadSet(CToneMapEngine& engine, CHdrImage* hdr, const std::string& setFile, std::string& reason)
+{
     BatchSetRecord record;
     if (!ReadBatchSetFile(setFile, record, reason))
         return false;
@@ -163,6 +183,7 @@ bool LoadBatchSet(CToneMapEngine& engine, CHdrImage* hdr, const std::string& set
     ClearWorkingCopies(engine);
     return true;
 }
+}  // namespace
 
 BatchItemRecord CaptureBatchItem(const CToneMapEngine& engine, const CBitmapImage& preview)
 {

@@ -3,6 +3,7 @@
 // Mapping dialog and "halvora-bench batch" both go through these. The 360-pano state
 // (m_bPano360, m_nPanoExtension) lives on the engine beside the source it widens.
 
+#include "tonemap/batch/BatchFolderLock.h"
 #include "tonemap/batch/BatchItemFile.h"
 #include "tonemap/batch/BatchSetFile.h"
 
@@ -21,7 +22,10 @@ bool WriteBatchSet(const CToneMapEngine& engine, const std::string& setFile, con
 // picture (pseudo-HDR on), mode 0 "S.krv" beside the set file (a regular file only) into hdr
 // (pseudo-HDR off; fails when hdr is null). Any pano widening is undone first and the working
 // copies are cleared. False (nothing changed) with the reason.
-bool LoadBatchSet(CToneMapEngine& engine, CHdrImage* hdr, const std::string& setFile, std::string& reason);
+// A stage left unsettled beside the set is named as the reason when the set cannot be read.
+// The recovery before the read waits for the folder as told.
+bool LoadBatchSet(CToneMapEngine& engine, CHdrImage* hdr, const std::string& setFile, std::string& reason,
+                  BatchFolderWait wait = BatchFolderWait::kAwhile);
 
 // The engine's settings (callers store the rows first) and the preview's thumbnail as an item.
 BatchItemRecord CaptureBatchItem(const CToneMapEngine& engine, const CBitmapImage& preview);

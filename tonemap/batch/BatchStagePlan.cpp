@@ -3,6 +3,7 @@
 #include "tonemap/batch/BatchFolder.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace {
 constexpr char kSetTag[] = "set";
@@ -68,13 +69,33 @@ bool IsStageFile(const std::string& relative, const std::string& setName)
     return spot.name == setName + kBatchSetExtension || spot.name == setName + kBatchKrvExtension;
 }
 
+bool ParseNumber(const std::string& field, std::uint64_t& number)
+{
+    const char* end = field.data() + field.size();
+    const auto [stop, error] = std::from_chars(field.data(), end, number);
+    return error == std::errc() && stop == end && (field.size() == 1 || field[0] != '0');
+}
+
+// "from to" (an earlier version's record) or "from to device inode size".
+bool ParseMove(const RecordLine& line, StageMove& move, bool& identified)
+{
+    if (line.fields.size() != 2 && line.fields.size() != 5)
+        return false;
+    if (line.fields.size() == 2)
+        identified = false;
+    return ParsePlaced(line.fields[0], move.from) && ParsePlaced(line.fields[1], move.to) &&
+           (line.fields.size() == 2 || (ParseNumber(line.fields[2], move.file.device) &&
+                                        ParseNumber(line.fields[3], move.file.inode) &&
+                                        ParseNumber(line.fields[4], move.file.size)));
+}
+
 bool ParseMoves(const RecordLines& lines, StagePlan& plan)
 {
     for (const RecordLine& line : lines) {
         if (line.tag != kMoveTag)
             continue;
         StageMove move;
-        if (line.fields.size() != 2 || !ParsePlaced(line.fields[0], move.from) || !ParsePlaced(line.fields[1], move.to))
+        if (!ParseMove(line, move, plan.identified))
             return false;
         plan.moves.push_back(std::move(move));
     }
@@ -101,7 +122,9 @@ RecordLines StageRecordLines(const StagePlan& plan)
     if (!plan.moves.empty())
         lines.push_back({kOldSourceTag, {plan.oldSetHadSource ? "yes" : "no"}});
     for (const StageMove& move : plan.moves)
-        lines.push_back({kMoveTag, {Placed(move.from), Placed(move.to)}});
+        lines.push_back({kMoveTag,
+                         {Placed(move.from), Placed(move.to), std::to_string(move.file.device),
+                          std::to_string(move.file.inode), std::to_string(move.file.size)}});
     lines.push_back(WorkingFileLine(std::string(kNewFolder) + "/" + plan.setName + kBatchSetExtension));
     lines.push_back(WorkingFileLine(std::string(kNewFolder) + "/" + plan.setName + kBatchKrvExtension));
     for (const StageMove& move : plan.moves)

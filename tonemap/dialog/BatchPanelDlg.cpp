@@ -149,16 +149,17 @@ void CBatchPanelDlg::FillList(const QString& selectPath)
 {
     m_itemPaths.clear();
     m_grid.RemoveAll();
-    bool recovered = false;
-    m_entries = ListBatchItems(m_folder.toStdString(), BatchFolderWait::kTryOnce, &recovered);
+    FileFailure unsettled;
+    m_entries = ListBatchItems(m_folder.toStdString(), BatchFolderWait::kTryOnce, &unsettled);
     // Another program holds the folder: the list may lack what its stage holds, so it is read
     // again shortly.
-    if (recovered || ++m_refillTries > kRefillTries) {
+    if (!IsLockBusy(unsettled) || ++m_refillTries > kRefillTries) {
         m_refillTries = 0;
     } else if (IsWindowCreated()) {
         m_refillSelection = selectPath;
         SetTimer(kRefillTimer, kRefillDelayMs);
     }
+    TellUnsettled(unsettled);
     int selection = -1;
     for (const BatchListEntry& entry : m_entries) {
         const QString path = QString::fromStdString(entry.path);
@@ -169,6 +170,22 @@ void CBatchPanelDlg::FillList(const QString& selectPath)
     }
     SelectItem(selection);
     ReadThumbnails();
+}
+
+void CBatchPanelDlg::TellUnsettled(const FileFailure& unsettled)
+{
+    // A stage a replacement cut short and that could not be settled: the list may lack what it
+    // holds and changes wait for it, so the user learns which and why, once.
+    const std::string told = unsettled.problem == FileProblem::kNone || IsLockBusy(unsettled)
+                                 ? std::string()
+                                 : DescribeBatchFailure(unsettled);
+    if (told.empty() || told == m_unsettledTold) {
+        m_unsettledTold = told;
+        return;
+    }
+    m_unsettledTold = told;
+    AfxMessageBox("The batch folder holds a change that was cut short and could not be finished:\n" + told,
+                  MB_OK | MB_ICONWARNING);
 }
 
 void CBatchPanelDlg::ReadThumbnails()
@@ -228,14 +245,15 @@ void CBatchPanelDlg::OnRemove()
     int index = m_grid.m_nSelected;
     if (!IsListIndex(index))
         return;
-    const QString removed = m_itemPaths[index];
     {
         const CBatchFolderChange change(m_folder.toStdString(), BatchFolderWait::kTryOnce);
         if (!FolderTaken(change))
             return;
-        // An item already gone leaves the set alone: what is there now is not this item's set.
-        if (QFile::remove(removed) && removed.contains(u'.'))
-            DeleteBatchSetIfEmpty(BatchSetPathOf(removed.toStdString()));
+        // Only the file listed goes: one another program wrote under its name meanwhile stays.
+        FileFailure failure;
+        if (std::size_t(index) < m_entries.size() &&
+            !RemoveListedBatchItem(change.FolderFd(), m_entries[std::size_t(index)], failure))
+            AfxMessageBox(BatchFailureMessage(kRemoveFailed, failure), MB_OK | MB_ICONERROR);
     }
     FillList(QString());
     if (index >= int(m_itemPaths.size()))
@@ -252,7 +270,7 @@ void CBatchPanelDlg::OnRemoveAll()
         const CBatchFolderChange change(m_folder.toStdString(), BatchFolderWait::kTryOnce);
         if (!FolderTaken(change))
             return;
-        RemoveAllBatchFiles(m_folder.toStdString());
+        RemoveAllBatchFilesAt(change.FolderFd());
     }
     FillList(QString());
 }

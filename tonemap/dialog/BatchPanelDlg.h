@@ -63,6 +63,7 @@ public:
     QString m_folder;   // ending in a separator
     QString m_refillSelection;  // selected again when a listing that found the folder busy is redone
     int m_refillTries = 0;
+    std::string m_unsettledTold;  // the unsettled stage last told of, told once
 
 protected:
     bool OnInitDialog() override;
@@ -77,4 +78,6 @@ private:
     bool IsListIndex(int index) const { return index >= 0 && index < int(m_itemPaths.size()); }
     void ShowOwnerPreview(bool shown);
     void ReadThumbnails();
+    // Tells the user of a stage a listing could not settle (once for each).
+    void TellUnsettled(const FileFailure& unsettled);
 };

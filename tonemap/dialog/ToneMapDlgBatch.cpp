@@ -111,7 +111,8 @@ void CToneMapDlg::OnAddToBatch()
     };
     std::string itemPath;
     FileFailure failure;
-    if (!AddBatchItem(setPath.toStdString(), writeSet, writeItem, itemPath, failure)) {
+    // The window's thread never waits on the folder: another program at work there is said.
+    if (!AddBatchItem(setPath.toStdString(), writeSet, writeItem, itemPath, failure, BatchFolderWait::kTryOnce)) {
         MessageBox(BatchFailureMessage(kSaveFailed, failure), MB_OK | MB_ICONERROR);
         return;
     }
@@ -148,12 +149,15 @@ bool CToneMapDlg::NewBatchSet(QString& folder, QString& setPath)
         const auto write = [this](const std::string& file, const std::string& finalFile) {
             return ::WriteBatchSet(*this, file, finalFile);
         };
-        written = ReplaceBatchSet(path.toStdString(), write, failure);
+        written = ReplaceBatchSet(path.toStdString(), write, failure, {}, BatchFolderWait::kTryOnce);
     }
     if (!written) {
         MessageBox(BatchFailureMessage(kSaveFailed, failure), MB_OK | MB_ICONERROR);
         return false;
     }
+    if (failure.problem != FileProblem::kNone)
+        MessageBox(BatchFailureMessage("The Batch Set was saved, but the folder could not be synced", failure),
+                   MB_OK | MB_ICONWARNING);
     // The source of the set just made is the dialog's: loading its items must not re-read it.
     m_batchSetFile = setFile;
     setPath = path;
@@ -197,7 +201,7 @@ bool CToneMapDlg::LoadBatchSet(const QString& setFile, std::string* reason)
     std::string why;
     if (!ConfirmSetReplacesImage(file))
         why = "the document keeps its picture";
-    else if (::LoadBatchSet(*this, m_pSourceHdr, file, why))
+    else if (::LoadBatchSet(*this, m_pSourceHdr, file, why, BatchFolderWait::kTryOnce))
         why.clear();
     else if (why.empty())
         why = "the set cannot be read";

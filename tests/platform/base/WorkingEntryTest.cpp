@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -51,13 +52,22 @@ TEST(WorkingEntry, EveryNameReadsBackAsWritten)
 // Only what the encoder writes decodes: one spelling for each name.
 TEST(WorkingEntry, FieldsNoEncoderWritesAreRefused)
 {
-    for (const char* field : {"", "%4", "%zz", "%41", "%2f", "a b", "\xc3\xa9"}) {
+    for (const std::string field : {std::string(""), std::string("%4"), std::string("%zz"), std::string("%41"),
+                                    std::string("%2f"), std::string("a b"), std::string("\xc3\xa9"), std::string("%00"),
+                                    std::string("a\0b", 3), std::string("\0", 1)}) {
         std::string name;
         EXPECT_FALSE(DecodeRecordField(field, name)) << field;
     }
 }
 
 namespace {
+// As a folder nobody has changed for longer than its maker takes.
+void MakeOld(const std::string& path)
+{
+    const struct timeval old[2] = {{1000000, 0}, {1000000, 0}};
+    ASSERT_EQ(::utimes(path.c_str(), old), 0);
+}
+
 class WorkingEntryFolderTest : public ::testing::Test {
 protected:
     void TearDown() override { SetFileLockErrorForTests(0); }
@@ -135,6 +145,8 @@ TEST_F(WorkingEntryFolderTest, AFolderAKilledSaveStrandedGoesWithTheNextSave)
         }
         if (c.files.empty())
             ::unlink((stranded + "/lock").c_str());
+        for (const std::string& entry : {stranded, held})
+            MakeOld(entry);
         const int holder = ::open((held + "/lock").c_str(), O_RDWR);
         ASSERT_EQ(::flock(holder, LOCK_EX), 0);
         ASSERT_TRUE(WriteFileSafely(m_dir.File("a.txt"), "a", 1));
@@ -181,5 +193,64 @@ TEST_F(WorkingEntryFolderTest, AFileSystemWithoutLocksStillSaves)
         ASSERT_TRUE(WriteFileSafely(m_dir.File("a.txt"), "new", 3));
         EXPECT_EQ(Text(m_dir.File("a.txt")), "new");
         EXPECT_EQ(m_dir.EntryCount(), 1);
+    }
+}
+
+// A folder of our name with nothing in it yet, or only a lock nobody holds, may be another
+// program's entry between its making and its lock: a save leaves it while it is new.
+TEST_F(WorkingEntryFolderTest, AFolderBeingMadeIsLeftToItsMaker)
+{
+    const std::string making = m_dir.File(".halvora-work-000004");
+    const std::string locked = m_dir.File(".halvora-work-000005");
+    ASSERT_EQ(::mkdir(making.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(locked.c_str(), 0700), 0);
+    WriteFileText(locked + "/lock", "");
+    ASSERT_TRUE(WriteFileSafely(m_dir.File("a.txt"), "a", 1));
+    EXPECT_TRUE(std::filesystem::exists(making));
+    EXPECT_TRUE(std::filesystem::exists(locked + "/lock"));
+}
+
+namespace {
+// Every record: the check accepts whatever it is given, so only the shared containment keeps
+// the removal inside the entry.
+bool AcceptsAnything(const RecordLines&) { return true; }
+}  // namespace
+
+// Names that leave the entry, through "..", a link or a byte 0, given to the shared removal by a
+// kind that checks nothing: the victim outside the entry and beside it stays.
+TEST_F(WorkingEntryFolderTest, TheSharedRemovalStaysInsideWhateverTheKindAccepts)
+{
+    const std::string beside = m_dir.File("victim");
+    const std::string outside = m_elsewhere.File("victim");
+    const struct {
+        const char* name;
+        std::string lines;
+    } cases[] = {
+        {"dots", "file ../victim\n"},
+        {"dots below", "file sub/../../victim\n"},
+        {"dots to a folder", "folder ../keep\n"},
+        {"absolute", "file " + EncodeRecordField(outside) + "\n"},
+        {"a link", "file d/victim\n"},
+        {"a link as a folder", "folder d\n"},
+        {"a byte 0", std::string("file in\0/../../victim\n", 23)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFileText(beside, "beside");
+        WriteFileText(outside, "outside");
+        std::filesystem::create_directories(m_dir.File("keep"));
+        const std::string entry = m_dir.File(".halvora-work-a1b2c3");
+        std::filesystem::create_directories(entry + "/sub");
+        WriteFileText(entry + "/lock", "");
+        WriteFileText(entry + "/in", "in");
+        WriteFileText(entry + "/record", "halvora working entry 2\nkind probe\n" + c.lines + "end\n");
+        ASSERT_EQ(::symlink(m_elsewhere.Path().c_str(), (entry + "/d").c_str()), 0);
+        AbandonedEntries found = AbandonedWorkingEntries(m_dir.Path(), "probe", AcceptsAnything, false);
+        for (CWorkingEntry& taken : found.entries)
+            taken.Remove();
+        EXPECT_EQ(Text(beside), "beside");
+        EXPECT_EQ(Text(outside), "outside");
+        EXPECT_TRUE(std::filesystem::is_directory(m_dir.File("keep")));
+        std::filesystem::remove_all(entry);
     }
 }

@@ -84,11 +84,13 @@ TEST(BatchFolder, SetNames)
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsAllowedBatchSetName(c.name), c.allowed) << c.name;
+    // Names are counted in characters, and in bytes so that every file of the set has a name.
     std::string accents;
-    for (int i = 0; i < 128; ++i)
-        accents += "\xc3\xa9";  // 128 characters, 256 bytes
+    for (int i = 0; i < 117; ++i)
+        accents += "\xc3\xa9";  // 117 characters, 234 bytes
     EXPECT_TRUE(IsAllowedBatchSetName(accents));
     EXPECT_FALSE(IsAllowedBatchSetName(accents + "e"));
+    EXPECT_FALSE(IsAllowedBatchSetName(std::string(128, 'a') + "a"));
 }
 
 TEST(BatchFolder, ItemAndSetNamesAreExact)

@@ -75,13 +75,14 @@ std::string SetFileBytes(bool hdr, const std::string& storedPath)
     return at->second;
 }
 
-// Set names as users give them, besides "S"; the last is 128 characters (the most a name may have) in 200 bytes.
+// Set names as users give them, besides "S"; the last is 128 characters (the most a name may
+// have) in 234 bytes (the most it may take).
 std::string LongestName()
 {
     std::string name;
-    for (int i = 0; i < 72; ++i)
+    for (int i = 0; i < 106; ++i)
         name += "\xc3\xa9";
-    return name + std::string(56, 'L');
+    return name + std::string(22, 'L');
 }
 const std::string kSetNames[] = {"My Set", "\xc3\xa9t\xc3\xa9 2026", "-x", LongestName()};
 
@@ -165,6 +166,14 @@ protected:
             if (name == m_name + ".batch" || name == m_name + ".krv")
                 WriteFileText(BatchSetPathOf(setFile) + name.substr(m_name.size()), bytes);
         return true;
+    }
+
+    // The item as a listing gives it (the file listed, by identity).
+    BatchListEntry Listed(const std::string& name) const
+    {
+        BatchListEntry item{m_dir.File(name), name, BatchSetPathOf(name), 1, {}};
+        EXPECT_TRUE(FileIdentityOf(item.path, item.file));
+        return item;
     }
 
     // Runs the replacement in a child that dies at once at step dieAt (-1: while the new set
@@ -263,6 +272,7 @@ TEST_F(BatchSetReplaceTest, AFailureAtAnyStepLeavesTheOldSetWhole)
     }
     FileFailure failure;
     EXPECT_TRUE(Replace(failure, [](int step) { return step != kTakeOverStep + 1; }));
+    ListBatchItems(m_dir.Path());
     ExpectNewSetWhole();
 }
 
@@ -451,11 +461,12 @@ TEST_F(BatchSetReplaceTest, AutoRemoveBesideAKilledReplacementKeepsTheSet)
     for (int dieAt = 0; dieAt <= kTakeOverStep; ++dieAt) {
         SCOPED_TRACE(dieAt);
         Reset(kHdrSet);
+        const BatchListEntry listed = Listed("S.bc1");
         ASSERT_TRUE(ReplaceAndDieAt(dieAt));
         BatchRunOptions options;
         options.autoRemove = true;
         SavingHost host;
-        const BatchRunResult result = RunBatch({{m_dir.File("S.bc1"), "S.bc1", "S", 1}}, options, host);
+        const BatchRunResult result = RunBatch({listed}, options, host);
         EXPECT_EQ(result.done, 1);
         EXPECT_EQ(result.kept, 0);
         Files expected = OldSet(m_set);
@@ -473,7 +484,7 @@ TEST_F(BatchSetReplaceTest, AnItemAutoRemoveCouldNotDeleteIsReportedKept)
     options.autoRemove = true;
     options.removeWait = BatchFolderWait::kTryOnce;
     SavingHost host;
-    const BatchRunResult result = RunBatch({{m_dir.File("S.bc1"), "S.bc1", "S", 1}}, options, host);
+    const BatchRunResult result = RunBatch({Listed("S.bc1")}, options, host);
     EXPECT_EQ(result.done, 1);
     EXPECT_EQ(result.kept, 1);
     EXPECT_EQ(result.keptReasons,
@@ -617,13 +628,6 @@ TEST_F(BatchSetReplaceTest, AForgedStageTouchesNothing)
              std::filesystem::create_directories(stage + "/new");
              std::filesystem::create_directories(stage + "/old");
          }},
-        {"an older record naming a set with a space",
-         "halvora working entry\nkind batch-set\nset My Set\nmove folder/My Set.bc1 old/My Set.bc1\nfolder new\n"
-         "folder old\nend\n",
-         [](const std::string& stage, const std::string&) {
-             std::filesystem::create_directories(stage + "/new");
-             std::filesystem::create_directories(stage + "/old");
-         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -675,4 +679,287 @@ TEST_F(BatchSetReplaceTest, AStageThatIsALinkIsNeverEntered)
     FileFailure failure;
     EXPECT_TRUE(Replace(failure)) << DescribeFileFailure(failure);
     EXPECT_EQ(Tree(elsewhere.Path()), before);
+}
+
+namespace {
+// The stage a killed replacement left in folder ("" when none).
+std::string StageIn(const std::string& folder)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().starts_with(".halvora-work-"))
+            return entry.path().string();
+    return {};
+}
+
+// Fails the step failAt with error; the others go.
+FileStepHook FailAt(int failAt, int error)
+{
+    return [failAt, error](int step) {
+        if (step != failAt)
+            return true;
+        errno = error;
+        return false;
+    };
+}
+
+// Writes a new item over an item's name while the run renders it, as the panel's Remove and
+// then Add to Batch would.
+class ReplacingHost : public SavingHost {
+public:
+    explicit ReplacingHost(std::string replaced) : m_replaced(std::move(replaced)) {}
+    bool SaveResult(const std::string& outputPath, std::string& reason) override
+    {
+        if (!m_replaced.empty()) {
+            ::unlink(m_replaced.c_str());
+            WriteFileText(m_replaced, "a new item");
+            m_replaced.clear();
+        }
+        return SavingHost::SaveResult(outputPath, reason);
+    }
+
+private:
+    std::string m_replaced;
+};
+}  // namespace
+
+// Stages shaped exactly as a replacement writes them, unpacked from an archive: their records
+// pass the stage's check, but their files are not the ones any replacement moved. A listing,
+// Add to Batch and a run change nothing of the user's beyond what they do themselves; the
+// stage stays whole and is named.
+TEST_F(BatchSetReplaceTest, AStageOfOurShapeWhoseFilesAreNotAsItLeftThemChangesNothing)
+{
+    const auto record = [](const std::string& set, const std::string& moves, const std::string& files) {
+        return StageRecord("set " + set + "\n" + moves + files + "folder new\nfolder old\n");
+    };
+    const std::string newSourceFiles = "file new/S.batch\nfile new/S.krv\n";
+    const struct {
+        const char* name;
+        std::string record;
+        std::vector<const char*> staged;
+    } cases[] = {
+        {"the new source taken over, as an earlier version recorded it",
+         record("S", "old-source no\nmove new/S.krv folder/S.krv\nmove new/S.batch folder/S.batch\n", newSourceFiles),
+         {"new/S.batch"}},
+        {"the new source taken over, with made-up identities",
+         record("S", "old-source no\nmove new/S.krv folder/S.krv 1 2 7\nmove new/S.batch folder/S.batch 1 3 9\n",
+                newSourceFiles),
+         {"new/S.batch"}},
+        {"the old source to come back",
+         record("S", "old-source yes\nmove folder/S.krv old/S.krv 1 2 7\nmove new/S.batch folder/S.batch 1 3 9\n",
+                newSourceFiles + "file old/S.krv\n"),
+         {"new/S.batch", "old/S.krv"}},
+        {"a file of no set",
+         record("sunset",
+                "old-source no\nmove new/sunset.krv folder/sunset.krv 1 2 7\nmove new/sunset.batch "
+                "folder/sunset.batch 1 3 9\n",
+                "file new/sunset.batch\nfile new/sunset.krv\n"),
+         {"new/sunset.batch"}},
+        {"a neighbouring set's item",
+         record("T", "old-source no\nmove folder/T.bc1 old/T.bc1 1 2 7\nmove new/T.batch folder/T.batch 1 3 9\n",
+                "file new/T.batch\nfile new/T.krv\nfile old/T.bc1\n"),
+         {"new/T.batch", "old/T.bc1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset(kHdrSet);
+        WriteFileText(m_dir.File("sunset.krv"), "the user's own picture");
+        const std::string stage = m_dir.File(".halvora-work-Zq9x1a");
+        std::filesystem::create_directories(stage + "/new");
+        std::filesystem::create_directories(stage + "/old");
+        WriteFileText(stage + "/lock", "");
+        WriteFileText(stage + "/record", c.record);
+        for (const char* name : c.staged)
+            WriteFileText(stage + "/" + name, "the archive's");
+        const Files stageBefore = Tree(stage);
+        Files expected = Contents();
+
+        FileFailure unsettled;
+        const std::vector<BatchListEntry> items = ListBatchItems(m_dir.Path(), BatchFolderWait::kAwhile, &unsettled);
+        EXPECT_EQ(unsettled.path, stage);
+        EXPECT_NE(unsettled.problem, FileProblem::kNone);
+        EXPECT_EQ(Contents(), expected);
+
+        std::string itemPath;
+        FileFailure failure;
+        const auto writeItem = [](const std::string& path) { return WriteFileSafely(path, "new item", 8); };
+        EXPECT_TRUE(AddBatchItem(m_dir.File("S"), {}, writeItem, itemPath, failure));
+        EXPECT_EQ(failure.path, stage);
+        expected["S.bc3"] = "new item";
+        EXPECT_EQ(Contents(), expected);
+
+        BatchRunOptions options;
+        options.autoRemove = true;
+        SavingHost host;
+        const BatchRunResult result = RunBatch(items, options, host);
+        EXPECT_EQ(result.kept, 0);
+        for (const char* item : {"S.bc1", "S.bc2", "T.bc1"})
+            expected.erase(item);
+        for (const char* output : {"S_1.jpg", "S_2.jpg", "T_3.jpg"})
+            expected[output] = "picture";
+        EXPECT_EQ(Contents(), expected);
+        EXPECT_EQ(Tree(stage), stageBefore);
+        if (HasFailure())
+            return;
+    }
+}
+
+// A stage in the older record format for a set whose name has a space cannot be read back
+// word by word: it is left whole and named beside the changes made next to it.
+TEST_F(BatchSetReplaceTest, AStageOfTheOlderFormatIsNamedAndLeftWhole)
+{
+    Reset(kHdrSet, "My Set");
+    const std::string stage = m_dir.File(".halvora-work-a1b2c3");
+    std::filesystem::create_directories(stage + "/new");
+    std::filesystem::create_directories(stage + "/old");
+    WriteFileText(stage + "/lock", "");
+    WriteFileText(stage + "/old/My Set.bc3", "old item 3");
+    WriteFileText(stage + "/record", "halvora working entry\nkind batch-set\nset My Set\nmove folder/My Set.bc3 "
+                                     "old/My Set.bc3\nfolder new\nfolder old\nend\n");
+    const Files before = Tree(stage);
+    FileFailure unsettled;
+    ListBatchItems(m_dir.Path(), BatchFolderWait::kAwhile, &unsettled);
+    EXPECT_EQ(DescribeBatchFailure(unsettled),
+              stage + ": a change cut short left it, recorded by an older version of the program");
+    FileFailure failure;
+    EXPECT_TRUE(Replace(failure));
+    EXPECT_EQ(failure.path, stage);
+    EXPECT_EQ(Tree(stage), before);
+}
+
+// A replacement killed at each of its steps, then its recovery failing at each of its own
+// steps (a full disk, a stage folder that cannot be written, another file system, a disk
+// error): the set's file never stands without its source, the recovery names the stage (or
+// the folder it could not sync) and why, and a later listing settles it.
+TEST_F(BatchSetReplaceTest, ARecoveryCutShortKeepsTheSourceAndSaysWhy)
+{
+    const auto sourceBeside = [this] {
+        return !std::filesystem::exists(m_dir.File("S.batch")) || std::filesystem::exists(m_dir.File("S.krv"));
+    };
+    for (int first = 0; first <= kTakeOverStep + 1; ++first)
+        for (const int error : {ENOSPC, EACCES, EXDEV, EIO}) {
+            bool failed = true;
+            for (int failAt = 0; failed && !HasFailure(); ++failAt) {
+                SCOPED_TRACE("killed at " + std::to_string(first) + ", recovery failing at " +
+                             std::to_string(failAt) + " with " + std::strerror(error));
+                Reset(kHdrSet);
+                ASSERT_TRUE(ReplaceAndDieAt(first));
+                EXPECT_TRUE(sourceBeside());
+                FileFailure failure;
+                {
+                    const CBatchFolderLock lock(m_dir.Path());
+                    failed = !RecoverBatchSetReplacements(lock, failure, FailAt(failAt, error));
+                }
+                EXPECT_TRUE(sourceBeside());
+                if (failed) {
+                    // A move names the stage; the folder's sync names the folder.
+                    const bool atStage = failure.path == StageIn(m_dir.Path());
+                    EXPECT_TRUE(atStage || failure.path == m_dir.Path()) << failure.path;
+                    EXPECT_EQ(BatchFailureReason(failure),
+                              FileProblemText(FileProblemFromErrno(error, atStage), error));
+                }
+                ListBatchItems(m_dir.Path());
+                if (first <= kTakeOverStep)
+                    ExpectOldSetWhole();
+                else
+                    ExpectNewSetWhole();
+            }
+        }
+}
+
+// A replacement failing (or its folder sync failing) at each step: what it reports is what
+// the next listing leaves, the old set for a failure and the new one for a success.
+TEST_F(BatchSetReplaceTest, TheReportMatchesWhatTheNextListingLeaves)
+{
+    bool failedOrWarned = true;
+    for (int failAt = 0; failedOrWarned && !HasFailure(); ++failAt) {
+        SCOPED_TRACE(failAt);
+        Reset(kHdrSet);
+        FileFailure failure;
+        const bool replaced = Replace(failure, FailAt(failAt, EIO));
+        failedOrWarned = !replaced || failure.problem != FileProblem::kNone;
+        ListBatchItems(m_dir.Path());
+        if (replaced)
+            ExpectNewSetWhole();
+        else
+            ExpectOldSetWhole();
+        EXPECT_EQ(replaced, failAt > kTakeOverStep);
+    }
+}
+
+// The folder's path a link switched to another batch folder between the steps of a recovery or
+// a replacement: every step stays in the folder the change took.
+TEST_F(BatchSetReplaceTest, AFolderPathSwitchedByALinkTakesNoStepElsewhere)
+{
+    TempDir other, links;
+    const std::string path = links.File("batch");
+    const auto pointAt = [&path](const std::string& folder) {
+        ::unlink(path.c_str());
+        ASSERT_EQ(::symlink(folder.c_str(), path.c_str()), 0);
+    };
+    const auto switchAt = [&](int at) {
+        return [&, at](int step) {
+            if (step == at)
+                pointAt(other.Path());
+            return true;
+        };
+    };
+    for (int at = 0; at <= kTakeOverStep + 2 && !HasFailure(); ++at) {
+        SCOPED_TRACE(at);
+        Reset(kHdrSet);
+        for (const auto& entry : std::filesystem::directory_iterator(other.Path()))
+            std::filesystem::remove_all(entry.path());
+        for (const auto& [file, bytes] : OldSet(kHdrSet))
+            WriteFileText(other.File(file), bytes);
+        const Files otherBefore = Tree(other.Path());
+        ASSERT_TRUE(ReplaceAndDieAt(kTakeOverStep));
+        pointAt(m_dir.Path());
+        RecoverBatchSetReplacements(path, switchAt(at));
+        EXPECT_EQ(Tree(other.Path()), otherBefore);
+        ExpectOldSetWhole();
+
+        pointAt(m_dir.Path());
+        FileFailure failure;
+        const auto write = [this](const std::string& setFile, const std::string&) {
+            return WriteNewSetQuickly(setFile);
+        };
+        EXPECT_TRUE(ReplaceBatchSet(path + "/S", write, failure, switchAt(at)));
+        ListBatchItems(m_dir.Path());
+        ExpectNewSetWhole();
+        EXPECT_EQ(Tree(other.Path()), otherBefore);
+    }
+}
+
+// Auto Remove beside another program that removed the item being rendered and wrote a new one
+// under its name: the new item stays, so does its set, and the run says why.
+TEST_F(BatchSetReplaceTest, AutoRemoveKeepsAnItemWrittenUnderItsNameMeanwhile)
+{
+    ReplacingHost host(m_dir.File("S.bc1"));
+    BatchRunOptions options;
+    options.autoRemove = true;
+    const BatchRunResult result = RunBatch(ListBatchItems(m_dir.Path()), options, host);
+    EXPECT_EQ(result.done, 3);
+    EXPECT_EQ(result.keptReasons,
+              std::vector<std::string>{m_dir.File("S.bc1") + ": it changed since the program read it"});
+    Files expected = OldSet(kHdrSet);
+    expected.erase("S.bc2");
+    expected.erase("T.bc1");
+    expected["S.bc1"] = "a new item";
+    expected["S_1.jpg"] = "picture";
+    expected["S_2.jpg"] = "picture";
+    expected["T_3.jpg"] = "picture";
+    EXPECT_EQ(Contents(), expected);
+}
+
+// A set whose last item a run removed after Add to Batch read its source: the item is refused,
+// never left behind without its set.
+TEST_F(BatchSetReplaceTest, AnItemIsNeverAddedToASetThatWentMeanwhile)
+{
+    for (const char* name : {"S.bc1", "S.bc2", "S.batch", "S.krv"})
+        ASSERT_EQ(::unlink(m_dir.File(name).c_str()), 0);
+    std::string itemPath;
+    FileFailure failure;
+    const auto writeItem = [](const std::string& path) { return WriteFileSafely(path, "new item", 8); };
+    EXPECT_FALSE(AddBatchItem(m_dir.File("S"), {}, writeItem, itemPath, failure));
+    EXPECT_EQ(DescribeFileFailure(failure), m_dir.File("S.batch") + ": the file does not exist");
+    EXPECT_FALSE(std::filesystem::exists(m_dir.File("S.bc1")));
 }
