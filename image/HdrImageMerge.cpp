@@ -400,7 +400,7 @@ int CHdrImage::MergeWeighted(const SourceExposureList& sources, const float* res
     // Rows in bands by time, and the progress between blocks of rows as well (without a host
     // the blocks take all the rows). Every row is merged alone, so neither split shows in the result.
     const int blockRows = progress ? kProgressRows : std::max(1, height);
-    const std::size_t rowWork = std::size_t(width) * std::max<std::size_t>(inputs.size(), 1);
+    const PulseWork rowWork{std::size_t(width), std::size_t(width) * std::max<std::size_t>(inputs.size(), 1)};
     ForEachPulseBand(0, height, rowWork, [&](int firstRow, int endRow) {
         for (int start = firstRow; start < endRow && !cancelled;) {
             if (progress && start % blockRows == 0) {

@@ -9,8 +9,9 @@
 namespace {
 // Pages go back a huge page's span at a time, so that no band splits one.
 constexpr std::uintptr_t kSpan = std::uintptr_t(2) << 20;
-// Weighs a span like so many pixels of kernel work: the first band returns some 64 MB.
-constexpr std::size_t kSpanWork = std::size_t(1) << 15;
+// A span costs about as much as so many pixels of kernel work: the first band returns some 64 MB.
+// It is no work that a progress bar counts.
+const PulseWork kSpanWork(0, std::size_t(1) << 16);
 }  // namespace
 
 void ReturnPagesInBands(void* data, std::size_t bytes)

@@ -19,15 +19,18 @@ public:
 };
 }  // namespace
 
-// Under a waiting window the pages inside the block go back band by band, a pump between; the
-// bytes around them, which the block shares with its pages' neighbours, stay as they were.
+// Under a waiting window the pages inside the block go back band by band, a pump between, with no
+// work for a progress bar to count; the bytes around them, which the block shares with its
+// pages' neighbours, stay as they were.
 TEST(BandedRelease, ReturnsOnlyTheWholeSpansInsideTheBlockWithPumpsBetween)
 {
     std::vector<std::uint8_t> buffer(13 * kMiB + 12345, 0xAB);
     const std::size_t head = 777, tail = 555;
     CountingHost host;
+    std::size_t work = 0;
     {
         CProgressPulseScope pulse(host);
+        pulse.SetWorkListener([&work](std::size_t done) { work += done; });
         SetPulseBandLengthForTests(1);
         ReturnPagesInBands(buffer.data() + head, buffer.size() - head - tail);
         SetPulseBandLengthForTests(0);
@@ -35,6 +38,7 @@ TEST(BandedRelease, ReturnsOnlyTheWholeSpansInsideTheBlockWithPumpsBetween)
     const std::size_t zeros = std::size_t(std::count(buffer.begin(), buffer.end(), 0));
     EXPECT_GE(zeros, 8 * kMiB) << "the spans inside went back";
     EXPECT_GE(host.pumps, 4) << "one pump a band";
+    EXPECT_EQ(work, 0u);
     // The zeros are one run, inside the block.
     const auto first = std::find(buffer.begin(), buffer.end(), 0);
     ASSERT_NE(first, buffer.end());
