@@ -24,7 +24,7 @@ public:
 // pages' neighbours, stay as they were.
 TEST(BandedRelease, ReturnsOnlyTheWholeSpansInsideTheBlockWithPumpsBetween)
 {
-    std::vector<std::uint8_t> buffer(13 * kMiB + 12345, 0xAB);
+    std::vector<std::uint8_t> buffer(41 * kMiB + 12345, 0xAB);
     const std::size_t head = 777, tail = 555;
     CountingHost host;
     std::size_t work = 0;
@@ -36,7 +36,7 @@ TEST(BandedRelease, ReturnsOnlyTheWholeSpansInsideTheBlockWithPumpsBetween)
         SetPulseBandLengthForTests(0);
     }
     const std::size_t zeros = std::size_t(std::count(buffer.begin(), buffer.end(), 0));
-    EXPECT_GE(zeros, 8 * kMiB) << "the spans inside went back";
+    EXPECT_GE(zeros, 36 * kMiB) << "the spans inside went back";
     EXPECT_GE(host.pumps, 4) << "one pump a band";
     EXPECT_EQ(work, 0u);
     // The zeros are one run, inside the block.
@@ -49,7 +49,7 @@ TEST(BandedRelease, ReturnsOnlyTheWholeSpansInsideTheBlockWithPumpsBetween)
 
 TEST(BandedRelease, WithoutAWaitingWindowTheBufferIsOnlyFreed)
 {
-    std::vector<std::uint8_t> buffer(9 * kMiB, 0xAB);
+    std::vector<std::uint8_t> buffer(40 * kMiB, 0xAB);
     ReturnPagesInBands(buffer.data(), buffer.size());
     EXPECT_EQ(std::count(buffer.begin(), buffer.end(), 0), 0);
 
@@ -60,11 +60,13 @@ TEST(BandedRelease, WithoutAWaitingWindowTheBufferIsOnlyFreed)
 
 TEST(BandedRelease, ReleaseEmptiesTheVectorUnderAWindowToo)
 {
-    std::vector<std::uint16_t> big(5 * kMiB, 7), empty;
+    std::vector<std::uint16_t> big(20 * kMiB, 7), small(kMiB, 7), empty;
     NullProgressHost host;
     CProgressPulseScope pulse(host);
     ReleaseInBands(big);
+    ReleaseInBands(small);
     ReleaseInBands(empty);
     EXPECT_EQ(big.capacity(), 0u);
+    EXPECT_EQ(small.capacity(), 0u);
     EXPECT_EQ(empty.capacity(), 0u);
 }
