@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/BandedRelease.h"
 #include "platform/base/ProgressPulse.h"
 #include "platform/base/SizeLimits.h"
 #include "platform/kit/draw/KitCanvas.h"
@@ -36,6 +37,7 @@ void CDisplayDib::Create(int width, int height)
     ZeroedBits bits(static_cast<std::uint8_t*>(std::calloc(*bytes, 1)));
     if (!bits)
         throw std::bad_alloc();
+    Free();
     m_pHeader = std::move(header);
     m_pBits = std::move(bits);
     m_nWidth = width;
@@ -55,8 +57,13 @@ void CDisplayDib::Clear()
                          [bits, rowBytes](int y) { std::memset(bits + std::size_t(y) * rowBytes, 0, rowBytes); });
 }
 
+CDisplayDib::~CDisplayDib() { Free(); }
+
 void CDisplayDib::Free()
 {
+    // A big picture's bitmap takes a while to go back: in bands where a window waits.
+    if (m_pBits)
+        ReturnPagesInBands(m_pBits.get(), std::size_t(m_nWidth) * std::size_t(m_nHeight) * 4);
     m_pHeader.reset();
     m_pBits.reset();
     m_nWidth = 0;

@@ -26,7 +26,7 @@ static_assert(sizeof(DibInfoHeader) == 40, "a bitmap information header is 40 by
 class CDisplayDib {
 public:
     CDisplayDib() = default;
-    virtual ~CDisplayDib() = default;
+    virtual ~CDisplayDib();
     CDisplayDib(const CDisplayDib&) = delete;
     CDisplayDib& operator=(const CDisplayDib&) = delete;
 

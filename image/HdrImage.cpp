@@ -5,6 +5,7 @@
 #include <new>
 
 #include "image/Rgbe.h"
+#include "platform/base/BandedRelease.h"
 #include "platform/base/MessageBox.h"
 
 float Clamp(float value, float low, float high)
@@ -29,13 +30,22 @@ CHdrImage::~CHdrImage() = default;
 
 void CHdrImage::Clear()
 {
-    m_pData.reset();
+    FreePixels();
     m_nWidth = 0;
     m_nHeight = 0;
 }
 
+void CHdrImage::FreePixels()
+{
+    // A big picture's pages take a while to go back: in bands where a window waits.
+    if (m_pData)
+        ReturnPagesInBands(m_pData.get(), GetPixelCount() * 4);
+    m_pData.reset();
+}
+
 void CHdrImage::AdoptPixels(std::unique_ptr<std::uint8_t[]> pixels, int width, int height)
 {
+    FreePixels();
     m_pData = std::move(pixels);
     m_nWidth = m_pData ? width : 0;
     m_nHeight = m_pData ? height : 0;

@@ -159,4 +159,6 @@ private:
     // The source's header and write settings; with its display range too (never the histogram).
     void CopySettingsFrom(const CHdrImage& source);
     void CopySettingsAndRangeFrom(const CHdrImage& source);
+    // Frees the pixels; the size stays.
+    void FreePixels();
 };

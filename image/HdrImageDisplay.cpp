@@ -17,6 +17,10 @@ constexpr float kEmptyMinimum = 1e9f;
 constexpr float kEmptyMaximum = -1e9f;
 // Below this many pixels a conversion runs on the calling thread.
 constexpr std::size_t kParallelPixels = 1 << 16;
+// A display pixel is three lookups, but the display's bitmap is fresh memory whose first writes
+// fault in a page every thousand pixels, which costs far more: so weighed, the first band, sized
+// before any is timed, stays short on a huge picture.
+constexpr std::size_t kFreshDisplayPixelCost = 16;
 
 // The byte of a display value: trunc((v - minimum) / step) limited to 0..255. A step of 0 or
 // less (a slice that closes the range) thresholds at the minimum instead of dividing.
@@ -187,7 +191,7 @@ void CHdrImage::ToDisplayDib(std::uint8_t* bits, int width, int height, float st
     const std::uint8_t* pixels = m_pData.get();
     // In bands with a pulse between: the display of a resized picture can take a second.
     ParallelForWithPulse(
-        0, height, std::size_t(width),
+        0, height, PulseWork(std::size_t(width), std::size_t(width) * kFreshDisplayPixelCost),
         [&](int y) {
             const std::uint8_t* in = pixels + std::size_t(y) * width * 4;
             std::uint8_t* out = bits + std::size_t(height - 1 - y) * width * 4;

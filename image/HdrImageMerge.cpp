@@ -14,6 +14,7 @@
 #include "image/SourceExposure.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/ProgressHost.h"
+#include "platform/base/ProgressPulse.h"
 #include "platform/base/SizeLimits.h"
 
 namespace {
@@ -39,32 +40,39 @@ const float* CurveFor(const std::vector<float>* curve, int levels)
 }
 
 template <typename T>
-void ScanLevels(const T* values, std::size_t count, int scale, LevelRange& range)
+void ScanLevels(const T* values, int width, int height, int scale, LevelRange& range)
 {
-    int low = range.low, high = range.high;
-#pragma omp parallel for schedule(static) reduction(min : low) reduction(max : high)
-    for (std::size_t p = 0; p < count; ++p) {
-        const T* px = values + p * 3;
-        const int r = px[0] * scale, g = px[1] * scale, b = px[2] * scale;
-        high = std::max(high, std::max(r, std::max(g, b)));
-        // Zero channels are left out of the low end; an all-black pixel leaves it alone.
-        int smallest = INT_MAX;
-        for (int v : {r, g, b})
-            if (v != 0)
-                smallest = std::min(smallest, v);
-        low = std::min(low, smallest);
-    }
-    range.low = low;
-    range.high = high;
+    // Rows in bands by time: a big source's scan is long enough to hold up the window.
+    // Minimum and maximum do not depend on how the rows are split.
+    ForEachPulseBand(0, height, std::size_t(width), [&](int firstRow, int endRow) {
+        int low = range.low, high = range.high;
+        const int chunk = ParallelChunk(endRow - firstRow, std::size_t(width));
+#pragma omp parallel for schedule(dynamic, chunk) reduction(min : low) reduction(max : high)
+        for (int y = firstRow; y < endRow; ++y) {
+            const T* row = values + std::size_t(y) * std::size_t(width) * 3;
+            for (int x = 0; x < width; ++x) {
+                const T* px = row + std::size_t(x) * 3;
+                const int r = px[0] * scale, g = px[1] * scale, b = px[2] * scale;
+                high = std::max(high, std::max(r, std::max(g, b)));
+                // Zero channels are left out of the low end; an all-black pixel leaves it alone.
+                int smallest = INT_MAX;
+                for (int v : {r, g, b})
+                    if (v != 0)
+                        smallest = std::min(smallest, v);
+                low = std::min(low, smallest);
+            }
+        }
+        range.low = low;
+        range.high = high;
+    });
 }
 
 void ScanLevels(const SourceExposure& source, int levels, LevelRange& range)
 {
-    const std::size_t count = std::size_t(source.width) * std::size_t(source.height);
     if (source.is16Bit)
-        ScanLevels(source.pixels16.data(), count, 1, range);
+        ScanLevels(source.pixels16.data(), source.width, source.height, 1, range);
     else
-        ScanLevels(source.pixels8.data(), count, levels == kLevels16 ? kScale8To16 : 1, range);
+        ScanLevels(source.pixels8.data(), source.width, source.height, levels == kLevels16 ? kScale8To16 : 1, range);
 }
 
 void BuildCustomWeights(std::vector<float>& w, const float* curve, LevelRange range)
@@ -401,6 +409,21 @@ int MergeRow(const std::vector<MergeSource>& sources, const MergeTables& t, int 
     return fallbacks;
 }
 
+// Merges output rows [first, end) across the threads; returns the channel fallbacks taken.
+long long MergeRows(const std::vector<MergeSource>& sources, const MergeTables& t, int first, int end, int width,
+                    std::uint8_t* out)
+{
+    long long fallbacks = 0;
+#pragma omp parallel reduction(+ : fallbacks)
+    {
+        RowSums sums;
+#pragma omp for schedule(dynamic, 2)
+        for (int y = first; y < end; ++y)
+            fallbacks += MergeRow(sources, t, y, width, sums, out + std::size_t(y) * std::size_t(width) * 4);
+    }
+    return fallbacks;
+}
+
 }  // namespace
 
 int CHdrImage::MergeExposures(const SourceExposureList* sources, IProgressHost* progress, int weightingType,
@@ -486,22 +509,25 @@ int CHdrImage::MergeWeighted(const SourceExposureList& sources, const float* res
     const int width = m_nWidth, height = m_nHeight;
     std::uint8_t* out = m_pData.get();
     long long fallbacks = 0;
-    // Progress is reported between blocks of rows; without a host one block takes them all.
+    bool cancelled = false;
+    // Rows in bands by time, and the progress between blocks of rows as well (without a host
+    // the blocks take all the rows). Every row is merged alone, so neither split shows in the result.
     const int blockRows = progress ? kProgressRows : std::max(1, height);
-    for (int block = 0; block < height; block += blockRows) {
-        if (progress) {
-            progress->SetPos(int(float(block) * (50.0f / float(height)) + 50.0f));
-            if (progress->CheckCancel())
-                return -1;
+    const PulseWork rowWork{std::size_t(width), std::size_t(width) * std::max<std::size_t>(inputs.size(), 1)};
+    ForEachPulseBand(0, height, rowWork, [&](int firstRow, int endRow) {
+        for (int start = firstRow; start < endRow && !cancelled;) {
+            if (progress && start % blockRows == 0) {
+                progress->SetPos(int(float(start) * (50.0f / float(height)) + 50.0f));
+                cancelled = progress->CheckCancel();
+                if (cancelled)
+                    return;
+            }
+            const int end = std::min(endRow, (start / blockRows + 1) * blockRows);
+            fallbacks += MergeRows(inputs, tables, start, end, width, out);
+            start = end;
         }
-        const int end = std::min(height, block + blockRows);
-#pragma omp parallel reduction(+ : fallbacks)
-        {
-            RowSums sums;
-#pragma omp for schedule(dynamic, 2)
-            for (int y = block; y < end; ++y)
-                fallbacks += MergeRow(inputs, tables, y, width, sums, out + std::size_t(y) * std::size_t(width) * 4);
-        }
-    }
+    });
+    if (cancelled)
+        return -1;
     return int(std::min<long long>(fallbacks, 0x7fffffff));
 }

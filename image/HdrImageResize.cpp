@@ -15,6 +15,8 @@ namespace {
 
 // Below this many output pixels the bicubic resize runs on the calling thread.
 constexpr std::size_t kParallelPixels = 1 << 16;
+// Each bicubic output pixel weighs in 16 source pixels.
+constexpr std::size_t kCubicTaps = 16;
 
 std::unique_ptr<std::uint8_t[]> TryAllocatePixels(int width, int height)
 {
@@ -68,7 +70,7 @@ void ResampleBicubic(const std::uint8_t* source, int sourceWidth, int sourceHeig
     std::vector<CubicTaps> columns(static_cast<std::size_t>(width));
     for (int x = 0; x < width; ++x)
         columns[std::size_t(x)] = CubicTapsAt(x, sourceWidth, width);
-    ParallelForWithPulse(0, height, std::size_t(width), [&](int y) {
+    ParallelForWithPulse(0, height, PulseWork(std::size_t(width), std::size_t(width) * kCubicTaps), [&](int y) {
         const CubicTaps rows = CubicTapsAt(y, sourceHeight, height);
         std::uint8_t* out = result + std::size_t(y) * width * 4;
         for (int x = 0; x < width; ++x, out += 4) {

@@ -4,6 +4,7 @@
 
 #include "create/core/SourceLoader.h"
 #include "image/HdrImage.h"
+#include "platform/base/BandedRelease.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/ProgressPulse.h"
 
@@ -56,7 +57,21 @@ void CCreateWorkflow::MeasureForDisplay(CHdrImage& image)
     image.ComputeHistogram(255, image.DisplayHistogramStep());
 }
 
-void CCreateWorkflow::Merge(const SourceExposureList& sources, CHdrImage& out, int weighting,
+// The sources are done with once merged: their memory goes back before the display takes its
+// own, in bands, as a big bracket's takes a while to hand back.
+void CCreateWorkflow::ReleaseSources(SourceExposureList& sources)
+{
+    for (const auto& record : sources) {
+        if (!record)
+            continue;
+        ReleaseInBands(record->pixels8);
+        ReleaseInBands(record->pixels16);
+        ReleaseInBands(record->mask);
+    }
+    sources.clear();
+}
+
+void CCreateWorkflow::Merge(SourceExposureList& sources, CHdrImage& out, int weighting,
                             const std::vector<float>* weightingTable, int response,
                             const std::vector<float>* responseTable, CreateResult& result)
 {
@@ -67,13 +82,15 @@ void CCreateWorkflow::Merge(const SourceExposureList& sources, CHdrImage& out, i
     progress.SetRange(0, 100);
     {
         CWaitCursorScope wait(progress);
+        // A big merge takes a while at every step, its display too: their bands pulse through
+        // the progress window.
+        const CProgressPulseScope pulse(progress);
         const int merged =
             out.MergeExposures(&sources, &progress, weighting, weightingTable, result.response, responseTable);
         result.outcome = merged ? CreateOutcome::Merged : CreateOutcome::MergeStopped;
+        ReleaseSources(sources);
         progress.SetPos(100);
         progress.SetStatus("Mapping for Display. It may take some time.");
-        // A big merge's display takes a while to map: its bands pulse through the progress window.
-        const CProgressPulseScope pulse(progress);
         // The display range comes from the histogram: measured from this picture, not the last.
         MeasureForDisplay(out);
         if (m_mapForDisplay)

@@ -87,8 +87,10 @@ public:
 private:
     // Merged stands for "every source loaded".
     CreateOutcome LoadSources(const CreateRequest& request, SourceExposureList& sources);
-    void Merge(const SourceExposureList& sources, CHdrImage& out, int weighting, const std::vector<float>* weightingTable,
+    // Merges, then frees the sources.
+    void Merge(SourceExposureList& sources, CHdrImage& out, int weighting, const std::vector<float>* weightingTable,
                int response, const std::vector<float>* responseTable, CreateResult& result);
+    static void ReleaseSources(SourceExposureList& sources);
     // The histogram and the display range the picture's display is mapped over.
     static void MeasureForDisplay(CHdrImage& image);
 

@@ -75,11 +75,23 @@ int ParallelChunk(int count, std::size_t workPerIndex);
 // pulses and band edges show on small pictures; 0 restores the defaults.
 void SetPulseBandLengthForTests(int length);
 
+// What one index of a banded pass is: its pixels of work, which a window showing how far the
+// work is counts, and what it costs to run in pixels of plain kernel work, which sizes the bands.
+// The cost is the larger where an index does much more than a plain pixel's work: a kernel that
+// weighs many source pixels into each of its own, or one whose output is fresh memory (each page's
+// first write faults it in, and a big picture's first band is sized before any is timed).
+struct PulseWork {
+    PulseWork(std::size_t work) : pixels(work), cost(work) {}
+    PulseWork(std::size_t work, std::size_t costToRun) : pixels(work), cost(costToRun) {}
+    std::size_t pixels;
+    std::size_t cost;
+};
+
 // band(start, end) for consecutive bands covering [first, last), in order, with a pulse after
 // each. The caller parallelises inside a band (its own parallel section per band). Where the
 // bands fall depends on the timing, so every index must be computed alone.
 template <class Band>
-void ForEachPulseBand(int first, int last, std::size_t workPerIndex, Band&& band)
+void ForEachPulseBand(int first, int last, PulseWork workPerIndex, Band&& band)
 {
     if (first >= last)
         return;
@@ -88,13 +100,13 @@ void ForEachPulseBand(int first, int last, std::size_t workPerIndex, Band&& band
         band(first, last);
         return;
     }
-    CPulseBandSizer sizer(workPerIndex);
+    CPulseBandSizer sizer(workPerIndex.cost);
     for (int start = first; start < last;) {
         const int end = last - start > sizer.Length() ? start + sizer.Length() : last;
         const auto began = std::chrono::steady_clock::now();
         band(start, end);
         sizer.Took(end - start, std::chrono::steady_clock::now() - began);
-        ProgressPulse(std::size_t(end - start) * workPerIndex);
+        ProgressPulse(std::size_t(end - start) * workPerIndex.pixels);
         start = end;
     }
 }
@@ -105,10 +117,10 @@ void ForEachPulseBand(int first, int last, std::size_t workPerIndex, Band&& band
 // Indices are handed out in small chunks as threads come free: a thread that the machine holds
 // back, or a row that costs more, then keeps no other thread waiting.
 template <class Body>
-void ParallelForWithPulse(int first, int last, std::size_t workPerIndex, Body&& body, bool parallel = true)
+void ParallelForWithPulse(int first, int last, PulseWork workPerIndex, Body&& body, bool parallel = true)
 {
     ForEachPulseBand(first, last, workPerIndex, [&](int start, int end) {
-        const int chunk = ParallelChunk(end - start, workPerIndex);
+        const int chunk = ParallelChunk(end - start, workPerIndex.cost);
 #pragma omp parallel for schedule(dynamic, chunk) if (parallel)
         for (int i = start; i < end; ++i)
             body(i);
@@ -119,7 +131,7 @@ void ParallelForWithPulse(int first, int last, std::size_t workPerIndex, Body&& 
 // iterative solvers sweep the same vectors thousands of times, and rows that stay with their
 // thread stay in its caches (handed out as threads came free, the solver ran 1.3x as long).
 template <class Body>
-void ParallelForWithPulseKeepingRows(int first, int last, std::size_t workPerIndex, Body&& body, bool parallel = true)
+void ParallelForWithPulseKeepingRows(int first, int last, PulseWork workPerIndex, Body&& body, bool parallel = true)
 {
     ForEachPulseBand(first, last, workPerIndex, [&](int start, int end) {
 #pragma omp parallel for schedule(static) if (parallel)

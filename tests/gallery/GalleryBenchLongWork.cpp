@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -28,13 +29,20 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 namespace {
 constexpr int kWidth = 6000;
 constexpr int kHeight = 4000;
 constexpr int kResizedWidth = 12000;
+// The big bracket: 96 MP frames, the scene drawn at an eighth of the size and enlarged, as the
+// camera curve at every pixel would take minutes.
+constexpr int kBigWidth = 12000;
+constexpr int kBigHeight = 8000;
+constexpr int kBigEnlargement = 8;
 constexpr int kBatchItems = 2;
 const int kBracketEvs[] = {-4, -2, 0, 2, 4};
 constexpr int kTickMs = 10;
@@ -179,12 +187,30 @@ private:
     std::function<void(QWidget*)> m_answer;
 };
 
-QStringList WriteBracket(const QString& folder)
+// Each pixel of the scene drawn at 1 / enlargement of the size becomes a square of pixels.
+std::vector<std::uint8_t> BracketFrame(int width, int height, int enlargement, int ev)
+{
+    const int sceneWidth = width / enlargement, sceneHeight = height / enlargement;
+    const std::vector<std::uint8_t> scene = bracket::CameraPixels(sceneWidth, sceneHeight, std::pow(2.0, ev));
+    if (enlargement == 1)
+        return scene;
+    std::vector<std::uint8_t> rgb(std::size_t(width) * std::size_t(height) * 3);
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* in = scene.data() + std::size_t(std::min(y / enlargement, sceneHeight - 1)) * sceneWidth * 3;
+        std::uint8_t* out = rgb.data() + std::size_t(y) * width * 3;
+        for (int x = 0; x < width; ++x)
+            std::memcpy(out + std::size_t(x) * 3, in + std::size_t(std::min(x / enlargement, sceneWidth - 1)) * 3, 3);
+    }
+    return rgb;
+}
+
+QStringList WriteBracket(const QString& folder, int width, int height, int enlargement)
 {
     QStringList paths;
     for (int ev : kBracketEvs) {
-        const QString path = QStringLiteral("%1/frame%2.jpg").arg(folder).arg(ev + 4);
-        if (!bracket::WriteCameraJpeg(path.toStdString(), kWidth, kHeight, ev, std::pair{ev * 3, 3}))
+        const QString path = QStringLiteral("%1/frame%2-%3.jpg").arg(folder).arg(width).arg(ev + 4);
+        if (!bracket::WriteJpeg(path.toStdString(), BracketFrame(width, height, enlargement, ev), width, height,
+                                std::pair{ev * 3, 3}))
             return {};
         paths << path;
     }
@@ -241,9 +267,9 @@ WorkResult SharpenHdr(const QString& picture, const QString&)
     return session.Result(ran && session.Document().IsModified());
 }
 
-WorkResult CreateHdri(const QString&, const QString& folder)
+// Create New HDRI on the bracket, merged at once; the watch starts with OK in the create dialog.
+WorkResult CreateFromBracket(const QStringList& frames, int width)
 {
-    const QStringList frames = WriteBracket(folder);
     if (frames.isEmpty())
         return {};
     Session session{QString()};
@@ -259,7 +285,21 @@ WorkResult CreateHdri(const QString&, const QString& folder)
         session.Watch().Start();
         ClickLater(create, IDOK);
     });
-    return session.Result(ran && session.Document().m_hdr.GetWidth() == kWidth);
+    return session.Result(ran && session.Document().m_hdr.GetWidth() == width);
+}
+
+WorkResult CreateHdri(const QString&, const QString& folder)
+{
+    return CreateFromBracket(WriteBracket(folder, kWidth, kHeight, 1), kWidth);
+}
+
+WorkResult Merge96Mp(const QString&, const QString& folder)
+{
+    const QStringList frames = WriteBracket(folder, kBigWidth, kBigHeight, kBigEnlargement);
+    const WorkResult result = CreateFromBracket(frames, kBigWidth);
+    for (const QString& frame : frames)
+        QFile::remove(frame);  // 5 big files: not left for the rows after
+    return result;
 }
 
 WorkResult CloseAfterResize(const QString& picture, const QString&)
@@ -334,6 +374,7 @@ int BenchLongWork()
         {"resize-hdr", ResizeHdr},
         {"sharpen-hdr", SharpenHdr},
         {"create", CreateHdri},
+        {"merge-96mp", Merge96Mp},
         {"close-after-resize", CloseAfterResize},
         {"batch", BatchRun},
     };

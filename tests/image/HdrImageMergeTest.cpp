@@ -10,6 +10,7 @@
 #include "platform/base/MessageBox.h"
 #include "platform/base/Parallel.h"
 #include "platform/base/ProgressHost.h"
+#include "platform/base/ProgressPulse.h"
 
 namespace {
 
@@ -161,16 +162,29 @@ TEST(MergeExposures, RecoversTheSceneRadianceForEveryWeighting)
     }
 }
 
-TEST(MergeExposures, ResultDoesNotDependOnTheThreadCount)
+// Rows merge alone: neither the thread count nor where the bands of a waiting window fall
+// (0: one pass) shows in the picture.
+TEST(MergeExposures, ResultDoesNotDependOnTheThreadCountOrTheBands)
 {
     const SourceExposureList list = Brackets(false, 301, 257);
-    CHdrImage single, many;
+    CHdrImage single;
     SetWorkerThreadCount(1);
     ASSERT_EQ(1, single.MergeExposures(&list, nullptr, 1, nullptr, 0, nullptr));
-    SetWorkerThreadCount(7);
-    ASSERT_EQ(1, many.MergeExposures(&list, nullptr, 1, nullptr, 0, nullptr));
+    const struct {
+        int threads;
+        int bandRows;
+    } cases[] = {{7, 0}, {1, 1}, {7, 3}, {3, 130}};
+    for (const auto& c : cases) {
+        NullProgressHost window;
+        CProgressPulseScope pulse(window);
+        SetWorkerThreadCount(c.threads);
+        SetPulseBandLengthForTests(c.bandRows);
+        CHdrImage many;
+        ASSERT_EQ(1, many.MergeExposures(&list, nullptr, 1, nullptr, 0, nullptr));
+        SetPulseBandLengthForTests(0);
+        EXPECT_EQ(Pixels(single), Pixels(many)) << c.threads << " threads, bands of " << c.bandRows;
+    }
     SetWorkerThreadCount(0);
-    EXPECT_EQ(Pixels(single), Pixels(many));
 }
 
 // 8-bit pictures in a list with a 16-bit one are brought to the 16-bit range, not read as black.
@@ -542,4 +556,66 @@ TEST(MergeExposures, ReportsProgressWhileScanningAndMerging)
     EXPECT_EQ(std::make_pair(0, 100), host.range);
     // 25 per source while scanning, 50 before merging, then every hundredth row.
     EXPECT_EQ((std::vector<int>{25, 50, 50, 50, 70, 90}), host.positions);
+}
+
+// Every step pumps a waiting window: each source's scan and each block of rows; and the progress
+// between blocks is as without bands, also where a band spans two blocks.
+TEST(MergeExposures, ReportsProgressAndPumpsThroughEveryStep)
+{
+    class RecordingHost : public NullProgressHost {
+    public:
+        void SetRange(int low, int high) override { range = {low, high}; }
+        void SetPos(int position) override { positions.push_back({position, pumps}); }
+        void PumpMessages() override { ++pumps; }
+        std::pair<int, int> range;
+        std::vector<std::pair<int, int>> positions;  // each with the pumps before it
+        int pumps = 0;
+    };
+    SourceExposureList list;
+    list.push_back(Flat8(3, 250, 1.0f, 60));
+    list.push_back(Flat8(3, 250, 2.0f, 120));
+    for (int bandRows : {7, 130}) {
+        RecordingHost host;
+        CProgressPulseScope pulse(host);
+        SetPulseBandLengthForTests(bandRows);
+        CHdrImage image;
+        ASSERT_EQ(1, image.MergeExposures(&list, &host, 0, nullptr, 0, nullptr));
+        SetPulseBandLengthForTests(0);
+        EXPECT_EQ(std::make_pair(0, 100), host.range);
+        // 25 per source while scanning, 50 before merging, then every hundredth row.
+        std::vector<int> positions;
+        for (const auto& [position, pumps] : host.positions)
+            positions.push_back(position);
+        ASSERT_EQ((std::vector<int>{25, 50, 50, 50, 70, 90}), positions) << "bands of " << bandRows;
+        const auto pumpedBetween = [&](std::size_t from, std::size_t to) {
+            const int after = to < host.positions.size() ? host.positions[to].second : host.pumps;
+            return after > host.positions[from].second;
+        };
+        if (bandRows < 100) {
+            EXPECT_TRUE(pumpedBetween(0, 1) && pumpedBetween(1, 2)) << "each scan";
+            EXPECT_TRUE(pumpedBetween(3, 4) && pumpedBetween(4, 5) && pumpedBetween(5, 6)) << "each block of rows";
+        }
+    }
+}
+
+// Cancel between blocks stops a banded merge too, at the same check, and the image stays.
+TEST(MergeExposures, CancelStopsABandedMerge)
+{
+    class LateCancel : public NullProgressHost {
+    public:
+        bool CheckCancel() override { return ++checks > 3; }
+        int checks = 0;
+    } host;
+    SourceExposureList list;
+    list.push_back(Flat8(3, 250, 1.0f, 60));
+    list.push_back(Flat8(3, 250, 2.0f, 120));
+    CHdrImage image;
+    const std::uint16_t white[3] = {65535, 65535, 65535};
+    image.FromRgb48(white, 1, 1);
+    CProgressPulseScope pulse(host);
+    SetPulseBandLengthForTests(9);
+    EXPECT_EQ(0, image.MergeExposures(&list, &host, 0, nullptr, 0, nullptr));
+    SetPulseBandLengthForTests(0);
+    EXPECT_EQ(4, host.checks);
+    EXPECT_EQ(1, image.GetWidth());
 }

@@ -18,7 +18,7 @@ public:
     void SetRange(int, int) override {}
     void SetPos(int) override {}
     bool CheckCancel() override { return ++cancelChecks == cancelAt; }
-    void PumpMessages() override {}
+    void PumpMessages() override { ++pumps; }
     void BeginWaitCursor() override { ++waitDepth; }
     void EndWaitCursor() override { --waitDepth; }
     IProgressHost& OpenProgressWindow(const std::string& title) override
@@ -33,6 +33,7 @@ public:
 
     int cancelAt = -1;
     int cancelChecks = 0;
+    int pumps = 0;
     int waitDepth = 0;
     bool windowOpen = false;
     std::vector<std::string> windows, statuses, pages;
@@ -154,6 +155,31 @@ TEST_F(CreateWorkflowTest, TheDisplayIsMappedWhereItsBandsPulse)
               CreateOutcome::Merged);
     EXPECT_TRUE(bandsPulsed);
     EXPECT_FALSE(PulseBandsWanted()) << "and only there";
+}
+
+// The merge itself pulses through the progress window too, and the sources' memory has gone back
+// before the display takes its own.
+TEST_F(CreateWorkflowTest, TheMergePulsesAndFreesTheSourcesBeforeTheDisplay)
+{
+    WriteJpegBracket();
+    const SourceExposureList* sources = nullptr;
+    int pumpsLoaded = 0, pumpsMapping = 0;
+    std::size_t sourcesMapping = 0;
+    CCreateWorkflow workflow(windows);
+    workflow.m_onLoaded = [&](const SourceExposureList& loaded) {
+        sources = &loaded;
+        pumpsLoaded = windows.pumps;
+    };
+    workflow.m_mapForDisplay = [&] {
+        pumpsMapping = windows.pumps;
+        sourcesMapping = sources ? sources->size() : 99;
+    };
+    SetPulseBandLengthForTests(5);
+    const CreateOutcome outcome = workflow.Run(Request({"jpg-2.jpg", "jpg0.jpg", "jpg2.jpg"}, {-2, 0, 2}), image).outcome;
+    SetPulseBandLengthForTests(0);
+    ASSERT_EQ(outcome, CreateOutcome::Merged);
+    EXPECT_GT(pumpsMapping, pumpsLoaded);
+    EXPECT_EQ(sourcesMapping, 0u);
 }
 
 TEST_F(CreateWorkflowTest, RadianceBracketsMergeBackToLinearLight)

@@ -14,7 +14,7 @@
 namespace {
 using Bands = std::vector<std::pair<int, int>>;
 
-Bands BandsOf(int first, int last, std::size_t workPerIndex)
+Bands BandsOf(int first, int last, PulseWork workPerIndex)
 {
     Bands bands;
     ForEachPulseBand(first, last, workPerIndex, [&](int start, int end) { bands.emplace_back(start, end); });
@@ -69,6 +69,25 @@ TEST(ProgressPulse, AWorkListenerHearsEveryBandsPixelsBeforeItsPump)
     }
     EXPECT_EQ(total, 100u * 300u);
     EXPECT_EQ(host.pumps, int(bands.size()));
+}
+
+// A pass that costs more than its pixels (many taps, fresh memory) starts with a band as short as
+// its cost says, while a window counting the work hears its pixels.
+TEST(ProgressPulse, BandsAreSizedByTheCostAndTheListenerHearsThePixels)
+{
+    NullProgressHost host;
+    CProgressPulseScope scope(host);
+    std::size_t heard = 0;
+    scope.SetWorkListener([&](std::size_t work) { heard += work; });
+    const Bands plain = BandsOf(0, 100000, PulseWork(1000));
+    EXPECT_EQ(heard, 100000u * 1000u);
+    heard = 0;
+    const Bands costly = BandsOf(0, 100000, PulseWork(1000, 16000));
+    EXPECT_EQ(heard, 100000u * 1000u);
+    ExpectConsecutive(costly, 0, 100000);
+    EXPECT_EQ(plain.front().second, CPulseBandSizer(1000).Length());
+    EXPECT_EQ(costly.front().second, CPulseBandSizer(16000).Length());
+    EXPECT_LT(costly.front().second * 8, plain.front().second);
 }
 
 namespace {
