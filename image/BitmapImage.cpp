@@ -126,7 +126,7 @@ int CBitmapImage::Create(int width, int height, int bits)
     Free();
     if (!ValidBits(bits) || !CheckedPixelCount(width, height))
         return KIT_ERR_BAD_PARAM;
-    m_pPixels.reset(new (std::nothrow) std::uint8_t[GetBufferSize(width, height, bits)]);
+    m_pPixels = PixelBuffer(new (std::nothrow) std::uint8_t[GetBufferSize(width, height, bits)]);
     if (!m_pPixels)
         return KIT_ERR_MEMORY;
     AdviseHugePages(m_pPixels.get(), GetBufferSize(width, height, bits));
@@ -144,7 +144,7 @@ int CBitmapImage::CreateFromRgb24(const std::uint8_t* rgb, int width, int height
     return error;
 }
 
-int CBitmapImage::AttachPixels(std::unique_ptr<std::uint8_t[]> pixels, int width, int height, int bits,
+int CBitmapImage::AttachPixels(PixelBuffer pixels, int width, int height, int bits,
                                int paletteCount, const KitRgbQuad* palette)
 {
     if (!pixels)
