@@ -79,6 +79,13 @@ bool CPictureTransfer::Put(CBitmapImage& p, CReaderMessage& message, std::vector
     message.Put(p.m_dExposureBias);
     message.PutString(p.m_strPath);
     const std::size_t bytes = p.HasPixels() ? CBitmapImage::GetBufferSize(p.m_nWidth, p.m_nHeight, p.m_nBits) : 0;
+    // Decoded into a memory file already: handed over where it lies.
+    if (const int fd = bytes ? TakeSealedPixelFile(p.m_pPixels, bytes) : -1; fd >= 0) {
+        message.Put<std::uint64_t>(bytes);
+        fds.push_back(fd);
+        p.Free();
+        return true;
+    }
     const bool sent = SendBuffer(p.m_pPixels.get(), bytes, message, fds);
     p.Free();  // its pages were handed over
     return sent;

@@ -8,6 +8,7 @@
 #include "image/ThumbnailLoader.h"
 #include "platform/base/FileFailure.h"
 #include "platform/base/GrantedFile.h"
+#include "platform/base/PixelBuffer.h"
 #include "platform/base/ReaderProcess.h"
 #include "platform/kit/KitError.h"
 
@@ -142,6 +143,7 @@ int ServeRead(int parentPid)
     ::close_range(unsigned(socket) + 1, ~0U, 0);
     // One allocator arena a thread would reserve address space the limits must not pay for.
     ::mallopt(M_ARENA_MAX, 2);
+    AllocatePixelsInSharedMemory();
     const CDecodeHereScope decodeHere;
 
     std::vector<std::uint8_t> bytes;

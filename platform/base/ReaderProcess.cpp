@@ -78,6 +78,16 @@ public:
         return *spare;
     }
 
+    void Prepare(const std::string& executable)
+    {
+        {
+            const std::lock_guard<std::mutex> hold(m_lock);
+            m_executable = executable;
+            m_bWanted = true;
+        }
+        m_wake.notify_one();
+    }
+
     bool Take(const std::string& executable, CReaderProcess& reader)
     {
         std::unique_lock<std::mutex> hold(m_lock);
@@ -125,6 +135,12 @@ private:
     std::string m_executable, m_spareExecutable;
     CReaderProcess m_spare;
 };
+
+void CReaderProcess::StartAhead()
+{
+    if (const std::string executable = ExecutablePath(); !executable.empty())
+        CSpareReader::Shared().Prepare(executable);
+}
 
 bool CReaderProcess::Start(const std::string& executable)
 {

@@ -53,6 +53,9 @@ public:
     static bool SendOn(int socket, const std::vector<std::uint8_t>& bytes, const std::vector<int>& fds);
     static bool ReceiveOn(int socket, std::vector<std::uint8_t>& bytes, std::vector<int>& fds);
 
+    // Starts the reader the first read will take, so that its start overlaps the program's own.
+    static void StartAhead();
+
     // The reader executable: beside this program, else the one the build tree made.
     static std::string ExecutablePath();
 
