@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/base/ReaderProcess.h"
 #include "bench/BenchCommand.h"
 #include "platform/base/FileFailure.h"
 #include "platform/base/MessageBox.h"
@@ -125,6 +126,7 @@ bool BenchParseNumbers(const std::string& text, std::vector<float>& numbers)
 int main(int argc, char** argv)
 {
     std::setlocale(LC_NUMERIC, "C");
+    CReaderProcess::StartAhead();
     if (argc < 2)
         return Usage();
     const auto found = Commands().find(argv[1]);

@@ -41,6 +41,8 @@ function(halvora_add_test name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} halvora_test_support halvora_test_main halvora_worker_waiting GTest::gtest
                                         GTest::gmock)
+  # Pictures are decoded in the reader process.
+  add_dependencies(${name} halvora-reader)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${HALVORA_TEST_TIMEOUT})
 endfunction()

@@ -2,10 +2,13 @@
 // that already holds a picture (which must survive a failed load).
 #include "fuzz/FuzzInput.h"
 #include "image/BitmapImage.h"
+#include "image/ReaderDoor.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     SilenceMessageBoxes();
+    // The decoders themselves, as the reader process runs them.
+    const CDecodeHereScope decodeHere;
     FuzzInputFile input(data, size);
     CBitmapImage image;
     const std::uint8_t held[3] = {1, 2, 3};

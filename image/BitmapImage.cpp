@@ -5,7 +5,6 @@
 #include <cstring>
 #include <new>
 
-#include "platform/base/HugePages.h"
 #include "platform/base/SizeLimits.h"
 #include "platform/kit/KitError.h"
 #include "platform/kit/draw/KitDraw.h"
@@ -126,10 +125,9 @@ int CBitmapImage::Create(int width, int height, int bits)
     Free();
     if (!ValidBits(bits) || !CheckedPixelCount(width, height))
         return KIT_ERR_BAD_PARAM;
-    m_pPixels.reset(new (std::nothrow) std::uint8_t[GetBufferSize(width, height, bits)]);
+    m_pPixels = AllocatePixelBuffer(GetBufferSize(width, height, bits));
     if (!m_pPixels)
         return KIT_ERR_MEMORY;
-    AdviseHugePages(m_pPixels.get(), GetBufferSize(width, height, bits));
     m_nWidth = width, m_nHeight = height, m_nBits = bits;
     return KIT_OK;
 }
@@ -144,7 +142,7 @@ int CBitmapImage::CreateFromRgb24(const std::uint8_t* rgb, int width, int height
     return error;
 }
 
-int CBitmapImage::AttachPixels(std::unique_ptr<std::uint8_t[]> pixels, int width, int height, int bits,
+int CBitmapImage::AttachPixels(PixelBuffer pixels, int width, int height, int bits,
                                int paletteCount, const KitRgbQuad* palette)
 {
     if (!pixels)

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/PixelBuffer.h"
 #include "platform/base/SafeFileWriter.h"
 #include "platform/kit/KitColor.h"
 #include "platform/kit/codecs/KitImageInfo.h"
@@ -95,7 +96,7 @@ public:
     int Create(int width, int height, int bits);
     int CreateFromSize(const BitmapSize& size, int bits) { return Create(size.width, size.height, bits); }
     int CreateFromRgb24(const std::uint8_t* rgb, int width, int height);
-    int AttachPixels(std::unique_ptr<std::uint8_t[]> pixels, int width, int height, int bits, int paletteCount,
+    int AttachPixels(PixelBuffer pixels, int width, int height, int bits, int paletteCount,
                      const KitRgbQuad* palette);
     int CopyFrom(const CBitmapImage& source);
     int TakePixels(CBitmapImage& source);
@@ -111,7 +112,7 @@ public:
     int Fill(KitColorRef color);
     int Draw(KitCanvas& canvas, int x, int y) const;
 
-    // Files.
+    // Files. Load and LoadExif read in a reader process (ReaderDoor.h) unless decoding here.
     int Load(const std::string& path, int type = IMAGE_AUTO, int tiffPage = 0);
     int ReadFromSource(KitSource& source, int type, int tiffPage);
     int Save(const std::string& path, int type = IMAGE_AUTO, LinkRule links = LinkRule::kFollow);
@@ -122,6 +123,9 @@ public:
     void ApplyDecodeScale(int fileWidth, int fileHeight) const;
     int ToWbmpLevels(CBitmapImage& destination, int threshold) const;
 
+    // Takes over a picture just loaded, whole: pixels, path, resolutions, EXIF and sizes.
+    void AdoptLoaded(CBitmapImage& loaded);
+
     void SetDecodeSize(int width, int height);
     BitmapSize GetFullScaleSize() const { return {m_nFullWidth, m_nFullHeight}; }
     const std::vector<std::uint8_t>& GetExifBlock() const { return m_exifBlock; }
@@ -131,10 +135,13 @@ public:
     static bool IsRawExtension(const std::string& path);
 
 private:
+    friend class CPictureTransfer;  // hands a picture over from a reader process whole
+
     int DecodeFrom(KitSource& source, int type, int tiffPage);
+    int LoadOutside(const std::string& path, int type, int tiffPage);
+    bool LoadExifOutside(const std::string& path);
     int ReadJpeg(KitSource& source, int bits, struct KitPixelBlock& block);
     int RenderMetafile(const std::string& path, int type);
-    void AdoptLoaded(CBitmapImage& loaded);
     // The size square pixels need after a read of the given type; false when they are square.
     bool SquarePixelSize(int type, int& width, int& height) const;
     void CorrectTiffAspect(int width, int height);
@@ -152,7 +159,7 @@ private:
     int m_nFileType = IMAGE_AUTO;
     std::string m_strPath;
     int m_nTiffPage = 0;
-    std::unique_ptr<std::uint8_t[]> m_pPixels;
+    PixelBuffer m_pPixels;
     int m_nSaveResX = 300;
     int m_nSaveResY = 300;
     int m_nSaveResUnit = RES_UNIT_NONE;
@@ -168,5 +175,8 @@ private:
 // File type of a picture file by its content, IMAGE_AUTO when it cannot be opened or is not recognised.
 int DetectFileType(const std::string& path);
 int DetectSourceType(KitSource& source, const std::string& path);
+// The picture's size from the header of a file of that type, without decoding; false when the
+// header is unreadable. Types without a header (metafiles, Photo CD) give true and a zero size.
+bool ProbePictureSize(const std::string& path, int type, int& width, int& height);
 // File type named by the path's extension, IMAGE_AUTO for none or an unknown one.
 int FileTypeFromExtension(const std::string& path);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "image/ReaderDoor.h"
 #include "platform/base/SizeLimits.h"
 #include "platform/kit/KitError.h"
 #include "platform/kit/codecs/KitDetect.h"
@@ -222,6 +223,48 @@ int FileTypeFromExtension(const std::string& path)
     return IMAGE_AUTO;
 }
 
+// The picture's size from its header, without decoding; false when the header is unreadable.
+// Formats without a header call report true with a zero size: their readers' own limits hold.
+bool ProbePictureSize(const std::string& path, int type, int& width, int& height)
+{
+    width = height = 0;
+    auto source = KitOpenFileSource(path);
+    if (!source)
+        return false;
+    KitImageInfo info;
+    int error = KIT_OK;
+    switch (type) {
+    case IMAGE_JPEG:
+    case IMAGE_JPEG_GREY: error = KitGetJpegInfo(*source, info); break;
+    case IMAGE_PNG:
+    case IMAGE_PNG_8:
+    case IMAGE_PNG_1: error = KitGetPngInfo(*source, info); break;
+    case IMAGE_TIFF:
+    case IMAGE_TIFF_8:
+    case IMAGE_TIFF_1: error = KitGetTiffInfo(*source, 0, info); break;
+    case IMAGE_BMP:
+    case IMAGE_BMP_8:
+    case IMAGE_BMP_1: error = KitGetBmpInfo(*source, info); break;
+    case IMAGE_PCX:
+    case IMAGE_PCX_8: error = KitGetPcxInfo(*source, info); break;
+    case IMAGE_TGA:
+    case IMAGE_TGA_8: error = KitGetTgaInfo(*source, info); break;
+    case IMAGE_PSD:
+    case IMAGE_PSD_8: {
+        KitPsdInfo psd;
+        error = KitGetPsdHeader(*source, psd);
+        info.width = psd.width, info.height = psd.height;
+        break;
+    }
+    default: KitCloseSource(source); return true;
+    }
+    KitCloseSource(source);
+    if (error != KIT_OK || !CheckedPixelCount(info.width, info.height))
+        return false;
+    width = info.width, height = info.height;
+    return true;
+}
+
 int DetectSourceType(KitSource& source, const std::string& path)
 {
     int type = TypeOfFormat(KitDetectFormat(source));
@@ -248,6 +291,8 @@ int CBitmapImage::Load(const std::string& path, int type, int tiffPage)
         KitSetLastError(KIT_ERR_FILE_OPEN);
         return KIT_ERR_FILE_OPEN;
     }
+    if (!DecodesHere())
+        return LoadOutside(path, type, tiffPage);
     // One opening of the file serves the detection and the read.
     auto source = KitOpenFileSource(path);
     if (!source)
@@ -268,6 +313,25 @@ int CBitmapImage::Load(const std::string& path, int type, int tiffPage)
     KitCloseSource(source);
     if (error != KIT_OK || !loaded.HasPixels())
         return error != KIT_OK ? error : KIT_ERR_CORRUPT;
+    loaded.m_strPath = path;
+    AdoptLoaded(loaded);
+    return KIT_OK;
+}
+
+int CBitmapImage::LoadOutside(const std::string& path, int type, int tiffPage)
+{
+    ReadRequest request;
+    request.kind = ReadKind::kPicture;
+    request.name = path;
+    request.type = type;
+    request.page = tiffPage;
+    request.decodeWidth = m_nDecodeWidth, request.decodeHeight = m_nDecodeHeight;
+    ReadReply reply = CReaderDoor::Read(request, path);
+    if (reply.code != KIT_OK)
+        return reply.code;
+    if (reply.pictures.empty() || !reply.pictures[0]->HasPixels())
+        return KitFail(KIT_ERR_CORRUPT);
+    CBitmapImage& loaded = *reply.pictures[0];
     loaded.m_strPath = path;
     AdoptLoaded(loaded);
     return KIT_OK;
@@ -502,11 +566,28 @@ void CBitmapImage::ApplyDecodeScale(int fileWidth, int fileHeight) const
 
 bool CBitmapImage::LoadExif(const std::string& path)
 {
+    if (!DecodesHere())
+        return LoadExifOutside(path);
     auto source = KitOpenFileSource(path);
     if (!source)
         return false;
     ReadExif(*source);
     KitCloseSource(source);
+    return true;
+}
+
+bool CBitmapImage::LoadExifOutside(const std::string& path)
+{
+    ReadRequest request;
+    request.kind = ReadKind::kExif;
+    request.name = path;
+    const ReadReply reply = CReaderDoor::Read(request, path);
+    if (reply.code != KIT_OK || reply.values[0] == 0)
+        return false;
+    if (!reply.texts[0].empty()) {
+        m_strExposureBias = reply.texts[0];
+        m_dExposureBias = reply.real;
+    }
     return true;
 }
 

@@ -14,8 +14,11 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <algorithm>
 
 #include "image/RawExposureBias.h"
+#include "image/ReaderDoor.h"
+#include "platform/base/GrantedFile.h"
 #include "platform/base/HugePages.h"
 #include "platform/base/RegularFile.h"
 #include "platform/base/SafeFileWriter.h"
@@ -92,7 +95,7 @@ RawHandle OpenRaw(const std::string& path)
         std::fprintf(stderr, "%s: %s\n", path.c_str(), std::strerror(errno));
         return nullptr;
     }
-    if (raw->open_file(path.c_str()) != LIBRAW_SUCCESS)
+    if (raw->open_file(OpenablePath(path).c_str()) != LIBRAW_SUCCESS)
         return nullptr;
     const libraw_image_sizes_t& s = raw->imgdata.sizes;
     if (!CheckedPixelCount(s.raw_width, s.raw_height) || !CheckedPixelCount(s.width, s.height) ||
@@ -212,7 +215,9 @@ std::string RawThumbnailPath(const std::string& path, const std::string& extensi
     return path.substr(0, stemEnd) + ".thumb" + extension;
 }
 
-std::unique_ptr<std::uint16_t[]> RawDecode16(const std::string& path, int& width, int& height)
+namespace {
+
+std::unique_ptr<std::uint16_t[]> RawDecode16Here(const std::string& path, int& width, int& height)
 {
     RawHandle raw = OpenRaw(path);
     if (!raw)
@@ -222,7 +227,7 @@ std::unique_ptr<std::uint16_t[]> RawDecode16(const std::string& path, int& width
     return Process(*raw, quality == 1 || raw->imgdata.idata.colors > 3 ? RAW_VNG : RAW_PPG, width, height);
 }
 
-std::unique_ptr<std::uint8_t[]> RawDecode8(const std::string& path, int& width, int& height)
+std::unique_ptr<std::uint8_t[]> RawDecode8Here(const std::string& path, int& width, int& height)
 {
     RawHandle raw = OpenRaw(path);
     if (!raw)
@@ -253,7 +258,7 @@ std::unique_ptr<std::uint8_t[]> RawDecode8(const std::string& path, int& width, 
     return rgb;
 }
 
-float RawReadInfo(const std::string& path, char* make, char* model, bool* found)
+float RawReadInfoHere(const std::string& path, char* make, char* model, bool* found)
 {
     if (found)
         *found = false;
@@ -270,7 +275,7 @@ float RawReadInfo(const std::string& path, char* make, char* model, bool* found)
     return bias;
 }
 
-std::vector<std::uint8_t> RawThumbnailJpeg(const std::string& path)
+std::vector<std::uint8_t> RawThumbnailJpegHere(const std::string& path)
 {
     const MemImage thumb = UnpackThumbnail(path);
     if (!thumb || thumb->type != LIBRAW_IMAGE_JPEG)
@@ -278,8 +283,91 @@ std::vector<std::uint8_t> RawThumbnailJpeg(const std::string& path)
     return std::vector<std::uint8_t>(thumb->data, thumb->data + thumb->data_size);
 }
 
+// Runs a RAW read in a reader process; the reply, or null after a failure.
+ReadReply ReadRawOutside(ReadKind kind, const std::string& path)
+{
+    ReadRequest request;
+    request.kind = kind;
+    request.name = path;
+    return CReaderDoor::Read(request, path);
+}
+
+template <class Sample>
+std::unique_ptr<Sample[]> DecodeOutside(ReadKind kind, const std::string& path, int& width, int& height)
+{
+    ReadReply reply = ReadRawOutside(kind, path);
+    const int w = reply.values[0], h = reply.values[1];
+    if (reply.code != 0 || reply.blobs.size() != 1 || !reply.blobs[0].first || !CheckedPixelCount(w, h) ||
+        reply.blobs[0].second != std::size_t(w) * std::size_t(h) * 3 * sizeof(Sample))
+        return nullptr;
+    // RAW pictures are few and slow to decode: one copy into an array of the caller's costs little.
+    std::unique_ptr<Sample[]> rgb(new (std::nothrow) Sample[std::size_t(w) * h * 3]);
+    if (!rgb)
+        return nullptr;
+    std::memcpy(rgb.get(), reply.blobs[0].first.get(), reply.blobs[0].second);
+    width = w, height = h;
+    return rgb;
+}
+
+}  // namespace
+
+std::unique_ptr<std::uint16_t[]> RawDecode16(const std::string& path, int& width, int& height)
+{
+    return DecodesHere() ? RawDecode16Here(path, width, height)
+                         : DecodeOutside<std::uint16_t>(ReadKind::kRaw16, path, width, height);
+}
+
+std::unique_ptr<std::uint8_t[]> RawDecode8(const std::string& path, int& width, int& height)
+{
+    return DecodesHere() ? RawDecode8Here(path, width, height)
+                         : DecodeOutside<std::uint8_t>(ReadKind::kRaw8, path, width, height);
+}
+
+float RawReadInfo(const std::string& path, char* make, char* model, bool* found)
+{
+    if (DecodesHere())
+        return RawReadInfoHere(path, make, model, found);
+    if (found)
+        *found = false;
+    const ReadReply reply = ReadRawOutside(ReadKind::kRawInfo, path);
+    if (reply.code != 0 || (reply.texts[0].empty() && reply.texts[1].empty() && reply.values[0] == 0))
+        return 0.0f;
+    std::snprintf(make, 64, "%s", reply.texts[0].c_str());
+    std::snprintf(model, 64, "%s", reply.texts[1].c_str());
+    if (found)
+        *found = reply.values[0] != 0;
+    return float(reply.real);
+}
+
+std::vector<std::uint8_t> RawThumbnailJpeg(const std::string& path)
+{
+    if (DecodesHere())
+        return RawThumbnailJpegHere(path);
+    const ReadReply reply = ReadRawOutside(ReadKind::kRawThumbnailJpeg, path);
+    if (reply.code != 0 || reply.blobs.size() != 1 || !reply.blobs[0].first)
+        return {};
+    const std::uint8_t* data = reply.blobs[0].first.get();
+    return std::vector<std::uint8_t>(data, data + reply.blobs[0].second);
+}
+
+bool RawPictureSize(const std::string& path, int& width, int& height)
+{
+    const RawHandle raw = OpenRaw(path);
+    if (!raw)
+        return false;
+    const libraw_image_sizes_t& s = raw->imgdata.sizes;
+    width = std::max<int>(s.raw_width, s.width);
+    height = std::max<int>(s.raw_height, s.height);
+    return true;
+}
+
 int RawExtractThumb(const std::string& path, const std::string& outputPath)
 {
+    if (!DecodesHere()) {
+        // The file is written here: a reader writes nothing.
+        const std::vector<std::uint8_t> jpeg = RawThumbnailJpeg(path);
+        return !jpeg.empty() && WriteFileSafely(outputPath, jpeg.data(), jpeg.size()) ? 1 : 0;
+    }
     const MemImage thumb = UnpackThumbnail(path);
     if (!thumb)
         return 0;

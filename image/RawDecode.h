@@ -1,6 +1,7 @@
 #pragma once
 // Camera RAW files through LibRaw: identification, decoding with the camera's white balance
-// into linear sRGB, the exposure bias of the shot and the embedded thumbnail. Outputs are
+// into linear sRGB, the exposure bias of the shot and the embedded thumbnail. Every routine but
+// RawPictureSize reads in a reader process (ReaderDoor.h) unless decoding here. Outputs are
 // R, G, B per pixel, top row first, with the camera's rotation applied; the caller owns them.
 
 #include <cstddef>
@@ -20,6 +21,10 @@ float RawReadInfo(const std::string& path, char* make, char* model, bool* found 
 // 1 when a JPEG thumbnail was written to outputPath, 3 when the thumbnail is of another
 // kind (nothing written), 0 without a thumbnail or on failure.
 int RawExtractThumb(const std::string& path, const std::string& outputPath);
+
+// The sensor's size from the file's identification, without decoding; false when it is not a
+// RAW file the decoder knows.
+bool RawPictureSize(const std::string& path, int& width, int& height);
 
 // The embedded JPEG thumbnail's bytes, empty without one (or with a thumbnail of another kind).
 std::vector<std::uint8_t> RawThumbnailJpeg(const std::string& path);

@@ -3,6 +3,7 @@
 #include "image/HdrImage.h"
 #include "image/RadianceCodec.h"
 #include "image/RawDecode.h"
+#include "image/ReaderDoor.h"
 #include "platform/base/RegularFile.h"
 #include "platform/base/SizeLimits.h"
 #include "platform/base/WorkMeter.h"
@@ -47,48 +48,6 @@ bool WithinDecodeBudget(std::int64_t width, std::int64_t height)
     return pixels && *pixels <= CThumbnailLoader::kMaxDecodedPixels;
 }
 
-// The picture's size from its header, without decoding; false when the header is unreadable.
-// Formats without a header call report true with a zero size: their readers' own limits hold.
-bool ProbeRasterSize(const std::string& path, int type, int& width, int& height)
-{
-    width = height = 0;
-    auto source = KitOpenFileSource(path);
-    if (!source)
-        return false;
-    KitImageInfo info;
-    int error = KIT_OK;
-    switch (type) {
-    case IMAGE_JPEG:
-    case IMAGE_JPEG_GREY: error = KitGetJpegInfo(*source, info); break;
-    case IMAGE_PNG:
-    case IMAGE_PNG_8:
-    case IMAGE_PNG_1: error = KitGetPngInfo(*source, info); break;
-    case IMAGE_TIFF:
-    case IMAGE_TIFF_8:
-    case IMAGE_TIFF_1: error = KitGetTiffInfo(*source, 0, info); break;
-    case IMAGE_BMP:
-    case IMAGE_BMP_8:
-    case IMAGE_BMP_1: error = KitGetBmpInfo(*source, info); break;
-    case IMAGE_PCX:
-    case IMAGE_PCX_8: error = KitGetPcxInfo(*source, info); break;
-    case IMAGE_TGA:
-    case IMAGE_TGA_8: error = KitGetTgaInfo(*source, info); break;
-    case IMAGE_PSD:
-    case IMAGE_PSD_8: {
-        KitPsdInfo psd;
-        error = KitGetPsdHeader(*source, psd);
-        info.width = psd.width, info.height = psd.height;
-        break;
-    }
-    default: KitCloseSource(source); return true;
-    }
-    KitCloseSource(source);
-    if (error != KIT_OK || !CheckedPixelCount(info.width, info.height))
-        return false;
-    width = info.width, height = info.height;
-    return true;
-}
-
 }  // namespace
 
 CThumbnailLoader::Outcome CThumbnailLoader::Load(const std::string& path, int clientWidth, int clientHeight,
@@ -103,9 +62,14 @@ CThumbnailLoader::Outcome CThumbnailLoader::Load(const std::string& path, int cl
     clientHeight = std::max(1, clientHeight);
 
     const std::string lower = LowerCase(path);
+    const bool hdr = EndsWith(lower, ".hdr") || EndsWith(lower, ".hdri");
+    const bool readsFile = hdr || EndsWith(lower, ".krv") || FileTypeFromExtension(path) != IMAGE_AUTO ||
+                           CBitmapImage::IsRawExtension(path);
+    if (readsFile && !DecodesHere())
+        return LoadOutside(path, clientWidth, clientHeight, out);
     Outcome outcome = THUMB_PICTURE;
     bool loaded = false;
-    if (EndsWith(lower, ".hdr") || EndsWith(lower, ".hdri")) {
+    if (hdr || EndsWith(lower, ".hdri")) {
         loaded = LoadHdr(path, clientWidth, out);
     } else if (EndsWith(lower, ".krv")) {
         loaded = LoadKrv(path, clientWidth, clientHeight, out);
@@ -119,6 +83,33 @@ CThumbnailLoader::Outcome CThumbnailLoader::Load(const std::string& path, int cl
     if (outcome == THUMB_PICTURE && !loaded)
         outcome = THUMB_FAILED;
     return Finish(outcome, clientWidth, clientHeight, out);
+}
+
+CThumbnailLoader::Outcome CThumbnailLoader::LoadOutside(const std::string& path, int clientWidth, int clientHeight,
+                                                        CBitmapImage& out)
+{
+    ReadRequest request;
+    request.kind = ReadKind::kThumbnail;
+    request.name = path;
+    request.clientWidth = clientWidth, request.clientHeight = clientHeight;
+    request.keepDecoded = m_pKeep != nullptr;
+    ReadReply reply = CReaderDoor::Read(request, SourceOf(path));
+    const std::size_t pictures = request.keepDecoded ? 2 : 1;
+    const int outcome = reply.values[0];
+    if (reply.code != KIT_OK || reply.pictures.size() != pictures || outcome < THUMB_NOTHING || outcome > THUMB_FAILED)
+        return LoadFailed(clientWidth, clientHeight, out);
+    if (reply.pictures[0]->HasPixels())
+        out.AdoptLoaded(*reply.pictures[0]);
+    m_loadedSize = {reply.values[1], reply.values[2]};
+    m_loadedResolution = {reply.values[3], reply.values[4], reply.values[5]};
+    if (m_pKeep) {
+        m_pKeep->picture.Free();
+        if (reply.pictures[1]->HasPixels())
+            m_pKeep->picture.AdoptLoaded(*reply.pictures[1]);
+        m_pKeep->loadedSize = m_loadedSize;
+        m_pKeep->loadedResolution = m_loadedResolution;
+    }
+    return Outcome(outcome);
 }
 
 CThumbnailLoader::Outcome CThumbnailLoader::LoadFailed(int clientWidth, int clientHeight, CBitmapImage& out)
@@ -232,7 +223,7 @@ bool CThumbnailLoader::LoadKrv(const std::string& path, int clientWidth, int cli
     // Without it the RGBE bytes are tone-mapped as for a Radiance file; shown as they are
     // they would be a meaningless picture.
     int width = 0, height = 0;
-    if (!ProbeRasterSize(path, IMAGE_PNG, width, height) || !WithinDecodeBudget(width, height))
+    if (!ProbePictureSize(path, IMAGE_PNG, width, height) || !WithinDecodeBudget(width, height))
         return false;
     CHdrImage hdr;
     return hdr.ReadKrv(path) == 0 && hdr.HasData() && RenderHdrPreview(hdr, clientWidth, out);
@@ -266,7 +257,7 @@ bool CThumbnailLoader::LoadRaster(const std::string& path, int type, int clientW
                                   CBitmapImage& out)
 {
     int width = 0, height = 0;
-    if (!ProbeRasterSize(path, type, width, height))
+    if (!ProbePictureSize(path, type, width, height))
         return false;
     // JPEG decodes at a reduced scale; everything else decodes at full size.
     const bool reduced = type == IMAGE_JPEG || type == IMAGE_JPEG_GREY;

@@ -37,7 +37,8 @@ public:
     static constexpr std::size_t kMaxDecodedPixels = std::size_t(1) << 26;
 
     // Loads the thumbnail of path into out, fitted into the control's client area of
-    // clientWidth x clientHeight less a one-pixel border. out is emptied first.
+    // clientWidth x clientHeight less a one-pixel border, in a reader process (ReaderDoor.h)
+    // unless decoding here. out is emptied first.
     Outcome Load(const std::string& path, int clientWidth, int clientHeight, CBitmapImage& out);
 
     // Makes Load also leave the picture it fitted the thumbnail from in keep (null: nothing kept).
@@ -60,6 +61,8 @@ public:
     Outcome LoadFailed(int clientWidth, int clientHeight, CBitmapImage& out);
 
 private:
+    // Load run in a reader process (ReaderDoor.h).
+    Outcome LoadOutside(const std::string& path, int clientWidth, int clientHeight, CBitmapImage& out);
     Outcome Finish(Outcome outcome, int clientWidth, int clientHeight, CBitmapImage& out);
     bool LoadHdr(const std::string& path, int clientWidth, CBitmapImage& out);
     bool LoadKrv(const std::string& path, int clientWidth, int clientHeight, CBitmapImage& out);

@@ -26,7 +26,7 @@ set -euo pipefail
 layers='platform/base
 platform/kit platform/archive
 image
-tonemap/engine
+tonemap/engine reader
 create/core tonemap/batch tonemap/dialogcore
 platform/qt
 res

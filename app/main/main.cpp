@@ -3,6 +3,7 @@
 
 #include "app/MainFrame.h"
 #include "app/TonalithApp.h"
+#include "platform/base/ReaderProcess.h"
 #include "platform/qt/ApplicationSetup.h"
 
 #include <QApplication>
@@ -26,6 +27,8 @@ QString TakeGrabPath(QStringList& arguments)
 
 int main(int argc, char** argv)
 {
+    // The first picture read finds its reader process started.
+    CReaderProcess::StartAhead();
     QApplication application(argc, argv);
     SetupApplication(application);
     QStringList arguments = QApplication::arguments();

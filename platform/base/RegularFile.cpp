@@ -1,6 +1,7 @@
 #include "platform/base/RegularFile.h"
 
 #include "platform/base/FileFailure.h"
+#include "platform/base/GrantedFile.h"
 
 #include <algorithm>
 
@@ -19,7 +20,13 @@ int OpenRegularDescriptor(const std::string& path)
         NoteFileFailure(FileProblem::kMissing, path);
         return -1;
     }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const std::string openable = OpenablePath(path);
+    if (openable.empty()) {
+        errno = EACCES;
+        NoteFileFailure(FileProblem::kNotReadable, path);
+        return -1;
+    }
+    const int fd = ::open(openable.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         NoteFileErrno(errno, path, false);
         return -1;
@@ -39,6 +46,11 @@ int OpenRegularDescriptor(const std::string& path)
     return fd;
 }
 }  // namespace
+
+int OpenRegularFileDescriptor(const std::string& path)
+{
+    return OpenRegularDescriptor(path);
+}
 
 std::FILE* OpenRegularFile(const std::string& path)
 {

@@ -11,6 +11,9 @@
 // anything else than a regular file.
 std::FILE* OpenRegularFile(const std::string& path);
 
+// A descriptor (close-on-exec) on the regular file at path, or -1 as OpenRegularFile.
+int OpenRegularFileDescriptor(const std::string& path);
+
 // True when path names a regular file that can be opened for reading.
 bool IsReadableRegularFile(const std::string& path);
 

@@ -15,6 +15,8 @@ enum KitErrorCode : int {
     KIT_ERR_TOO_LARGE = 7,    // the picture exceeds the program's size limits
     KIT_ERR_UNSUPPORTED = 8,  // a valid file using a feature the kit does not read
     KIT_ERR_CANCELLED = 9,    // the read was cancelled (nobody wants it any more): not a fault
+    KIT_ERR_TOO_COSTLY = 10,  // the reader process went over its processor or memory limit
+    KIT_ERR_NO_READER = 11,   // the reader process could not start, or was stopped from outside
 };
 
 enum class WorkStop : int;

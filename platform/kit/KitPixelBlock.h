@@ -7,10 +7,10 @@
 #include <memory>
 #include <new>
 
-#include "platform/base/HugePages.h"
+#include "platform/base/PixelBuffer.h"
 
 struct KitPixelBlock {
-    std::unique_ptr<std::uint8_t[]> pixels;
+    PixelBuffer pixels;
     int width = 0;
     int height = 0;
     int bitsPerPixel = 0;
@@ -29,11 +29,9 @@ struct KitPixelBlock {
         height = h;
         bitsPerPixel = bits;
         const std::size_t bytes = StorageBytes();
-        pixels.reset(new (std::nothrow) std::uint8_t[bytes]);
+        pixels = AllocatePixelBuffer(bytes);
         if (!pixels)
             width = height = bitsPerPixel = 0;
-        else
-            AdviseHugePages(pixels.get(), bytes);
         return bool(pixels);
     }
     // The bytes Allocate takes: the block's own, or the room asked for when that is more.

@@ -3,6 +3,7 @@
 // writable data folder; names from outside are resolved only inside it.
 
 #include "tonemap/dialog/ToneMapDlg.h"
+#include "image/ReaderDoor.h"
 
 #include "platform/archive/ToneSettings.h"
 #include "platform/base/FileFailure.h"
@@ -44,6 +45,8 @@ void CToneMapDlg::OnMatchColor()
     m_matchPicker.m_bShortNames = true;
     const std::string iconFolder = ProgramDataFolder().toStdString();
     for (int i = 0; i < kMatchFirstProfileItem; ++i) {
+        // The program's own icons: no reader process for them.
+        const CDecodeHereScope decodeHere;
         CBitmapImage icon;
         const bool loaded = icon.Load(iconFolder + "/" + kPickerIconFiles[i], IMAGE_PNG) == 0 && icon.HasPixels();
         m_matchPicker.AddItem(loaded ? &icon : nullptr, QString::fromLatin1(kPickerCommands[i]), false);

@@ -1,0 +1,90 @@
+#include "image/ReaderDoor.h"
+
+#include "image/ReaderMessage.h"
+#include "platform/base/ReadCancel.h"
+#include "platform/base/ReaderProcess.h"
+#include "platform/base/RegularFile.h"
+#include "platform/kit/KitError.h"
+
+#include <unistd.h>
+
+namespace {
+thread_local int t_decodeHere = 0;
+thread_local std::uint32_t t_testCpuSeconds = 0;
+thread_local std::uint64_t t_testAddressBytes = 0;
+
+// Descriptors received, closed however the read ends.
+struct ReceivedFds {
+    std::vector<int> fds;
+    ~ReceivedFds()
+    {
+        for (const int fd : fds)
+            ::close(fd);
+    }
+};
+
+int CodeOfEnd(ReaderEnd end)
+{
+    switch (end) {
+    case ReaderEnd::kCancelled: return KIT_ERR_CANCELLED;
+    case ReaderEnd::kOverCpu: return KIT_ERR_TOO_COSTLY;
+    // A reader that falls over on its own fell over on the file.
+    case ReaderEnd::kCrashed: return KIT_ERR_CORRUPT;
+    default: return KIT_ERR_NO_READER;
+    }
+}
+
+ReadReply Failed(int code)
+{
+    ReadReply reply;
+    reply.code = KitFail(code);
+    return reply;
+}
+}  // namespace
+
+CDecodeHereScope::CDecodeHereScope() { ++t_decodeHere; }
+CDecodeHereScope::~CDecodeHereScope() { --t_decodeHere; }
+bool DecodesHere() { return t_decodeHere > 0; }
+
+void CReaderDoor::SetLimitsForTesting(std::uint32_t cpuSeconds, std::uint64_t addressBytes)
+{
+    t_testCpuSeconds = cpuSeconds;
+    t_testAddressBytes = addressBytes;
+}
+
+ReadReply CReaderDoor::Read(const ReadRequest& asked, const std::string& path)
+{
+    const std::shared_ptr<CReadCancel> cancel = CurrentReadCancel();
+    if (cancel && cancel->Cancelled())
+        return Failed(KIT_ERR_CANCELLED);
+    const int file = OpenRegularFileDescriptor(path);
+    if (file < 0)
+        return Failed(KIT_ERR_FILE_OPEN);
+    ReadRequest request = asked;
+    request.opened = path;
+    request.cpuSeconds = t_testCpuSeconds;
+    request.addressBytes = t_testAddressBytes;
+    CReaderMessage message;
+    request.Write(message);
+
+    CReaderProcess reader;
+    const bool sent = reader.Start(CReaderProcess::ExecutablePath()) && reader.Send(message.Bytes(), {file});
+    ::close(file);
+    std::vector<std::uint8_t> bytes;
+    ReceivedFds received;
+    if (!sent || !reader.Receive(bytes, received.fds, cancel)) {
+        if (reader.End() == ReaderEnd::kRunning)
+            reader.Finish();
+        return Failed(CodeOfEnd(reader.End()));
+    }
+    reader.Finish();
+    ReadReply reply;
+    CReaderMessage answer(std::move(bytes));
+    if (!ReadReplyFrom(answer, received.fds, reply))
+        return Failed(KIT_ERR_NO_READER);
+    ClearFileFailure();
+    if (reply.failure.problem != FileProblem::kNone)
+        NoteFileFailure(reply.failure.problem, reply.failure.path, reply.failure.error);
+    KitSetLastError(reply.code);
+    return reply;
+}

@@ -1,0 +1,160 @@
+#include "image/ReaderLimits.h"
+
+#include "image/BitmapImage.h"
+#include "image/HdrImage.h"
+#include "image/RawDecode.h"
+#include "image/ReaderRequest.h"
+#include "image/ThumbnailLoader.h"
+#include "platform/base/RegularFile.h"
+#include "platform/base/SizeLimits.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+// Pictures whose size no header tells (metafiles, Photo CD) are sized as this many pixels.
+constexpr std::uint64_t kUnknownPixels = std::uint64_t(1) << 26;
+constexpr std::uint64_t kMiB = std::uint64_t(1) << 20;
+// Beyond what the process has mapped when it starts: the library's tables, thread stacks and
+// allocator arenas, headers and metadata of any ordinary file.
+constexpr std::uint64_t kFixedAddress = 384 * kMiB;
+constexpr double kFixedCpuSeconds = 2.0;
+
+struct Cost {
+    double libraryBytesPerPixel;  // beyond 1.5 times the 24-bit picture
+    double cpuNanosecondsPerPixel;
+};
+// Rasters: a progressive JPEG's coefficients, a 16-bit PNG's rows, the decoded block and the
+// shared copy handed back. RAW: LibRaw's raw and four-channel images, the 16-bit result and its
+// shared copy; its demosaicing costs several times a raster's decode.
+constexpr Cost kRasterCost{12.0, 150.0};
+constexpr Cost kRawCost{40.0, 300.0};
+
+std::string LowerCase(std::string text)
+{
+    for (char& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool EndsWith(const std::string& text, const char* suffix)
+{
+    const std::string tail(suffix);
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::uint64_t PixelsOf(int width, int height)
+{
+    const auto pixels = CheckedPixelCount(width, height);
+    return pixels && *pixels > 0 ? std::uint64_t(*pixels) : kUnknownPixels;
+}
+
+std::uint64_t RasterPixels(const std::string& path, int type)
+{
+    if (type == IMAGE_AUTO)
+        type = DetectFileType(path);
+    int width = 0, height = 0;
+    if (type == IMAGE_AUTO || !ProbePictureSize(path, type, width, height))
+        return kUnknownPixels;
+    return PixelsOf(width, height);
+}
+
+std::uint64_t RadiancePixels(const std::string& path)
+{
+    std::FILE* file = OpenRegularFile(path);
+    if (!file)
+        return kUnknownPixels;
+    RadianceHeader header;
+    const bool read = CHdrImage::ReadRadianceHeader(header, file) == 0;
+    std::fclose(file);
+    return read ? PixelsOf(header.width, header.height) : kUnknownPixels;
+}
+
+std::uint64_t RawPixels(const std::string& path)
+{
+    int width = 0, height = 0;
+    return RawPictureSize(path, width, height) ? PixelsOf(width, height) : kUnknownPixels;
+}
+
+// The pixels of the picture the request reads and what its format costs.
+std::uint64_t PicturePixels(const ReadRequest& request, Cost& cost)
+{
+    cost = kRasterCost;
+    switch (request.kind) {
+    case ReadKind::kRaw16:
+    case ReadKind::kRaw8:
+    case ReadKind::kRawInfo:
+    case ReadKind::kRawThumbnailJpeg:
+        cost = kRawCost;
+        return RawPixels(request.name);
+    case ReadKind::kThumbnail: {
+        const std::string lower = LowerCase(request.name);
+        if (EndsWith(lower, ".hdr") || EndsWith(lower, ".hdri"))
+            return RadiancePixels(request.name);
+        if (EndsWith(lower, ".krv"))
+            return RasterPixels(request.opened, IMAGE_PNG);
+        if (const int type = FileTypeFromExtension(request.name); type != IMAGE_AUTO)
+            return RasterPixels(request.name, type);
+        cost = kRawCost;
+        return RawPixels(request.name);
+    }
+    default:
+        return RasterPixels(request.name, request.type);
+    }
+}
+
+std::uint64_t MappedBytesNow()
+{
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    unsigned long long pages = 0;
+    if (statm) {
+        if (std::fscanf(statm, "%llu", &pages) != 1)
+            pages = 0;
+        std::fclose(statm);
+    }
+    return pages * std::uint64_t(::sysconf(_SC_PAGESIZE));
+}
+
+bool AddressSpaceIsOurs()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return false;
+#else
+    return true;
+#endif
+#else
+    return true;
+#endif
+}
+}  // namespace
+
+ReaderLimits SizeReaderLimits(const ReadRequest& request)
+{
+    Cost cost;
+    const double pixels = double(PicturePixels(request, cost));
+    ReaderLimits limits;
+    limits.cpuSeconds = std::uint32_t(kFixedCpuSeconds + pixels * cost.cpuNanosecondsPerPixel * 1e-9 + 0.999);
+    if (AddressSpaceIsOurs())
+        limits.addressBytes =
+            MappedBytesNow() + kFixedAddress + std::uint64_t(pixels * (1.5 * 3.0 + cost.libraryBytesPerPixel));
+    return limits;
+}
+
+void ApplyReaderLimits(const ReaderLimits& limits)
+{
+    if (limits.cpuSeconds > 0) {
+        // Over the soft limit the kernel sends SIGXCPU, which ends the reader; the hard one is a backstop.
+        const rlimit cpu{rlim_t(limits.cpuSeconds), rlim_t(limits.cpuSeconds) + 1};
+        ::setrlimit(RLIMIT_CPU, &cpu);
+    }
+    if (limits.addressBytes > 0) {
+        const rlimit space{rlim_t(limits.addressBytes), rlim_t(limits.addressBytes)};
+        ::setrlimit(RLIMIT_AS, &space);
+    }
+}

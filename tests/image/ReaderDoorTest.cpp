@@ -1,0 +1,234 @@
+// The door to the reader process: pictures come back as the decoder here gives them, errors
+// with their code and the file's name, files past the limits are refused as too costly, and a
+// cancel or a kill from outside ends the reader without a hang.
+
+#include "image/BitmapImage.h"
+#include "image/RawDecode.h"
+#include "image/ReaderDoor.h"
+#include "image/ThumbnailLoader.h"
+#include "platform/base/FileFailure.h"
+#include "platform/base/ReadCancel.h"
+#include "platform/kit/KitError.h"
+#include "tests/support/RawTiffBuilder.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <future>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// A picture with every byte different from its neighbours, so that any shift or swap shows.
+void WritePicture(const std::string& path, int type, int width, int height)
+{
+    CBitmapImage picture;
+    ASSERT_EQ(picture.Create(width, height, 24), KIT_OK);
+    std::uint8_t* p = picture.GetPixels();
+    for (int i = 0; i < width * height * 3; ++i)
+        p[i] = std::uint8_t(i * 7 + i / 97);
+    picture.SetSaveResolution(72, 144, RES_UNIT_INCH);
+    ASSERT_EQ(picture.Save(path, type), KIT_OK);
+}
+
+void ExpectSamePicture(const CBitmapImage& a, const CBitmapImage& b)
+{
+    ASSERT_EQ(a.GetWidth(), b.GetWidth());
+    ASSERT_EQ(a.GetHeight(), b.GetHeight());
+    ASSERT_EQ(a.GetBits(), b.GetBits());
+    EXPECT_EQ(a.GetFileType(), b.GetFileType());
+    EXPECT_EQ(a.GetPath(), b.GetPath());
+    EXPECT_EQ(a.GetResolution().x, b.GetResolution().x);
+    EXPECT_EQ(a.GetResolution().y, b.GetResolution().y);
+    EXPECT_EQ(a.GetResolution().unit, b.GetResolution().unit);
+    EXPECT_EQ(a.GetFullScaleSize().width, b.GetFullScaleSize().width);
+    EXPECT_EQ(a.GetExifBlock(), b.GetExifBlock());
+    EXPECT_EQ(std::memcmp(a.GetPixels(), b.GetPixels(), CBitmapImage::GetBufferSize(a.GetWidth(), a.GetHeight(), a.GetBits())),
+              0);
+}
+
+// The reader this process started that is busy (not the one started ahead, waiting for a
+// request); 0 when none appeared within the bound.
+pid_t WaitForReader()
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+        DIR* proc = ::opendir("/proc");
+        while (dirent* entry = proc ? ::readdir(proc) : nullptr) {
+            const pid_t pid = std::atoi(entry->d_name);
+            if (pid <= 0)
+                continue;
+            std::ifstream stat("/proc/" + std::string(entry->d_name) + "/stat");
+            std::string pidText, name, state;
+            pid_t parent = 0;
+            if (stat >> pidText >> name >> state >> parent && parent == ::getpid() && name == "(halvora-reader)" &&
+                state == "R") {
+                ::closedir(proc);
+                return pid;
+            }
+        }
+        if (proc)
+            ::closedir(proc);
+        std::this_thread::yield();
+    }
+    return 0;
+}
+
+bool ProcessGone(pid_t pid)
+{
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// A read that spends processor time until it is stopped, on a thread of its own.
+std::future<int> StartEndlessRead(const std::string& path, std::shared_ptr<CReadCancel> cancel)
+{
+    return std::async(std::launch::async, [path, cancel] {
+        const CReadCancelScope scope(cancel);
+        CReaderDoor::SetLimitsForTesting(600, 0);  // only what the test does ends it
+        ReadRequest request;
+        request.kind = ReadKind::kBurnCpu;
+        request.name = path;
+        return CReaderDoor::Read(request, path).code;
+    });
+}
+
+class ReaderDoor : public ::testing::Test {
+protected:
+    void TearDown() override { CReaderDoor::SetLimitsForTesting(0, 0); }
+    TempDir dir;
+};
+
+TEST_F(ReaderDoor, PicturesComeBackAsTheDecoderHereGivesThem)
+{
+    const struct {
+        const char* name;
+        int type;
+    } kCases[] = {{"a.png", IMAGE_PNG}, {"a.jpg", IMAGE_JPEG}, {"a.tif", IMAGE_TIFF}, {"a.bmp", IMAGE_BMP},
+                  {"a.psd", IMAGE_PSD}, {"a.tga", IMAGE_TGA}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        WritePicture(dir.File(c.name), c.type, 301, 77);
+        CBitmapImage outside, here;
+        ASSERT_EQ(outside.Load(dir.File(c.name)), KIT_OK);
+        {
+            const CDecodeHereScope decodeHere;
+            ASSERT_EQ(here.Load(dir.File(c.name)), KIT_OK);
+        }
+        ExpectSamePicture(outside, here);
+        // The pixels are the picture's own to change.
+        outside.GetPixels()[0] ^= 0xFF;
+    }
+}
+
+TEST_F(ReaderDoor, ReducedJpegThumbnailAndRawPictureMatchTheDecoderHere)
+{
+    WritePicture(dir.File("big.jpg"), IMAGE_JPEG, 900, 700);
+    for (const bool keep : {false, true}) {
+        CThumbnailLoader outsideLoader, hereLoader;
+        DecodedThumbnail outsideKept, hereKept;
+        if (keep)
+            outsideLoader.KeepDecoded(&outsideKept), hereLoader.KeepDecoded(&hereKept);
+        CBitmapImage outside, here;
+        EXPECT_EQ(outsideLoader.Load(dir.File("big.jpg"), 120, 90, outside), CThumbnailLoader::THUMB_PICTURE);
+        {
+            const CDecodeHereScope decodeHere;
+            EXPECT_EQ(hereLoader.Load(dir.File("big.jpg"), 120, 90, here), CThumbnailLoader::THUMB_PICTURE);
+        }
+        ExpectSamePicture(outside, here);
+        EXPECT_EQ(outsideLoader.GetLoadedSize().width, hereLoader.GetLoadedSize().width);
+        if (keep)
+            ExpectSamePicture(outsideKept.picture, hereKept.picture);
+    }
+
+    WriteFileBytes(dir.File("IMG_1.dng"), MakeTestDng(64, 48, 1));
+    int width = 0, height = 0, hereWidth = 0, hereHeight = 0;
+    const auto outside = RawDecode16(dir.File("IMG_1.dng"), width, height);
+    std::unique_ptr<std::uint16_t[]> here;
+    {
+        const CDecodeHereScope decodeHere;
+        here = RawDecode16(dir.File("IMG_1.dng"), hereWidth, hereHeight);
+    }
+    ASSERT_TRUE(outside && here);
+    ASSERT_EQ(width, hereWidth);
+    ASSERT_EQ(height, hereHeight);
+    EXPECT_EQ(std::memcmp(outside.get(), here.get(), std::size_t(width) * height * 6), 0);
+    char make[64] = {}, model[64] = {};
+    bool found = false;
+    EXPECT_FLOAT_EQ(RawReadInfo(dir.File("IMG_1.dng"), make, model, &found), -2.0f / 3.0f);
+    EXPECT_TRUE(found);
+    EXPECT_STREQ(make, "Canon");
+}
+
+TEST_F(ReaderDoor, ErrorsComeBackWithTheirCodeAndTheFile)
+{
+    // Damaged in the reader: the reader's own code.
+    WritePicture(dir.File("cut.png"), IMAGE_PNG, 200, 100);
+    auto bytes = ReadFileBytes(dir.File("cut.png"));
+    bytes.resize(bytes.size() / 2);
+    WriteFileBytes(dir.File("cut.png"), bytes);
+    CBitmapImage outside, here;
+    const int code = outside.Load(dir.File("cut.png"));
+    {
+        const CDecodeHereScope decodeHere;
+        EXPECT_EQ(code, here.Load(dir.File("cut.png")));
+    }
+    EXPECT_NE(code, KIT_OK);
+    EXPECT_EQ(KitGetLastError(), code);
+    EXPECT_FALSE(outside.HasPixels());
+
+    // Refused before any reader starts: a FIFO neither blocks nor reads, and says which file.
+    ASSERT_EQ(::mkfifo(dir.File("pipe.png").c_str(), 0600), 0);
+    EXPECT_EQ(outside.Load(dir.File("pipe.png")), KIT_ERR_FILE_OPEN);
+    EXPECT_EQ(LastFileFailure().path, dir.File("pipe.png"));
+    EXPECT_EQ(LastFileFailure().problem, FileProblem::kNotRegular);
+}
+
+TEST_F(ReaderDoor, AReaderPastItsLimitsIsRefusedAsTooCostly)
+{
+    CReaderDoor::SetLimitsForTesting(1, 0);
+    ReadRequest request;
+    request.kind = ReadKind::kBurnCpu;
+    WritePicture(dir.File("a.png"), IMAGE_PNG, 8, 8);
+    request.name = dir.File("a.png");
+    EXPECT_EQ(CReaderDoor::Read(request, request.name).code, KIT_ERR_TOO_COSTLY);
+    EXPECT_STREQ(KitErrorText(KIT_ERR_TOO_COSTLY), "too costly to read");
+
+#if !defined(__SANITIZE_ADDRESS__)
+    // Memory: a picture larger than the address space its reader was given.
+    CReaderDoor::SetLimitsForTesting(0, std::uint64_t(512) << 20);
+    request.kind = ReadKind::kBurnMemory;
+    EXPECT_EQ(CReaderDoor::Read(request, request.name).code, KIT_ERR_TOO_COSTLY);
+#endif
+}
+
+TEST_F(ReaderDoor, CancelKillsTheReaderAtOnce)
+{
+    WritePicture(dir.File("a.png"), IMAGE_PNG, 8, 8);
+    auto cancel = std::make_shared<CReadCancel>();
+    auto read = StartEndlessRead(dir.File("a.png"), cancel);
+    const pid_t reader = WaitForReader();
+    ASSERT_GT(reader, 0);
+    cancel->Cancel();
+    EXPECT_EQ(read.get(), KIT_ERR_CANCELLED);
+    EXPECT_TRUE(ProcessGone(reader));
+}
+
+TEST_F(ReaderDoor, AReaderKilledFromOutsideGivesAClearError)
+{
+    WritePicture(dir.File("a.png"), IMAGE_PNG, 8, 8);
+    auto read = StartEndlessRead(dir.File("a.png"), std::make_shared<CReadCancel>());
+    const pid_t reader = WaitForReader();
+    ASSERT_GT(reader, 0);
+    ASSERT_EQ(::kill(reader, SIGKILL), 0);
+    EXPECT_EQ(read.get(), KIT_ERR_NO_READER);
+    EXPECT_TRUE(ProcessGone(reader));
+}
+
+}  // namespace
