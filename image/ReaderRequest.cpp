@@ -31,8 +31,8 @@ bool SendBuffer(const std::uint8_t* source, std::size_t bytes, CReaderMessage& m
     const int fd = buffer.Seal();
     if (fd < 0)
         return false;
-    fds.push_back(::dup(fd));
-    return fds.back() >= 0;
+    fds.push_back(fd);
+    return true;
 }
 }  // namespace
 

@@ -14,8 +14,9 @@ std::atomic<bool> g_shared{false};
 // Smaller buffers are not worth a file of their own.
 constexpr std::size_t kSharedFrom = std::size_t(1) << 20;
 constexpr unsigned kSeals = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL;
+}  // namespace
 
-PixelBuffer AllocateShared(std::size_t bytes)
+PixelBuffer AllocateSharedPixelBuffer(std::size_t bytes)
 {
     const int fd = ::memfd_create("halvora-picture", MFD_CLOEXEC | MFD_ALLOW_SEALING);
     if (fd < 0)
@@ -28,12 +29,12 @@ PixelBuffer AllocateShared(std::size_t bytes)
         ::close(fd);
         return nullptr;
     }
+    AdviseHugePages(data, bytes);  // only where the kernel gives memory files huge pages
     PixelRelease release;
     release.mappedBytes = bytes;
     release.fd = fd;
     return PixelBuffer(static_cast<std::uint8_t*>(data), release);
 }
-}  // namespace
 
 void PixelRelease::operator()(std::uint8_t* pixels) const
 {
@@ -49,7 +50,7 @@ void PixelRelease::operator()(std::uint8_t* pixels) const
 PixelBuffer AllocatePixelBuffer(std::size_t bytes)
 {
     if (bytes >= kSharedFrom && g_shared.load(std::memory_order_relaxed))
-        if (PixelBuffer shared = AllocateShared(bytes))
+        if (PixelBuffer shared = AllocateSharedPixelBuffer(bytes))
             return shared;
     PixelBuffer buffer(new (std::nothrow) std::uint8_t[bytes]);
     if (buffer)
@@ -86,4 +87,10 @@ int TakeSealedPixelFile(PixelBuffer& buffer, std::size_t bytes)
         return -1;
     }
     return fd;
+}
+
+bool HasPixelFileSeals(int fd)
+{
+    const int seals = ::fcntl(fd, F_GET_SEALS);
+    return seals >= 0 && (unsigned(seals) & kSeals) == kSeals;
 }

@@ -22,6 +22,9 @@ using PixelBuffer = std::unique_ptr<std::uint8_t[], PixelRelease>;
 
 // Uninitialised storage of `bytes` bytes; null when memory runs out.
 PixelBuffer AllocatePixelBuffer(std::size_t bytes);
+// A memory file of `bytes` bytes, mapped for writing whatever the process's setting; null when
+// that fails.
+PixelBuffer AllocateSharedPixelBuffer(std::size_t bytes);
 // The buffer as an array from new[]: itself when it is one, else a copy of its first `bytes`
 // bytes (null when memory runs out).
 std::unique_ptr<std::uint8_t[]> ToPlainArray(PixelBuffer buffer, std::size_t bytes);
@@ -30,3 +33,5 @@ void AllocatePixelsInSharedMemory();
 // The memory file holding buffer's first `bytes` bytes, cut to that length and sealed, the
 // buffer released; -1 (buffer kept) when it is not a memory file or that fails.
 int TakeSealedPixelFile(PixelBuffer& buffer, std::size_t bytes);
+// True when fd carries every seal TakeSealedPixelFile sets.
+bool HasPixelFileSeals(int fd);

@@ -1,15 +1,11 @@
 #include "platform/base/SharedBuffer.h"
 
-#include "platform/base/HugePages.h"
-
 #include <cstring>
-#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-constexpr unsigned kSeals = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL;
 constexpr std::size_t kMoveChunk = std::size_t(8) << 20;
 
 std::uintptr_t PageSize()
@@ -19,29 +15,11 @@ std::uintptr_t PageSize()
 }
 }  // namespace
 
-CSharedBuffer::~CSharedBuffer()
-{
-    if (m_pData)
-        ::munmap(m_pData, m_nSize);
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
-
 bool CSharedBuffer::Create(std::size_t bytes)
 {
-    m_fd = ::memfd_create("halvora-picture", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-    if (m_fd < 0 || ::ftruncate(m_fd, off_t(bytes)) != 0)
-        return false;
-    m_nSize = bytes;
-    if (bytes == 0)
-        return true;
-    // Populated at once: page by page, faulting the pages in costs more than filling them.
-    void* data = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, m_fd, 0);
-    if (data == MAP_FAILED)
-        return false;
-    m_pData = static_cast<std::uint8_t*>(data);
-    AdviseHugePages(m_pData, bytes);
-    return true;
+    m_buffer = AllocateSharedPixelBuffer(bytes);
+    m_nSize = m_buffer ? bytes : 0;
+    return bool(m_buffer);
 }
 
 void CSharedBuffer::MoveIn(std::size_t offset, std::uint8_t* source, std::size_t bytes)
@@ -49,7 +27,7 @@ void CSharedBuffer::MoveIn(std::size_t offset, std::uint8_t* source, std::size_t
     const std::uintptr_t page = PageSize();
     for (std::size_t done = 0; done < bytes;) {
         const std::size_t chunk = bytes - done < kMoveChunk ? bytes - done : kMoveChunk;
-        std::memcpy(m_pData + offset + done, source + done, chunk);
+        std::memcpy(m_buffer.get() + offset + done, source + done, chunk);
         done += chunk;
         // Only whole pages inside the source: whatever shares a page with it stays untouched.
         const auto first = (reinterpret_cast<std::uintptr_t>(source) + done - chunk + page - 1) & ~(page - 1);
@@ -62,21 +40,13 @@ void CSharedBuffer::MoveIn(std::size_t offset, std::uint8_t* source, std::size_t
 
 int CSharedBuffer::Seal()
 {
-    if (m_pData) {
-        ::munmap(m_pData, m_nSize);
-        m_pData = nullptr;
-    }
-    if (m_fd < 0 || ::fcntl(m_fd, F_ADD_SEALS, kSeals) != 0)
-        return -1;
-    return m_fd;
+    return TakeSealedPixelFile(m_buffer, m_nSize);
 }
 
 PixelBuffer CSharedBuffer::MapSealed(int fd, std::size_t bytes)
 {
     struct stat st {};
-    const int seals = ::fcntl(fd, F_GET_SEALS);
-    if (seals < 0 || (unsigned(seals) & kSeals) != kSeals || ::fstat(fd, &st) != 0 || std::size_t(st.st_size) != bytes ||
-        bytes == 0)
+    if (!HasPixelFileSeals(fd) || ::fstat(fd, &st) != 0 || std::size_t(st.st_size) != bytes || bytes == 0)
         return nullptr;
     // Mapped read-only first, so that populating it shares the pages instead of copying them;
     // a write copies only the page it touches.

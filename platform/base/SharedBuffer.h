@@ -11,20 +11,16 @@
 
 class CSharedBuffer {
 public:
-    CSharedBuffer() = default;
-    ~CSharedBuffer();
-    CSharedBuffer(const CSharedBuffer&) = delete;
-    CSharedBuffer& operator=(const CSharedBuffer&) = delete;
-
     // Writer side: a new memory file of `bytes` bytes, mapped for writing; false when that fails.
     bool Create(std::size_t bytes);
-    std::uint8_t* Data() { return m_pData; }
+    std::uint8_t* Data() { return m_buffer.get(); }
     std::size_t Size() const { return m_nSize; }
     // Copies `bytes` from source into the buffer at offset and gives the source's whole pages
     // back to the system as they are copied, so a large picture is never held twice. The source
     // must not be read afterwards.
     void MoveIn(std::size_t offset, std::uint8_t* source, std::size_t bytes);
-    // Unmaps the writer's pages and seals the file; the descriptor to pass on, or -1.
+    // Unmaps the writer's pages and seals the file; the descriptor to pass on (the caller's to
+    // close), or -1.
     int Seal();
 
     // Receiver side: the pages of a sealed memory file of exactly `bytes` bytes, writable by the
@@ -33,7 +29,6 @@ public:
     static PixelBuffer MapSealed(int fd, std::size_t bytes);
 
 private:
-    int m_fd = -1;
-    std::uint8_t* m_pData = nullptr;
+    PixelBuffer m_buffer;
     std::size_t m_nSize = 0;
 };
