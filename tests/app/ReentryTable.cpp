@@ -247,10 +247,7 @@ private:
             save->selectFile(m_output);
             static_cast<QDialog*>(save)->accept();
         } else if (auto* resize = qobject_cast<CResizeHdrDlg*>(modal)) {
-            if (auto* width = qobject_cast<QLineEdit*>(resize->GetDlgItem(IDC_RESIZE_WIDTH))) {
-                width->selectAll();
-                QTest::keyClicks(width, QString::number(kWidth * 2));
-            }
+            TypeResizeWidth(*resize, kWidth * 2);
             Click(resize, IDOK);
         } else if (auto* sharpen = qobject_cast<CSharpenHdrDlg*>(modal)) {
             if (m_work == "sharpen-hdr" && m_started && !m_sharpenStarted) {
@@ -425,6 +422,14 @@ bool WritePatternHdr(const QString& path, int width, int height, int seed)
     CHdrImage image;
     image.AdoptPixels(std::move(pixels), width, height);
     return image.WriteRadiance(path.toStdString()) == 0;
+}
+
+void TypeResizeWidth(CResizeHdrDlg& dialog, int width)
+{
+    if (auto* field = qobject_cast<QLineEdit*>(dialog.GetDlgItem(IDC_RESIZE_WIDTH))) {
+        field->selectAll();
+        QTest::keyClicks(field, QString::number(width));
+    }
 }
 
 int AnswerProgramMessages(const std::string& text, unsigned type)

@@ -18,6 +18,7 @@ struct ReentryOutcome {
     std::string detail;
 };
 
+class CResizeHdrDlg;
 class CToneMapDlg;
 
 // A Radiance picture of a pattern that differs with seed; false when it could not be written.
@@ -25,6 +26,9 @@ bool WritePatternHdr(const QString& path, int width, int height, int seed);
 // The program's questions answered as the table does: "Create new HDR file?" yes, the other
 // questions no, messages OK.
 int AnswerProgramMessages(const std::string& text, unsigned type);
+
+// Types `width` over the text of a Resize HDR dialog's width field.
+void TypeResizeWidth(CResizeHdrDlg& dialog, int width);
 
 // A set of the dialog's picture with `items` items of its settings in batchFolder (ending in a
 // separator), listed in its batch panel as the user sees it after Add to Batch; the set is the

@@ -223,10 +223,7 @@ bool AnswerResize(QWidget* modal, GapWatch& watch)
     auto* resize = qobject_cast<CResizeHdrDlg*>(modal);
     if (!resize)
         return false;
-    if (auto* width = qobject_cast<QLineEdit*>(resize->GetDlgItem(IDC_RESIZE_WIDTH))) {
-        width->selectAll();
-        QTest::keyClicks(width, QString::number(kResizedWidth));
-    }
+    TypeResizeWidth(*resize, kResizedWidth);
     Click(resize, IDC_RESIZE_BICUBIC);
     watch.Start();
     Click(resize, IDOK);

@@ -70,10 +70,7 @@ private:
         if (!modal || CLongWork::IsActive())
             return;
         if (auto* resize = qobject_cast<CResizeHdrDlg*>(modal)) {
-            if (auto* width = qobject_cast<QLineEdit*>(resize->GetDlgItem(IDC_RESIZE_WIDTH))) {
-                width->selectAll();
-                QTest::keyClicks(width, QString::number(kResizedWidth));
-            }
+            TypeResizeWidth(*resize, kResizedWidth);
             if (QWidget* ok = resize->GetSkinControl(IDOK))
                 QTest::mouseClick(ok, Qt::LeftButton);
         } else if (qobject_cast<QFileDialog*>(modal)) {
