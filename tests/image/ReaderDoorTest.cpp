@@ -56,7 +56,8 @@ void ExpectSamePicture(const CBitmapImage& a, const CBitmapImage& b)
 }
 
 // The reader this process started that is busy (not the one started ahead, waiting for a
-// request); 0 when none appeared within the bound.
+// request, nor starting up: it has spent more processor time than a start takes); 0 when none
+// appeared within the bound.
 pid_t WaitForReader()
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -67,10 +68,14 @@ pid_t WaitForReader()
             if (pid <= 0)
                 continue;
             std::ifstream stat("/proc/" + std::string(entry->d_name) + "/stat");
-            std::string pidText, name, state;
+            std::string pidText, name, state, skipped;
             pid_t parent = 0;
-            if (stat >> pidText >> name >> state >> parent && parent == ::getpid() && name == "(halvora-reader)" &&
-                state == "R") {
+            long userTicks = 0;
+            stat >> pidText >> name >> state >> parent;
+            for (int field = 5; field < 14; ++field)
+                stat >> skipped;
+            if (stat >> userTicks && parent == ::getpid() && name == "(halvora-reader)" && state == "R" &&
+                userTicks > ::sysconf(_SC_CLK_TCK) / 2) {
                 ::closedir(proc);
                 return pid;
             }
