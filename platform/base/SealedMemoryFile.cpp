@@ -12,15 +12,18 @@ namespace {
 constexpr std::size_t kChunk = std::size_t(8) << 20;
 constexpr unsigned kSeals = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL;
 
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t bytes, std::size_t offset)
+// Calls step(done) (a pread or pwrite of what is left) until all bytes have passed; false on an
+// error or an early end.
+template <class Step>
+bool PassAll(std::size_t bytes, Step step)
 {
     for (std::size_t done = 0; done < bytes;) {
-        const ssize_t wrote = ::pwrite(fd, data + done, bytes - done, off_t(offset + done));
-        if (wrote < 0 && errno == EINTR)
+        const ssize_t passed = step(done);
+        if (passed < 0 && errno == EINTR)
             continue;
-        if (wrote <= 0)
+        if (passed <= 0)
             return false;
-        done += std::size_t(wrote);
+        done += std::size_t(passed);
     }
     return true;
 }
@@ -33,7 +36,10 @@ int MoveIntoSealedMemoryFile(std::uint8_t* source, std::size_t bytes)
         return -1;
     for (std::size_t done = 0; done < bytes;) {
         const std::size_t chunk = bytes - done < kChunk ? bytes - done : kChunk;
-        if (!WriteAll(fd, source + done, chunk, done)) {
+        const bool written = PassAll(chunk, [&](std::size_t part) {
+            return ::pwrite(fd, source + done + part, chunk - part, off_t(done + part));
+        });
+        if (!written) {
             ::close(fd);
             return -1;
         }
@@ -54,13 +60,5 @@ bool CopySealedMemoryFile(int fd, std::uint8_t* into, std::size_t bytes)
     if (seals < 0 || (unsigned(seals) & kSeals) != kSeals || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
         std::size_t(st.st_size) != bytes)
         return false;
-    for (std::size_t done = 0; done < bytes;) {
-        const ssize_t got = ::pread(fd, into + done, bytes - done, off_t(done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        done += std::size_t(got);
-    }
-    return true;
+    return PassAll(bytes, [&](std::size_t done) { return ::pread(fd, into + done, bytes - done, off_t(done)); });
 }
