@@ -36,17 +36,42 @@ void UnwidenedPicture(const CToneMapEngine& engine, const T* picture, BatchSetRe
             record.pixels[i * sizeof(T) + b] = std::uint8_t(unsigned(rows[i]) >> (8 * b));
 }
 
-// The HDR source without its pano extension, written beside the set file.
-bool WriteUnwidenedKrv(const CToneMapEngine& engine, const std::string& krvPath)
+// The HDR source less its last extension columns (the pano widening), copied.
+std::unique_ptr<CHdrImage> UnwidenedCopy(const CHdrImage& source, int extension)
 {
-    const CHdrImage& source = *engine.m_pSourceHdr;
-    const int extension = engine.m_nPanoExtension;
+    auto narrowed = std::make_unique<CHdrImage>();
+    narrowed->CropFrom(source, source.GetWidth() - extension, source.GetHeight(), 0, 0);
+    return narrowed->HasData() ? std::move(narrowed) : nullptr;
+}
+
+// The HDR source without its pano extension, written beside the set file.
+bool WriteUnwidenedKrv(const CHdrImage& source, int extension, const std::string& krvPath)
+{
     if (extension <= 0 || extension >= source.GetWidth())
         return source.WriteKrv(krvPath, LinkRule::kRefuse);
-    CHdrImage narrowed;
-    narrowed.CropFrom(source, source.GetWidth() - extension, source.GetHeight(), 0, 0);
-    return narrowed.HasData() && narrowed.WriteKrv(krvPath, LinkRule::kRefuse);
+    const std::unique_ptr<CHdrImage> narrowed = UnwidenedCopy(source, extension);
+    return narrowed && narrowed->WriteKrv(krvPath, LinkRule::kRefuse);
 }
+
+// "S.batch" of record (its stored path filled in here), and before it an HDR set's source.
+bool WriteSetFiles(BatchSetRecord record, const CHdrImage* source, int extension, const std::string& setFile,
+                   const std::string& finalSetFile)
+{
+    const std::string setPath = BatchSetPathOf(setFile);
+    const std::string& named = finalSetFile.empty() ? setFile : finalSetFile;
+    if (record.mode == kBatchSetPicture) {
+        // The stored path is the set file's without "batch": written for old readers, never used.
+        record.storedPath = named.substr(0, named.size() >= 5 ? named.size() - 5 : 0);
+        return WriteBatchSetFile(setFile, record);
+    }
+    if (!source || !source->HasData() || setPath.empty())
+        return false;
+    record.storedPath = BatchKrvPath(BatchSetPathOf(named));
+    // The source first: a set file never names a source that was not written.
+    return WriteUnwidenedKrv(*source, extension, BatchKrvPath(setPath)) && WriteBatchSetFile(setFile, record);
+}
+
+bool HasPseudoPicture(const CToneMapEngine& engine) { return engine.m_pPseudoSource16 || engine.m_pPseudoSource8; }
 
 // The resolved path, "" when it does not resolve.
 std::string RealPath(const std::string& path)
@@ -100,27 +125,43 @@ void ClearWorkingCopies(CToneMapEngine& engine)
 
 bool WriteBatchSet(const CToneMapEngine& engine, const std::string& setFile, const std::string& finalSetFile)
 {
-    const std::string setPath = BatchSetPathOf(setFile);
-    const std::string& named = finalSetFile.empty() ? setFile : finalSetFile;
-    BatchSetRecord record;
+    // A picture is copied into the record anyway; an HDR source is written from where it is.
     if (engine.m_bPseudoHdr) {
-        record.mode = kBatchSetPicture;
-        // The stored path is the set file's without "batch": written for old readers, never used.
-        record.storedPath = named.substr(0, named.size() >= 5 ? named.size() - 5 : 0);
-        if (engine.m_pPseudoSource16)
-            UnwidenedPicture(engine, engine.m_pPseudoSource16, record);
-        else if (engine.m_pPseudoSource8)
-            UnwidenedPicture(engine, engine.m_pPseudoSource8, record);
-        else
-            return false;
-        return WriteBatchSetFile(setFile, record);
+        BatchSetContent content;
+        return CaptureBatchSet(engine, content) && WriteBatchSet(content, setFile, finalSetFile);
     }
-    if (!engine.m_pSourceHdr || !engine.m_pSourceHdr->HasData() || setPath.empty())
-        return false;
+    BatchSetRecord record;
     record.mode = kBatchSetHdr;
-    record.storedPath = BatchKrvPath(BatchSetPathOf(named));
-    // The source first: a set file never names a source that was not written.
-    return WriteUnwidenedKrv(engine, BatchKrvPath(setPath)) && WriteBatchSetFile(setFile, record);
+    return WriteSetFiles(record, engine.m_pSourceHdr, engine.m_nPanoExtension, setFile, finalSetFile);
+}
+
+bool CaptureBatchSet(const CToneMapEngine& engine, BatchSetContent& content)
+{
+    content = {};
+    if (engine.m_bPseudoHdr) {
+        if (!HasPseudoPicture(engine))
+            return false;
+        content.record.mode = kBatchSetPicture;
+        if (engine.m_pPseudoSource16)
+            UnwidenedPicture(engine, engine.m_pPseudoSource16, content.record);
+        else
+            UnwidenedPicture(engine, engine.m_pPseudoSource8, content.record);
+        return true;
+    }
+    const CHdrImage* source = engine.m_pSourceHdr;
+    if (!source || !source->HasData())
+        return false;
+    const int extension = engine.m_nPanoExtension > 0 && engine.m_nPanoExtension < source->GetWidth()
+                              ? engine.m_nPanoExtension
+                              : 0;
+    content.record.mode = kBatchSetHdr;
+    content.source = UnwidenedCopy(*source, extension);
+    return content.source != nullptr;
+}
+
+bool WriteBatchSet(const BatchSetContent& content, const std::string& setFile, const std::string& finalSetFile)
+{
+    return WriteSetFiles(content.record, content.source.get(), 0, setFile, finalSetFile);
 }
 
 namespace {
