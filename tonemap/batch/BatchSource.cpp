@@ -169,12 +169,18 @@ bool ReadSet(CToneMapEngine& engine, CHdrImage* hdr, const std::string& setFile,
 }  // namespace
 
 bool LoadBatchSet(CToneMapEngine& engine, CHdrImage* hdr, const std::string& setFile, std::string& reason,
-                  BatchFolderWait wait)
+                  BatchFolderWait wait, bool* folderBusy)
 {
     FileFailure unsettled;
     {
         const CBatchFolderChange change(BatchSetPlaceOf(setFile).folder, wait);
         unsettled = change.Failure();
+    }
+    if (folderBusy)
+        *folderBusy = IsLockBusy(unsettled);
+    if (folderBusy && *folderBusy) {
+        reason = DescribeBatchFailure(unsettled);
+        return false;
     }
     if (ReadSet(engine, hdr, setFile, reason))
         return true;

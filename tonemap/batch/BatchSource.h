@@ -35,9 +35,10 @@ bool WriteBatchSet(const BatchSetContent& content, const std::string& setFile, c
 // (pseudo-HDR off; fails when hdr is null). Any pano widening is undone first and the working
 // copies are cleared. False (nothing changed) with the reason.
 // A stage left unsettled beside the set is named as the reason when the set cannot be read.
-// The recovery before the read waits for the folder as told.
+// The recovery before the read waits for the folder as told. With folderBusy, a folder another
+// program is changing is not read: false, the lock named in reason, and *folderBusy set.
 bool LoadBatchSet(CToneMapEngine& engine, CHdrImage* hdr, const std::string& setFile, std::string& reason,
-                  BatchFolderWait wait = BatchFolderWait::kAwhile);
+                  BatchFolderWait wait = BatchFolderWait::kAwhile, bool* folderBusy = nullptr);
 
 // The engine's settings (callers store the rows first) and the preview's thumbnail as an item.
 BatchItemRecord CaptureBatchItem(const CToneMapEngine& engine, const CBitmapImage& preview);

@@ -151,10 +151,11 @@ public:
     // Dialog 206: the folder (made, and remembered) and setPath (no extension); false: cancelled.
     bool AskNewBatchSet(QString& folder, QString& setPath);
     static void CreateFolderPath(const QString& folder);
-    // False (nothing changed) when the set cannot be read or the document keeps its picture.
-    bool LoadBatchSet(const QString& setFile, std::string* reason = nullptr);
+    // False (nothing changed) when the set cannot be read or the document keeps its picture;
+    // with folderBusy, also while another program changes the set's folder (*folderBusy set).
+    bool LoadBatchSet(const QString& setFile, std::string* reason = nullptr, bool* folderBusy = nullptr);
     // Loads the set unless its source is in the dialog already.
-    bool SwitchBatchSet(const QString& setFile, std::string* reason = nullptr);
+    bool SwitchBatchSet(const QString& setFile, std::string* reason = nullptr, bool* folderBusy = nullptr);
     // Applies the item; with render a Quick preview follows. False (nothing applied) on failure.
     bool ReadBatchItem(const QString& itemPath, bool render = true, std::string* reason = nullptr);
     // The document's question before a run loads HDR sets over its unsaved picture; false: stop.

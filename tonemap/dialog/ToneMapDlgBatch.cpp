@@ -16,6 +16,7 @@
 #include "platform/qt/WinConstants.h"
 #include "res/Resource.h"
 #include "tonemap/batch/BatchFolder.h"
+#include "tonemap/batch/BatchFolderChange.h"
 #include "tonemap/batch/BatchFolderLock.h"
 #include "tonemap/batch/BatchItemAdd.h"
 #include "tonemap/batch/BatchRun.h"
@@ -60,6 +61,17 @@ public:
 private:
     CTaskProgressDlg m_progress;
 };
+
+// Another program is changing the folder: true, the lock named in reason. A stage a killed
+// program left is settled meanwhile, as before any read.
+bool FolderBusy(const std::string& folder, std::string& reason)
+{
+    const CBatchFolderChange change(folder, BatchFolderWait::kTryOnce);
+    if (!IsLockBusy(change.Failure()))
+        return false;
+    reason = DescribeBatchFailure(change.Failure());
+    return true;
+}
 }  // namespace
 
 int CToneMapDlg::RunNewBatchSetDialog(CNewBatchSetDlg& dialog) { return dialog.DoModal(); }
@@ -247,13 +259,16 @@ bool CToneMapDlg::ConfirmBatchRunSources(const std::vector<BatchListEntry>& item
     return true;
 }
 
-bool CToneMapDlg::LoadBatchSet(const QString& setFile, std::string* reason)
+bool CToneMapDlg::LoadBatchSet(const QString& setFile, std::string* reason, bool* folderBusy)
 {
     const std::string file = setFile.toStdString();
     std::string why;
-    if (!ConfirmSetReplacesImage(file))
+    if (folderBusy && FolderBusy(BatchSetPlaceOf(file).folder, why)) {
+        // The document's question waits for a load that can go ahead.
+        *folderBusy = true;
+    } else if (!ConfirmSetReplacesImage(file))
         why = "the document keeps its picture";
-    else if (::LoadBatchSet(*this, m_pSourceHdr, file, why, BatchFolderWait::kTryOnce))
+    else if (::LoadBatchSet(*this, m_pSourceHdr, file, why, BatchFolderWait::kTryOnce, folderBusy))
         why.clear();
     else if (why.empty())
         why = "the set cannot be read";
@@ -283,11 +298,11 @@ void CToneMapDlg::ApplyBatchSetLook()
     update();
 }
 
-bool CToneMapDlg::SwitchBatchSet(const QString& setFile, std::string* reason)
+bool CToneMapDlg::SwitchBatchSet(const QString& setFile, std::string* reason, bool* folderBusy)
 {
     if (setFile == m_batchSetFile)
         return true;
-    if (!LoadBatchSet(setFile, reason))
+    if (!LoadBatchSet(setFile, reason, folderBusy))
         return false;
     m_batchSetFile = setFile;
     return true;

@@ -495,8 +495,15 @@ TEST_F(ToneMapDlgBatchTest, ViewBatchOnAnEmptyDocumentListsTheFolderAndADoubleCl
     CBatchPanelDlg& panel = *view.m_pBatchPanel;
     ASSERT_EQ(panel.m_itemPaths.size(), 2);
 
+    // Another program changing the folder: the load waits for it, from the panel's timer.
+    auto other = std::make_unique<CBatchFolderLock>(m_folder.Path());
+    ASSERT_TRUE(other->Held());
     panel.m_grid.m_bDoubleClick = true;
     PostHScroll(&panel.m_grid, SB_ENDSCROLL, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.m_loadTries >= 2; }, 20000));
+    EXPECT_TRUE(view.m_batchSetFile.isEmpty());
+    EXPECT_EQ(document.questions, 0);
+    other.reset();
     ASSERT_TRUE(QTest::qWaitFor([&] { return view.m_batchSetFile == QString::fromStdString(File("S.batch")); }, 20000));
     EXPECT_FALSE(panel.IsShown());
     EXPECT_EQ(view.m_bPseudoHdr, 0);
