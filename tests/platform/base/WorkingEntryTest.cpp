@@ -348,3 +348,26 @@ TEST_F(WorkingEntryFolderTest, ParallelSavesIntoOneFolderAllGoThrough)
     EXPECT_EQ(failed, std::vector<int>(kThreads, 0));
     EXPECT_EQ(m_dir.EntryCount(), kThreads);
 }
+
+// An unpacked archive's making folder, long unchanged, whose lock, record or draft is a link to
+// a file outside, or which is itself a link: a save goes on and the file outside stays.
+TEST_F(WorkingEntryFolderTest, AForgedMakingFolderTouchesNothingOutside)
+{
+    const std::string outside = m_elsewhere.File("taxes.ods");
+    for (const char* linked : {"lock", "record", "record.new", ""}) {
+        SCOPED_TRACE(linked);
+        WriteFileText(outside, "the user's");
+        const std::string making = m_dir.File(".halvora-making-a1b2c3");
+        if (*linked) {
+            ASSERT_EQ(::mkdir(making.c_str(), 0700), 0);
+            ASSERT_EQ(::symlink(outside.c_str(), (making + "/" + linked).c_str()), 0);
+            MakeOld(making);
+        } else {
+            ASSERT_EQ(::symlink(m_elsewhere.Path().c_str(), making.c_str()), 0);
+        }
+        ASSERT_TRUE(WriteFileSafely(m_dir.File("scene.jpg"), "jpeg", 4));
+        EXPECT_EQ(Text(outside), "the user's");
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(*linked ? making + "/" + linked : making)));
+        std::filesystem::remove_all(making);
+    }
+}
