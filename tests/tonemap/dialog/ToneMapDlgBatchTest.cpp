@@ -244,14 +244,19 @@ TEST_F(ToneMapDlgBatchTest, AnAddThatFindsTheFolderTakenIsMadeLaterAsItWasClicke
         int clicked, movedTo;
         const char* item;
     };
+    QWidget* addToBatch = m_dialog.FindSkinControl(IDC_TM_ADD_TO_BATCH);
+    const auto click = [&] {
+        QTest::mouseClick(addToBatch, Qt::LeftButton, {}, addToBatch->rect().center());
+        QCoreApplication::processEvents();
+    };
     for (const Case& add : {Case{150, 220, "S.bc1"}, Case{90, 240, "S.bc2"}}) {
         SCOPED_TRACE(add.item);
         auto other = std::make_unique<CBatchFolderLock>(m_folder.Path());
         ASSERT_TRUE(other->Held());
         m_dialog.SetSliderPos(IDC_GAMMA, add.clicked);
-        m_dialog.OnAddToBatch();
+        click();
         m_dialog.SetSliderPos(IDC_GAMMA, add.movedTo);
-        m_dialog.OnAddToBatch();  // a second click while the first waits adds nothing
+        click();  // a second click while the first waits adds nothing
         EXPECT_FALSE(Exists(add.item));
         other.reset();
         ASSERT_TRUE(QTest::qWaitFor([&] { return Exists(add.item) && m_dialog.m_pBatchPanel && Panel().IsShown(); }, 30000));
@@ -266,6 +271,22 @@ TEST_F(ToneMapDlgBatchTest, AnAddThatFindsTheFolderTakenIsMadeLaterAsItWasClicke
         ASSERT_TRUE(m_dialog.ReadBatchItem(QString::fromStdString(File(add.item)), false));
         EXPECT_EQ(m_dialog.GetSliderPos(IDC_GAMMA), add.clicked) << add.item;
     }
+}
+
+// A New Batch Set that waits for the folder keeps the picture of the click, whatever the dialog
+// holds by the time it is written.
+TEST_F(ToneMapDlgBatchTest, ASetMadeLaterHoldsThePictureOfTheClick)
+{
+    TempDir elsewhere;
+    ASSERT_TRUE(m_source.WriteKrv(elsewhere.File("clicked.krv")));
+    auto other = std::make_unique<CBatchFolderLock>(m_folder.Path());
+    ASSERT_TRUE(other->Held());
+    m_dialog.OnAddToBatch();
+    const std::vector<std::uint16_t> brighter(m_source.GetPixelCount() * 3, 40000);
+    m_source.FromRgb48(brighter.data(), m_source.GetWidth(), m_source.GetHeight());
+    other.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Exists("S.bc1"); }, 30000));
+    EXPECT_EQ(ReadFileBytes(File("S.krv")), ReadFileBytes(elsewhere.File("clicked.krv")));
 }
 
 // A folder held throughout: the add gives up after a few seconds with the message of a folder
