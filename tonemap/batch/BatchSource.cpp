@@ -12,6 +12,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -162,6 +163,31 @@ bool CaptureBatchSet(const CToneMapEngine& engine, BatchSetContent& content)
 bool WriteBatchSet(const BatchSetContent& content, const std::string& setFile, const std::string& finalSetFile)
 {
     return WriteSetFiles(content.record, content.source.get(), 0, setFile, finalSetFile);
+}
+
+bool EngineHoldsBatchSet(const CToneMapEngine& engine, const BatchSetContent& content)
+{
+    BatchSetContent now;
+    if (content.record.mode == kBatchSetPicture)
+        return engine.m_bPseudoHdr && CaptureBatchSet(engine, now) && now.record.width == content.record.width &&
+               now.record.height == content.record.height && now.record.pixels == content.record.pixels;
+    const CHdrImage* source = engine.m_pSourceHdr;
+    const CHdrImage* captured = content.source.get();
+    if (engine.m_bPseudoHdr || !source || !source->HasData() || !captured)
+        return false;
+    const int extension = engine.m_nPanoExtension > 0 && engine.m_nPanoExtension < source->GetWidth()
+                              ? engine.m_nPanoExtension
+                              : 0;
+    const int width = source->GetWidth() - extension, height = source->GetHeight();
+    if (width != captured->GetWidth() || height != captured->GetHeight() ||
+        source->GetExposure() != captured->GetExposure() || source->GetGamma() != captured->GetGamma())
+        return false;
+    const std::size_t rowBytes = std::size_t(width) * 4;
+    for (int y = 0; y < height; ++y)
+        if (std::memcmp(source->GetData() + std::size_t(y) * std::size_t(source->GetWidth()) * 4,
+                        captured->GetData() + std::size_t(y) * rowBytes, rowBytes) != 0)
+            return false;
+    return true;
 }
 
 namespace {

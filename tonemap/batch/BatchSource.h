@@ -30,6 +30,8 @@ struct BatchSetContent {
 bool CaptureBatchSet(const CToneMapEngine& engine, BatchSetContent& content);
 // WriteBatchSet from what was captured.
 bool WriteBatchSet(const BatchSetContent& content, const std::string& setFile, const std::string& finalSetFile = {});
+// Whether the engine's source is still what was captured (pixel for pixel).
+bool EngineHoldsBatchSet(const CToneMapEngine& engine, const BatchSetContent& content);
 // Reads the set; only when everything read does it replace the engine's source: mode 1 the
 // picture (pseudo-HDR on), mode 0 "S.krv" beside the set file (a regular file only) into hdr
 // (pseudo-HDR off; fails when hdr is null). Any pano widening is undone first and the working

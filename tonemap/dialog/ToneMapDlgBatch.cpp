@@ -171,9 +171,13 @@ bool CToneMapDlg::ReplacePendingBatchSet(PendingBatchAdd& add)
         return false;
     }
     add.replaceSet = false;
-    // The source of the set just made is the dialog's: loading its items must not re-read it.
+    // The source of the set just made is the dialog's, so loading its items does not read it
+    // again; unless the set was written as it was at the click and the dialog's changed since.
     const QString setPath = QString::fromStdString(add.setPath);
-    m_batchSetFile = QString::fromStdString(BatchSetFilePath(add.setPath));
+    if (!add.setCaptured || EngineHoldsBatchSet(*this, add.set))
+        m_batchSetFile = QString::fromStdString(BatchSetFilePath(add.setPath));
+    else
+        m_batchSetFile.clear();
     if (!m_pBatchPanel)
         CreateBatchPanel();
     m_pBatchPanel->SetSetName(setPath);

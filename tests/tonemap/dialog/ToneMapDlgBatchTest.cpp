@@ -261,6 +261,7 @@ TEST_F(ToneMapDlgBatchTest, AnAddThatFindsTheFolderTakenIsMadeLaterAsItWasClicke
         other.reset();
         ASSERT_TRUE(QTest::qWaitFor([&] { return Exists(add.item) && m_dialog.m_pBatchPanel && Panel().IsShown(); }, 30000));
         EXPECT_TRUE(Exists("S.batch") && Exists("S.krv"));
+        EXPECT_EQ(m_dialog.m_batchSetFile.toStdString(), File("S.batch"));  // still the dialog's picture
         EXPECT_TRUE(m_messages.empty());
         EXPECT_EQ(m_dialog.m_newSetRuns, 1);
     }
@@ -287,6 +288,8 @@ TEST_F(ToneMapDlgBatchTest, ASetMadeLaterHoldsThePictureOfTheClick)
     other.reset();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Exists("S.bc1"); }, 30000));
     EXPECT_EQ(ReadFileBytes(File("S.krv")), ReadFileBytes(elsewhere.File("clicked.krv")));
+    // The dialog's picture is no longer the set's: loading an item of the set reads its source.
+    EXPECT_TRUE(m_dialog.m_batchSetFile.isEmpty());
 }
 
 // A folder held throughout: the add gives up after a few seconds with the message of a folder
