@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -15,6 +16,9 @@
 
 namespace {
 constexpr char kEntryPrefix[] = ".halvora-work-";
+// An entry is made under this name and takes the entry's name only once its lock is held and its
+// record written: a folder of kEntryPrefix is never one its maker is still making.
+constexpr char kMakingPrefix[] = ".halvora-making-";
 // Records of this mark encode their names; the older mark's records held them raw, and are
 // read only when each field is one word.
 constexpr char kRecordMark[] = "halvora working entry 2";
@@ -33,23 +37,75 @@ constexpr int kCreateAttempts = 4;
 
 std::string KindLine(const std::string& kind) { return "kind " + kind; }
 
-// A new entry folder of a name nothing takes, made in folderFd; false (errno set) when none can be.
-bool MakeEntryFolder(int folderFd, std::string& name)
+WorkingEntryMakingHook& MakingHook()
+{
+    static WorkingEntryMakingHook hook;
+    return hook;
+}
+
+void TellMakingHook(const std::string& path, int step)
+{
+    const int error = errno;
+    if (MakingHook())
+        MakingHook()(path, step);
+    errno = error;
+}
+
+// prefix and six random letters.
+bool RandomName(const char* prefix, std::string& name)
 {
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    unsigned char bytes[6] = {};
+    if (::getrandom(bytes, sizeof bytes, 0) != ssize_t(sizeof bytes))
+        return false;
+    name = prefix;
+    for (const unsigned char byte : bytes)
+        name.push_back(kLetters[byte % (sizeof kLetters - 1)]);
+    return true;
+}
+
+// A new folder of a name nothing takes, made in folderFd; false (errno set) when none can be.
+bool MakeFolderNamed(int folderFd, const char* prefix, std::string& name)
+{
     for (int tries = 0; tries < 100; ++tries) {
-        unsigned char bytes[6] = {};
-        if (::getrandom(bytes, sizeof bytes, 0) != ssize_t(sizeof bytes))
+        if (!RandomName(prefix, name))
             return false;
-        name = kEntryPrefix;
-        for (const unsigned char byte : bytes)
-            name.push_back(kLetters[byte % (sizeof kLetters - 1)]);
         if (::mkdirat(folderFd, name.c_str(), 0700) == 0)
             return true;
         if (errno != EEXIST)
             return false;
     }
     return false;
+}
+
+// Renames from to a new name of prefix that nothing takes; false (errno set) when none can be had.
+bool RenameToFreeName(int folderFd, const std::string& from, const char* prefix, std::string& name)
+{
+    for (int tries = 0; tries < 100; ++tries) {
+        if (!RandomName(prefix, name))
+            return false;
+        if (::renameat2(folderFd, from.c_str(), folderFd, name.c_str(), RENAME_NOREPLACE) == 0)
+            return true;
+        if (errno == EINVAL || errno == ENOSYS) {
+            // A file system that cannot refuse to replace: a name taken now is passed over.
+            struct stat st {};
+            if (::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+                continue;
+            return ::renameat(folderFd, from.c_str(), folderFd, name.c_str()) == 0;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+// The lock name in entryFd is still the file made as lockFd: no clean-up took the folder
+// between its making and its lock.
+bool IsSameFile(int entryFd, const char* name, int fd)
+{
+    struct stat named {}, made {};
+    return ::fstatat(entryFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &made) == 0 &&
+           named.st_dev == made.st_dev && named.st_ino == made.st_ino;
 }
 
 // The folder as a path names it: "" is the working folder.
@@ -253,12 +309,13 @@ void FinishLeaving(int folderFd, const std::string& name, const std::string& kin
         ::unlinkat(folderFd, name.c_str(), 0);
 }
 
-// Only the names an entry holds before its first record: a program killed while making it.
-bool HoldsOnlyBeginnings(int entryFd)
+// Only the names an entry holds before it takes its name: a program killed while making it.
+// An older version gave the entry its name at once, and took it from there before its record.
+bool HoldsOnlyBeginnings(int entryFd, bool withRecord)
 {
     const auto names = NamesInFolder(entryFd);
-    return names && std::all_of(names->begin(), names->end(), [](const std::string& name) {
-               return name == kLockName || name == kRecordDraftName;
+    return names && std::all_of(names->begin(), names->end(), [withRecord](const std::string& name) {
+               return name == kLockName || name == kRecordDraftName || (withRecord && name == kRecordName);
            });
 }
 
@@ -269,12 +326,16 @@ bool LeftAlone(int entryFd)
     return ::fstat(entryFd, &st) == 0 && std::time(nullptr) - st.st_mtime > kWorkingEntryMakingSeconds;
 }
 
-// A folder a program was killed while making, with no record yet: removed once its lock is free
-// and it was left alone a while. Where the file system keeps no locks, only a program that holds
-// the folder alone may.
+// A folder a program was killed while making (under the making name, or, by an older version,
+// under the entry's name before its record): removed once its lock is free and it was left
+// alone a while. A maker still at work finds its folder gone or its lock taken and makes
+// another, so the wait only spares it that. Where the file system keeps no locks, only a
+// program that holds the folder alone may.
 void RemoveIfStranded(int folderFd, const std::string& name, int entryFd, bool alone)
 {
-    if (NameExistsAt(entryFd, kRecordName) || !HoldsOnlyBeginnings(entryFd) || !LeftAlone(entryFd))
+    const bool making = name.starts_with(kMakingPrefix);
+    if ((!making && NameExistsAt(entryFd, kRecordName)) || !HoldsOnlyBeginnings(entryFd, making) ||
+        !LeftAlone(entryFd))
         return;
     CFileLock lock;
     if (NameExistsAt(entryFd, kLockName)) {
@@ -284,9 +345,11 @@ void RemoveIfStranded(int folderFd, const std::string& name, int entryFd, bool a
             return;  // its program still runs, or nothing can say it does not
     }
     struct stat st {};
-    if (::fstatat(entryFd, kRecordDraftName, &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode))
-        return;
+    for (const char* file : {kRecordDraftName, kRecordName})
+        if (::fstatat(entryFd, file, &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode))
+            return;
     UnlinkAt(entryFd, kRecordDraftName, false);
+    UnlinkAt(entryFd, kRecordName, false);
     UnlinkAt(entryFd, kLockName, false);
     ::unlinkat(folderFd, name.c_str(), AT_REMOVEDIR);
 }
@@ -428,23 +491,37 @@ bool CWorkingEntry::CreateAt(int folderFd, const std::string& folder, const std:
 {
     Release();
     for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
-        if (!MakeEntryFolder(folderFd, m_name))
+        if (!MakeFolderNamed(folderFd, kMakingPrefix, m_name))
             return false;
         m_path = FolderPath(folder) + "/" + m_name;
         m_kind = kind;
+        TellMakingHook(m_path, 0);
         m_folderFd = ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
         m_fd = m_folderFd >= 0 ? OpenFolderAt(m_folderFd, m_name) : -1;
         const int lockFd = m_fd >= 0 ? ::openat(m_fd, kLockName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)
                                      : -1;
+        TellMakingHook(m_path, 1);
+        bool made = lockFd >= 0 && MayGoAhead(m_lock.TryTake(m_fd, kLockName, File(kLockName), false), m_lock);
+        TellMakingHook(m_path, 2);
+        if (made && !IsSameFile(m_fd, kLockName, lockFd)) {
+            errno = ENOENT;
+            made = false;
+        }
+        made = made && WriteRecord(lines, false);
+        TellMakingHook(m_path, 3);
+        std::string entryName;
+        made = made && RenameToFreeName(folderFd, m_name, kEntryPrefix, entryName);
+        int error = m_lock.GetState() == CFileLock::State::kBusy ? EWOULDBLOCK : errno;
         if (lockFd >= 0)
             ::close(lockFd);
-        if (lockFd >= 0 && MayGoAhead(m_lock.TryTake(m_fd, kLockName, File(kLockName), false), m_lock) &&
-            WriteRecord(lines, false))
+        if (made) {
+            m_name = entryName;
+            m_path = FolderPath(folder) + "/" + m_name;
             return true;
-        const int error = m_lock.GetState() == CFileLock::State::kBusy ? EWOULDBLOCK : errno;
+        }
         if (m_fd >= 0) {
-            UnlinkAt(m_fd, kRecordDraftName, false);
-            UnlinkAt(m_fd, kLockName, false);
+            for (const char* name : {kRecordDraftName, kRecordName, kLockName})
+                UnlinkAt(m_fd, name, false);
         }
         ::unlinkat(folderFd, m_name.c_str(), AT_REMOVEDIR);
         Release();
@@ -456,6 +533,8 @@ bool CWorkingEntry::CreateAt(int folderFd, const std::string& folder, const std:
     }
     return false;
 }
+
+void SetWorkingEntryMakingHookForTests(WorkingEntryMakingHook hook) { MakingHook() = std::move(hook); }
 
 bool CWorkingEntry::Rewrite(const RecordLines& lines)
 {
@@ -586,6 +665,13 @@ AbandonedEntries AbandonedWorkingEntriesAt(int folderFd, const std::string& fold
 {
     AbandonedEntries found;
     for (const std::string& name : NamesInFolder(folderFd).value_or(std::vector<std::string>())) {
+        if (name.starts_with(kMakingPrefix)) {
+            if (const int entryFd = OpenOurEntry(folderFd, name); entryFd >= 0) {
+                RemoveIfStranded(folderFd, name, entryFd, alone);
+                ::close(entryFd);
+            }
+            continue;
+        }
         if (!name.starts_with(kEntryPrefix))
             continue;
         if (name.ends_with(kLeavingSuffix)) {

@@ -11,12 +11,14 @@
 // goes through descriptors: the entry is opened without following a link, and so is every
 // level below it, so no link, anywhere, takes a removal outside the entry.
 //
-// A program killed while making an entry leaves a folder holding at most "lock" and a draft of
-// the record; a later look at the folder (a save into it, a listing of a batch folder)
-// removes such a folder once no program holds its lock and it has not changed for a while (its
-// maker may be between making it and taking its lock). Where the file system keeps no locks,
-// an entry is made alone; another program's entries are then only taken by a caller that
-// works alone anyway (a batch folder's holder).
+// An entry is made as a ".halvora-making-XXXXXX" folder and renamed to its name only once its
+// lock is held and its record written, so no entry is ever seen, let alone taken, while its
+// maker is still making it. A program killed while making one leaves a making folder holding at
+// most "lock" and the record (or its draft); a later look at the folder (a save into it, a
+// listing of a batch folder) removes it once no program holds its lock and it has not changed
+// for a while; one an older version left under the entry's name before its record likewise.
+// Where the file system keeps no locks, an entry is made alone; another program's entries are
+// then only taken by a caller that works alone anyway (a batch folder's holder).
 
 #include "platform/base/FileLock.h"
 
@@ -130,3 +132,8 @@ AbandonedEntries AbandonedWorkingEntriesAt(int folderFd, const std::string& fold
 
 // How long a folder holding only an entry's beginnings is left to the program making it.
 inline constexpr int kWorkingEntryMakingSeconds = 600;
+
+// Tests: told of each step of making an entry (0 made, 1 lock file made, 2 lock taken, 3 record
+// written; the entry takes its name next) with the making folder's path; an empty hook stops it.
+using WorkingEntryMakingHook = std::function<void(const std::string& makingPath, int step)>;
+void SetWorkingEntryMakingHookForTests(WorkingEntryMakingHook hook);

@@ -158,7 +158,7 @@ ToneMapProposals WalkToneMapSaves(const std::function<void()>& openToneMap)
                 step = Step::Close;
                 QTimer::singleShot(0, tone, [tone] {
                     QString folder, setPath;
-                    tone->NewBatchSet(folder, setPath);
+                    tone->AskNewBatchSet(folder, setPath);
                 });
                 break;
             case Step::Close:

@@ -12,6 +12,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -36,17 +37,42 @@ void UnwidenedPicture(const CToneMapEngine& engine, const T* picture, BatchSetRe
             record.pixels[i * sizeof(T) + b] = std::uint8_t(unsigned(rows[i]) >> (8 * b));
 }
 
-// The HDR source without its pano extension, written beside the set file.
-bool WriteUnwidenedKrv(const CToneMapEngine& engine, const std::string& krvPath)
+// The HDR source less its last extension columns (the pano widening), copied.
+std::unique_ptr<CHdrImage> UnwidenedCopy(const CHdrImage& source, int extension)
 {
-    const CHdrImage& source = *engine.m_pSourceHdr;
-    const int extension = engine.m_nPanoExtension;
+    auto narrowed = std::make_unique<CHdrImage>();
+    narrowed->CropFrom(source, source.GetWidth() - extension, source.GetHeight(), 0, 0);
+    return narrowed->HasData() ? std::move(narrowed) : nullptr;
+}
+
+// The HDR source without its pano extension, written beside the set file.
+bool WriteUnwidenedKrv(const CHdrImage& source, int extension, const std::string& krvPath)
+{
     if (extension <= 0 || extension >= source.GetWidth())
         return source.WriteKrv(krvPath, LinkRule::kRefuse);
-    CHdrImage narrowed;
-    narrowed.CropFrom(source, source.GetWidth() - extension, source.GetHeight(), 0, 0);
-    return narrowed.HasData() && narrowed.WriteKrv(krvPath, LinkRule::kRefuse);
+    const std::unique_ptr<CHdrImage> narrowed = UnwidenedCopy(source, extension);
+    return narrowed && narrowed->WriteKrv(krvPath, LinkRule::kRefuse);
 }
+
+// "S.batch" of record (its stored path filled in here), and before it an HDR set's source.
+bool WriteSetFiles(BatchSetRecord record, const CHdrImage* source, int extension, const std::string& setFile,
+                   const std::string& finalSetFile)
+{
+    const std::string setPath = BatchSetPathOf(setFile);
+    const std::string& named = finalSetFile.empty() ? setFile : finalSetFile;
+    if (record.mode == kBatchSetPicture) {
+        // The stored path is the set file's without "batch": written for old readers, never used.
+        record.storedPath = named.substr(0, named.size() >= 5 ? named.size() - 5 : 0);
+        return WriteBatchSetFile(setFile, record);
+    }
+    if (!source || !source->HasData() || setPath.empty())
+        return false;
+    record.storedPath = BatchKrvPath(BatchSetPathOf(named));
+    // The source first: a set file never names a source that was not written.
+    return WriteUnwidenedKrv(*source, extension, BatchKrvPath(setPath)) && WriteBatchSetFile(setFile, record);
+}
+
+bool HasPseudoPicture(const CToneMapEngine& engine) { return engine.m_pPseudoSource16 || engine.m_pPseudoSource8; }
 
 // The resolved path, "" when it does not resolve.
 std::string RealPath(const std::string& path)
@@ -100,27 +126,68 @@ void ClearWorkingCopies(CToneMapEngine& engine)
 
 bool WriteBatchSet(const CToneMapEngine& engine, const std::string& setFile, const std::string& finalSetFile)
 {
-    const std::string setPath = BatchSetPathOf(setFile);
-    const std::string& named = finalSetFile.empty() ? setFile : finalSetFile;
-    BatchSetRecord record;
+    // A picture is copied into the record anyway; an HDR source is written from where it is.
     if (engine.m_bPseudoHdr) {
-        record.mode = kBatchSetPicture;
-        // The stored path is the set file's without "batch": written for old readers, never used.
-        record.storedPath = named.substr(0, named.size() >= 5 ? named.size() - 5 : 0);
-        if (engine.m_pPseudoSource16)
-            UnwidenedPicture(engine, engine.m_pPseudoSource16, record);
-        else if (engine.m_pPseudoSource8)
-            UnwidenedPicture(engine, engine.m_pPseudoSource8, record);
-        else
-            return false;
-        return WriteBatchSetFile(setFile, record);
+        BatchSetContent content;
+        return CaptureBatchSet(engine, content) && WriteBatchSet(content, setFile, finalSetFile);
     }
-    if (!engine.m_pSourceHdr || !engine.m_pSourceHdr->HasData() || setPath.empty())
-        return false;
+    BatchSetRecord record;
     record.mode = kBatchSetHdr;
-    record.storedPath = BatchKrvPath(BatchSetPathOf(named));
-    // The source first: a set file never names a source that was not written.
-    return WriteUnwidenedKrv(engine, BatchKrvPath(setPath)) && WriteBatchSetFile(setFile, record);
+    return WriteSetFiles(record, engine.m_pSourceHdr, engine.m_nPanoExtension, setFile, finalSetFile);
+}
+
+bool CaptureBatchSet(const CToneMapEngine& engine, BatchSetContent& content)
+{
+    content = {};
+    if (engine.m_bPseudoHdr) {
+        if (!HasPseudoPicture(engine))
+            return false;
+        content.record.mode = kBatchSetPicture;
+        if (engine.m_pPseudoSource16)
+            UnwidenedPicture(engine, engine.m_pPseudoSource16, content.record);
+        else
+            UnwidenedPicture(engine, engine.m_pPseudoSource8, content.record);
+        return true;
+    }
+    const CHdrImage* source = engine.m_pSourceHdr;
+    if (!source || !source->HasData())
+        return false;
+    const int extension = engine.m_nPanoExtension > 0 && engine.m_nPanoExtension < source->GetWidth()
+                              ? engine.m_nPanoExtension
+                              : 0;
+    content.record.mode = kBatchSetHdr;
+    content.source = UnwidenedCopy(*source, extension);
+    return content.source != nullptr;
+}
+
+bool WriteBatchSet(const BatchSetContent& content, const std::string& setFile, const std::string& finalSetFile)
+{
+    return WriteSetFiles(content.record, content.source.get(), 0, setFile, finalSetFile);
+}
+
+bool EngineHoldsBatchSet(const CToneMapEngine& engine, const BatchSetContent& content)
+{
+    BatchSetContent now;
+    if (content.record.mode == kBatchSetPicture)
+        return engine.m_bPseudoHdr && CaptureBatchSet(engine, now) && now.record.width == content.record.width &&
+               now.record.height == content.record.height && now.record.pixels == content.record.pixels;
+    const CHdrImage* source = engine.m_pSourceHdr;
+    const CHdrImage* captured = content.source.get();
+    if (engine.m_bPseudoHdr || !source || !source->HasData() || !captured)
+        return false;
+    const int extension = engine.m_nPanoExtension > 0 && engine.m_nPanoExtension < source->GetWidth()
+                              ? engine.m_nPanoExtension
+                              : 0;
+    const int width = source->GetWidth() - extension, height = source->GetHeight();
+    if (width != captured->GetWidth() || height != captured->GetHeight() ||
+        source->GetExposure() != captured->GetExposure() || source->GetGamma() != captured->GetGamma())
+        return false;
+    const std::size_t rowBytes = std::size_t(width) * 4;
+    for (int y = 0; y < height; ++y)
+        if (std::memcmp(source->GetData() + std::size_t(y) * std::size_t(source->GetWidth()) * 4,
+                        captured->GetData() + std::size_t(y) * rowBytes, rowBytes) != 0)
+            return false;
+    return true;
 }
 
 namespace {
@@ -128,12 +195,18 @@ bool ReadSet(CToneMapEngine& engine, CHdrImage* hdr, const std::string& setFile,
 }  // namespace
 
 bool LoadBatchSet(CToneMapEngine& engine, CHdrImage* hdr, const std::string& setFile, std::string& reason,
-                  BatchFolderWait wait)
+                  BatchFolderWait wait, bool* folderBusy)
 {
     FileFailure unsettled;
     {
         const CBatchFolderChange change(BatchSetPlaceOf(setFile).folder, wait);
         unsettled = change.Failure();
+    }
+    if (folderBusy)
+        *folderBusy = IsLockBusy(unsettled);
+    if (folderBusy && *folderBusy) {
+        reason = DescribeBatchFailure(unsettled);
+        return false;
     }
     if (ReadSet(engine, hdr, setFile, reason))
         return true;

@@ -221,7 +221,7 @@ void CBatchPanelDlg::ShowFolder(const QString& folder)
         SetControlText(IDC_BP_FOLDER, folder);
 }
 
-bool CBatchPanelDlg::LoadItem(const QString& itemPath, bool render, std::string* reason)
+bool CBatchPanelDlg::LoadItem(const QString& itemPath, bool render, std::string* reason, bool* folderBusy)
 {
     if (!m_pOwner || !itemPath.contains(u'.')) {
         if (reason)
@@ -233,7 +233,8 @@ bool CBatchPanelDlg::LoadItem(const QString& itemPath, bool render, std::string*
     const QString setPath = QString::fromStdString(BatchSetPathOf(itemPath.toStdString()));
     // The title names the set being loaded.
     SetSetName(setPath);
-    if (!m_pOwner->SwitchBatchSet(QString::fromStdString(BatchSetFilePath(setPath.toStdString())), reason)) {
+    if (!m_pOwner->SwitchBatchSet(QString::fromStdString(BatchSetFilePath(setPath.toStdString())), reason,
+                                  folderBusy)) {
         SetSetName(previousSet);
         return false;
     }
@@ -295,6 +296,7 @@ void CBatchPanelDlg::OnHScroll(int code, unsigned pos, QWidget* sender)
         const int index = int(pos);
         if (IsListIndex(index)) {
             m_pendingItem = m_itemPaths[index];
+            m_loadTries = 0;
             ShowPanel(0);
             // The panel's hiding paints before the item loads and renders.
             SetTimer(kLoadTimer, kLoadDelayMs);
@@ -317,10 +319,16 @@ void CBatchPanelDlg::OnTimer(int id)
     // A render pumps messages: the source must not change under it, so the item waits.
     if (m_pOwner && m_pOwner->IsRendering())
         return;
+    // Another program changing the folder: the timer comes again, a few times, as for a listing.
+    std::string reason;
+    bool busy = false;
+    if (!LoadItem(m_pendingItem, true, &reason, &busy) && busy && ++m_loadTries <= kRefillTries)
+        return;
     KillTimer(id);
-    const QString item = m_pendingItem;
     m_pendingItem.clear();
-    LoadItem(item);
+    m_loadTries = 0;
+    if (busy)
+        AfxMessageBox("Can't load the batch item\n" + reason, MB_OK | MB_ICONERROR);
 }
 
 void CBatchPanelDlg::OnProcessBatch()

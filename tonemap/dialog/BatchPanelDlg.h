@@ -40,8 +40,10 @@ public:
     void ShowFolder(const QString& folder);
     QString GetSetPath() const { return m_setPath; }
     // Makes the item's set current, switches the owner to it and reads the item into the owner,
-    // then renders Quick when asked. False (the current set kept) with the reason.
-    bool LoadItem(const QString& itemPath, bool render = true, std::string* reason = nullptr);
+    // then renders Quick when asked. False (the current set kept) with the reason; with
+    // folderBusy, also while another program changes the set's folder (*folderBusy set).
+    bool LoadItem(const QString& itemPath, bool render = true, std::string* reason = nullptr,
+                  bool* folderBusy = nullptr);
     void SelectItem(int index);
     // Remove, Remove All, Process Batch and Hide: off while a run lasts.
     void EnableRunButtons(bool enable);
@@ -63,6 +65,7 @@ public:
     QString m_folder;   // ending in a separator
     QString m_refillSelection;  // selected again when a listing that found the folder busy is redone
     int m_refillTries = 0;
+    int m_loadTries = 0;  // of the double-clicked item, while its folder was busy
     std::string m_unsettledTold;  // the unsettled stage last told of, told once
 
 protected:

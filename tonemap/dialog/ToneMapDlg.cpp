@@ -190,6 +190,10 @@ void CToneMapDlg::OnTimer(int id)
     // The timer repeats: it comes again once the final render is over.
     if (m_nFinalScopes > 0)
         return;
+    if (id == kBatchAddTimer) {
+        OnBatchAddTimer();
+        return;
+    }
     if (id != kFirstRenderTimer) {
         CSkinDialog::OnTimer(id);
         return;
@@ -265,6 +269,8 @@ bool CToneMapDlg::OnCommand(int id)
 
 void CToneMapDlg::OnDestroy()
 {
+    // An Add to Batch still waiting for the folder goes with the window.
+    m_pendingBatchAdd.reset();
     if (m_pBatchPanel) {
         m_pBatchPanel->DestroyWindow();
         m_pBatchPanel->deleteLater();

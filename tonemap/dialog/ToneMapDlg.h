@@ -9,8 +9,10 @@
 // "L" and the captions loading refreshes; ...Curves.cpp gamma, curves and menus;
 // ...Exchange.cpp data exchange; ...Host.cpp the engine's host.
 
+#include "platform/base/FileFailure.h"
 #include "platform/qt/LongWork.h"
 #include "tonemap/dialog/MemoryBar.h"
+#include "tonemap/dialog/PendingBatchAdd.h"
 #include "tonemap/engine/ToneMapEngine.h"
 #include "ui/CaptionStatic.h"
 #include "ui/CurveWnd.h"
@@ -23,6 +25,7 @@
 #include <QString>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -145,15 +148,14 @@ public:
     // item. The files and the folder are the batch store's; these put them into the dialog.
     void OnAddToBatch();
     void OnViewBatch();
-    // Dialog 206, then the set written; folder and setPath (no extension) on success.
-    bool NewBatchSet(QString& folder, QString& setPath);
+    // Dialog 206: the folder (made, and remembered) and setPath (no extension); false: cancelled.
+    bool AskNewBatchSet(QString& folder, QString& setPath);
     static void CreateFolderPath(const QString& folder);
-    bool WriteBatchSet(const QString& setFile);
-    // False (nothing changed) when the set cannot be read or the document keeps its picture.
-    bool LoadBatchSet(const QString& setFile, std::string* reason = nullptr);
+    // False (nothing changed) when the set cannot be read or the document keeps its picture;
+    // with folderBusy, also while another program changes the set's folder (*folderBusy set).
+    bool LoadBatchSet(const QString& setFile, std::string* reason = nullptr, bool* folderBusy = nullptr);
     // Loads the set unless its source is in the dialog already.
-    bool SwitchBatchSet(const QString& setFile, std::string* reason = nullptr);
-    bool WriteBatchItem(const QString& itemPath);
+    bool SwitchBatchSet(const QString& setFile, std::string* reason = nullptr, bool* folderBusy = nullptr);
     // Applies the item; with render a Quick preview follows. False (nothing applied) on failure.
     bool ReadBatchItem(const QString& itemPath, bool render = true, std::string* reason = nullptr);
     // The document's question before a run loads HDR sets over its unsaved picture; false: stop.
@@ -280,6 +282,18 @@ private:
     // Radios 1107, 1042, 1106, 1045 and the captions of 1040, 1041 for the source's kind.
     void ShowMethodsForSource();
     void CreateBatchPanel();
+    // Add to Batch, tried now and, while another program holds the batch folder, again from
+    // the timer (the window's thread never waits on the lock); see PendingBatchAdd.h.
+    // As the batch panel reads its list again: every half second, ten more tries at most.
+    static constexpr int kBatchAddTimer = 1;
+    static constexpr int kBatchAddDelayMs = 500;
+    static constexpr int kBatchAddRetries = 10;
+    void OnBatchAddTimer();
+    void TryPendingBatchAdd();
+    bool ReplacePendingBatchSet(PendingBatchAdd& add);
+    void AddPendingBatchItem(PendingBatchAdd& add);
+    // The folder was busy: true when the add is tried again later (its set taken first).
+    bool RetryPendingBatchAdd(PendingBatchAdd& add, const FileFailure& failure);
     bool ConfirmSetReplacesImage(const std::string& setFile);
     bool IsNoImage() const;
     // Text and visibility of any control, plain statics included (the skin's operations reach
@@ -339,6 +353,7 @@ private:
     int m_nFinalScopes = 0;
     bool m_bRefreshPending = false;
     bool m_bClosePending = false;
+    std::unique_ptr<PendingBatchAdd> m_pendingBatchAdd;
     bool m_bProcessPending = false;
     int m_pendingType = -1;
     bool m_pendingUpdateData = false;

@@ -10,11 +10,13 @@
 
 #include "platform/base/BracketSaveNames.h"
 #include "platform/base/FileFailure.h"
+#include "platform/base/FileLock.h"
 #include "platform/qt/Profile.h"
 #include "platform/qt/ProfileKeys.h"
 #include "platform/qt/WinConstants.h"
 #include "res/Resource.h"
 #include "tonemap/batch/BatchFolder.h"
+#include "tonemap/batch/BatchFolderChange.h"
 #include "tonemap/batch/BatchFolderLock.h"
 #include "tonemap/batch/BatchItemAdd.h"
 #include "tonemap/batch/BatchRun.h"
@@ -59,6 +61,17 @@ public:
 private:
     CTaskProgressDlg m_progress;
 };
+
+// Another program is changing the folder: true, the lock named in reason. A stage a killed
+// program left is settled meanwhile, as before any read.
+bool FolderBusy(const std::string& folder, std::string& reason)
+{
+    const CBatchFolderChange change(folder, BatchFolderWait::kTryOnce);
+    if (!IsLockBusy(change.Failure()))
+        return false;
+    reason = DescribeBatchFailure(change.Failure());
+    return true;
+}
 }  // namespace
 
 int CToneMapDlg::RunNewBatchSetDialog(CNewBatchSetDlg& dialog) { return dialog.DoModal(); }
@@ -82,45 +95,126 @@ void CToneMapDlg::OnAddToBatch()
 {
     if (!m_preview.m_image.HasPixels() || IsNoImage() || m_pBatchRun || m_bRendering)
         return;
+    // A click while an earlier Add waits for the folder adds nothing: that one writes what
+    // was on show at its click, and replacing it would drop a request the user already made,
+    // while keeping both would turn an impatient second click into a second item.
+    if (m_pendingBatchAdd)
+        return;
     // Open panels hand their values over first, so the item holds what the preview shows.
     ClosePanelsBeforeRender();
     DestroyPickers();
+    auto add = std::make_unique<PendingBatchAdd>();
+    UpdateData(true);
+    SetEngineInputs();
+    StoreSliderValues();
+    add->item = CaptureBatchItem(*this, m_preview.m_image);
     if (!m_pBatchPanel || m_pBatchPanel->GetSetPath().isEmpty()) {
         HideBatchPanel();
         QString folder, setPath;
-        if (!NewBatchSet(folder, setPath))
+        if (!AskNewBatchSet(folder, setPath))
             return;
-        if (!m_pBatchPanel)
-            CreateBatchPanel();
-        m_pBatchPanel->SetSetName(setPath);
-        m_pBatchPanel->ShowFolder(folder);
+        add->folder = folder.toStdString();
+        add->setPath = setPath.toStdString();
+        add->replaceSet = true;
+    } else {
+        add->setPath = m_pBatchPanel->GetSetPath().toStdString();
     }
-    m_pBatchPanel->m_pOwner = this;
-    const QString setPath = m_pBatchPanel->GetSetPath();
-    if (setPath.isEmpty())
+    m_pendingBatchAdd = std::move(add);
+    TryPendingBatchAdd();
+}
+
+void CToneMapDlg::OnBatchAddTimer()
+{
+    // A render or a run pumps messages: the timer comes again once it is over.
+    if (m_bRendering || m_pBatchRun)
         return;
-    const auto writeSet = [this](const std::string& setFile) {
+    KillTimer(kBatchAddTimer);
+    if (m_pendingBatchAdd)
+        TryPendingBatchAdd();
+}
+
+void CToneMapDlg::TryPendingBatchAdd()
+{
+    PendingBatchAdd& add = *m_pendingBatchAdd;
+    ++add.tries;
+    if (add.replaceSet && !ReplacePendingBatchSet(add))
+        return;
+    AddPendingBatchItem(add);
+}
+
+bool CToneMapDlg::RetryPendingBatchAdd(PendingBatchAdd& add, const FileFailure& failure)
+{
+    if (!IsLockBusy(failure) || add.tries > kBatchAddRetries)
+        return false;
+    // From now on the set is written as it was at the click, not as the dialog may hold it by then.
+    if (!add.setCaptured && !CaptureBatchSet(*this, add.set))
+        return false;
+    add.setCaptured = true;
+    SetTimer(kBatchAddTimer, kBatchAddDelayMs);
+    return true;
+}
+
+bool CToneMapDlg::ReplacePendingBatchSet(PendingBatchAdd& add)
+{
+    const BatchSetContent* content = add.setCaptured ? &add.set : nullptr;
+    const auto write = [this, content](const std::string& file, const std::string& finalFile) {
         SavingProgress progress(this);
-        return WriteBatchSet(QString::fromStdString(setFile));
+        return content ? ::WriteBatchSet(*content, file, finalFile) : ::WriteBatchSet(*this, file, finalFile);
     };
-    const auto writeItem = [this](const std::string& itemPath) {
-        UpdateData(true);
-        SetEngineInputs();
-        StoreSliderValues();
-        return WriteBatchItem(QString::fromStdString(itemPath));
+    // Nothing of the old set goes when the new one could not take its place.
+    FileFailure failure;
+    if (!ReplaceBatchSet(add.setPath, write, failure, {}, BatchFolderWait::kTryOnce)) {
+        if (RetryPendingBatchAdd(add, failure))
+            return false;
+        m_pendingBatchAdd.reset();
+        MessageBox(BatchFailureMessage(kSaveFailed, failure), MB_OK | MB_ICONERROR);
+        return false;
+    }
+    add.replaceSet = false;
+    // The source of the set just made is the dialog's, so loading its items does not read it
+    // again; unless the set was written as it was at the click and the dialog's changed since.
+    const QString setPath = QString::fromStdString(add.setPath);
+    if (!add.setCaptured || EngineHoldsBatchSet(*this, add.set))
+        m_batchSetFile = QString::fromStdString(BatchSetFilePath(add.setPath));
+    else
+        m_batchSetFile.clear();
+    if (!m_pBatchPanel)
+        CreateBatchPanel();
+    m_pBatchPanel->SetSetName(setPath);
+    m_pBatchPanel->ShowFolder(QString::fromStdString(add.folder));
+    if (failure.problem != FileProblem::kNone)
+        MessageBox(BatchFailureMessage("The Batch Set was saved, but the folder could not be synced", failure),
+                   MB_OK | MB_ICONWARNING);
+    return true;
+}
+
+void CToneMapDlg::AddPendingBatchItem(PendingBatchAdd& add)
+{
+    const BatchSetContent* content = add.setCaptured ? &add.set : nullptr;
+    const auto writeSet = [this, content](const std::string& setFile) {
+        SavingProgress progress(this);
+        return content ? ::WriteBatchSet(*content, setFile) : ::WriteBatchSet(*this, setFile);
     };
+    const auto writeItem = [&add](const std::string& itemPath) { return WriteBatchItemFile(itemPath, add.item); };
     std::string itemPath;
     FileFailure failure;
-    // The window's thread never waits on the folder: another program at work there is said.
-    if (!AddBatchItem(setPath.toStdString(), writeSet, writeItem, itemPath, failure, BatchFolderWait::kTryOnce)) {
+    if (!AddBatchItem(add.setPath, writeSet, writeItem, itemPath, failure, BatchFolderWait::kTryOnce)) {
+        if (RetryPendingBatchAdd(add, failure))
+            return;
+        m_pendingBatchAdd.reset();
         MessageBox(BatchFailureMessage(kSaveFailed, failure), MB_OK | MB_ICONERROR);
         return;
     }
+    m_pendingBatchAdd.reset();
+    // The set shown may have changed while the add waited: the list is its folder's.
+    if (!m_pBatchPanel)
+        return;
+    m_pBatchPanel->m_pOwner = this;
     m_pBatchPanel->FillList(QString::fromStdString(itemPath));
     m_pBatchPanel->ShowPanel(1);
 }
 
-bool CToneMapDlg::NewBatchSet(QString& folder, QString& setPath)
+bool CToneMapDlg::AskNewBatchSet(QString& folder, QString& setPath)
 {
     folder = BatchFolderSetting();
     CNewBatchSetDlg dialog(this);
@@ -137,41 +231,15 @@ bool CToneMapDlg::NewBatchSet(QString& folder, QString& setPath)
         return false;
     }
     folder = QString::fromStdString(WithTrailingSeparator(dialog.m_strFolder.toStdString()));
-    const QString path = folder + dialog.m_strName;
+    setPath = folder + dialog.m_strName;
     CreateFolderPath(folder);
     CProfile::WriteProfileString(ProfileKeys::kBatch, ProfileKeys::kPath, folder);
-    const QString setFile = QString::fromStdString(BatchSetFilePath(path.toStdString()));
-    // Nothing of the old set goes when the new one could not take its place.
-    FileFailure failure;
-    bool written;
-    {
-        SavingProgress progress(this);
-        const auto write = [this](const std::string& file, const std::string& finalFile) {
-            return ::WriteBatchSet(*this, file, finalFile);
-        };
-        written = ReplaceBatchSet(path.toStdString(), write, failure, {}, BatchFolderWait::kTryOnce);
-    }
-    if (!written) {
-        MessageBox(BatchFailureMessage(kSaveFailed, failure), MB_OK | MB_ICONERROR);
-        return false;
-    }
-    if (failure.problem != FileProblem::kNone)
-        MessageBox(BatchFailureMessage("The Batch Set was saved, but the folder could not be synced", failure),
-                   MB_OK | MB_ICONWARNING);
-    // The source of the set just made is the dialog's: loading its items must not re-read it.
-    m_batchSetFile = setFile;
-    setPath = path;
     return true;
 }
 
 void CToneMapDlg::CreateFolderPath(const QString& folder) { ::CreateFolderPath(folder.toStdString()); }
 
-bool CToneMapDlg::WriteBatchSet(const QString& setFile) { return ::WriteBatchSet(*this, setFile.toStdString()); }
 
-bool CToneMapDlg::WriteBatchItem(const QString& itemPath)
-{
-    return WriteBatchItemFile(itemPath.toStdString(), CaptureBatchItem(*this, m_preview.m_image));
-}
 
 bool CToneMapDlg::ConfirmSetReplacesImage(const std::string& setFile)
 {
@@ -195,13 +263,16 @@ bool CToneMapDlg::ConfirmBatchRunSources(const std::vector<BatchListEntry>& item
     return true;
 }
 
-bool CToneMapDlg::LoadBatchSet(const QString& setFile, std::string* reason)
+bool CToneMapDlg::LoadBatchSet(const QString& setFile, std::string* reason, bool* folderBusy)
 {
     const std::string file = setFile.toStdString();
     std::string why;
-    if (!ConfirmSetReplacesImage(file))
+    if (folderBusy && FolderBusy(BatchSetPlaceOf(file).folder, why)) {
+        // The document's question waits for a load that can go ahead.
+        *folderBusy = true;
+    } else if (!ConfirmSetReplacesImage(file))
         why = "the document keeps its picture";
-    else if (::LoadBatchSet(*this, m_pSourceHdr, file, why, BatchFolderWait::kTryOnce))
+    else if (::LoadBatchSet(*this, m_pSourceHdr, file, why, BatchFolderWait::kTryOnce, folderBusy))
         why.clear();
     else if (why.empty())
         why = "the set cannot be read";
@@ -231,11 +302,11 @@ void CToneMapDlg::ApplyBatchSetLook()
     update();
 }
 
-bool CToneMapDlg::SwitchBatchSet(const QString& setFile, std::string* reason)
+bool CToneMapDlg::SwitchBatchSet(const QString& setFile, std::string* reason, bool* folderBusy)
 {
     if (setFile == m_batchSetFile)
         return true;
-    if (!LoadBatchSet(setFile, reason))
+    if (!LoadBatchSet(setFile, reason, folderBusy))
         return false;
     m_batchSetFile = setFile;
     return true;

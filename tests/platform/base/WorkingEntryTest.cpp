@@ -12,6 +12,9 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
+#include <thread>
+#include <vector>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -252,5 +255,119 @@ TEST_F(WorkingEntryFolderTest, TheSharedRemovalStaysInsideWhateverTheKindAccepts
         EXPECT_EQ(Text(outside), "outside");
         EXPECT_TRUE(std::filesystem::is_directory(m_dir.File("keep")));
         std::filesystem::remove_all(entry);
+    }
+}
+
+namespace {
+// A save's entry with its temporary written, as a save has it while it writes.
+void MakeSaveEntry(CWorkingEntry& entry, const std::string& folder)
+{
+    ASSERT_TRUE(entry.Create(folder, "save", {WorkingFileLine("data")}));
+    const int fd = ::openat(entry.Fd(), "data", O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+}
+}  // namespace
+
+// Another save's clean-up at each step of making an entry, the folder looking long left alone,
+// or a clean-up that took the lock file away and stalled before the folder: the entry is made
+// all the same, under the entry's name, and a clean-up after that passes it by.
+TEST_F(WorkingEntryFolderTest, AnEntryBeingMadeIsNeverTakenByAnotherSavesCleanUp)
+{
+    const std::function<void(const std::string&)> cleanUp = [this](const std::string& making) {
+        MakeOld(making);
+        RemoveAbandonedSaves(m_dir.Path());
+    };
+    const std::function<void(const std::string&)> stalledCleanUp = [](const std::string& making) {
+        ::unlink((making + "/lock").c_str());
+    };
+    const struct {
+        int step;
+        const std::function<void(const std::string&)>& interfere;
+    } cases[] = {{0, cleanUp}, {1, cleanUp}, {2, cleanUp}, {3, cleanUp}, {1, stalledCleanUp}, {2, stalledCleanUp}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        bool interfered = false;
+        SetWorkingEntryMakingHookForTests([&](const std::string& making, int step) {
+            if (step == c.step && !interfered) {
+                interfered = true;
+                c.interfere(making);
+            }
+        });
+        CWorkingEntry entry;
+        MakeSaveEntry(entry, m_dir.Path());
+        SetWorkingEntryMakingHookForTests({});
+        EXPECT_TRUE(interfered);
+        EXPECT_TRUE(std::filesystem::path(entry.Path()).filename().string().starts_with(".halvora-work-"));
+        RemoveAbandonedSaves(m_dir.Path());
+        EXPECT_TRUE(std::filesystem::exists(entry.File("data")));
+        EXPECT_TRUE(std::filesystem::exists(entry.File("lock")));
+        EXPECT_EQ(m_dir.EntryCount(), 1);
+        ASSERT_TRUE(entry.Remove());
+        EXPECT_EQ(m_dir.EntryCount(), 0);
+    }
+}
+
+// A save killed while making its entry leaves a making folder (at most its lock and its record);
+// the next save removes it once nobody holds its lock, and leaves it while its lock is held.
+TEST_F(WorkingEntryFolderTest, AMakingFolderAKilledSaveLeftGoesWithTheNextSave)
+{
+    const std::string killed = m_dir.File(".halvora-making-000001");
+    const std::string held = m_dir.File(".halvora-making-000002");
+    for (const std::string& making : {killed, held}) {
+        ASSERT_EQ(::mkdir(making.c_str(), 0700), 0);
+        WriteFileText(making + "/lock", "");
+        WriteFileText(making + "/record", "halvora working entry 2\nkind save\nfile data\nend\n");
+        MakeOld(making);
+    }
+    const int holder = ::open((held + "/lock").c_str(), O_RDWR);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    ASSERT_TRUE(WriteFileSafely(m_dir.File("a.txt"), "a", 1));
+    EXPECT_FALSE(std::filesystem::exists(killed));
+    EXPECT_TRUE(std::filesystem::exists(held + "/record"));
+    ::close(holder);
+    ASSERT_TRUE(WriteFileSafely(m_dir.File("a.txt"), "a", 1));
+    EXPECT_EQ(m_dir.EntryCount(), 1);
+}
+
+// Saves in parallel into one folder, each cleaning up before it saves: every one goes through
+// and nothing is left beside the files saved.
+TEST_F(WorkingEntryFolderTest, ParallelSavesIntoOneFolderAllGoThrough)
+{
+    constexpr int kThreads = 4, kSaves = 150;
+    std::vector<int> failed(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            const std::string file = m_dir.File("file" + std::to_string(t) + ".txt");
+            for (int i = 0; i < kSaves; ++i)
+                failed[std::size_t(t)] += WriteFileSafely(file, "abc", 3) ? 0 : 1;
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(failed, std::vector<int>(kThreads, 0));
+    EXPECT_EQ(m_dir.EntryCount(), kThreads);
+}
+
+// An unpacked archive's making folder, long unchanged, whose lock, record or draft is a link to
+// a file outside, or which is itself a link: a save goes on and the file outside stays.
+TEST_F(WorkingEntryFolderTest, AForgedMakingFolderTouchesNothingOutside)
+{
+    const std::string outside = m_elsewhere.File("taxes.ods");
+    for (const char* linked : {"lock", "record", "record.new", ""}) {
+        SCOPED_TRACE(linked);
+        WriteFileText(outside, "the user's");
+        const std::string making = m_dir.File(".halvora-making-a1b2c3");
+        if (*linked) {
+            ASSERT_EQ(::mkdir(making.c_str(), 0700), 0);
+            ASSERT_EQ(::symlink(outside.c_str(), (making + "/" + linked).c_str()), 0);
+            MakeOld(making);
+        } else {
+            ASSERT_EQ(::symlink(m_elsewhere.Path().c_str(), making.c_str()), 0);
+        }
+        ASSERT_TRUE(WriteFileSafely(m_dir.File("scene.jpg"), "jpeg", 4));
+        EXPECT_EQ(Text(outside), "the user's");
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(*linked ? making + "/" + linked : making)));
+        std::filesystem::remove_all(making);
     }
 }

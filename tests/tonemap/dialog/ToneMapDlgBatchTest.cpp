@@ -36,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -220,18 +221,93 @@ TEST_F(ToneMapDlgBatchTest, ANewSetReplacesTheOldWholeOrNotAtAll)
     AddItems(2);
     ASSERT_EQ(::chmod(File("S.bc2").c_str(), 0444), 0);
     const auto oldSet = ReadFileBytes(File("S.batch"));
-    QString folder, setPath;
-    EXPECT_FALSE(m_dialog.NewBatchSet(folder, setPath));
+    Panel().SetSetName(QString());  // the next add asks for a set
+    m_dialog.OnAddToBatch();
     EXPECT_EQ(m_messages, std::vector<std::string>{"Can't save the file\n" + File("S.bc2") + ": the file is read-only"});
     EXPECT_EQ(ReadFileBytes(File("S.batch")), oldSet);
     EXPECT_TRUE(Exists("S.bc1") && Exists("S.bc2") && Exists("S.krv"));
 
     ::chmod(File("S.bc2").c_str(), 0644);
     m_messages.clear();
-    EXPECT_TRUE(m_dialog.NewBatchSet(folder, setPath));
+    m_dialog.OnAddToBatch();
     EXPECT_TRUE(m_messages.empty());
     EXPECT_EQ(QDir(QString::fromStdString(m_folder.Path())).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              (QStringList{".halvora-batch-lock", "S.batch", "S.krv"}));  // the folder's lock stays
+              (QStringList{".halvora-batch-lock", "S.batch", "S.bc1", "S.krv"}));  // the folder's lock stays
+}
+
+// Add to Batch while another program holds the folder: nothing is said and the window goes on;
+// once the folder is free the item is written once, with what was on show at the click (a new
+// set first when one was asked for), however the sliders moved meanwhile.
+TEST_F(ToneMapDlgBatchTest, AnAddThatFindsTheFolderTakenIsMadeLaterAsItWasClicked)
+{
+    struct Case {
+        int clicked, movedTo;
+        const char* item;
+    };
+    QWidget* addToBatch = m_dialog.FindSkinControl(IDC_TM_ADD_TO_BATCH);
+    const auto click = [&] {
+        QTest::mouseClick(addToBatch, Qt::LeftButton, {}, addToBatch->rect().center());
+        QCoreApplication::processEvents();
+    };
+    for (const Case& add : {Case{150, 220, "S.bc1"}, Case{90, 240, "S.bc2"}}) {
+        SCOPED_TRACE(add.item);
+        auto other = std::make_unique<CBatchFolderLock>(m_folder.Path());
+        ASSERT_TRUE(other->Held());
+        m_dialog.SetSliderPos(IDC_GAMMA, add.clicked);
+        click();
+        m_dialog.SetSliderPos(IDC_GAMMA, add.movedTo);
+        click();  // a second click while the first waits adds nothing
+        EXPECT_FALSE(Exists(add.item));
+        other.reset();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Exists(add.item) && m_dialog.m_pBatchPanel && Panel().IsShown(); }, 30000));
+        EXPECT_TRUE(Exists("S.batch") && Exists("S.krv"));
+        EXPECT_EQ(m_dialog.m_batchSetFile.toStdString(), File("S.batch"));  // still the dialog's picture
+        EXPECT_TRUE(m_messages.empty());
+        EXPECT_EQ(m_dialog.m_newSetRuns, 1);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Exists("S.bc3"));
+    EXPECT_EQ(Panel().m_itemPaths.size(), 2);
+    for (const Case& add : {Case{150, 220, "S.bc1"}, Case{90, 240, "S.bc2"}}) {
+        ASSERT_TRUE(m_dialog.ReadBatchItem(QString::fromStdString(File(add.item)), false));
+        EXPECT_EQ(m_dialog.GetSliderPos(IDC_GAMMA), add.clicked) << add.item;
+    }
+}
+
+// A New Batch Set that waits for the folder keeps the picture of the click, whatever the dialog
+// holds by the time it is written.
+TEST_F(ToneMapDlgBatchTest, ASetMadeLaterHoldsThePictureOfTheClick)
+{
+    TempDir elsewhere;
+    ASSERT_TRUE(m_source.WriteKrv(elsewhere.File("clicked.krv")));
+    auto other = std::make_unique<CBatchFolderLock>(m_folder.Path());
+    ASSERT_TRUE(other->Held());
+    m_dialog.OnAddToBatch();
+    const std::vector<std::uint16_t> brighter(m_source.GetPixelCount() * 3, 40000);
+    m_source.FromRgb48(brighter.data(), m_source.GetWidth(), m_source.GetHeight());
+    other.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Exists("S.bc1"); }, 30000));
+    EXPECT_EQ(ReadFileBytes(File("S.krv")), ReadFileBytes(elsewhere.File("clicked.krv")));
+    // The dialog's picture is no longer the set's: loading an item of the set reads its source.
+    EXPECT_TRUE(m_dialog.m_batchSetFile.isEmpty());
+}
+
+// A folder held throughout: the add gives up after a few seconds with the message of a folder
+// another program is changing, writes nothing, and the next add goes ahead.
+TEST_F(ToneMapDlgBatchTest, AnAddThatNeverGetsTheFolderSaysSoAndTheNextOneIsMade)
+{
+    {
+        const CBatchFolderLock other(m_folder.Path());
+        ASSERT_TRUE(other.Held());
+        m_dialog.OnAddToBatch();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_messages.empty(); }, 60000));
+    }
+    EXPECT_EQ(m_messages, std::vector<std::string>{"Can't save the file\n" + m_folder.File(kBatchFolderLockName) +
+                                                   ": another program is changing the batch set"});
+    EXPECT_FALSE(Exists("S.batch") || Exists("S.krv") || Exists("S.bc1"));
+    m_dialog.OnAddToBatch();
+    EXPECT_TRUE(Exists("S.batch") && Exists("S.krv") && Exists("S.bc1"));
+    EXPECT_EQ(m_messages.size(), 1u);
 }
 
 TEST_F(ToneMapDlgBatchTest, RemoveTakesTheSetWithItsLastItemAndRemoveAllOnlyBatchFiles)
@@ -443,8 +519,15 @@ TEST_F(ToneMapDlgBatchTest, ViewBatchOnAnEmptyDocumentListsTheFolderAndADoubleCl
     CBatchPanelDlg& panel = *view.m_pBatchPanel;
     ASSERT_EQ(panel.m_itemPaths.size(), 2);
 
+    // Another program changing the folder: the load waits for it, from the panel's timer.
+    auto other = std::make_unique<CBatchFolderLock>(m_folder.Path());
+    ASSERT_TRUE(other->Held());
     panel.m_grid.m_bDoubleClick = true;
     PostHScroll(&panel.m_grid, SB_ENDSCROLL, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.m_loadTries >= 2; }, 20000));
+    EXPECT_TRUE(view.m_batchSetFile.isEmpty());
+    EXPECT_EQ(document.questions, 0);
+    other.reset();
     ASSERT_TRUE(QTest::qWaitFor([&] { return view.m_batchSetFile == QString::fromStdString(File("S.batch")); }, 20000));
     EXPECT_FALSE(panel.IsShown());
     EXPECT_EQ(view.m_bPseudoHdr, 0);
