@@ -11,11 +11,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <dirent.h>
 #include <fstream>
+#include <functional>
 #include <future>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -28,6 +31,7 @@ struct ProcessEntry {
     pid_t pid = 0;
     std::string name;
     char state = 0;
+    long cpuTicks = 0;  // user and system time
 };
 
 // This process's children as /proc shows them.
@@ -44,6 +48,11 @@ std::vector<ProcessEntry> Children()
         pid_t parent = 0;
         if (stat >> child.pid >> child.name >> state >> parent && parent == ::getpid()) {
             child.state = state.empty() ? 0 : state[0];
+            long field = 0, user = 0, system = 0;
+            for (int i = 5; i <= 13 && stat >> field; ++i) {
+            }
+            if (stat >> user >> system)
+                child.cpuTicks = user + system;
             children.push_back(child);
         }
     }
@@ -58,6 +67,21 @@ int ZombieChildren()
     for (const ProcessEntry& child : Children())
         zombies += child.state == 'Z';
     return zombies;
+}
+
+// Waits for condition, within a bound far above its normal time: a reader being started ahead
+// or reaped on another thread holds a socket, or shows as a zombie, for a moment.
+bool Eventually(const std::function<bool()>& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!condition() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    return condition();
+}
+
+bool NoZombieChildren()
+{
+    return Eventually([] { return ZombieChildren() == 0; });
 }
 
 // Descriptors of this process by kind: sockets, memory files and everything else.
@@ -171,8 +195,9 @@ TEST_F(ReaderDoorHostile, AReplyThatDoesNotAddUpIsRefusedAndNothingHeldIsLost)
     const FdCount after = CountFds();
     EXPECT_EQ(after.memoryFiles, before.memoryFiles);
     EXPECT_EQ(after.others, before.others);
-    EXPECT_LE(after.sockets, before.sockets + 1);  // the reader started ahead for the next read
-    EXPECT_EQ(ZombieChildren(), 0);
+    // The reader started ahead for the next read keeps one.
+    EXPECT_TRUE(Eventually([&] { return CountFds().sockets <= before.sockets + 1; }));
+    EXPECT_TRUE(NoZombieChildren());
 }
 
 TEST_F(ReaderDoorHostile, ExtraDescriptorsAreClosedAndSealedPixelsCannotChange)
@@ -211,7 +236,7 @@ TEST_F(ReaderDoorHostile, AReaderThatHangsUpLingersOrLeavesAChildNeverKeepsThePr
     pid_t child = 0;
     if (note >> child && child > 0)
         ::kill(child, SIGKILL);
-    EXPECT_EQ(ZombieChildren(), 0);
+    EXPECT_TRUE(NoZombieChildren());
 }
 
 TEST_F(ReaderDoorHostile, AReaderThatNeverAnswersEndsAtTheCancel)
@@ -227,7 +252,7 @@ TEST_F(ReaderDoorHostile, AReaderThatNeverAnswersEndsAtTheCancel)
         std::this_thread::yield();
     cancel->Cancel();
     EXPECT_EQ(load.get(), KIT_ERR_CANCELLED);
-    EXPECT_EQ(ZombieChildren(), 0);
+    EXPECT_TRUE(NoZombieChildren());
 }
 
 TEST_F(ReaderDoorHostile, AReaderKilledWhileItWaitsForItsRequestIsReplaced)
@@ -269,9 +294,62 @@ TEST_F(ReaderDoorHostile, AMissingOrForeignReaderGivesAClearError)
         CBitmapImage picture;
         HoldAPicture(picture);
         EXPECT_EQ(picture.Load(path), KIT_ERR_NO_READER);
+        EXPECT_EQ(KitFailureReason(KIT_ERR_NO_READER, path), "the picture reader could not start, or stopped before it finished");
         EXPECT_EQ(picture.GetWidth(), 5);
     }
-    EXPECT_EQ(ZombieChildren(), 0);
+    EXPECT_TRUE(NoZombieChildren());
+}
+
+// The soft limit on core files of the busy reader (one that has spent far more processor time
+// than a reader's start costs); -1 when none was seen within the bound.
+long BusyReaderCoreLimit()
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+        for (const ProcessEntry& child : Children()) {
+            if (child.name != "(halvora-reader)" || child.cpuTicks < 50)
+                continue;
+            std::ifstream limits("/proc/" + std::to_string(child.pid) + "/limits");
+            for (std::string line; std::getline(limits, line);)
+                if (line.rfind("Max core file size", 0) == 0)
+                    return line.find("unlimited") == 26 ? LONG_MAX : std::atol(line.c_str() + 26);
+        }
+        std::this_thread::yield();
+    }
+    return -1;
+}
+
+// A reader stopped at its limit, or fallen over on a hostile file, writes no core file (into
+// the user's current folder, where the program was started) whatever the user's own setting.
+TEST_F(ReaderDoorHostile, AReaderWritesNoCoreFile)
+{
+    CReaderDoor::SetReaderForTesting("");
+    rlimit core{};
+    ASSERT_EQ(::getrlimit(RLIMIT_CORE, &core), 0);
+    const rlimit allowed{core.rlim_max, core.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_CORE, &allowed), 0);
+    CBitmapImage source;
+    ASSERT_EQ(source.Create(8, 8, 24), KIT_OK);
+    ASSERT_EQ(source.Save(dir.File("a.png"), IMAGE_PNG), KIT_OK);
+    CBitmapImage first;
+    ASSERT_EQ(first.Load(dir.File("a.png")), KIT_OK);  // the next reader starts with the limit raised
+
+    auto cancel = std::make_shared<CReadCancel>();
+    auto read = std::async(std::launch::async, [&] {
+        const CReadCancelScope scope(cancel);
+        CReaderDoor::SetLimitsForTesting(600, 0);
+        ReadRequest request;
+        request.kind = ReadKind::kBurnCpu;
+        request.name = dir.File("a.png");
+        const int code = CReaderDoor::Read(request, request.name).code;
+        CReaderDoor::SetLimitsForTesting(0, 0);
+        return code;
+    });
+    const long limit = BusyReaderCoreLimit();
+    cancel->Cancel();
+    EXPECT_EQ(read.get(), KIT_ERR_CANCELLED);
+    ::setrlimit(RLIMIT_CORE, &core);
+    EXPECT_EQ(limit, 0);
 }
 
 TEST_F(ReaderDoorHostile, ManyReadsAtOnceLeaveNoDescriptorOrProcessBehind)
@@ -298,8 +376,8 @@ TEST_F(ReaderDoorHostile, ManyReadsAtOnceLeaveNoDescriptorOrProcessBehind)
     const FdCount after = CountFds();
     EXPECT_EQ(after.memoryFiles, before.memoryFiles);
     EXPECT_EQ(after.others, before.others);
-    EXPECT_LE(after.sockets, before.sockets + 1);
-    EXPECT_EQ(ZombieChildren(), 0);
+    EXPECT_TRUE(Eventually([&] { return CountFds().sockets <= before.sockets + 1; }));
+    EXPECT_TRUE(NoZombieChildren());
     int readers = 0;
     for (const ProcessEntry& child : Children())
         readers += child.name == "(halvora-reader)";
