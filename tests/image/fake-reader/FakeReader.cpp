@@ -8,6 +8,7 @@
 #include "platform/base/ReaderProcess.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <csignal>
 #include <fcntl.h>
@@ -187,7 +188,7 @@ void Act(const std::string& act, const std::string& name)
     } else if (act == "exits") {
         std::_Exit(0);
     } else if (act == "crashes") {
-        std::raise(SIGSEGV);
+        std::abort();  // as a decoder's failed check would (and quietly under the sanitizers)
     } else if (act == "forks") {
         // A child keeps the socket open after the reader has gone; its process id is left
         // beside the file for the test to end it, else it ends on its own much later.
