@@ -179,6 +179,16 @@ void Act(const std::string& act, const std::string& name)
         // Says it is waiting (beside the file), for the test that cancels it.
         ::close(::open((name + ".waiting").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600));
         WaitForever();
+    } else if (act == "held") {
+        // Says it is reading (its process id beside the file), then answers once the test
+        // releases it (a file beside), or after a bound.
+        const std::string id = std::to_string(::getpid());
+        const int note = ::open((name + ".reading").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+        if (note >= 0 && ::write(note, id.data(), id.size()) > 0)
+            ::close(note);
+        for (int waited = 0; waited < 2000 && ::access((name + ".release").c_str(), F_OK) != 0; ++waited)
+            ::usleep(10000);
+        SendHonest();
     } else if (act == "hangup") {
         ::close(kSocket);
         WaitForever();
