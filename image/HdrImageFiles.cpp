@@ -302,10 +302,7 @@ int CHdrImage::ReadKrv(const std::string& path)
     if (error != KIT_OK)
         return error;
     // The RGBA block is the RGBE pixels byte for byte: take it over without a copy.
-    auto pixels = ToPlainArray(std::move(block.pixels), block.ByteCount());
-    if (!pixels)
-        return KitFail(KIT_ERR_MEMORY);
-    AdoptPixels(std::move(pixels), block.width, block.height);
+    AdoptPixels(std::move(block.pixels), block.width, block.height);
     KitSetLastError(KIT_OK);
     return KIT_OK;
 }

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <new>
 #include <algorithm>
+#include <type_traits>
 
 #include "image/RawExposureBias.h"
 #include "image/ReaderDoor.h"
@@ -300,10 +301,15 @@ std::unique_ptr<Sample[]> DecodeOutside(ReadKind kind, const std::string& path, 
     if (reply.code != 0 || reply.blobs.size() != 1 || !reply.blobs[0].first || !CheckedPixelCount(w, h) ||
         reply.blobs[0].second != std::size_t(w) * std::size_t(h) * 3 * sizeof(Sample))
         return nullptr;
+    if constexpr (std::is_same_v<Sample, std::uint8_t>) {
+        width = w, height = h;
+        return std::move(reply.blobs[0].first);
+    }
     // RAW pictures are few and slow to decode: one copy into an array of the caller's costs little.
     std::unique_ptr<Sample[]> rgb(new (std::nothrow) Sample[std::size_t(w) * h * 3]);
     if (!rgb)
         return nullptr;
+    AdviseHugePages(rgb.get(), reply.blobs[0].second);
     std::memcpy(rgb.get(), reply.blobs[0].first.get(), reply.blobs[0].second);
     width = w, height = h;
     return rgb;

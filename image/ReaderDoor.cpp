@@ -1,5 +1,6 @@
 #include "image/ReaderDoor.h"
 
+#include "image/PixelTake.h"
 #include "image/ReaderMessage.h"
 #include "platform/base/ReadCancel.h"
 #include "platform/base/ReaderProcess.h"
@@ -92,11 +93,14 @@ ReadReply CReaderDoor::Read(const ReadRequest& asked, const std::string& path)
             reader.Finish();
         return Failed(CodeOfEnd(reader.End()));
     }
-    reader.Finish();
     ReadReply reply;
     CReaderMessage answer(std::move(bytes));
-    if (!ReadReplyFrom(answer, received.fds, reply))
-        return Failed(KIT_ERR_NO_READER);
+    CPixelTake take(reader, cancel);
+    const bool understood = ReadReplyFrom(answer, take, reply);
+    const bool cancelled = reader.End() == ReaderEnd::kCancelled;
+    reader.Dismiss();
+    if (!understood)
+        return Failed(cancelled ? KIT_ERR_CANCELLED : take.OutOfMemory() ? KIT_ERR_MEMORY : KIT_ERR_NO_READER);
     ClearFileFailure();
     if (reply.failure.problem != FileProblem::kNone)
         NoteFileFailure(reply.failure.problem, reply.failure.path, reply.failure.error);

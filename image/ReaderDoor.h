@@ -2,8 +2,9 @@
 // The one door for outside pictures: every decode of a file the user names or the program
 // finds runs in a reader process of the program's own (CReaderProcess), under limits the
 // kernel keeps, never in the program itself. The program opens the file, hands the reader the
-// open descriptor, and takes the pixels back from shared memory without a copy; a raised cancel
-// request (ReadCancel.h) on the calling thread kills the reader at once.
+// open descriptor, and copies the pixels straight out of the reader's memory into its own
+// (PixelTake.h); a raised cancel request (ReadCancel.h) on the calling thread kills the reader
+// at once.
 //
 // The reader process runs the same functions with decoding here (CDecodeHereScope), as do the
 // fuzz targets and the tests of the decoders themselves.

@@ -1,12 +1,12 @@
 #include "image/ReaderRequest.h"
 
+#include "image/PixelOffer.h"
+#include "image/PixelTake.h"
 #include "image/ReaderMessage.h"
-#include "platform/base/SharedBuffer.h"
 #include "platform/base/SizeLimits.h"
 
 #include <algorithm>
 #include <cstring>
-#include <unistd.h>
 
 namespace {
 constexpr std::uint32_t kRequestMark = 0x48524451;  // "HRDQ"
@@ -19,21 +19,6 @@ constexpr std::uint32_t kMaxBlobs = 1;
 // Blobs are RAW pictures at most: 16-bit RGB at the size limit.
 constexpr std::uint64_t kMaxBlobBytes = std::uint64_t(kMaxImagePixels) * 6;
 
-bool SendBuffer(const std::uint8_t* source, std::size_t bytes, CReaderMessage& message, std::vector<int>& fds)
-{
-    message.Put<std::uint64_t>(bytes);
-    if (bytes == 0)
-        return true;
-    CSharedBuffer buffer;
-    if (!buffer.Create(bytes))
-        return false;
-    buffer.MoveIn(0, const_cast<std::uint8_t*>(source), bytes);
-    const int fd = buffer.Seal();
-    if (fd < 0)
-        return false;
-    fds.push_back(fd);
-    return true;
-}
 }  // namespace
 
 void ReadRequest::Write(CReaderMessage& message) const
@@ -67,7 +52,7 @@ bool ReadRequest::Read(CReaderMessage& message)
     return !message.Failed();
 }
 
-bool CPictureTransfer::Put(CBitmapImage& p, CReaderMessage& message, std::vector<int>& fds)
+void CPictureTransfer::Put(CBitmapImage& p, CReaderMessage& message, CPixelOffer& offer)
 {
     for (const int value : {p.m_nWidth, p.m_nHeight, p.m_nBits, p.m_nPaletteCount, p.m_nFileType, p.m_nTiffPage,
                             p.m_nResX, p.m_nResY, p.m_nResUnit, p.m_nSaveResX, p.m_nSaveResY, p.m_nSaveResUnit,
@@ -79,20 +64,10 @@ bool CPictureTransfer::Put(CBitmapImage& p, CReaderMessage& message, std::vector
     message.Put(p.m_dExposureBias);
     message.PutString(p.m_strPath);
     const std::size_t bytes = p.HasPixels() ? CBitmapImage::GetBufferSize(p.m_nWidth, p.m_nHeight, p.m_nBits) : 0;
-    // Decoded into a memory file already: handed over where it lies.
-    if (const int fd = bytes ? TakeSealedPixelFile(p.m_pPixels, bytes) : -1; fd >= 0) {
-        message.Put<std::uint64_t>(bytes);
-        fds.push_back(fd);
-        p.Free();
-        return true;
-    }
-    const bool sent = SendBuffer(p.m_pPixels.get(), bytes, message, fds);
-    p.Free();  // its pages were handed over
-    return sent;
+    offer.Put(message, p.m_pPixels.get(), bytes);
 }
 
-bool CPictureTransfer::Get(CReaderMessage& message, const std::vector<int>& fds, std::size_t& nextFd,
-                           CBitmapImage& p)
+bool CPictureTransfer::Get(CReaderMessage& message, CPixelTake& take, CBitmapImage& p)
 {
     int v[14];
     for (int& value : v)
@@ -109,9 +84,9 @@ bool CPictureTransfer::Get(CReaderMessage& message, const std::vector<int>& fds,
     p.Free();
     if (bytes != 0) {
         if ((bits != 1 && bits != 8 && bits != 24) || !CheckedPixelCount(width, height) ||
-            bytes != CBitmapImage::GetBufferSize(width, height, bits) || nextFd >= fds.size())
+            bytes != CBitmapImage::GetBufferSize(width, height, bits))
             return false;
-        PixelBuffer pixels = CSharedBuffer::MapSealed(fds[nextFd++], std::size_t(bytes));
+        PixelBuffer pixels = take.Take(message, std::size_t(bytes));
         if (!pixels)
             return false;
         p.AttachPixels(std::move(pixels), width, height, bits, v[3], nullptr);
@@ -128,8 +103,8 @@ bool CPictureTransfer::Get(CReaderMessage& message, const std::vector<int>& fds,
     return true;
 }
 
-bool WriteReply(ReadReply& reply, const std::vector<std::pair<std::uint8_t*, std::size_t>>& blobs,
-                CReaderMessage& message, std::vector<int>& fds)
+void WriteReply(ReadReply& reply, const std::vector<std::pair<std::uint8_t*, std::size_t>>& blobs,
+                CReaderMessage& message, CPixelOffer& offer)
 {
     message.Put(kReplyMark);
     message.Put<std::int32_t>(reply.code);
@@ -143,16 +118,13 @@ bool WriteReply(ReadReply& reply, const std::vector<std::pair<std::uint8_t*, std
         message.PutString(text);
     message.Put<std::uint32_t>(std::uint32_t(reply.pictures.size()));
     for (auto& picture : reply.pictures)
-        if (!CPictureTransfer::Put(*picture, message, fds))
-            return false;
+        CPictureTransfer::Put(*picture, message, offer);
     message.Put<std::uint32_t>(std::uint32_t(blobs.size()));
     for (const auto& [data, size] : blobs)
-        if (!SendBuffer(data, size, message, fds))
-            return false;
-    return true;
+        offer.Put(message, data, size);
 }
 
-bool ReadReplyFrom(CReaderMessage& message, const std::vector<int>& fds, ReadReply& reply)
+bool ReadReplyFrom(CReaderMessage& message, CPixelTake& take, ReadReply& reply)
 {
     if (message.Get<std::uint32_t>() != kReplyMark)
         return false;
@@ -167,13 +139,12 @@ bool ReadReplyFrom(CReaderMessage& message, const std::vector<int>& fds, ReadRep
     reply.real = message.Get<double>();
     for (std::string& text : reply.texts)
         text = message.GetString(kMaxText);
-    std::size_t nextFd = 0;
     const auto pictures = message.Get<std::uint32_t>();
     if (message.Failed() || pictures > kMaxPictures)
         return false;
     for (std::uint32_t i = 0; i < pictures; ++i) {
         reply.pictures.push_back(std::make_unique<CBitmapImage>());
-        if (!CPictureTransfer::Get(message, fds, nextFd, *reply.pictures.back()))
+        if (!CPictureTransfer::Get(message, take, *reply.pictures.back()))
             return false;
     }
     const auto blobs = message.Get<std::uint32_t>();
@@ -187,9 +158,7 @@ bool ReadReplyFrom(CReaderMessage& message, const std::vector<int>& fds, ReadRep
             reply.blobs.emplace_back(nullptr, 0);
             continue;
         }
-        if (nextFd >= fds.size())
-            return false;
-        PixelBuffer data = CSharedBuffer::MapSealed(fds[nextFd++], std::size_t(bytes));
+        PixelBuffer data = take.Take(message, std::size_t(bytes));
         if (!data)
             return false;
         reply.blobs.emplace_back(std::move(data), std::size_t(bytes));

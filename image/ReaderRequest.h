@@ -1,6 +1,6 @@
 #pragma once
 // What the program asks of a reader process and what comes back, as messages. Pixels and other
-// large results travel in sealed shared memory (SharedBuffer.h), one descriptor each.
+// large results stay in the reader until the program takes them (PixelOffer.h, PixelTake.h).
 
 #include <cstdint>
 #include <memory>
@@ -11,6 +11,8 @@
 #include "platform/base/FileFailure.h"
 #include "platform/base/PixelBuffer.h"
 
+class CPixelOffer;
+class CPixelTake;
 class CReaderMessage;
 
 enum class ReadKind : std::uint32_t {
@@ -52,21 +54,20 @@ struct ReadReply {
     std::vector<std::pair<PixelBuffer, std::size_t>> blobs;  // bytes and their count
 };
 
-// Reader side: the reply with its pictures and the blobs (moved into sealed buffers, so their
-// sources must not be read afterwards); the descriptors to send join fds. False when no buffer
-// can be made.
-bool WriteReply(ReadReply& reply, const std::vector<std::pair<std::uint8_t*, std::size_t>>& blobs,
-                CReaderMessage& message, std::vector<int>& fds);
-// Program side: false for a reply that does not add up.
-bool ReadReplyFrom(CReaderMessage& message, const std::vector<int>& fds, ReadReply& reply);
+// Reader side: the reply with its pictures and the blobs, whose pixels are offered where they lie
+// (they must stay until the offer is served).
+void WriteReply(ReadReply& reply, const std::vector<std::pair<std::uint8_t*, std::size_t>>& blobs,
+                CReaderMessage& message, CPixelOffer& offer);
+// Program side: the reply with its pixels taken; false for a reply that does not add up or
+// pixels that cannot be had.
+bool ReadReplyFrom(CReaderMessage& message, CPixelTake& take, ReadReply& reply);
 
 // The whole picture of a CBitmapImage, described in a message and its pixels in a buffer.
 class CPictureTransfer {
 public:
-    // Reader side: moves the pixels into a new sealed buffer whose descriptor joins fds (the
-    // caller closes them after sending). False when no buffer can be made.
-    static bool Put(CBitmapImage& picture, CReaderMessage& message, std::vector<int>& fds);
-    // Program side: the picture from the message and the next descriptor; false for anything
-    // that does not add up.
-    static bool Get(CReaderMessage& message, const std::vector<int>& fds, std::size_t& nextFd, CBitmapImage& picture);
+    // Reader side: describes the picture and offers its pixels where they lie.
+    static void Put(CBitmapImage& picture, CReaderMessage& message, CPixelOffer& offer);
+    // Program side: the picture from the message, its pixels taken; false for anything that
+    // does not add up.
+    static bool Get(CReaderMessage& message, CPixelTake& take, CBitmapImage& picture);
 };

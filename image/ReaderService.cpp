@@ -1,6 +1,7 @@
 #include "image/ReaderService.h"
 
 #include "image/BitmapImage.h"
+#include "image/PixelOffer.h"
 #include "image/RawDecode.h"
 #include "image/ReaderDoor.h"
 #include "image/ReaderLimits.h"
@@ -8,7 +9,6 @@
 #include "image/ThumbnailLoader.h"
 #include "platform/base/FileFailure.h"
 #include "platform/base/GrantedFile.h"
-#include "platform/base/PixelBuffer.h"
 #include "platform/base/ReaderProcess.h"
 #include "platform/kit/KitError.h"
 
@@ -148,7 +148,6 @@ int ServeRead(int parentPid)
     ::close_range(unsigned(socket) + 1, ~0U, 0);
     // One allocator arena a thread would reserve address space the limits must not pay for.
     ::mallopt(M_ARENA_MAX, 2);
-    AllocatePixelsInSharedMemory();
     const CDecodeHereScope decodeHere;
 
     std::vector<std::uint8_t> bytes;
@@ -185,15 +184,10 @@ int ServeRead(int parentPid)
         reply.failure = LastFileFailure();
 
     CReaderMessage answer;
-    std::vector<int> out;
-    if (!WriteReply(reply, result.blobs, answer, out)) {
-        for (const int fd : out)
-            ::close(fd);
-        out.clear();
-        ReadReply refused;
-        refused.code = limited && limits.addressBytes > 0 ? KIT_ERR_TOO_COSTLY : KIT_ERR_MEMORY;
-        answer = CReaderMessage();
-        WriteReply(refused, {}, answer, out);
-    }
-    return CReaderProcess::SendOn(socket, answer.Bytes(), out) ? 0 : 1;
+    CPixelOffer offer;
+    WriteReply(reply, result.blobs, answer, offer);
+    if (!CReaderProcess::SendOn(socket, answer.Bytes(), {}))
+        return 1;
+    offer.Serve(socket);
+    return 0;
 }

@@ -3,6 +3,7 @@
 #include "platform/base/ReadCancel.h"
 
 #include <algorithm>
+#include <memory>
 #include <cerrno>
 #include <condition_variable>
 #include <mutex>
@@ -77,12 +78,19 @@ bool IsExecutable(const std::string& path)
 
 CReaderProcess::~CReaderProcess()
 {
+    Dismiss();
+}
+
+void CReaderProcess::Dismiss()
+{
     if (m_pid > 0) {
         Kill();
         Reap(true);
     }
-    if (m_socket >= 0)
+    if (m_socket >= 0) {
         ::close(m_socket);
+        m_socket = -1;
+    }
 }
 
 std::string CReaderProcess::ExecutablePath()
@@ -261,9 +269,11 @@ bool CReaderProcess::SendOn(int socket, const std::vector<std::uint8_t>& bytes, 
 
 bool CReaderProcess::ReceiveOn(int socket, std::vector<std::uint8_t>& bytes, std::vector<int>& fds)
 {
-    bytes.assign(kMaxMessage, 0);
+    // One buffer a thread for every message: filling a new one each time cost more than the talk.
+    thread_local const std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[kMaxMessage]);
+    bytes.clear();
     fds.clear();
-    iovec io{bytes.data(), bytes.size()};
+    iovec io{buffer.get(), kMaxMessage};
     alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * kMaxFds)] = {};
     msghdr message{};
     message.msg_iov = &io;
@@ -283,10 +293,9 @@ bool CReaderProcess::ReceiveOn(int socket, std::vector<std::uint8_t>& bytes, std
     // A cut message or cut descriptors are refused whole.
     if (got <= 0 || (message.msg_flags & (MSG_TRUNC | MSG_CTRUNC))) {
         CloseAll(fds);
-        bytes.clear();
         return false;
     }
-    bytes.resize(std::size_t(got));
+    bytes.assign(buffer.get(), buffer.get() + got);
     return true;
 }
 

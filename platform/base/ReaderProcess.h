@@ -43,6 +43,8 @@ public:
     bool Receive(std::vector<std::uint8_t>& bytes, std::vector<int>& fds, const std::shared_ptr<CReadCancel>& cancel);
     // Waits for the reader to exit (after its answer) and reaps it.
     void Finish();
+    // Ends the reader at once and reaps it, once the program has all it wanted from it.
+    void Dismiss();
     ReaderEnd End() const { return m_end; }
     int Pid() const { return m_pid; }
     // The signal that ended it, for kOverCpu, kCrashed and kKilled.
@@ -59,7 +61,7 @@ public:
     // The reader executable: beside this program, else the one the build tree made.
     static std::string ExecutablePath();
 
-    // The largest message either side sends; pixels travel in shared memory.
+    // The largest message either side sends; pixels are taken apart (image/PixelTake.h).
     static constexpr std::size_t kMaxMessage = std::size_t(1) << 20;
 
 private:

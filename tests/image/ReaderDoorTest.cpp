@@ -3,6 +3,7 @@
 // cancel or a kill from outside ends the reader without a hang.
 
 #include "image/BitmapImage.h"
+#include "image/PixelTake.h"
 #include "image/RawDecode.h"
 #include "image/ReaderDoor.h"
 #include "image/ThumbnailLoader.h"
@@ -55,7 +56,8 @@ void ExpectSamePicture(const CBitmapImage& a, const CBitmapImage& b)
 }
 
 // The reader this process started that is busy (not the one started ahead, waiting for a
-// request); 0 when none appeared within the bound.
+// request, nor starting up: it has spent more processor time than a start takes); 0 when none
+// appeared within the bound.
 pid_t WaitForReader()
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -66,10 +68,14 @@ pid_t WaitForReader()
             if (pid <= 0)
                 continue;
             std::ifstream stat("/proc/" + std::string(entry->d_name) + "/stat");
-            std::string pidText, name, state;
+            std::string pidText, name, state, skipped;
             pid_t parent = 0;
-            if (stat >> pidText >> name >> state >> parent && parent == ::getpid() && name == "(halvora-reader)" &&
-                state == "R") {
+            long userTicks = 0;
+            stat >> pidText >> name >> state >> parent;
+            for (int field = 5; field < 14; ++field)
+                stat >> skipped;
+            if (stat >> userTicks && parent == ::getpid() && name == "(halvora-reader)" && state == "R" &&
+                userTicks > ::sysconf(_SC_CLK_TCK) / 2) {
                 ::closedir(proc);
                 return pid;
             }
@@ -101,7 +107,11 @@ std::future<int> StartEndlessRead(const std::string& path, std::shared_ptr<CRead
 
 class ReaderDoor : public ::testing::Test {
 protected:
-    void TearDown() override { CReaderDoor::SetLimitsForTesting(0, 0); }
+    void TearDown() override
+    {
+        CReaderDoor::SetLimitsForTesting(0, 0);
+        CPixelTake::RefuseCopiesForTesting(false);
+    }
     TempDir dir;
 };
 
@@ -124,6 +134,36 @@ TEST_F(ReaderDoor, PicturesComeBackAsTheDecoderHereGivesThem)
         ExpectSamePicture(outside, here);
         // The pixels are the picture's own to change.
         outside.GetPixels()[0] ^= 0xFF;
+    }
+}
+
+// Pixels are taken in parts, each given back by the reader as it goes, or as memory files on a
+// system that refuses copies from another process: both give every byte, for every picture.
+TEST_F(ReaderDoor, BigPicturesComeBackWholeEitherWayTheyAreTaken)
+{
+    WritePicture(dir.File("big.bmp"), IMAGE_BMP, 2203, 1601);  // over one part, not a whole number of them
+    WritePicture(dir.File("big.jpg"), IMAGE_JPEG, 900, 700);
+    CBitmapImage here, hereThumbnail;
+    DecodedThumbnail hereKept;
+    {
+        const CDecodeHereScope decodeHere;
+        ASSERT_EQ(here.Load(dir.File("big.bmp")), KIT_OK);
+        CThumbnailLoader loader;
+        loader.KeepDecoded(&hereKept);
+        ASSERT_EQ(loader.Load(dir.File("big.jpg"), 120, 90, hereThumbnail), CThumbnailLoader::THUMB_PICTURE);
+    }
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "as memory files" : "copied");
+        CPixelTake::RefuseCopiesForTesting(refused);
+        CBitmapImage outside, outsideThumbnail;
+        ASSERT_EQ(outside.Load(dir.File("big.bmp")), KIT_OK);
+        ExpectSamePicture(outside, here);
+        CThumbnailLoader loader;
+        DecodedThumbnail kept;
+        loader.KeepDecoded(&kept);
+        ASSERT_EQ(loader.Load(dir.File("big.jpg"), 120, 90, outsideThumbnail), CThumbnailLoader::THUMB_PICTURE);
+        ExpectSamePicture(outsideThumbnail, hereThumbnail);
+        ExpectSamePicture(kept.picture, hereKept.picture);
     }
 }
 

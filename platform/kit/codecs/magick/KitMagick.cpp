@@ -1,7 +1,5 @@
 #include "platform/kit/codecs/magick/KitMagick.h"
 
-#include <magick/api.h>
-
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -16,6 +14,7 @@
 #include "platform/kit/codecs/bmp/KitBmp.h"
 #include "platform/kit/codecs/emf/KitEmfRenderer.h"
 #include "platform/kit/codecs/magick/KitMagickMeter.h"
+#include "platform/kit/codecs/magick/MagickLibrary.h"
 #include "platform/kit/codecs/wmf/KitWmfBitmap.h"
 #include "platform/kit/codecs/wmf/KitWmfWork.h"
 #include "platform/kit/pixels/KitQuantize.h"
@@ -39,17 +38,21 @@ constexpr std::uint64_t kMagickBytesPerPixel = sizeof(PixelPacket) + sizeof(Inde
 
 }  // namespace
 
-void KitInitialiseMagick()
+bool KitInitialiseMagick()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        InitializeMagick(nullptr);
-        SetMagickResourceLimit(WidthResource, kMaxImageSide);
-        SetMagickResourceLimit(HeightResource, kMaxImageSide);
-        SetMagickResourceLimit(PixelsResource, magick_int64_t(kMaxImagePixels));
-        SetMagickResourceLimit(DiskResource, 0);  // no pixel cache spilled to disk
+        const MagickLibrary* gm = Magick();
+        if (!gm)
+            return;
+        gm->InitializeMagick(nullptr);
+        gm->SetMagickResourceLimit(WidthResource, kMaxImageSide);
+        gm->SetMagickResourceLimit(HeightResource, kMaxImageSide);
+        gm->SetMagickResourceLimit(PixelsResource, magick_int64_t(kMaxImagePixels));
+        gm->SetMagickResourceLimit(DiskResource, 0);  // no pixel cache spilled to disk
         KitMagickMeter::InstallMonitor();
     });
+    return Magick() != nullptr;
 }
 
 namespace {
@@ -67,20 +70,20 @@ const char* MagickName(int format)
 }
 
 struct ImageDeleter {
-    void operator()(Image* image) const { DestroyImage(image); }
+    void operator()(Image* image) const { Magick()->DestroyImage(image); }
 };
 using ImageHandle = std::unique_ptr<Image, ImageDeleter>;
 
 struct InfoDeleter {
-    void operator()(ImageInfo* info) const { DestroyImageInfo(info); }
+    void operator()(ImageInfo* info) const { Magick()->DestroyImageInfo(info); }
 };
 using InfoHandle = std::unique_ptr<ImageInfo, InfoDeleter>;
 
 // Exception state that is always released.
 class Exception {
 public:
-    Exception() { GetExceptionInfo(&m_info); }
-    ~Exception() { DestroyExceptionInfo(&m_info); }
+    Exception() { Magick()->GetExceptionInfo(&m_info); }
+    ~Exception() { Magick()->DestroyExceptionInfo(&m_info); }
     ExceptionInfo* operator&() { return &m_info; }
     bool Failed() const { return m_info.severity >= ErrorException; }
 
@@ -91,13 +94,13 @@ private:
 // pictureName: the name the library gives the picture in its reports (KitMagickMeter.h).
 InfoHandle InfoFor(const char* magick, const std::string& pictureName = "picture")
 {
-    InfoHandle info(CloneImageInfo(nullptr));
+    InfoHandle info(Magick()->CloneImageInfo(nullptr));
     // The prefix fixes the coder; GraphicsMagick would otherwise guess from the bytes.
     std::snprintf(info->filename, sizeof info->filename, "%s:%s", magick, pictureName.c_str());
     std::snprintf(info->magick, sizeof info->magick, "%s", magick);
     // Metafiles render at their natural size on a 96 dpi screen, as Windows draws them.
     if (std::strcmp(magick, "WMF") == 0)
-        CloneString(&info->density, "96x96");
+        Magick()->CloneString(&info->density, "96x96");
     return info;
 }
 
@@ -183,7 +186,7 @@ int Decode(const std::vector<std::uint8_t>& bytes, const char* magick, int bitsP
     // The library measures a metafile by playing its records.
     if (metafile && !meter.Charge(KitWmfWork(bytes.data(), bytes.size())))
         return KitWorkStopError(meter.Stop());
-    ImageHandle header(PingBlob(info.get(), bytes.data(), bytes.size(), &exception));
+    ImageHandle header(Magick()->PingBlob(info.get(), bytes.data(), bytes.size(), &exception));
     if (meter.Stopped())
         return KitWorkStopError(meter.Stop());
     if (!header)
@@ -205,7 +208,7 @@ int Decode(const std::vector<std::uint8_t>& bytes, const char* magick, int bitsP
         return KitWorkStopError(meter.Stop());
     header.reset();
     metered.ChargePassesOf(*pixels);
-    image.reset(BlobToImage(info.get(), bytes.data(), bytes.size(), &exception));
+    image.reset(Magick()->BlobToImage(info.get(), bytes.data(), bytes.size(), &exception));
     if (meter.Stopped()) {
         image.reset();
         return KitWorkStopError(meter.Stop());
@@ -263,7 +266,7 @@ bool BmpNeedsPlainReader(KitSource& source, int bitsPerPixel)
 int ExportRgb(Image* image, std::uint8_t* rgb)
 {
     Exception exception;
-    const bool ok = DispatchImage(image, 0, 0, image->columns, image->rows, "RGB", CharPixel, rgb, &exception);
+    const bool ok = Magick()->DispatchImage(image, 0, 0, image->columns, image->rows, "RGB", CharPixel, rgb, &exception);
     return ok ? KIT_OK : KIT_ERR_CORRUPT;
 }
 
@@ -288,9 +291,9 @@ int ExportIndices(Image* image, int bitsPerPixel, KitPixelBlock& block)
     Exception exception;
     const long width = long(image->columns);
     for (long y = 0; y < long(image->rows); ++y) {
-        if (!AcquireImagePixels(image, 0, y, image->columns, 1, &exception))
+        if (!Magick()->AcquireImagePixels(image, 0, y, image->columns, 1, &exception))
             return KIT_ERR_CORRUPT;
-        const IndexPacket* indexes = AccessImmutableIndexes(image);
+        const IndexPacket* indexes = Magick()->AccessImmutableIndexes(image);
         if (!indexes)
             return KIT_ERR_CORRUPT;
         std::uint8_t* out = block.pixels.get() + std::size_t(y) * block.RowBytes();
@@ -365,7 +368,8 @@ int KitReadMagick(KitSource& source, int format, int bitsPerPixel, KitPixelBlock
             block.Release();
         return KitFail(error);
     }
-    KitInitialiseMagick();
+    if (error == KIT_OK && !KitInitialiseMagick())
+        error = KIT_ERR_UNSUPPORTED;
     CWorkMeterScope scope;
     ImageHandle image;
     if (error == KIT_OK)
@@ -390,20 +394,21 @@ int KitWriteMagick(KitDestination& destination, int format, const std::uint8_t* 
         const std::vector<std::uint8_t> rgb = indexed ? RgbRows(pixels, width, height, options) : std::vector<std::uint8_t>();
         return KitWriteBMP(destination, indexed ? rgb.data() : pixels, width, height, options.resolution);
     }
-    KitInitialiseMagick();
+    if (!KitInitialiseMagick())
+        return KitFail(KIT_ERR_UNSUPPORTED);
     const std::vector<std::uint8_t> rgb = RgbRows(pixels, width, height, options);
     Exception exception;
-    ImageHandle image(ConstituteImage(width, height, "RGB", CharPixel, rgb.data(), &exception));
+    ImageHandle image(Magick()->ConstituteImage(width, height, "RGB", CharPixel, rgb.data(), &exception));
     if (!image)
         return KitFail(KIT_ERR_MEMORY);
     InfoHandle info = InfoFor(magick);
     std::snprintf(image->magick, sizeof image->magick, "%s", magick);
     std::snprintf(image->filename, sizeof image->filename, "%s", info->filename);
     std::size_t length = 0;
-    void* blob = ImageToBlob(info.get(), image.get(), &length, &exception);
+    void* blob = Magick()->ImageToBlob(info.get(), image.get(), &length, &exception);
     if (!blob)
         return KitFail(KIT_ERR_WRITE);
     const bool ok = destination.Write(blob, length);
-    MagickFree(blob);
+    Magick()->MagickFree(blob);
     return KitFail(ok ? KIT_OK : KIT_ERR_WRITE);
 }

@@ -11,8 +11,9 @@
 #include "platform/kit/codecs/KitImageInfo.h"
 #include "platform/kit/io/KitSource.h"
 
-// Starts the library with those limits; once, and by every reader and writer here first.
-void KitInitialiseMagick();
+// Loads and starts the library with those limits; once, and by every reader and writer here
+// first. False when the library cannot be loaded: its files then read as unsupported.
+bool KitInitialiseMagick();
 
 // Reads a file of the given KitFormat (BMP, PCX, WBMP, PCD or WMF) at 24 bits (R, G, B),
 // 8 bits (indices; palette files keep their palette, others are reduced to 256 colours) or

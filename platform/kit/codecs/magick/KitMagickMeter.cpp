@@ -1,6 +1,6 @@
 #include "platform/kit/codecs/magick/KitMagickMeter.h"
 
-#include <magick/api.h>
+#include "platform/kit/codecs/magick/MagickLibrary.h"
 
 #include <algorithm>
 #include <charconv>
@@ -124,5 +124,5 @@ bool KitMagickMeter::Charge(const char* text, std::uint64_t done, std::uint64_t 
 
 void KitMagickMeter::InstallMonitor()
 {
-    SetMonitorHandler(Monitor);
+    Magick()->SetMonitorHandler(Monitor);
 }

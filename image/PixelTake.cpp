@@ -1,0 +1,106 @@
+#include "image/PixelTake.h"
+
+#include "image/PixelOffer.h"
+#include "image/ReaderMessage.h"
+#include "platform/base/ChildMemory.h"
+#include "platform/base/ReaderProcess.h"
+#include "platform/base/SealedMemoryFile.h"
+
+#include <algorithm>
+#include <unistd.h>
+
+namespace {
+// Taken in parts of this size, each given back by the reader before the next is copied.
+constexpr std::size_t kPart = std::size_t(8) << 20;
+constexpr std::int64_t kCopyThreads = 4;
+
+std::atomic<bool> g_copiesRefused{false};
+std::atomic<bool> g_refusedForTesting{false};
+
+bool CopiesRefused()
+{
+    return g_copiesRefused.load(std::memory_order_relaxed) || g_refusedForTesting.load(std::memory_order_relaxed);
+}
+}  // namespace
+
+CPixelTake::CPixelTake(CReaderProcess& reader, std::shared_ptr<CReadCancel> cancel)
+    : m_reader(reader), m_cancel(std::move(cancel))
+{
+}
+
+CPixelTake::~CPixelTake()
+{
+    for (const int fd : m_files)
+        ::close(fd);
+}
+
+void CPixelTake::RefuseCopiesForTesting(bool refuse)
+{
+    g_refusedForTesting.store(refuse, std::memory_order_relaxed);
+}
+
+PixelBuffer CPixelTake::Take(CReaderMessage& message, std::size_t bytes)
+{
+    const auto address = message.Get<std::uint64_t>();
+    const std::uint32_t index = m_nTaken++;
+    if (message.Failed() || bytes == 0)
+        return nullptr;
+    PixelBuffer into = AllocatePixelBuffer(bytes);
+    if (!into) {
+        m_bOutOfMemory = true;
+        return nullptr;
+    }
+    const bool taken = CopiesRefused() ? CopyFromFile(index, into.get(), bytes)
+                                       : CopyOut(index, address, into.get(), bytes) ||
+                                             (CopiesRefused() && CopyFromFile(index, into.get(), bytes));
+    return taken ? std::move(into) : nullptr;
+}
+
+bool CPixelTake::CopyOut(std::uint32_t index, std::uint64_t address, std::uint8_t* into, std::size_t bytes)
+{
+    // Parts are copied on several threads: filling fresh pages is most of the cost, and pages
+    // are filled as fast as threads fault them in. A copy is the same whoever makes it.
+    const std::int64_t parts = std::int64_t((bytes + kPart - 1) / kPart);
+    std::atomic<int> failure{0};
+#pragma omp parallel for schedule(dynamic, 1) num_threads(int(std::min<std::int64_t>(parts, kCopyThreads)))
+    for (std::int64_t part = 0; part < parts; ++part) {
+        const std::size_t offset = std::size_t(part) * kPart;
+        const std::size_t count = std::min(kPart, bytes - offset);
+        if (failure.load(std::memory_order_relaxed) != 0)
+            continue;
+        if (const int error = CopyChildMemory(m_reader.Pid(), address + offset, into + offset, count); error != 0) {
+            failure.store(error, std::memory_order_relaxed);
+            continue;
+        }
+        AskRelease(index, offset, count);
+    }
+    if (const int error = failure.load(); error != 0) {
+        if (ChildMemoryRefused(error))
+            g_copiesRefused.store(true, std::memory_order_relaxed);
+        return false;
+    }
+    return true;
+}
+
+void CPixelTake::AskRelease(std::uint32_t index, std::size_t offset, std::size_t bytes)
+{
+    CReaderMessage ask;
+    ask.Put(PixelAsk::kRelease);
+    ask.Put(index);
+    ask.Put<std::uint64_t>(offset);
+    ask.Put<std::uint64_t>(bytes);
+    m_reader.Send(ask.Bytes(), {});
+}
+
+bool CPixelTake::CopyFromFile(std::uint32_t index, std::uint8_t* into, std::size_t bytes)
+{
+    if (!m_bFilesAsked) {
+        m_bFilesAsked = true;
+        CReaderMessage ask;
+        ask.Put(PixelAsk::kFiles);
+        std::vector<std::uint8_t> answer;
+        if (!m_reader.Send(ask.Bytes(), {}) || !m_reader.Receive(answer, m_files, m_cancel))
+            return false;
+    }
+    return index < m_files.size() && CopySealedMemoryFile(m_files[index], into, bytes);
+}

@@ -1,0 +1,47 @@
+#pragma once
+// Program side of a reader's offered buffers (PixelOffer.h): each is copied straight from the
+// reader's memory into a new buffer of the program's own, part by part, telling the reader what
+// it may give back as it goes, so a picture is held about once across both processes. Where this
+// system refuses copies from another process, the buffers come as sealed memory files instead,
+// and every later read asks for them that way at once.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/base/PixelBuffer.h"
+
+class CReaderMessage;
+class CReaderProcess;
+class CReadCancel;
+
+class CPixelTake {
+public:
+    CPixelTake(CReaderProcess& reader, std::shared_ptr<CReadCancel> cancel);
+    ~CPixelTake();  // closes the memory files received
+    CPixelTake(const CPixelTake&) = delete;
+    CPixelTake& operator=(const CPixelTake&) = delete;
+
+    // The next offered buffer, whose size the caller read from the message and checked: its
+    // address is read from the message. Null when the bytes cannot be had.
+    PixelBuffer Take(CReaderMessage& message, std::size_t bytes);
+    // True when a Take failed for want of memory here.
+    bool OutOfMemory() const { return m_bOutOfMemory; }
+
+    // Makes every read take its buffers as memory files, as a system that refuses copies does.
+    static void RefuseCopiesForTesting(bool refuse);
+
+private:
+    bool CopyOut(std::uint32_t index, std::uint64_t address, std::uint8_t* into, std::size_t bytes);
+    bool CopyFromFile(std::uint32_t index, std::uint8_t* into, std::size_t bytes);
+    void AskRelease(std::uint32_t index, std::size_t offset, std::size_t bytes);
+
+    CReaderProcess& m_reader;
+    std::shared_ptr<CReadCancel> m_cancel;
+    std::uint32_t m_nTaken = 0;
+    bool m_bOutOfMemory = false;
+    bool m_bFilesAsked = false;
+    std::vector<int> m_files;
+};
