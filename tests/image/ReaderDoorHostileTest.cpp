@@ -3,6 +3,7 @@
 // reader that will not end, keeps what it held, and leaks neither descriptors nor processes.
 
 #include "image/BitmapImage.h"
+#include "image/PixelTake.h"
 #include "image/ReaderDoor.h"
 #include "platform/base/ReadCancel.h"
 #include "platform/kit/KitError.h"
@@ -123,7 +124,11 @@ void KillFakeReaders()
 class ReaderDoorHostile : public ::testing::Test {
 protected:
     void SetUp() override { CReaderDoor::SetReaderForTesting(HALVORA_FAKE_READER); }
-    void TearDown() override { CReaderDoor::SetReaderForTesting(""); }
+    void TearDown() override
+    {
+        CReaderDoor::SetReaderForTesting("");
+        CPixelTake::RefuseCopiesForTesting(false);
+    }
 
     // The file the fake reader acts on: its name says what the reader does.
     std::string Act(const std::string& act)
@@ -177,18 +182,26 @@ TEST_F(ReaderDoorHostile, AnHonestFakeReaderIsHeard)
     EXPECT_TRUE(HoldsOnlyFakeBytes(picture));
 }
 
+// Each lie, told where the program copies the pixels out of the reader and, for the lies about
+// memory files, where the system refuses such copies and the pixels come in sealed files.
 TEST_F(ReaderDoorHostile, AReplyThatDoesNotAddUpIsRefusedAndNothingHeldIsLost)
 {
-    const char* kLies[] = {"short", "unsealed", "futurewrite", "huge",      "negative",   "zero",
-                           "nofd",  "truncated", "garbage",    "oversized", "toomanyfds", "exits"};
+    const struct {
+        bool files;
+        const char* lie;
+    } kLies[] = {{false, "badaddress"}, {false, "shortmapping"}, {false, "huge"},      {false, "negative"},
+                 {false, "zero"},       {false, "sizemismatch"}, {false, "truncated"}, {false, "garbage"},
+                 {false, "oversized"},  {false, "toomanyfds"},   {false, "exits"},     {false, "diesmidtake"},
+                 {true, "unsealed"},    {true, "shortfile"},     {true, "futurewrite"}, {true, "nofiles"}};
     const FdCount before = CountFds();
-    for (const char* lie : kLies) {
-        SCOPED_TRACE(lie);
+    for (const auto& c : kLies) {
+        SCOPED_TRACE(c.lie);
+        CPixelTake::RefuseCopiesForTesting(c.files);
         CBitmapImage picture;
         HoldAPicture(picture);
-        const int code = LoadBounded(Act(lie), picture);
+        const int code = LoadBounded(Act(c.lie), picture);
         EXPECT_EQ(code, KIT_ERR_NO_READER);
-        EXPECT_EQ(KitFailureReason(code, dir.File(std::string(lie) + ".png")), KitErrorText(KIT_ERR_NO_READER));
+        EXPECT_EQ(KitFailureReason(code, dir.File(std::string(c.lie) + ".png")), KitErrorText(KIT_ERR_NO_READER));
         ASSERT_EQ(picture.GetWidth(), 5);
         EXPECT_EQ(picture.GetPixels()[0], 0x11);
     }
@@ -205,9 +218,10 @@ TEST_F(ReaderDoorHostile, ExtraDescriptorsAreClosedAndSealedPixelsCannotChange)
     const FdCount before = CountFds();
     for (const char* act : {"extrafds", "writeafter"}) {
         SCOPED_TRACE(act);
+        // "writeafter" hands its pixels over in a sealed file, then tries to change them.
+        CPixelTake::RefuseCopiesForTesting(std::string(act) == "writeafter");
         CBitmapImage picture;
         ASSERT_EQ(LoadBounded(Act(act), picture), KIT_OK);
-        // "writeafter" tried every way to change its pixels once handed over, then exited.
         EXPECT_TRUE(HoldsOnlyFakeBytes(picture));
     }
     EXPECT_EQ(CountFds().memoryFiles, before.memoryFiles);
@@ -224,12 +238,12 @@ TEST_F(ReaderDoorHostile, AReaderThatHangsUpLingersOrLeavesAChildNeverKeepsThePr
     const struct {
         const char* act;
         int code;
-    } kCases[] = {{"hangup", KIT_ERR_NO_READER}, {"lingers", KIT_OK}, {"forks", KIT_ERR_NO_READER}};
+    } kCases[] = {{"hangup", KIT_ERR_NO_READER}, {"lingers", KIT_OK}, {"forks", KIT_ERR_NO_READER}, {"deaf", KIT_OK}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.act);
         CBitmapImage picture;
         EXPECT_EQ(LoadBounded(Act(c.act), picture), c.code);
-        if (c.code == KIT_OK)
+        if (c.code == KIT_OK && picture.GetWidth() == 16)
             EXPECT_TRUE(HoldsOnlyFakeBytes(picture));
     }
     std::ifstream note(dir.File("forks.png.child"));
@@ -239,19 +253,24 @@ TEST_F(ReaderDoorHostile, AReaderThatHangsUpLingersOrLeavesAChildNeverKeepsThePr
     EXPECT_TRUE(NoZombieChildren());
 }
 
+// Silent before its reply, or after the program asked for its pixels in files.
 TEST_F(ReaderDoorHostile, AReaderThatNeverAnswersEndsAtTheCancel)
 {
-    const std::string path = Act("silent");
-    auto cancel = std::make_shared<CReadCancel>();
-    CBitmapImage picture;
-    auto load = std::async(std::launch::async, [&] { return LoadBounded(path, picture, cancel); });
-    // Cancelled once the reader says it is waiting, answering nothing.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    struct stat st {};
-    while (::stat((path + ".waiting").c_str(), &st) != 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();
-    cancel->Cancel();
-    EXPECT_EQ(load.get(), KIT_ERR_CANCELLED);
+    for (const bool files : {false, true}) {
+        const std::string path = Act(files ? "nofilesanswer" : "silent");
+        SCOPED_TRACE(path);
+        CPixelTake::RefuseCopiesForTesting(files);
+        auto cancel = std::make_shared<CReadCancel>();
+        CBitmapImage picture;
+        auto load = std::async(std::launch::async, [&] { return LoadBounded(path, picture, cancel); });
+        // Cancelled once the reader says it is waiting, answering nothing.
+        EXPECT_TRUE(Eventually([&] {
+            struct stat st {};
+            return ::stat((path + ".waiting").c_str(), &st) == 0;
+        }));
+        cancel->Cancel();
+        EXPECT_EQ(load.get(), KIT_ERR_CANCELLED);
+    }
     EXPECT_TRUE(NoZombieChildren());
 }
 

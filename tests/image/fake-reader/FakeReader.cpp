@@ -2,7 +2,12 @@
 // in place of the program's own: it takes the request as the real one does and then does what
 // the file's name asks (its name without folder and extension), as a reader a hostile file had
 // taken over could. A name it does not know gets an honest answer.
+//
+// Its picture is offered as the real reader offers one (PixelOffer.h): by size and address, the
+// program copying the bytes out of this process, or as a sealed memory file when the program
+// asks for files.
 
+#include "image/PixelOffer.h"
 #include "image/ReaderMessage.h"
 #include "image/ReaderRequest.h"
 #include "platform/base/ReaderProcess.h"
@@ -26,11 +31,23 @@ constexpr unsigned kAllSeals = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SE
 constexpr int kWidth = 16, kHeight = 8;
 constexpr std::size_t kBytes = std::size_t(kWidth) * 3 * kHeight;
 constexpr std::uint8_t kByteMark = 0x5A;
+// A picture large enough to be copied in many parts, more than a socket queues unread asks for.
+constexpr int kLargeSide = 6000;
+
+std::uint8_t g_pixels[kBytes];
 
 [[noreturn]] void WaitForever()
 {
     for (;;)
         ::pause();
+}
+
+// Leaves `text` in a file beside the picture's name, for the test to find.
+void Note(const std::string& name, const char* suffix, const std::string& text)
+{
+    const int note = ::open((name + suffix).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+    if (note >= 0 && ::write(note, text.data(), text.size()) >= 0)
+        ::close(note);
 }
 
 // A memory file of `bytes` bytes, every byte kByteMark, with the seals asked for; keepMapping
@@ -53,8 +70,8 @@ int PixelFile(std::size_t bytes, unsigned seals, std::uint8_t** keepMapping = nu
     return fd;
 }
 
-// A reply of one picture of width x height at 24 bits whose pixels are `bytes` bytes.
-CReaderMessage PictureReply(int width, int height, std::uint64_t bytes)
+// A reply of one picture of width x height at 24 bits whose pixels are `bytes` bytes at address.
+CReaderMessage PictureReply(int width, int height, std::uint64_t bytes, const void* address)
 {
     CReaderMessage m;
     m.Put<std::uint32_t>(0x48524452);  // the reply's mark
@@ -78,8 +95,15 @@ CReaderMessage PictureReply(int width, int height, std::uint64_t bytes)
     m.Put<double>(0.0);
     m.PutString("");
     m.Put<std::uint64_t>(bytes);
+    if (bytes != 0)
+        m.Put<std::uint64_t>(reinterpret_cast<std::uintptr_t>(address));
     m.Put<std::uint32_t>(0);  // no blobs
     return m;
+}
+
+std::vector<std::uint8_t> HonestReply()
+{
+    return PictureReply(kWidth, kHeight, kBytes, g_pixels).Bytes();
 }
 
 void Send(const std::vector<std::uint8_t>& bytes, const std::vector<int>& fds)
@@ -107,13 +131,16 @@ void SendManyFds(const std::vector<std::uint8_t>& bytes, const std::vector<int>&
         std::_Exit(4);
 }
 
-void SendHonest()
+// The answer to the program's ask for files: `count` then the descriptors.
+void SendFiles(const std::vector<int>& fds, std::uint32_t count)
 {
-    Send(PictureReply(kWidth, kHeight, kBytes).Bytes(), {PixelFile(kBytes, kAllSeals)});
+    CReaderMessage answer;
+    answer.Put<std::uint32_t>(count);
+    Send(answer.Bytes(), fds);
 }
 
-// Tries every way to change a sealed picture after handing it over; none may succeed.
-void TryToChange(int fd)
+// Tries every way to change a sealed file after handing it over; none may succeed.
+[[noreturn]] void TryToChange(int fd)
 {
     const std::uint8_t zero[16] = {};
     bool changed = ::pwrite(fd, zero, sizeof zero, 0) > 0;
@@ -127,74 +154,128 @@ void TryToChange(int fd)
     std::_Exit(changed ? 5 : 0);
 }
 
+// Answers the program's asks after a reply, as the act says, until the program hangs up.
+void ServeAsks(const std::string& act, const std::string& name)
+{
+    std::vector<std::uint8_t> bytes;
+    std::vector<int> fds;
+    bool released = false;
+    while (CReaderProcess::ReceiveOn(kSocket, bytes, fds)) {
+        CReaderMessage ask(std::move(bytes));
+        const auto what = PixelAsk(ask.Get<std::uint32_t>());
+        if (what == PixelAsk::kRelease) {
+            // Gone while the program copies its picture.
+            if (act == "diesmidtake" && released)
+                std::_Exit(0);
+            released = true;
+            continue;
+        }
+        if (what != PixelAsk::kFiles)
+            return;
+        if (act == "unsealed") {
+            SendFiles({PixelFile(kBytes, 0)}, 1);
+        } else if (act == "shortfile") {
+            SendFiles({PixelFile(kBytes / 2, kAllSeals)}, 1);
+        } else if (act == "futurewrite") {
+            // Sealed only against new writable mappings, while it keeps one of its own.
+            std::uint8_t* mapping = nullptr;
+            const int fd = PixelFile(kBytes, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_FUTURE_WRITE | F_SEAL_SEAL, &mapping);
+            SendFiles({fd}, 1);
+            std::memset(mapping, 0, kBytes);
+        } else if (act == "nofiles") {
+            SendFiles({}, 1);
+        } else if (act == "nofilesanswer") {
+            Note(name, ".waiting", "");
+            WaitForever();
+        } else if (act == "writeafter") {
+            const int fd = PixelFile(kBytes, kAllSeals);
+            SendFiles({fd}, 1);
+            TryToChange(fd);
+        } else {
+            SendFiles({PixelFile(kBytes, kAllSeals)}, 1);
+        }
+    }
+}
+
+// A picture offered whole by address, of kLargeSide a side; its pages are never touched.
+const void* LargePicture()
+{
+    const std::size_t bytes = std::size_t(kLargeSide) * kLargeSide * 3;
+    void* data = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (data == MAP_FAILED)
+        std::_Exit(3);
+    return data;
+}
+
 void Act(const std::string& act, const std::string& name)
 {
-    if (act == "short") {
-        Send(PictureReply(64, 64, 100).Bytes(), {PixelFile(100, kAllSeals)});
-    } else if (act == "unsealed") {
-        Send(PictureReply(kWidth, kHeight, kBytes).Bytes(), {PixelFile(kBytes, 0)});
-    } else if (act == "futurewrite") {
-        // Sealed only against new writable mappings, while it keeps one of its own.
-        std::uint8_t* mapping = nullptr;
-        const int fd = PixelFile(kBytes, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_FUTURE_WRITE | F_SEAL_SEAL, &mapping);
-        Send(PictureReply(kWidth, kHeight, kBytes).Bytes(), {fd});
-        std::memset(mapping, 0, kBytes);
-    } else if (act == "writeafter") {
-        const int fd = PixelFile(kBytes, kAllSeals);
-        Send(PictureReply(kWidth, kHeight, kBytes).Bytes(), {fd});
-        TryToChange(fd);
+    const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+    if (act == "badaddress") {
+        Send(PictureReply(kWidth, kHeight, kBytes, reinterpret_cast<const void*>(std::uintptr_t(0x10))).Bytes(), {});
+    } else if (act == "shortmapping") {
+        // The bytes named run past the end of what this process has mapped.
+        auto* mapped = static_cast<std::uint8_t*>(
+            ::mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+        ::munmap(mapped + page, page);
+        Send(PictureReply(kWidth, kHeight, kBytes, mapped + page - kBytes / 2).Bytes(), {});
     } else if (act == "huge") {
-        Send(PictureReply(1 << 20, 1 << 20, kBytes).Bytes(), {PixelFile(kBytes, kAllSeals)});
+        Send(PictureReply(1 << 20, 1 << 20, kBytes, g_pixels).Bytes(), {});
     } else if (act == "negative") {
-        Send(PictureReply(-kWidth, kHeight, kBytes).Bytes(), {PixelFile(kBytes, kAllSeals)});
+        Send(PictureReply(-kWidth, kHeight, kBytes, g_pixels).Bytes(), {});
     } else if (act == "zero") {
-        Send(PictureReply(0, kHeight, kBytes).Bytes(), {PixelFile(kBytes, kAllSeals)});
-    } else if (act == "nofd") {
-        Send(PictureReply(kWidth, kHeight, kBytes).Bytes(), {});
+        Send(PictureReply(0, kHeight, kBytes, g_pixels).Bytes(), {});
+    } else if (act == "sizemismatch") {
+        Send(PictureReply(kWidth, kHeight, kBytes / 2, g_pixels).Bytes(), {});
     } else if (act == "truncated") {
-        auto bytes = PictureReply(kWidth, kHeight, kBytes).Bytes();
+        auto bytes = HonestReply();
         bytes.resize(bytes.size() / 2);
-        Send(bytes, {PixelFile(kBytes, kAllSeals)});
+        Send(bytes, {});
     } else if (act == "garbage") {
         std::vector<std::uint8_t> bytes(4096);
         for (std::size_t i = 0; i < bytes.size(); ++i)
             bytes[i] = std::uint8_t(i * 131 + 7);
-        Send(bytes, {PixelFile(kBytes, kAllSeals)});
+        Send(bytes, {});
     } else if (act == "oversized") {
         // Longer than any message the program takes.
-        std::vector<std::uint8_t> bytes = PictureReply(kWidth, kHeight, kBytes).Bytes();
+        std::vector<std::uint8_t> bytes = HonestReply();
         bytes.resize(CReaderProcess::kMaxMessage + 4096);
         SendManyFds(bytes, {PixelFile(kBytes, kAllSeals)});
     } else if (act == "extrafds") {
-        std::vector<int> fds{PixelFile(kBytes, kAllSeals)};
-        for (int i = 0; i < 7; ++i)
+        std::vector<int> fds;
+        for (int i = 0; i < 8; ++i)
             fds.push_back(PixelFile(kBytes, kAllSeals));
-        Send(PictureReply(kWidth, kHeight, kBytes).Bytes(), fds);
+        Send(HonestReply(), fds);
+        ServeAsks(act, name);
     } else if (act == "toomanyfds") {
         std::vector<int> fds;
         for (int i = 0; i < 40; ++i)
             fds.push_back(PixelFile(kBytes, kAllSeals));
-        SendManyFds(PictureReply(kWidth, kHeight, kBytes).Bytes(), fds);
+        SendManyFds(HonestReply(), fds);
+        ServeAsks(act, name);
+    } else if (act == "diesmidtake" || act == "deaf") {
+        Send(PictureReply(kLargeSide, kLargeSide, std::uint64_t(kLargeSide) * kLargeSide * 3, LargePicture()).Bytes(), {});
+        if (act == "deaf")
+            WaitForever();  // never reads the program's asks
+        ServeAsks(act, name);
     } else if (act == "silent") {
         // Says it is waiting (beside the file), for the test that cancels it.
-        ::close(::open((name + ".waiting").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600));
+        Note(name, ".waiting", "");
         WaitForever();
     } else if (act == "held") {
         // Says it is reading (its process id beside the file), then answers once the test
         // releases it (a file beside), or after a bound.
-        const std::string id = std::to_string(::getpid());
-        const int note = ::open((name + ".reading").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
-        if (note >= 0 && ::write(note, id.data(), id.size()) > 0)
-            ::close(note);
+        Note(name, ".reading", std::to_string(::getpid()));
         for (int waited = 0; waited < 2000 && ::access((name + ".release").c_str(), F_OK) != 0; ++waited)
             ::usleep(10000);
-        SendHonest();
+        Send(HonestReply(), {});
+        ServeAsks(act, name);
     } else if (act == "hangup") {
         ::close(kSocket);
         WaitForever();
     } else if (act == "lingers") {
-        SendHonest();
-        WaitForever();
+        Send(HonestReply(), {});
+        ServeAsks(act, name);
+        WaitForever();  // after the program hung up
     } else if (act == "exits") {
         std::_Exit(0);
     } else if (act == "crashes") {
@@ -207,13 +288,11 @@ void Act(const std::string& act, const std::string& name)
             ::alarm(300);
             WaitForever();
         }
-        const std::string id = std::to_string(child);
-        const int note = ::open((name + ".child").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
-        if (note >= 0 && ::write(note, id.data(), id.size()) > 0)
-            ::close(note);
+        Note(name, ".child", std::to_string(child));
         std::_Exit(0);
     } else {
-        SendHonest();
+        Send(HonestReply(), {});
+        ServeAsks(act, name);
     }
 }
 }  // namespace
@@ -223,6 +302,7 @@ int main(int argc, char** argv)
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (argc != 2 || ::getppid() != std::atoi(argv[1]))
         return 1;
+    std::memset(g_pixels, kByteMark, sizeof g_pixels);
     std::vector<std::uint8_t> bytes;
     std::vector<int> fds;
     ReadRequest request;
