@@ -7,12 +7,21 @@
 #include "platform/base/RegularFile.h"
 #include "platform/kit/KitError.h"
 
+#include <mutex>
 #include <unistd.h>
 
 namespace {
 thread_local int t_decodeHere = 0;
 thread_local std::uint32_t t_testCpuSeconds = 0;
 thread_local std::uint64_t t_testAddressBytes = 0;
+std::mutex g_testReaderLock;
+std::string g_testReader;
+
+std::string ReaderExecutable()
+{
+    const std::lock_guard<std::mutex> hold(g_testReaderLock);
+    return g_testReader.empty() ? CReaderProcess::ExecutablePath() : g_testReader;
+}
 
 // Descriptors received, closed however the read ends.
 struct ReceivedFds {
@@ -53,6 +62,12 @@ void CReaderDoor::SetLimitsForTesting(std::uint32_t cpuSeconds, std::uint64_t ad
     t_testAddressBytes = addressBytes;
 }
 
+void CReaderDoor::SetReaderForTesting(const std::string& executable)
+{
+    const std::lock_guard<std::mutex> hold(g_testReaderLock);
+    g_testReader = executable;
+}
+
 ReadReply CReaderDoor::Read(const ReadRequest& asked, const std::string& path)
 {
     const std::shared_ptr<CReadCancel> cancel = CurrentReadCancel();
@@ -69,7 +84,7 @@ ReadReply CReaderDoor::Read(const ReadRequest& asked, const std::string& path)
     request.Write(message);
 
     CReaderProcess reader;
-    const bool sent = reader.Start(CReaderProcess::ExecutablePath()) && reader.Send(message.Bytes(), {file});
+    const bool sent = reader.Start(ReaderExecutable()) && reader.Send(message.Bytes(), {file});
     ::close(file);
     std::vector<std::uint8_t> bytes;
     ReceivedFds received;

@@ -36,4 +36,8 @@ public:
 
     // Limits every reader started on this thread takes instead of its own (0, 0: its own).
     static void SetLimitsForTesting(std::uint32_t cpuSeconds, std::uint64_t addressBytes);
+    // The executable every reader started from now on runs instead of the program's own (empty:
+    // the program's own), whatever thread reads, so a test can put a misbehaving reader behind
+    // the door.
+    static void SetReaderForTesting(const std::string& executable);
 };

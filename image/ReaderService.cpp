@@ -17,6 +17,7 @@
 #include <malloc.h>
 #include <new>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -139,6 +140,10 @@ int ServeRead(int parentPid)
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != parentPid)
         return 1;
+    // A reader stopped at its limit or fallen over on a file leaves no core file behind (in the
+    // folder the program was started from), whatever the user's setting.
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
     const int socket = CReaderProcess::kReaderSocket;
     ::close_range(unsigned(socket) + 1, ~0U, 0);
     // One allocator arena a thread would reserve address space the limits must not pay for.

@@ -56,6 +56,7 @@ CThumbnailLoader::Outcome CThumbnailLoader::Load(const std::string& path, int cl
     out.Free();
     m_loadedSize = {};
     m_loadedResolution = {};
+    m_bReaderLost = false;
     if (!HasExtension(path))
         return THUMB_NOTHING;
     clientWidth = std::max(1, clientWidth);
@@ -94,6 +95,7 @@ CThumbnailLoader::Outcome CThumbnailLoader::LoadOutside(const std::string& path,
     request.clientWidth = clientWidth, request.clientHeight = clientHeight;
     request.keepDecoded = m_pKeep != nullptr;
     ReadReply reply = CReaderDoor::Read(request, SourceOf(path));
+    m_bReaderLost = reply.code == KIT_ERR_NO_READER;
     const std::size_t pictures = request.keepDecoded ? 2 : 1;
     const int outcome = reply.values[0];
     if (reply.code != KIT_OK || reply.pictures.size() != pictures || outcome < THUMB_NOTHING || outcome > THUMB_FAILED)

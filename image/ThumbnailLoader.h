@@ -54,6 +54,10 @@ public:
     BitmapSize GetLoadedSize() const { return m_loadedSize; }
     KitResolution GetLoadedResolution() const { return m_loadedResolution; }
 
+    // The last Load failed because its reader process was lost (it could not start, or was
+    // stopped from outside): the file itself is not known to be at fault.
+    bool LostItsReader() const { return m_bReaderLost; }
+
     // The 100 x 100 stand-in picture shown with "No Thumbnail".
     static int MakeNoThumbnailPattern(CBitmapImage& out);
     // What Load gives for a picture that cannot be read, without reading anything: the pattern
@@ -78,4 +82,5 @@ private:
     BitmapSize m_loadedSize;
     KitResolution m_loadedResolution;
     DecodedThumbnail* m_pKeep = nullptr;
+    bool m_bReaderLost = false;
 };

@@ -46,12 +46,14 @@ void CThumbnailRead::Start(const QString& path, int clientWidth, int clientHeigh
                     loader.KeepDecoded(result.decoded.get());
                 }
                 result.outcome = loader.Load(file, clientWidth, clientHeight, result.image);
+                result.readerLost = loader.LostItsReader();
             }
             result.loadedSize = loader.GetLoadedSize();
             result.loadedResolution = loader.GetLoadedResolution();
         },
         [file, failedBefore, stamp, done = std::move(done)](ThumbnailResult& result) {
-            if (result.outcome == CThumbnailLoader::THUMB_FAILED && !failedBefore)
+            // A reader killed from outside (the memory killer, say) says nothing about the file.
+            if (result.outcome == CThumbnailLoader::THUMB_FAILED && !failedBefore && !result.readerLost)
                 CFailedThumbnails::Shared().Add(file);
             if (result.decoded && result.outcome == CThumbnailLoader::THUMB_PICTURE)
                 CDecodedThumbnails::Shared().Keep(file, stamp, std::move(result.decoded));

@@ -20,6 +20,7 @@ struct ThumbnailResult {
     KitResolution loadedResolution;
     CThumbnailLoader::Outcome outcome = CThumbnailLoader::THUMB_FAILED;
     std::shared_ptr<DecodedThumbnail> decoded;  // what a fresh read fitted from, to keep
+    bool readerLost = false;                    // failed for want of a reader, not for the file
 };
 
 // Tests hold a read here: hook runs on the worker with the file's name before it is read.

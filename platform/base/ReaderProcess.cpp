@@ -15,6 +15,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +25,42 @@ namespace {
 constexpr std::size_t kMaxFds = 8;
 // How often a waiting read looks at its cancel request.
 constexpr int kCancelPollMs = 10;
+// How long a reader that answered or hung up gets to end by itself before it is killed.
+constexpr int kEndGraceMs = 1000;
+
+// A descriptor that turns readable once the process has ended, closed with its scope; -1 where
+// the kernel has none.
+struct ProcessEndFd {
+    explicit ProcessEndFd(int pid) : fd(int(::syscall(SYS_pidfd_open, pid, 0))) {}
+    ~ProcessEndFd()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    ProcessEndFd(const ProcessEndFd&) = delete;
+    ProcessEndFd& operator=(const ProcessEndFd&) = delete;
+    const int fd;
+};
+
+// False when the process is still running after ms (true when that cannot be told).
+bool EndsWithin(int pid, int ms)
+{
+    const ProcessEndFd ended(pid);
+    if (ended.fd < 0)
+        return true;
+    pollfd wait{ended.fd, POLLIN, 0};
+    int ready;
+    do
+        ready = ::poll(&wait, 1, ms);
+    while (ready < 0 && errno == EINTR);
+    return ready != 0;
+}
+
+bool HasHungUp(int socket)
+{
+    pollfd wait{socket, POLLIN, 0};
+    return ::poll(&wait, 1, 0) > 0 && (wait.revents & (POLLHUP | POLLERR));
+}
 
 void CloseAll(std::vector<int>& fds)
 {
@@ -152,8 +189,13 @@ void CReaderProcess::StartAhead()
 
 bool CReaderProcess::Start(const std::string& executable)
 {
-    if (!executable.empty() && CSpareReader::Shared().Take(executable, *this))
-        return true;
+    if (!executable.empty() && CSpareReader::Shared().Take(executable, *this)) {
+        if (!HasHungUp(m_socket))
+            return true;
+        // Killed while it waited (the memory killer takes idle processes too): this read starts
+        // its own.
+        Reap(false);
+    }
     return Spawn(executable);
 }
 
@@ -262,22 +304,25 @@ bool CReaderProcess::Receive(std::vector<std::uint8_t>& bytes, std::vector<int>&
 {
     if (m_socket < 0)
         return false;
+    // The reader's end is watched beside its socket: a child it left holding the socket must
+    // not keep the read waiting after the reader itself is gone.
+    const ProcessEndFd ended(m_pid);
     for (;;) {
         if (cancel && cancel->Cancelled()) {
             Kill();
             Reap(true);
             return false;
         }
-        pollfd wait{m_socket, POLLIN, 0};
-        const int ready = ::poll(&wait, 1, cancel ? kCancelPollMs : -1);
+        pollfd waits[2] = {{m_socket, POLLIN, 0}, {ended.fd, POLLIN, 0}};
+        const int ready = ::poll(waits, ended.fd >= 0 ? 2 : 1, cancel ? kCancelPollMs : -1);
         if (ready < 0 && errno != EINTR)
             break;
         if (ready > 0) {
-            if (wait.revents & POLLIN) {
+            if (waits[0].revents & POLLIN) {
                 if (ReceiveOn(m_socket, bytes, fds))
                     return true;
             }
-            break;  // hung up without a message, or a message refused
+            break;  // hung up or ended without a message, or a message refused
         }
     }
     Reap(false);
@@ -304,6 +349,10 @@ void CReaderProcess::Reap(bool killedByUs)
     }
     if (m_pid <= 0)
         return;
+    // One that has answered or hung up has nothing left to do, and never keeps its parent
+    // waiting: past a moment to end by itself, it is killed.
+    if (!killedByUs && !EndsWithin(m_pid, kEndGraceMs))
+        Kill();
     int status = 0;
     pid_t done;
     do

@@ -42,7 +42,7 @@ const char* KitErrorText(int error)
     case KIT_ERR_UNSUPPORTED: return "the file uses a feature that cannot be read";
     case KIT_ERR_CANCELLED: return "the read was cancelled";
     case KIT_ERR_TOO_COSTLY: return "too costly to read";
-    case KIT_ERR_NO_READER: return "the picture reader stopped before it finished";
+    case KIT_ERR_NO_READER: return "the picture reader could not start, or stopped before it finished";
     default: return "unknown error";
     }
 }

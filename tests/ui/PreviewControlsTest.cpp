@@ -1,5 +1,6 @@
 #include "image/DecodedThumbnails.h"
 #include "image/FailedThumbnails.h"
+#include "image/ReaderDoor.h"
 #include "image/ThumbnailLoader.h"
 #include "platform/base/TempFolder.h"
 #include "platform/qt/ControlProperties.h"
@@ -414,4 +415,19 @@ TEST_F(ThumbnailStaticTest, AFailedThumbnailIsNotReadAgainUntilTheFileChanges)
     std::filesystem::last_write_time(path, stamp + std::chrono::seconds(2));
     EXPECT_TRUE(Show("swapped.jpg"));
     EXPECT_FALSE(thumbnail.m_bNoThumbnail);
+}
+
+// A read whose reader was lost (killed from outside, or not started) says nothing about the
+// file: the next selection reads it again.
+TEST_F(ThumbnailStaticTest, AFileWhoseReaderWasLostIsReadAgain)
+{
+    CFailedThumbnails::Shared().Clear();
+    CDecodedThumbnails::Shared().Clear();
+    WriteRgbPicture(dir.File("a.jpg"), 64, 48, 200, 100, 50);
+    CReaderDoor::SetReaderForTesting(dir.File("no-reader"));
+    EXPECT_FALSE(Show("a.jpg"));
+    EXPECT_TRUE(thumbnail.m_bNoThumbnail);
+    CReaderDoor::SetReaderForTesting("");
+    EXPECT_TRUE(Show("a.jpg"));
+    EXPECT_EQ(thumbnail.m_loadedSize.width, 64);
 }

@@ -13,6 +13,7 @@
 #include "tonemap/dialog/MatchPresetDlg.h"
 #include "tonemap/engine/finishing/ColorMatchProfile.h"
 #include "tonemap/engine/finishing/PickerIcons.h"
+#include "ui/PictureReadBeside.h"
 #include "ui/PrevFileDlg.h"
 
 #include <QFile>
@@ -100,7 +101,8 @@ void CToneMapDlg::OnLoadMatchImage()
     if (path.isEmpty())
         return;
     CBitmapImage picture;
-    if (picture.Load(path.toStdString()) != 0 || !LoadMatchReference(picture))
+    if (LoadPictureBeside(QStringLiteral("Loading source image"), path.toStdString(), picture, this) != 0 ||
+        !LoadMatchReference(picture))
         return;
     m_preview.m_inset.CopyFrom(m_matchThumb);
 }
