@@ -89,7 +89,7 @@ void CPixelTake::AskRelease(std::uint32_t index, std::size_t offset, std::size_t
     ask.Put(index);
     ask.Put<std::uint64_t>(offset);
     ask.Put<std::uint64_t>(bytes);
-    m_reader.Send(ask.Bytes(), {});
+    m_reader.Advise(ask.Bytes());
 }
 
 bool CPixelTake::CopyFromFile(std::uint32_t index, std::uint8_t* into, std::size_t bytes)

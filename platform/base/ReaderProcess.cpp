@@ -3,6 +3,8 @@
 #include "platform/base/ReadCancel.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <memory>
 #include <cerrno>
 #include <condition_variable>
@@ -105,10 +107,14 @@ std::string CReaderProcess::ExecutablePath()
                 return beside;
         }
 #ifdef HALVORA_BUILT_READER
-        return std::string(HALVORA_BUILT_READER);
-#else
-        return std::string();
+        // The build tree's reader serves only the build tree's own programs (its tests); an
+        // installed program never runs a file from wherever it happened to be built.
+        char tree[PATH_MAX];
+        if (n > 0 && ::realpath(HALVORA_BUILD_TREE, tree) &&
+            std::string(self, std::size_t(n)).rfind(std::string(tree) + "/", 0) == 0)
+            return std::string(HALVORA_BUILT_READER);
 #endif
+        return std::string();
     }();
     return path;
 }
@@ -242,7 +248,14 @@ bool CReaderProcess::Send(const std::vector<std::uint8_t>& bytes, const std::vec
     return m_socket >= 0 && SendOn(m_socket, bytes, fds);
 }
 
-bool CReaderProcess::SendOn(int socket, const std::vector<std::uint8_t>& bytes, const std::vector<int>& fds)
+void CReaderProcess::Advise(const std::vector<std::uint8_t>& bytes)
+{
+    if (m_socket >= 0)
+        SendOn(m_socket, bytes, {}, MSG_DONTWAIT);
+}
+
+bool CReaderProcess::SendOn(int socket, const std::vector<std::uint8_t>& bytes, const std::vector<int>& fds,
+                            int flags)
 {
     if (bytes.empty() || bytes.size() > kMaxMessage || fds.size() > kMaxFds)
         return false;
@@ -262,7 +275,7 @@ bool CReaderProcess::SendOn(int socket, const std::vector<std::uint8_t>& bytes, 
     }
     ssize_t sent;
     do
-        sent = ::sendmsg(socket, &message, MSG_NOSIGNAL);
+        sent = ::sendmsg(socket, &message, MSG_NOSIGNAL | flags);
     while (sent < 0 && errno == EINTR);
     return sent == ssize_t(bytes.size());
 }

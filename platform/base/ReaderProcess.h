@@ -37,6 +37,9 @@ public:
     bool Start(const std::string& executable);
     // Sends one message with the descriptors; false when the reader is gone.
     bool Send(const std::vector<std::uint8_t>& bytes, const std::vector<int>& fds);
+    // Sends a message only if the socket takes it at once: for advice the reader may miss, so a
+    // reader that stops reading never holds the program up.
+    void Advise(const std::vector<std::uint8_t>& bytes);
     // Waits for one message, killing the reader as soon as cancel (may be null) is raised. The
     // received descriptors belong to the caller. False when the reader ended or was killed
     // without answering: End() says how, once reaped.
@@ -52,7 +55,8 @@ public:
 
     // Reader side: the socket a reader finds its parent on.
     static constexpr int kReaderSocket = 3;
-    static bool SendOn(int socket, const std::vector<std::uint8_t>& bytes, const std::vector<int>& fds);
+    static bool SendOn(int socket, const std::vector<std::uint8_t>& bytes, const std::vector<int>& fds,
+                       int flags = 0);
     static bool ReceiveOn(int socket, std::vector<std::uint8_t>& bytes, std::vector<int>& fds);
 
     // Starts the reader the first read will take, so that its start overlaps the program's own.
