@@ -4,6 +4,7 @@
 #include "create/core/GuessEv.h"
 #include "create/core/PreviewRendering.h"
 #include "create/core/SimulatorRecords.h"
+#include "create/dialog/BrightnessMeasureBeside.h"
 #include "create/dialog/SingleImageDlg.h"
 #include "image/HdrImage.h"
 #include "platform/base/MessageBox.h"
@@ -488,9 +489,12 @@ void CCreateHdrDlg::OnGuessEv()
             QApplication::restoreOverrideCursor();
             return;
         }
-        GuessThorough(brightness);
-    } else {
-        GuessQuick(brightness);
+    }
+    // Cancelled, or the list changed meanwhile (nothing should change it): nothing is guessed.
+    if (!(rawWithoutThumbnail ? GuessThorough(brightness) : GuessQuick(brightness)) ||
+        brightness.size() != m_entries.size()) {
+        QApplication::restoreOverrideCursor();
+        return;
     }
     std::vector<GuessEvEntry> guesses;
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
@@ -516,29 +520,46 @@ void CCreateHdrDlg::OnGuessEv()
     RefreshSimulatorIfAuto();
 }
 
-void CCreateHdrDlg::GuessQuick(std::vector<int>& brightness)
+bool CCreateHdrDlg::GuessQuick(std::vector<int>& brightness)
 {
+    // The worker gets copies: the entries are the window's.
+    std::vector<std::string> paths;
+    std::vector<std::shared_ptr<CBitmapImage>> rawThumbnails;
     for (const auto& entry : m_entries) {
-        const bool raw = IsRaw(entry->path);
-        brightness.push_back(MeasureQuick(Local(entry->path), raw ? &entry->thumbnail : nullptr));
+        paths.push_back(Local(entry->path));
+        auto thumbnail = std::make_shared<CBitmapImage>();
+        if (IsRaw(entry->path) && entry->thumbnail.HasPixels())
+            thumbnail->CopyFrom(entry->thumbnail);
+        rawThumbnails.push_back(std::move(thumbnail));
     }
+    MeasuredPictures measured;
+    const auto measure = [paths, rawThumbnails](std::size_t i, CBitmapImage&) {
+        return MeasureQuick(paths[i], rawThumbnails[i]->HasPixels() ? rawThumbnails[i].get() : nullptr);
+    };
+    if (!MeasureBrightnessBeside(QStringLiteral("Loading images"), paths.size(), measure, this, measured))
+        return false;
+    brightness = std::move(measured.brightness);
+    return true;
 }
 
-void CCreateHdrDlg::GuessThorough(std::vector<int>& brightness)
+bool CCreateHdrDlg::GuessThorough(std::vector<int>& brightness)
 {
-    // A thumbnail read beside the window would land in this loop's pumps: read on afterwards.
+    // A thumbnail read beside the window would land in the wait's pumps: read on afterwards.
     m_thumbnailRead.Cancel();
     m_pReading = nullptr;
-    CTaskProgressDlg progress(QStringLiteral("Loading RAW files"));
-    progress.Create(nullptr);
-    progress.SetRange(0, int(m_entries.size()));
-    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+    std::vector<std::string> paths;
+    for (const auto& entry : m_entries)
+        paths.push_back(Local(entry->path));
+    const int width = m_selectedPreview.width(), height = m_selectedPreview.height();
+    MeasuredPictures measured;
+    const auto measure = [paths, width, height](std::size_t i, CBitmapImage& picture) {
+        return MeasureThorough(paths[i], width, height, picture);
+    };
+    const bool done =
+        MeasureBrightnessBeside(QStringLiteral("Loading RAW files"), paths.size(), measure, this, measured);
+    for (std::size_t i = 0; done && i < m_entries.size(); ++i) {
         ExposureEntry& entry = *m_entries[i];
-        progress.SetPos(int(i) + 1);
-        progress.SetStatus(entry.path);
-        CBitmapImage picture;
-        brightness.push_back(
-            MeasureThorough(Local(entry.path), m_selectedPreview.width(), m_selectedPreview.height(), picture));
+        CBitmapImage& picture = *measured.pictures[i];
         if (picture.HasPixels() && (picture.GetWidth() != entry.thumbnail.GetWidth() ||
                                     picture.GetHeight() != entry.thumbnail.GetHeight())) {
             entry.thumbnail.TakePixels(picture);
@@ -546,8 +567,10 @@ void CCreateHdrDlg::GuessThorough(std::vector<int>& brightness)
             entry.thumbnailRead = true;
         }
     }
-    progress.DestroyWindow();
     ReadNextThumbnail();
+    if (done)
+        brightness = std::move(measured.brightness);
+    return done;
 }
 
 // ---- The simulator ----

@@ -111,8 +111,9 @@ private:
     void SelectFirstLine();
     void AfterListChange();
     void SetEvEdit(double ev);
-    void GuessThorough(std::vector<int>& brightness);
-    void GuessQuick(std::vector<int>& brightness);
+    // Measure every picture beside the window; false when the user cancelled.
+    bool GuessThorough(std::vector<int>& brightness);
+    bool GuessQuick(std::vector<int>& brightness);
     void RefreshSimulatorIfAuto();
     // Reads the thumbnail wanted next beside the window: the selected entry's first, then, when
     // the simulator waits for them, the others in list order.
