@@ -12,7 +12,6 @@
 namespace {
 // Taken in parts of this size, each given back by the reader before the next is copied.
 constexpr std::size_t kPart = std::size_t(8) << 20;
-constexpr std::int64_t kCopyThreads = 4;
 
 std::atomic<bool> g_copiesRefused{false};
 std::atomic<bool> g_refusedForTesting{false};
@@ -58,26 +57,17 @@ PixelBuffer CPixelTake::Take(CReaderMessage& message, std::size_t bytes)
 
 bool CPixelTake::CopyOut(std::uint32_t index, std::uint64_t address, std::uint8_t* into, std::size_t bytes)
 {
-    // Parts are copied on several threads: filling fresh pages is most of the cost, and pages
-    // are filled as fast as threads fault them in. A copy is the same whoever makes it.
-    const std::int64_t parts = std::int64_t((bytes + kPart - 1) / kPart);
-    std::atomic<int> failure{0};
-#pragma omp parallel for schedule(dynamic, 1) num_threads(int(std::min<std::int64_t>(parts, kCopyThreads)))
-    for (std::int64_t part = 0; part < parts; ++part) {
-        const std::size_t offset = std::size_t(part) * kPart;
-        const std::size_t count = std::min(kPart, bytes - offset);
-        if (failure.load(std::memory_order_relaxed) != 0)
-            continue;
-        if (const int error = CopyChildMemory(m_reader.Pid(), address + offset, into + offset, count); error != 0) {
-            failure.store(error, std::memory_order_relaxed);
-            continue;
+    // One thread: more only contended for fresh pages and took longer.
+    for (std::size_t done = 0; done < bytes;) {
+        const std::size_t part = std::min(kPart, bytes - done);
+        const int error = CopyChildMemory(m_reader.Pid(), address + done, into + done, part);
+        if (error != 0) {
+            if (ChildMemoryRefused(error))
+                g_copiesRefused.store(true, std::memory_order_relaxed);
+            return false;
         }
-        AskRelease(index, offset, count);
-    }
-    if (const int error = failure.load(); error != 0) {
-        if (ChildMemoryRefused(error))
-            g_copiesRefused.store(true, std::memory_order_relaxed);
-        return false;
+        AskRelease(index, done, part);
+        done += part;
     }
     return true;
 }
