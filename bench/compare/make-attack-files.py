@@ -647,6 +647,9 @@ def write_all(folder):
         "tiff-pages-20000.tif": lambda: tiff_strips(16, 16, 1, 16, bytes(256), 1, pages=20000),
         "tiff-tags-named.jpg": lambda: tiff_tags_sharing_blob(40000, 1 << 20),
         "jpeg-20000-refinements.jpg": lambda: preview.grey_progressive_jpeg(4096, 20000),
+        # Either side of the read's work budget: the same answer at any load.
+        "jpeg-prog-4096-r20.jpg": lambda: preview.grey_progressive_jpeg(4096, 20),
+        "jpeg-prog-4096-r21.jpg": lambda: preview.grey_progressive_jpeg(4096, 21),
         "jpeg-com-flood-1GB.jpg": lambda: jpeg_with_comments(16000),
     }
     files.update(found_shapes())
