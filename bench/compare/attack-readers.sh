@@ -6,12 +6,12 @@
 # must keep, whether it kept them, and its answer (the command's exit code and last line).
 #
 # The bounds follow the picture the file's header claims (claimed-size.py), or the one delivered
-# when that is larger (pixels that are not square are stretched): 2 s of CPU, or for a
-# picture over 4 MP three times a plain uncompressed TIFF's read of as many pixels, measured in
-# this run on a PLAIN x PLAIN picture (default 10000) and scaled by pixels; memory 1.5 times the
-# 24-bit picture + 200 MB. A file still running after LIMIT seconds (default 120) is stopped and
-# said so. BUSY=N runs N busy processes beside the whole run (the plain TIFF too). BUILD (default
-# build/) names the tree.
+# when that is larger (pixels that are not square are stretched): 2 s of CPU, or for a picture
+# over 4 MP three times a plain uncompressed TIFF's read of as many pixels (to PNG, as the files
+# are), measured in this run on 4096 x 4096 and PLAIN x PLAIN pictures (default 10000) and drawn
+# as a line through both; memory 1.5 times the 24-bit picture + 200 MB. A file still running
+# after LIMIT seconds (default 120) is stopped and said so. BUSY=N runs N busy processes beside
+# the whole run (the plain TIFFs too). BUILD (default build/) names the tree.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 here=bench/compare
@@ -29,14 +29,21 @@ for _ in $(seq "${BUSY:-0}"); do (while :; do :; done) & busy+=($!); done
 # cost OUTPUT COMMAND...: "CPU_S PEAK_MB CODE" of the command's whole process tree.
 cost() { python3 "$here/tree-cost.py" --stdout "$out/stdout" --stderr "$out/stderr" "$@"; }
 
-"$bench" synth "$out/plain.hdr" "$plain" "$plain" >/dev/null
-"$bench" tonemap "$out/plain.hdr" "$out/plain.jpg" >/dev/null 2>&1
-"$bench" convert "$out/plain.jpg" "$out/plain.tif" >/dev/null
-rm -f "$out/plain.hdr" "$out/plain.jpg"
-read -r plain_cpu plain_mb _ <<<"$(cost "$bench" convert "$out/plain.tif" "$out/out.png")"
-rm -f "$out/plain.tif" "$out/out.png"
+# plain_cost SIDE: "CPU_S PEAK_MB" of converting a plain uncompressed TIFF of SIDE x SIDE to PNG.
+plain_cost() {
+  "$bench" synth "$out/plain.hdr" "$1" "$1" >/dev/null
+  "$bench" tonemap "$out/plain.hdr" "$out/plain.jpg" >/dev/null 2>&1
+  "$bench" convert "$out/plain.jpg" "$out/plain.tif" >/dev/null
+  rm -f "$out/plain.hdr" "$out/plain.jpg"
+  cost "$bench" convert "$out/plain.tif" "$out/out.png" | cut -d' ' -f1,2
+  rm -f "$out/plain.tif" "$out/out.png"
+}
+# A plain read costs a fixed part and a part per pixel: two sizes give both.
+read -r small_cpu small_mb <<<"$(plain_cost 4096)"
+read -r plain_cpu plain_mb <<<"$(plain_cost "$plain")"
 echo "$(nproc) cores, ${BUSY:-0} busy processes; load $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "plain uncompressed TIFF ${plain}x${plain}: cpu ${plain_cpu} s, peak ${plain_mb} MB (whole tree)"
+echo "plain uncompressed TIFF to PNG (whole tree): 4096x4096 cpu ${small_cpu} s, peak ${small_mb} MB;" \
+  "${plain}x${plain} cpu ${plain_cpu} s, peak ${plain_mb} MB"
 printf '%-42s %7s %8s %8s %8s %-4s  %s\n' file cpu_s peak_mb cpu_max mb_max ok answer
 files=("$@")
 [ ${#files[@]} -gt 0 ] || mapfile -t files < <(ls "$folder")
@@ -60,9 +67,11 @@ for name in "${files[@]}"; do
     width=${BASH_REMATCH[1]} height=${BASH_REMATCH[2]}
   fi
   read -r cpu_max mb_max ok <<<"$(awk -v w="$width" -v h="$height" -v c="$cpu" -v m="$mb" -v code="$code" \
-    -v pc="$plain_cpu" -v pp="$plain" 'BEGIN {
+    -v pc="$plain_cpu" -v pp="$plain" -v sc="$small_cpu" 'BEGIN {
       pixels = w * h
-      cmax = pixels > 4e6 ? 3 * pc * pixels / (pp * pp) : 2
+      per = (pc - sc) / (pp * pp - 4096 * 4096)
+      plain = sc + per * (pixels - 4096 * 4096)
+      cmax = pixels > 4e6 ? 3 * plain : 2
       if (cmax < 2) cmax = 2
       mmax = 1.5 * pixels * 3 / 1048576 + 200
       printf "%.2f %.0f %s\n", cmax, mmax, (code != 124 && c <= cmax && m <= mmax) ? "pass" : "FAIL" }')"
