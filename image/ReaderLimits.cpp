@@ -137,6 +137,24 @@ bool AddressSpaceIsOurs()
     return true;
 #endif
 }
+// Ends the reader by the signal itself, so that the one who waits for it reads "over its
+// processor time". Set before any library starts, it also keeps a library's own handler out
+// (GraphicsMagick would exit with a code of its own, an ending that says nothing).
+void EndOverCpu(int)
+{
+    ::signal(SIGXCPU, SIG_DFL);
+    ::raise(SIGXCPU);
+}
+
+void EndBySignalOverCpu()
+{
+    struct sigaction action{};
+    action.sa_handler = EndOverCpu;
+    action.sa_flags = SA_NODEFER;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGXCPU, &action, nullptr);
+}
+
 // The kernel counts its limit in whole seconds: the same signal, sent by a timer on the
 // process's processor clock (all its threads, from its start, as the limit counts), comes sooner.
 void SignalOverCpuAt(std::uint32_t milliseconds)
@@ -170,6 +188,10 @@ ReaderLimits SizeReaderLimits(const ReadRequest& request)
 
 void ApplyReaderLimits(const ReaderLimits& limits)
 {
+    EndBySignalOverCpu();
+    // A reader stopped by a limit leaves no core file behind, whatever the file asked of it.
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
     if (limits.cpuSeconds > 0) {
         // Over the soft limit the kernel sends SIGXCPU, which ends the reader; the hard one is a backstop.
         const rlimit cpu{rlim_t(limits.cpuSeconds), rlim_t(limits.cpuSeconds) + 1};

@@ -19,5 +19,6 @@ struct ReaderLimits {
 
 // The limits for the request, reading no more than the file's header.
 ReaderLimits SizeReaderLimits(const ReadRequest& request);
-// Sets them on this process: soft and hard alike, so nothing it runs can raise them again.
+// Sets them on this process: soft and hard alike, so nothing it runs can raise them again. Over
+// its processor time the reader ends by SIGXCPU whatever library runs, and leaves no core file.
 void ApplyReaderLimits(const ReaderLimits& limits);
