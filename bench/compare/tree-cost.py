@@ -90,8 +90,12 @@ def main():
     me = os.getpid()
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
     start = time.monotonic()
-    command = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=sink("--stdout"), stderr=sink("--stderr"),
-                               start_new_session=True)
+    try:
+        command = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=sink("--stdout"), stderr=sink("--stderr"),
+                                   start_new_session=True)
+    except OSError as error:  # not started: the shell's code for a command it cannot run
+        print("0.00 0 %d" % (127 if isinstance(error, FileNotFoundError) else 126))
+        return
     peak_kb = 0
     timed_out = False
     while command.poll() is None:
