@@ -62,9 +62,12 @@ std::uint64_t RasterPixels(const std::string& path, int type)
     if (type == IMAGE_AUTO)
         type = DetectFileType(path);
     int width = 0, height = 0;
-    if (type == IMAGE_AUTO || !ProbePictureSize(path, type, width, height))
+    KitResolution resolution;
+    if (type == IMAGE_AUTO || !ProbePictureSize(path, type, width, height, &resolution))
         return kUnknownPixels;
-    return PixelsOf(width, height);
+    const std::uint64_t header = PixelsOf(width, height);
+    DeliveredPictureSize(type, resolution, width, height);
+    return std::max(header, PixelsOf(width, height));
 }
 
 std::uint64_t RadiancePixels(const std::string& path)

@@ -5,35 +5,19 @@
 
 #include "image/BitmapImage.h"
 #include "image/ReaderDoor.h"
+#include "image/ReaderLimits.h"
 #include "platform/kit/KitError.h"
+#include "platform/kit/codecs/magick/KitMagick.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sys/resource.h>
-
-#include <cstdint>
-#include <fstream>
-#include <vector>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
-
-// An 8-bit grey PCX of side x side pixels of one value, in runs of 63 (read by the library).
-void WriteFlatPcx(const std::string& path, int side)
-{
-    std::vector<std::uint8_t> pcx(128, 0);
-    const auto put16 = [&pcx](std::size_t at, int v) { pcx[at] = std::uint8_t(v), pcx[at + 1] = std::uint8_t(v >> 8); };
-    pcx[0] = 0x0A, pcx[1] = 5, pcx[2] = 1, pcx[3] = 8;
-    put16(8, side - 1), put16(10, side - 1), put16(12, 72), put16(14, 72);
-    pcx[65] = 1;
-    put16(66, side), put16(68, 1);
-    for (int y = 0; y < side; ++y)
-        for (int left = side; left > 0; left -= 63)
-            pcx.insert(pcx.end(), {std::uint8_t(0xC0 | std::min(left, 63)), 0x40});
-    pcx.push_back(0x0C);
-    pcx.insert(pcx.end(), 768, 0x80);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(pcx.data()), std::streamsize(pcx.size()));
-}
 
 double WaitedForChildrenSeconds()
 {
@@ -64,12 +48,50 @@ TEST(ReaderLimits, AReaderBusyForeverOnASmallPictureStopsWellWithinTwoSeconds)
     EXPECT_LT(spent, 1.75);
 }
 
-TEST(ReaderLimits, AReadStoppedInsideALibraryWithItsOwnSignalHandlerIsTooCostly)
+namespace {
+// How a process that sets the limits, starts the library (before or after) and then spends
+// processor time without end ends: the signal that stopped it, or -1.
+int SignalEndingABusyReader(bool libraryFirst)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (libraryFirst)
+            KitInitialiseMagick();
+        ApplyReaderLimits(ReaderLimits{1, 0});
+        if (!libraryFirst)
+            KitInitialiseMagick();
+        for (volatile unsigned long spin = 0;; spin = spin + 1) {
+        }
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFSIGNALED(status) ? WTERMSIG(status) : -1;
+}
+}  // namespace
+
+TEST(ReaderLimits, AReaderOverItsTimeEndsByTheSignalWhateverHandlerItsLibrarySets)
+{
+    // The library's own handler would exit with a code: the reader's end would say nothing.
+    EXPECT_EQ(SignalEndingABusyReader(false), SIGXCPU);
+    EXPECT_EQ(SignalEndingABusyReader(true), SIGXCPU);
+}
+
+TEST(ReaderLimits, ATiffWhosePixelsAreMadeSquareIsGivenLimitsForThePictureItDelivers)
 {
     const TempDir dir;
-    WriteFlatPcx(dir.File("flat.pcx"), 4096);  // about a second and a half of the library's work
-    CReaderDoor::SetLimitsForTesting(1, 0);
     CBitmapImage picture;
-    EXPECT_EQ(picture.Load(dir.File("flat.pcx")), KIT_ERR_TOO_COSTLY);
-    CReaderDoor::SetLimitsForTesting(0, 0);
+    ASSERT_EQ(picture.Create(4000, 500, 24), KIT_OK);
+    picture.SetSaveResolution(72, 72, RES_UNIT_INCH);
+    ASSERT_EQ(picture.Save(dir.File("square.tif"), IMAGE_TIFF), KIT_OK);
+    picture.SetSaveResolution(576, 72, RES_UNIT_INCH);  // delivered eight times as tall
+    ASSERT_EQ(picture.Save(dir.File("tall.tif"), IMAGE_TIFF), KIT_OK);
+
+    ReadRequest request;
+    request.name = dir.File("square.tif");
+    const ReaderLimits square = SizeReaderLimits(request);
+    request.name = dir.File("tall.tif");
+    const ReaderLimits tall = SizeReaderLimits(request);
+    // 14 MP more to deliver: well over a second more of the reader's time.
+    EXPECT_GT(tall.cpuMilliseconds, square.cpuMilliseconds + 1000);
+    EXPECT_GE(tall.addressBytes, square.addressBytes);
 }
