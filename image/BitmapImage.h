@@ -177,6 +177,10 @@ int DetectFileType(const std::string& path);
 int DetectSourceType(KitSource& source, const std::string& path);
 // The picture's size from the header of a file of that type, without decoding; false when the
 // header is unreadable. Types without a header (metafiles, Photo CD) give true and a zero size.
-bool ProbePictureSize(const std::string& path, int type, int& width, int& height);
+bool ProbePictureSize(const std::string& path, int type, int& width, int& height,
+                      KitResolution* resolution = nullptr);
+// The size of the picture a read delivers from a file of that type whose header tells width x
+// height: larger than the header's when a TIFF's pixels are not square and are made square.
+void DeliveredPictureSize(int type, KitResolution resolution, int& width, int& height);
 // File type named by the path's extension, IMAGE_AUTO for none or an unknown one.
 int FileTypeFromExtension(const std::string& path);

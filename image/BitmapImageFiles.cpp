@@ -225,7 +225,7 @@ int FileTypeFromExtension(const std::string& path)
 
 // The picture's size from its header, without decoding; false when the header is unreadable.
 // Formats without a header call report true with a zero size: their readers' own limits hold.
-bool ProbePictureSize(const std::string& path, int type, int& width, int& height)
+bool ProbePictureSize(const std::string& path, int type, int& width, int& height, KitResolution* resolution)
 {
     width = height = 0;
     auto source = KitOpenFileSource(path);
@@ -262,6 +262,8 @@ bool ProbePictureSize(const std::string& path, int type, int& width, int& height
     if (error != KIT_OK || !CheckedPixelCount(info.width, info.height))
         return false;
     width = info.width, height = info.height;
+    if (resolution)
+        *resolution = info.resolution;
     return true;
 }
 
@@ -447,13 +449,14 @@ int CBitmapImage::DecodeFrom(KitSource& source, int type, int tiffPage)
 
 // Pixels that are not square in the file become square: the height follows the resolution
 // ratio. False when they are square already.
-bool CBitmapImage::SquarePixelSize(int type, int& width, int& height) const
+namespace {
+bool SquaredSize(int type, int resX, int resY, int& width, int& height)
 {
     if (type != IMAGE_TIFF && type != IMAGE_TIFF_8)
         return false;
-    if (m_nResX <= 0 || m_nResY <= 0 || m_nResX == m_nResY || width <= 0)
+    if (resX <= 0 || resY <= 0 || resX == resY || width <= 0)
         return false;
-    const double ratio = std::clamp(double(m_nResY) / double(m_nResX), 1.0 / 8.0, 8.0);
+    const double ratio = std::clamp(double(resY) / double(resX), 1.0 / 8.0, 8.0);
     if (std::fabs(1.0 - ratio) <= 0.25)
         return false;
     std::int64_t squareWidth = width;
@@ -469,6 +472,17 @@ bool CBitmapImage::SquarePixelSize(int type, int& width, int& height) const
     }
     width = int(squareWidth), height = int(squareHeight);
     return true;
+}
+}  // namespace
+
+bool CBitmapImage::SquarePixelSize(int type, int& width, int& height) const
+{
+    return SquaredSize(type, m_nResX, m_nResY, width, height);
+}
+
+void DeliveredPictureSize(int type, KitResolution resolution, int& width, int& height)
+{
+    SquaredSize(type, resolution.x, resolution.y, width, height);
 }
 
 void CBitmapImage::CorrectTiffAspect(int width, int height)

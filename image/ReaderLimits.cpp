@@ -10,7 +10,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -21,7 +24,9 @@ constexpr std::uint64_t kMiB = std::uint64_t(1) << 20;
 // Beyond what the process has mapped when it starts: the library's tables, thread stacks and
 // allocator arenas, headers and metadata of any ordinary file.
 constexpr std::uint64_t kFixedAddress = 384 * kMiB;
-constexpr double kFixedCpuSeconds = 2.0;
+// A read of a small picture may cost 2 s of processor time in all; the program that asked and
+// the reader's own start take their share of that.
+constexpr double kFixedCpuSeconds = 1.5;
 
 struct Cost {
     double libraryBytesPerPixel;  // beyond 1.5 times the 24-bit picture
@@ -57,9 +62,12 @@ std::uint64_t RasterPixels(const std::string& path, int type)
     if (type == IMAGE_AUTO)
         type = DetectFileType(path);
     int width = 0, height = 0;
-    if (type == IMAGE_AUTO || !ProbePictureSize(path, type, width, height))
+    KitResolution resolution;
+    if (type == IMAGE_AUTO || !ProbePictureSize(path, type, width, height, &resolution))
         return kUnknownPixels;
-    return PixelsOf(width, height);
+    const std::uint64_t header = PixelsOf(width, height);
+    DeliveredPictureSize(type, resolution, width, height);
+    return std::max(header, PixelsOf(width, height));
 }
 
 std::uint64_t RadiancePixels(const std::string& path)
@@ -132,6 +140,39 @@ bool AddressSpaceIsOurs()
     return true;
 #endif
 }
+// Ends the reader by the signal itself, so that the one who waits for it reads "over its
+// processor time". Set before any library starts, it also keeps a library's own handler out
+// (GraphicsMagick would exit with a code of its own, an ending that says nothing).
+void EndOverCpu(int)
+{
+    ::signal(SIGXCPU, SIG_DFL);
+    ::raise(SIGXCPU);
+}
+
+void EndBySignalOverCpu()
+{
+    struct sigaction action{};
+    action.sa_handler = EndOverCpu;
+    action.sa_flags = SA_NODEFER;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGXCPU, &action, nullptr);
+}
+
+// The kernel counts its limit in whole seconds: the same signal, sent by a timer on the
+// process's processor clock (all its threads, from its start, as the limit counts), comes sooner.
+void SignalOverCpuAt(std::uint32_t milliseconds)
+{
+    sigevent event{};
+    event.sigev_notify = SIGEV_SIGNAL;
+    event.sigev_signo = SIGXCPU;
+    timer_t timer{};
+    if (::timer_create(CLOCK_PROCESS_CPUTIME_ID, &event, &timer) != 0)
+        return;  // the whole seconds still hold
+    itimerspec at{};
+    at.it_value.tv_sec = time_t(milliseconds / 1000);
+    at.it_value.tv_nsec = long(milliseconds % 1000) * 1000000L;
+    ::timer_settime(timer, TIMER_ABSTIME, &at, nullptr);
+}
 }  // namespace
 
 ReaderLimits SizeReaderLimits(const ReadRequest& request)
@@ -139,7 +180,9 @@ ReaderLimits SizeReaderLimits(const ReadRequest& request)
     Cost cost;
     const double pixels = double(PicturePixels(request, cost));
     ReaderLimits limits;
-    limits.cpuSeconds = std::uint32_t(kFixedCpuSeconds + pixels * cost.cpuNanosecondsPerPixel * 1e-9 + 0.999);
+    const double cpuSeconds = kFixedCpuSeconds + pixels * cost.cpuNanosecondsPerPixel * 1e-9;
+    limits.cpuMilliseconds = std::uint32_t(cpuSeconds * 1000.0);
+    limits.cpuSeconds = std::uint32_t(std::ceil(cpuSeconds));
     if (AddressSpaceIsOurs())
         limits.addressBytes =
             MappedBytesNow() + kFixedAddress + std::uint64_t(pixels * (1.5 * 3.0 + cost.libraryBytesPerPixel));
@@ -148,11 +191,17 @@ ReaderLimits SizeReaderLimits(const ReadRequest& request)
 
 void ApplyReaderLimits(const ReaderLimits& limits)
 {
+    EndBySignalOverCpu();
+    // A reader stopped by a limit leaves no core file behind, whatever the file asked of it.
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
     if (limits.cpuSeconds > 0) {
         // Over the soft limit the kernel sends SIGXCPU, which ends the reader; the hard one is a backstop.
         const rlimit cpu{rlim_t(limits.cpuSeconds), rlim_t(limits.cpuSeconds) + 1};
         ::setrlimit(RLIMIT_CPU, &cpu);
     }
+    if (limits.cpuMilliseconds > 0)
+        SignalOverCpuAt(limits.cpuMilliseconds);
     if (limits.addressBytes > 0) {
         const rlimit space{rlim_t(limits.addressBytes), rlim_t(limits.addressBytes)};
         ::setrlimit(RLIMIT_AS, &space);

@@ -10,11 +10,15 @@
 struct ReadRequest;
 
 struct ReaderLimits {
-    std::uint32_t cpuSeconds = 0;
+    std::uint32_t cpuSeconds = 0;  // the kernel's limit, in whole seconds
     std::uint64_t addressBytes = 0;  // 0: no limit (a sanitized build reserves its own space)
+    // Finer than whole seconds, and so sooner: a timer on the process's processor clock stops
+    // the reader here (0: at cpuSeconds).
+    std::uint32_t cpuMilliseconds = 0;
 };
 
 // The limits for the request, reading no more than the file's header.
 ReaderLimits SizeReaderLimits(const ReadRequest& request);
-// Sets them on this process: soft and hard alike, so nothing it runs can raise them again.
+// Sets them on this process: soft and hard alike, so nothing it runs can raise them again. Over
+// its processor time the reader ends by SIGXCPU whatever library runs, and leaves no core file.
 void ApplyReaderLimits(const ReaderLimits& limits);

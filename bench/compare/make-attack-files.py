@@ -3,7 +3,8 @@
 read or refused by `halvora-bench convert` (or `rgbe` for .hdr/.krv) within a bound of CPU and
 memory whatever it claims. Names say what each file does.
 
-usage: make-attack-files.py FOLDER
+usage: make-attack-files.py FOLDER [NAME...]
+       make-attack-files.py --found   (lists the names of the shapes found out of the meter's sight)
 """
 import importlib.util
 import os
@@ -562,6 +563,8 @@ def found_shapes():
         "dng-ljpeg-tiles-14000-shared.dng": lambda: lossless_jpeg_dng(14000, tiles_across=56, data_bytes=8000),
         "dng-ljpeg-tile-10000.dng": lambda: lossless_jpeg_dng(10000),
         "dng-uncompressed-tiles-10000-shared.dng": lambda: uncompressed_dng_sharing_tile(10000, 250),
+        # Data enough for every sample at one bit: no longer too small for its picture.
+        "dng-ljpeg-tile-10000-full-data.dng": lambda: lossless_jpeg_dng(10000, data_bytes=10000 * 10000 // 8 + 4096),
         "tiff-planar-rgba16-one-strip-100MP.tif": lambda: planar_one_strip_a_plane(10000),
         "tiff-planar-rgb8-one-strip-cap.tif": lambda: planar_one_strip_a_plane(SIDE_AT_CAP, samples=3, bits=8),
         "tiff-ojpeg-one-strip-144MP.tif": lambda: old_style_jpeg_tiff(12000),
@@ -647,6 +650,9 @@ def write_all(folder):
         "tiff-pages-20000.tif": lambda: tiff_strips(16, 16, 1, 16, bytes(256), 1, pages=20000),
         "tiff-tags-named.jpg": lambda: tiff_tags_sharing_blob(40000, 1 << 20),
         "jpeg-20000-refinements.jpg": lambda: preview.grey_progressive_jpeg(4096, 20000),
+        # Either side of the read's work budget: the same answer at any load.
+        "jpeg-prog-4096-r20.jpg": lambda: preview.grey_progressive_jpeg(4096, 20),
+        "jpeg-prog-4096-r21.jpg": lambda: preview.grey_progressive_jpeg(4096, 21),
         "jpeg-com-flood-1GB.jpg": lambda: jpeg_with_comments(16000),
     }
     files.update(found_shapes())
@@ -666,6 +672,9 @@ def write_all(folder):
 def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
+    if sys.argv[1] == "--found":
+        print("\n".join(found_shapes()))
+        return
     folder = sys.argv[1]
     os.makedirs(folder, exist_ok=True)
     write_all(folder)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # What each picture reader costs against a plain uncompressed TIFF of the same size: CPU (user +
-# sys) and peak memory of `halvora-bench convert IN OUT.tga` (8-bit formats) and `rgbe IN OUT.hdr`
-# (HDR formats), each the median of ROUNDS runs (default 3), for one picture of W x H pixels
-# (default 10000 x 10000). The write is the same for every 8-bit format, so the ratios show the
+# sys) and peak memory, the reader processes counted (tree-cost.py), of `halvora-bench convert IN
+# OUT.tga` (8-bit formats) and `rgbe IN OUT.hdr` (HDR formats), each the median of ROUNDS runs
+# (default 3), for one picture of W x H pixels (default 10000 x 10000). The write is the same for every 8-bit format, so the ratios show the
 # readers. Variants need jpegtran (progressive JPEG) and optipng (interlaced PNG); missing ones are
 # skipped. BUILD (default build/) names the tree; KEEP=DIR keeps the pictures there.
 set -euo pipefail
@@ -28,13 +28,11 @@ if command -v optipng >/dev/null && [ ! -f "$work/interlaced.png" ]; then
   optipng -quiet -o1 -i1 -out "$work/interlaced.png" "$work/scene.png"
 fi
 
-# cost COMMAND...: "CPU_SECONDS PEAK_MB" of one run, or "failed".
+# cost COMMAND...: "CPU_SECONDS PEAK_MB" of one run, the reader processes counted, or "failed".
 cost() {
-  if /usr/bin/time -o "$work/time" -f '%U %S %M' "$@" >/dev/null 2>&1; then
-    awk '{ printf "%.2f %.0f\n", $1 + $2, $3 / 1024 }' "$work/time"
-  else
-    echo failed
-  fi
+  local cpu mb code
+  read -r cpu mb code <<<"$(python3 bench/compare/tree-cost.py "$@")"
+  if [ "$code" = 0 ]; then echo "$cpu $mb"; else echo failed; fi
 }
 median_cost() {
   local i

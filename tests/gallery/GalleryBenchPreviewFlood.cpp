@@ -63,11 +63,13 @@ double CpuWhenQuiet()
     return last.cpuSeconds;
 }
 
-double SelfPeakMb()
+// A peak between two samples still shows in the largest single process's own high-water mark.
+double LargestSinglePeakMb()
 {
-    rusage self{};
+    rusage self{}, children{};
     getrusage(RUSAGE_SELF, &self);
-    return double(self.ru_maxrss) / 1024.0;  // kB
+    getrusage(RUSAGE_CHILDREN, &children);
+    return double(std::max(self.ru_maxrss, children.ru_maxrss)) / 1024.0;  // kB
 }
 }  // namespace
 
@@ -106,7 +108,7 @@ int BenchPreviewFlood(const QStringList& arguments)
     QObject::disconnect(shows);
     const double cpuAtShown = CurrentProcessUsage().cpuSeconds;
     const double cpuAfter = CpuWhenQuiet() - cpuAtShown;
-    const double peakMb = std::max(peak.PeakMb(), SelfPeakMb());
+    const double peakMb = std::max(peak.PeakMb(), LargestSinglePeakMb());
 
     std::printf("flood files=%d last_shown=%.3f cpu_after=%.3f peak_mb=%.0f\n", int(passed.size()), lastShown,
                 cpuAfter, peakMb);

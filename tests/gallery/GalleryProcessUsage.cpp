@@ -63,6 +63,13 @@ double CpuSecondsOf(int pid)
     return double(user + system) / double(sysconf(_SC_CLK_TCK));
 }
 
+double WaitedForChildrenSeconds()
+{
+    rusage children{};
+    getrusage(RUSAGE_CHILDREN, &children);
+    return Seconds(children.ru_utime) + Seconds(children.ru_stime);
+}
+
 double ResidentMbOf(int pid)
 {
     std::ifstream status(ProcFolder(pid) + "/status");
@@ -75,19 +82,24 @@ double ResidentMbOf(int pid)
 
 ProcessUsage CurrentProcessUsage()
 {
-    ProcessUsage usage;
-    rusage self{}, children{};
-    getrusage(RUSAGE_SELF, &self);
-    getrusage(RUSAGE_CHILDREN, &children);
-    usage.cpuSeconds = Seconds(self.ru_utime) + Seconds(self.ru_stime) + Seconds(children.ru_utime) +
-                       Seconds(children.ru_stime);
-    usage.residentMb = ResidentMbOf(getpid());
-    for (const int pid : DescendantsOf(getpid())) {
-        usage.cpuSeconds += CpuSecondsOf(pid);
-        usage.residentMb += ResidentMbOf(pid);
-        ++usage.liveDescendants;
+    // A reader waited for while its live figures are read moves from one count to the other:
+    // read again until no child was waited for meanwhile, so it is counted once.
+    for (;;) {
+        ProcessUsage usage;
+        const double waitedFor = WaitedForChildrenSeconds();
+        usage.residentMb = ResidentMbOf(getpid());
+        for (const int pid : DescendantsOf(getpid())) {
+            usage.cpuSeconds += CpuSecondsOf(pid);
+            usage.residentMb += ResidentMbOf(pid);
+            ++usage.liveDescendants;
+        }
+        if (WaitedForChildrenSeconds() != waitedFor)
+            continue;
+        rusage self{};
+        getrusage(RUSAGE_SELF, &self);
+        usage.cpuSeconds += Seconds(self.ru_utime) + Seconds(self.ru_stime) + waitedFor;
+        return usage;
     }
-    return usage;
 }
 
 CPeakMemorySampler::CPeakMemorySampler()
