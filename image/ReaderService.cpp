@@ -64,8 +64,9 @@ void ReadThumbnail(const ReadRequest& request, Result& result)
 
 [[noreturn]] void BurnCpu()
 {
-    for (volatile std::uint64_t spin = 0;; spin = spin + 1) {
-    }
+    volatile std::uint64_t spin = 0;
+    for (;;)
+        spin = spin + 1;
 }
 
 int BurnMemory()

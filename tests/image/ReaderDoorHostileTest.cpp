@@ -243,8 +243,9 @@ TEST_F(ReaderDoorHostile, AReaderThatHangsUpLingersOrLeavesAChildNeverKeepsThePr
         SCOPED_TRACE(c.act);
         CBitmapImage picture;
         EXPECT_EQ(LoadBounded(Act(c.act), picture), c.code);
-        if (c.code == KIT_OK && picture.GetWidth() == 16)
+        if (c.code == KIT_OK && picture.GetWidth() == 16) {
             EXPECT_TRUE(HoldsOnlyFakeBytes(picture));
+        }
     }
     std::ifstream note(dir.File("forks.png.child"));
     pid_t child = 0;

@@ -60,8 +60,9 @@ int SignalEndingABusyReader(bool libraryFirst)
         ApplyReaderLimits(ReaderLimits{1, 0});
         if (!libraryFirst)
             KitInitialiseMagick();
-        for (volatile unsigned long spin = 0;; spin = spin + 1) {
-        }
+        volatile unsigned long spin = 0;
+        for (;;)
+            spin = spin + 1;
     }
     int status = 0;
     ::waitpid(child, &status, 0);
