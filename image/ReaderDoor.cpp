@@ -83,8 +83,15 @@ ReadReply CReaderDoor::Read(const ReadRequest& asked, const std::string& path)
     CReaderMessage message;
     request.Write(message);
 
+    const std::string executable = ReaderExecutable();
+    // The next read's reader starts once this read is over: started while this one decodes, it
+    // took processor time and fresh pages from it.
+    const struct NextReaderAhead {
+        const std::string& executable;
+        ~NextReaderAhead() { CReaderProcess::StartAhead(executable); }
+    } nextAhead{executable};
     CReaderProcess reader;
-    const bool sent = reader.Start(ReaderExecutable()) && reader.Send(message.Bytes(), {file});
+    const bool sent = reader.Start(executable) && reader.Send(message.Bytes(), {file});
     ::close(file);
     std::vector<std::uint8_t> bytes;
     ReceivedFds received;

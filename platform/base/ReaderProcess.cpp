@@ -120,7 +120,8 @@ std::string CReaderProcess::ExecutablePath()
 }
 
 // One reader started ahead, by a thread of its own that lives as long as the program (a reader
-// dies with the thread that started it). Taking it asks for the next one.
+// dies with the thread that started it). Whoever takes it asks for the next one when it suits
+// (StartAhead).
 class CSpareReader {
 public:
     static CSpareReader& Shared()
@@ -143,7 +144,6 @@ public:
     {
         std::unique_lock<std::mutex> hold(m_lock);
         m_executable = executable;
-        m_bWanted = true;
         const bool taken = m_spare.m_pid > 0 && m_spareExecutable == executable;
         if (taken) {
             std::swap(reader.m_pid, m_spare.m_pid);
@@ -189,7 +189,12 @@ private:
 
 void CReaderProcess::StartAhead()
 {
-    if (const std::string executable = ExecutablePath(); !executable.empty())
+    StartAhead(ExecutablePath());
+}
+
+void CReaderProcess::StartAhead(const std::string& executable)
+{
+    if (!executable.empty())
         CSpareReader::Shared().Prepare(executable);
 }
 
