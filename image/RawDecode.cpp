@@ -15,12 +15,11 @@
 #include <cstring>
 #include <new>
 #include <algorithm>
-#include <type_traits>
 
 #include "image/RawExposureBias.h"
 #include "image/ReaderDoor.h"
 #include "platform/base/GrantedFile.h"
-#include "platform/base/HugePages.h"
+#include "platform/base/PixelBuffer.h"
 #include "platform/base/RegularFile.h"
 #include "platform/base/SafeFileWriter.h"
 #include "platform/base/SizeLimits.h"
@@ -125,7 +124,13 @@ private:
 
 // Decodes with the given interpolation into 16-bit RGB in output orientation, straight into
 // a buffer of ours; null when decoding fails.
-std::unique_ptr<std::uint16_t[]> Process(LibRaw& raw, int interpolation, int& width, int& height)
+// A byte buffer's storage as 16-bit samples (new[] of bytes provides storage for them).
+RawSamples16 AsSamples(PixelBuffer bytes)
+{
+    return RawSamples16(reinterpret_cast<std::uint16_t*>(bytes.release()));
+}
+
+RawSamples16 Process(LibRaw& raw, int interpolation, int& width, int& height)
 {
     raw.imgdata.params.user_qual = interpolation;
     const SingleThreadScope singleThread;
@@ -135,10 +140,9 @@ std::unique_ptr<std::uint16_t[]> Process(LibRaw& raw, int interpolation, int& wi
     raw.get_mem_image_format(&w, &h, &colors, &bits);
     if (colors != 3 || bits != 16 || !CheckedPixelCount(w, h))
         return nullptr;
-    std::unique_ptr<std::uint16_t[]> rgb(new (std::nothrow) std::uint16_t[std::size_t(w) * h * 3]);
+    RawSamples16 rgb = AsSamples(AllocatePixelBuffer(std::size_t(w) * h * 3 * sizeof(std::uint16_t)));
     if (!rgb)
         return nullptr;
-    AdviseHugePages(rgb.get(), std::size_t(w) * h * 3 * sizeof(std::uint16_t));
     if (raw.copy_mem_image(rgb.get(), w * 3 * int(sizeof(std::uint16_t)), 0) != LIBRAW_SUCCESS)
         return nullptr;
     width = w;
@@ -218,7 +222,7 @@ std::string RawThumbnailPath(const std::string& path, const std::string& extensi
 
 namespace {
 
-std::unique_ptr<std::uint16_t[]> RawDecode16Here(const std::string& path, int& width, int& height)
+RawSamples16 RawDecode16Here(const std::string& path, int& width, int& height)
 {
     RawHandle raw = OpenRaw(path);
     if (!raw)
@@ -293,40 +297,30 @@ ReadReply ReadRawOutside(ReadKind kind, const std::string& path)
     return CReaderDoor::Read(request, path);
 }
 
-template <class Sample>
-std::unique_ptr<Sample[]> DecodeOutside(ReadKind kind, const std::string& path, int& width, int& height)
+// The picture of `kind` read in a reader process: its samples' bytes, or null.
+PixelBuffer DecodeOutside(ReadKind kind, std::size_t bytesPerSample, const std::string& path, int& width, int& height)
 {
     ReadReply reply = ReadRawOutside(kind, path);
     const int w = reply.values[0], h = reply.values[1];
     if (reply.code != 0 || reply.blobs.size() != 1 || !reply.blobs[0].first || !CheckedPixelCount(w, h) ||
-        reply.blobs[0].second != std::size_t(w) * std::size_t(h) * 3 * sizeof(Sample))
+        reply.blobs[0].second != std::size_t(w) * std::size_t(h) * 3 * bytesPerSample)
         return nullptr;
-    if constexpr (std::is_same_v<Sample, std::uint8_t>) {
-        width = w, height = h;
-        return std::move(reply.blobs[0].first);
-    }
-    // RAW pictures are few and slow to decode: one copy into an array of the caller's costs little.
-    std::unique_ptr<Sample[]> rgb(new (std::nothrow) Sample[std::size_t(w) * h * 3]);
-    if (!rgb)
-        return nullptr;
-    AdviseHugePages(rgb.get(), reply.blobs[0].second);
-    std::memcpy(rgb.get(), reply.blobs[0].first.get(), reply.blobs[0].second);
     width = w, height = h;
-    return rgb;
+    return std::move(reply.blobs[0].first);
 }
 
 }  // namespace
 
-std::unique_ptr<std::uint16_t[]> RawDecode16(const std::string& path, int& width, int& height)
+RawSamples16 RawDecode16(const std::string& path, int& width, int& height)
 {
     return DecodesHere() ? RawDecode16Here(path, width, height)
-                         : DecodeOutside<std::uint16_t>(ReadKind::kRaw16, path, width, height);
+                         : AsSamples(DecodeOutside(ReadKind::kRaw16, sizeof(std::uint16_t), path, width, height));
 }
 
 std::unique_ptr<std::uint8_t[]> RawDecode8(const std::string& path, int& width, int& height)
 {
     return DecodesHere() ? RawDecode8Here(path, width, height)
-                         : DecodeOutside<std::uint8_t>(ReadKind::kRaw8, path, width, height);
+                         : DecodeOutside(ReadKind::kRaw8, 1, path, width, height);
 }
 
 float RawReadInfo(const std::string& path, char* make, char* model, bool* found)

@@ -10,8 +10,14 @@
 #include <string>
 #include <vector>
 
+// 16-bit samples in a buffer of bytes (as a picture taken from a reader is), freed as bytes.
+struct RawSamplesRelease {
+    void operator()(std::uint16_t* samples) const { delete[] reinterpret_cast<std::uint8_t*>(samples); }
+};
+using RawSamples16 = std::unique_ptr<std::uint16_t[], RawSamplesRelease>;
+
 // 16-bit linear RGB, or null when the file cannot be opened or is not a supported RAW file.
-std::unique_ptr<std::uint16_t[]> RawDecode16(const std::string& path, int& width, int& height);
+RawSamples16 RawDecode16(const std::string& path, int& width, int& height);
 // 8-bit linear RGB (see RawCopyRgb8), or null. An embedded thumbnail is also written beside the
 // file as "<name without extension>.thumb.<jpg|ppm>" unless such a file exists already.
 std::unique_ptr<std::uint8_t[]> RawDecode8(const std::string& path, int& width, int& height);

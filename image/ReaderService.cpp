@@ -27,7 +27,7 @@ struct Result {
     ReadReply reply;
     Blobs blobs;
     std::unique_ptr<std::uint8_t[]> rgb8;
-    std::unique_ptr<std::uint16_t[]> rgb16;
+    RawSamples16 rgb16;
     std::vector<std::uint8_t> bytes;
 };
 

@@ -54,7 +54,7 @@ std::unique_ptr<SourceExposure> LoadRadiance(const std::string& path, float ev, 
 std::unique_ptr<SourceExposure> LoadRawOrRadiance(const std::string& path, float ev, std::string& error)
 {
     int width = 0, height = 0;
-    std::unique_ptr<std::uint16_t[]> rgb;
+    RawSamples16 rgb;
     {
         g_rawDecodes.acquire();
         rgb = RawDecode16(path, width, height);

@@ -190,7 +190,7 @@ TEST_F(ReaderDoor, ReducedJpegThumbnailAndRawPictureMatchTheDecoderHere)
     WriteFileBytes(dir.File("IMG_1.dng"), MakeTestDng(64, 48, 1));
     int width = 0, height = 0, hereWidth = 0, hereHeight = 0;
     const auto outside = RawDecode16(dir.File("IMG_1.dng"), width, height);
-    std::unique_ptr<std::uint16_t[]> here;
+    RawSamples16 here;
     {
         const CDecodeHereScope decodeHere;
         here = RawDecode16(dir.File("IMG_1.dng"), hereWidth, hereHeight);
