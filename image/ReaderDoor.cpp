@@ -88,7 +88,7 @@ ReadReply CReaderDoor::Read(const ReadRequest& asked, const std::string& path)
     // took processor time and fresh pages from it.
     const struct NextReaderAhead {
         const std::string& executable;
-        ~NextReaderAhead() { CReaderProcess::StartAhead(executable); }
+        ~NextReaderAhead() { CReaderProcess::StartNextAhead(executable); }
     } nextAhead{executable};
     CReaderProcess reader;
     const bool sent = reader.Start(executable) && reader.Send(message.Bytes(), {file});

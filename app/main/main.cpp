@@ -27,7 +27,8 @@ QString TakeGrabPath(QStringList& arguments)
 
 int main(int argc, char** argv)
 {
-    // The first picture read finds its reader process started.
+    // Every picture read finds its reader process started.
+    CReaderProcess::KeepOneAhead();
     CReaderProcess::StartAhead();
     QApplication application(argc, argv);
     SetupApplication(application);

@@ -3,6 +3,7 @@
 #include "platform/base/ReadCancel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <memory>
@@ -121,7 +122,7 @@ std::string CReaderProcess::ExecutablePath()
 
 // One reader started ahead, by a thread of its own that lives as long as the program (a reader
 // dies with the thread that started it). Whoever takes it asks for the next one when it suits
-// (StartAhead).
+// (StartNextAhead).
 class CSpareReader {
 public:
     static CSpareReader& Shared()
@@ -187,14 +188,24 @@ private:
     CReaderProcess m_spare;
 };
 
+namespace {
+std::atomic<bool> g_keepOneAhead{false};
+}  // namespace
+
 void CReaderProcess::StartAhead()
 {
-    StartAhead(ExecutablePath());
+    if (const std::string executable = ExecutablePath(); !executable.empty())
+        CSpareReader::Shared().Prepare(executable);
 }
 
-void CReaderProcess::StartAhead(const std::string& executable)
+void CReaderProcess::KeepOneAhead()
 {
-    if (!executable.empty())
+    g_keepOneAhead.store(true, std::memory_order_relaxed);
+}
+
+void CReaderProcess::StartNextAhead(const std::string& executable)
+{
+    if (g_keepOneAhead.load(std::memory_order_relaxed) && !executable.empty())
         CSpareReader::Shared().Prepare(executable);
 }
 

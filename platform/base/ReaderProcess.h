@@ -59,11 +59,13 @@ public:
                        int flags = 0);
     static bool ReceiveOn(int socket, std::vector<std::uint8_t>& bytes, std::vector<int>& fds);
 
-    // Starts the reader the next read will take, so that its start overlaps other work: the
-    // program's own start, or the time after a read (a read asks for the next one once over).
+    // Starts the reader the first read will take, so that its start overlaps the program's own.
     static void StartAhead();
-    // The same for another executable (a test's); nothing for an empty name.
-    static void StartAhead(const std::string& executable);
+    // From now on the next reader starts after every read (StartNextAhead): for the interactive
+    // program, whose previews follow each other. A command that reads once spares itself that.
+    static void KeepOneAhead();
+    // After a read: starts the next reader of executable when one is kept ahead.
+    static void StartNextAhead(const std::string& executable);
 
     // The reader executable: beside this program, else the one the build tree made.
     static std::string ExecutablePath();

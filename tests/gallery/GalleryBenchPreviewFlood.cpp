@@ -3,6 +3,7 @@
 #include "GalleryProcessUsage.h"
 
 #include "platform/base/MessageBox.h"
+#include "platform/base/ReaderProcess.h"
 #include "platform/qt/ReadBeside.h"
 #include "ui/PrevFileDlg.h"
 
@@ -81,6 +82,8 @@ int BenchPreviewFlood(const QStringList& arguments)
     }
     const QStringList passed = arguments.mid(0, arguments.size() - 1);
     const QString last = arguments.last();
+    CReaderProcess::KeepOneAhead();  // as the program does
+    CReaderProcess::StartAhead();
     QTemporaryDir settings;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     SetMessageBoxHandler([](const std::string& text, unsigned type) {

@@ -5,6 +5,7 @@
 #include "image/BitmapImage.h"
 #include "image/PixelTake.h"
 #include "image/ReaderDoor.h"
+#include "platform/base/ReaderProcess.h"
 #include "platform/base/ReadCancel.h"
 #include "platform/kit/KitError.h"
 #include "tests/support/TempDir.h"
@@ -277,6 +278,7 @@ TEST_F(ReaderDoorHostile, AReaderThatNeverAnswersEndsAtTheCancel)
 
 TEST_F(ReaderDoorHostile, AReaderKilledWhileItWaitsForItsRequestIsReplaced)
 {
+    CReaderProcess::KeepOneAhead();  // as the program does
     CBitmapImage picture;
     ASSERT_EQ(LoadBounded(Act("honest"), picture), KIT_OK);
     // The one left is the reader started ahead for the next read.
