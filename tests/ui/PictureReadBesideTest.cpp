@@ -4,6 +4,7 @@
 #include "image/BitmapImage.h"
 #include "image/ReaderDoor.h"
 #include "platform/kit/KitError.h"
+#include "tests/support/ProgressCancel.h"
 #include "tests/support/TempDir.h"
 #include "ui/PictureReadBeside.h"
 #include "ui/TaskProgressDlg.h"
@@ -56,14 +57,8 @@ TEST_F(PictureReadBesideTest, CancelEndsTheReadAndKeepsThePictureHeld)
     // Cancel is pressed once the reader is at work.
     QTimer press;
     QObject::connect(&press, &QTimer::timeout, [this] {
-        std::ifstream reading(path + ".reading");
-        if (!reading)
-            return;
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (qobject_cast<CTaskProgressDlg*>(window) && window->isVisible())
-                for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
-                    if (button->text() == QLatin1String("Cancel"))
-                        QTest::mouseClick(button, Qt::LeftButton);
+        if (std::ifstream(path + ".reading"))
+            PressProgressCancel();
     });
     press.start(5);
     CBitmapImage picture;

@@ -4,6 +4,7 @@
 #include "create/core/GuessEv.h"
 #include "create/dialog/BrightnessMeasureBeside.h"
 #include "image/ReaderDoor.h"
+#include "tests/support/ProgressCancel.h"
 #include "tests/support/TempDir.h"
 #include "ui/TaskProgressDlg.h"
 
@@ -64,13 +65,8 @@ TEST_F(BrightnessMeasureBesideTest, CancelEndsTheReadAndHandsNothingOver)
 {
     QTimer press;
     QObject::connect(&press, &QTimer::timeout, [this] {
-        if (!std::ifstream(paths[0] + ".reading"))
-            return;
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (qobject_cast<CTaskProgressDlg*>(window) && window->isVisible())
-                for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
-                    if (button->text() == QLatin1String("Cancel"))
-                        QTest::mouseClick(button, Qt::LeftButton);
+        if (std::ifstream(paths[0] + ".reading"))
+            PressProgressCancel();
     });
     press.start(5);
     MeasuredPictures measured;
