@@ -213,10 +213,11 @@ void Act(const std::string& act, const std::string& name)
     if (act == "badaddress") {
         Send(PictureReply(kWidth, kHeight, kBytes, reinterpret_cast<const void*>(std::uintptr_t(0x10))).Bytes(), {});
     } else if (act == "shortmapping") {
-        // The bytes named run past the end of what this process has mapped.
+        // The bytes named run past the end of what this process lets be read. The second page
+        // stays reserved, unreadable: unmapped, the next mapping of this process could fill it.
         auto* mapped = static_cast<std::uint8_t*>(
             ::mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
-        ::munmap(mapped + page, page);
+        ::mprotect(mapped + page, page, PROT_NONE);
         Send(PictureReply(kWidth, kHeight, kBytes, mapped + page - kBytes / 2).Bytes(), {});
     } else if (act == "huge") {
         Send(PictureReply(1 << 20, 1 << 20, kBytes, g_pixels).Bytes(), {});
