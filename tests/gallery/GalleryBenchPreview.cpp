@@ -61,17 +61,22 @@ bool RunUntil(const GapWatch& watch, const std::function<bool()>& shown)
 }
 }  // namespace
 
-int BenchPreview(const QStringList& files)
+void PrepareBenchPreview(const QTemporaryDir& settings)
 {
-    QTemporaryDir settings;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
-    // Each selection is timed alone: the simulator does not read every thumbnail meanwhile.
-    CProfile::WriteProfileInt(ProfileKeys::kSettings, ProfileKeys::kAutoUpNew, 0);
     SetMessageBoxHandler([](const std::string& text, unsigned type) {
         std::fprintf(stderr, "%s\n", text.c_str());
         return DefaultMessageBoxAnswer(type);
     });
     CPrevFileDlg::SetPreviewOn(true);
+}
+
+int BenchPreview(const QStringList& files)
+{
+    QTemporaryDir settings;
+    PrepareBenchPreview(settings);
+    // Each selection is timed alone: the simulator does not read every thumbnail meanwhile.
+    CProfile::WriteProfileInt(ProfileKeys::kSettings, ProfileKeys::kAutoUpNew, 0);
     CPrevFileDlg open(true);
     open.show();
     CCreateHdrDlg create;

@@ -9,4 +9,10 @@
 
 #include <QStringList>
 
+class QTemporaryDir;
+
 int BenchPreview(const QStringList& files);
+
+// What every preview bench starts with: settings kept in `settings` (alive for the run), message
+// boxes printed instead of shown, and the open dialog's preview on.
+void PrepareBenchPreview(const QTemporaryDir& settings);

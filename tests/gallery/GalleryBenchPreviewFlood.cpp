@@ -1,8 +1,8 @@
 #include "GalleryBenchPreviewFlood.h"
+#include "GalleryBenchPreview.h"
 
 #include "GalleryProcessUsage.h"
 
-#include "platform/base/MessageBox.h"
 #include "platform/base/ReaderProcess.h"
 #include "platform/qt/ReadBeside.h"
 #include "ui/PrevFileDlg.h"
@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -85,12 +84,7 @@ int BenchPreviewFlood(const QStringList& arguments)
     CReaderProcess::KeepOneAhead();  // as the program does
     CReaderProcess::StartAhead();
     QTemporaryDir settings;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
-    SetMessageBoxHandler([](const std::string& text, unsigned type) {
-        std::fprintf(stderr, "%s\n", text.c_str());
-        return DefaultMessageBoxAnswer(type);
-    });
-    CPrevFileDlg::SetPreviewOn(true);
+    PrepareBenchPreview(settings);
     CPrevFileDlg open(true);
     open.show();
     TurnEventLoopFor(500);  // painted and the folder listed before the first selection
