@@ -145,11 +145,16 @@ public:
     {
         std::unique_lock<std::mutex> hold(m_lock);
         m_executable = executable;
+        // A spawn under way ends within milliseconds (the reader is running once it returns);
+        // waiting for it costs less than starting a second reader beside it.
+        m_spawned.wait(hold, [this] { return !m_bSpawning; });
         const bool taken = m_spare.m_pid > 0 && m_spareExecutable == executable;
         if (taken) {
             std::swap(reader.m_pid, m_spare.m_pid);
             std::swap(reader.m_socket, m_spare.m_socket);
             reader.m_end = ReaderEnd::kRunning;
+        } else {
+            m_bWanted = false;  // this read starts its own; one not yet begun would only idle
         }
         hold.unlock();
         m_wake.notify_one();
@@ -168,6 +173,7 @@ private:
         for (;;) {
             m_wake.wait(hold, [this] { return m_bWanted && m_spare.m_pid <= 0; });
             m_bWanted = false;
+            m_bSpawning = true;
             const std::string executable = m_executable;
             hold.unlock();
             CReaderProcess started;
@@ -178,12 +184,14 @@ private:
                 std::swap(started.m_socket, m_spare.m_socket);
                 m_spareExecutable = executable;
             }
+            m_bSpawning = false;
+            m_spawned.notify_all();
         }
     }
 
     std::mutex m_lock;
-    std::condition_variable m_wake;
-    bool m_bWanted = false;
+    std::condition_variable m_wake, m_spawned;
+    bool m_bWanted = false, m_bSpawning = false;
     std::string m_executable, m_spareExecutable;
     CReaderProcess m_spare;
 };
