@@ -22,7 +22,7 @@ constexpr std::uint64_t kMaxExpansion = 4096;
 // Fax coding squeezes a blank row to one bit, so its bound is in pixels per byte of file: a
 // blank A4 page at fine resolution (1728 x 2292 in about 500 bytes) needs some 8000.
 constexpr std::uint64_t kMaxFaxPixelsPerByte = 16384;
-constexpr std::size_t kBandBytesTarget = 16u << 20;
+constexpr std::size_t kBandBytesTarget = 2u << 20;
 constexpr std::size_t kStripBytesTarget = 1u << 20;
 
 int SilentHandler(TIFF*, void*, const char*, const char*, va_list)
