@@ -3,7 +3,7 @@
 #include "image/PixelOffer.h"
 #include "image/ReaderMessage.h"
 #include "platform/base/ChildMemory.h"
-#include "platform/base/PreparedPixelBuffer.h"
+#include "platform/base/PagePopulate.h"
 #include "platform/base/ReaderProcess.h"
 #include "platform/base/SealedMemoryFile.h"
 
@@ -11,12 +11,9 @@
 #include <unistd.h>
 
 namespace {
-// Taken in parts of this size, each given back by the reader once copied.
-constexpr std::size_t kPart = std::size_t(8) << 20;
-// Into pages already faulted in, copies run side by side in smaller parts; into fresh pages one
-// copy alone went faster than several contending for them.
-constexpr std::size_t kReadyPart = std::size_t(4) << 20;
-constexpr int kReadyCopies = 4;
+// Taken in parts of this size, several side by side, each given back by the reader once copied.
+constexpr std::size_t kPart = std::size_t(4) << 20;
+constexpr int kCopies = 4;
 
 std::atomic<bool> g_copiesRefused{false};
 std::atomic<bool> g_refusedForTesting{false};
@@ -27,8 +24,8 @@ bool CopiesRefused()
 }
 }  // namespace
 
-CPixelTake::CPixelTake(CReaderProcess& reader, std::shared_ptr<CReadCancel> cancel, CPreparedPixelBuffer* prepared)
-    : m_reader(reader), m_cancel(std::move(cancel)), m_prepared(prepared)
+CPixelTake::CPixelTake(CReaderProcess& reader, std::shared_ptr<CReadCancel> cancel)
+    : m_reader(reader), m_cancel(std::move(cancel))
 {
 }
 
@@ -49,38 +46,34 @@ PixelBuffer CPixelTake::Take(CReaderMessage& message, std::size_t bytes)
     const std::uint32_t index = m_nTaken++;
     if (message.Failed() || bytes == 0)
         return nullptr;
-    std::size_t readyBytes = 0;
-    PixelBuffer into = m_prepared ? m_prepared->Claim(bytes, readyBytes) : nullptr;
-    m_prepared = nullptr;  // one picture's room: later buffers are others
-    if (!into)
-        into = AllocatePixelBuffer(bytes);
+    PixelBuffer into = AllocatePixelBuffer(bytes);
     if (!into) {
         m_bOutOfMemory = true;
         return nullptr;
     }
     const bool taken = CopiesRefused() ? CopyFromFile(index, into.get(), bytes)
-                                       : CopyOut(index, address, into.get(), bytes, readyBytes) ||
+                                       : CopyOut(index, address, into.get(), bytes) ||
                                              (CopiesRefused() && CopyFromFile(index, into.get(), bytes));
     return taken ? std::move(into) : nullptr;
 }
 
-bool CPixelTake::CopyOut(std::uint32_t index, std::uint64_t address, std::uint8_t* into, std::size_t bytes,
-                         std::size_t readyBytes)
+bool CPixelTake::CopyOut(std::uint32_t index, std::uint64_t address, std::uint8_t* into, std::size_t bytes)
 {
+    // Each part's pages are faulted in whole before its copy: faulted one by one inside the
+    // copies, side by side they contended, and one copy alone went faster.
     std::atomic<int> failed{0};
-    const long readyParts = long((readyBytes + kReadyPart - 1) / kReadyPart);
-#pragma omp parallel for num_threads(kReadyCopies) schedule(dynamic, 1) if (readyParts > 1)
-    for (long k = 0; k < readyParts; ++k) {
-        const std::size_t offset = std::size_t(k) * kReadyPart;
+    const long parts = long((bytes + kPart - 1) / kPart);
+#pragma omp parallel for num_threads(kCopies) schedule(dynamic, 1) if (parts > 1)
+    for (long k = 0; k < parts; ++k) {
         if (failed.load(std::memory_order_relaxed) != 0)
             continue;
-        if (const int error = CopyPart(index, address, into, offset, std::min(kReadyPart, readyBytes - offset)))
+        const std::size_t offset = std::size_t(k) * kPart;
+        const std::size_t part = std::min(kPart, bytes - offset);
+        PopulateWholePages(into + offset, part);
+        if (const int error = CopyChildMemory(m_reader.Pid(), address + offset, into + offset, part))
             failed.store(error, std::memory_order_relaxed);
-    }
-    for (std::size_t done = readyBytes; done < bytes && failed.load() == 0;) {
-        const std::size_t part = std::min(kPart, bytes - done);
-        failed = CopyPart(index, address, into, done, part);
-        done += part;
+        else
+            AskRelease(index, offset, part);
     }
     if (const int error = failed.load()) {
         if (ChildMemoryRefused(error))
@@ -88,15 +81,6 @@ bool CPixelTake::CopyOut(std::uint32_t index, std::uint64_t address, std::uint8_
         return false;
     }
     return true;
-}
-
-int CPixelTake::CopyPart(std::uint32_t index, std::uint64_t address, std::uint8_t* into, std::size_t offset,
-                         std::size_t bytes)
-{
-    const int error = CopyChildMemory(m_reader.Pid(), address + offset, into + offset, bytes);
-    if (error == 0)
-        AskRelease(index, offset, bytes);
-    return error;
 }
 
 void CPixelTake::AskRelease(std::uint32_t index, std::size_t offset, std::size_t bytes)

@@ -13,15 +13,13 @@
 
 #include "platform/base/PixelBuffer.h"
 
-class CPreparedPixelBuffer;
 class CReaderMessage;
 class CReaderProcess;
 class CReadCancel;
 
 class CPixelTake {
 public:
-    // The first buffer that fits in prepared (may be null) is copied there.
-    CPixelTake(CReaderProcess& reader, std::shared_ptr<CReadCancel> cancel, CPreparedPixelBuffer* prepared = nullptr);
+    CPixelTake(CReaderProcess& reader, std::shared_ptr<CReadCancel> cancel);
     ~CPixelTake();  // closes the memory files received
     CPixelTake(const CPixelTake&) = delete;
     CPixelTake& operator=(const CPixelTake&) = delete;
@@ -36,15 +34,12 @@ public:
     static void RefuseCopiesForTesting(bool refuse);
 
 private:
-    bool CopyOut(std::uint32_t index, std::uint64_t address, std::uint8_t* into, std::size_t bytes,
-                 std::size_t readyBytes);
-    int CopyPart(std::uint32_t index, std::uint64_t address, std::uint8_t* into, std::size_t offset, std::size_t bytes);
+    bool CopyOut(std::uint32_t index, std::uint64_t address, std::uint8_t* into, std::size_t bytes);
     bool CopyFromFile(std::uint32_t index, std::uint8_t* into, std::size_t bytes);
     void AskRelease(std::uint32_t index, std::size_t offset, std::size_t bytes);
 
     CReaderProcess& m_reader;
     std::shared_ptr<CReadCancel> m_cancel;
-    CPreparedPixelBuffer* m_prepared;
     std::uint32_t m_nTaken = 0;
     bool m_bOutOfMemory = false;
     bool m_bFilesAsked = false;

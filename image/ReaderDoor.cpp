@@ -2,12 +2,9 @@
 
 #include "image/PixelTake.h"
 #include "image/ReaderMessage.h"
-#include "image/ReaderRequest.h"
-#include "platform/base/PreparedPixelBuffer.h"
 #include "platform/base/ReadCancel.h"
 #include "platform/base/ReaderProcess.h"
 #include "platform/base/RegularFile.h"
-#include "platform/base/SizeLimits.h"
 #include "platform/kit/KitError.h"
 
 #include <mutex>
@@ -29,12 +26,10 @@ std::string ReaderExecutable()
 // Descriptors received, closed however the read ends.
 struct ReceivedFds {
     std::vector<int> fds;
-    ~ReceivedFds() { Close(); }
-    void Close()
+    ~ReceivedFds()
     {
         for (const int fd : fds)
             ::close(fd);
-        fds.clear();
     }
 };
 
@@ -47,23 +42,6 @@ int CodeOfEnd(ReaderEnd end)
     case ReaderEnd::kCrashed: return KIT_ERR_CORRUPT;
     default: return KIT_ERR_NO_READER;
     }
-}
-
-// The reply, making room for the picture while the reader decodes when it says beforehand what
-// it foresees. A reader that lies about it costs this read at most one step of room made in vain.
-bool ReceiveReply(CReaderProcess& reader, std::vector<std::uint8_t>& bytes, ReceivedFds& received,
-                  const std::shared_ptr<CReadCancel>& cancel, CPreparedPixelBuffer& prepared)
-{
-    const auto prepareSome = [&prepared] { return prepared.PrepareSome(); };
-    bool got = reader.Receive(bytes, received.fds, cancel);
-    std::uint64_t pixels = 0;
-    while (got && ReadPictureNotice(bytes, pixels)) {
-        received.Close();
-        if (pixels > 0 && pixels <= kMaxImagePixels)
-            prepared.Begin(std::size_t(pixels) * 4, std::size_t(pixels) * 3);  // room for 32 bits, 24 made ready
-        got = reader.Receive(bytes, received.fds, cancel, prepareSome);
-    }
-    return got;
 }
 
 ReadReply Failed(int code)
@@ -117,15 +95,14 @@ ReadReply CReaderDoor::Read(const ReadRequest& asked, const std::string& path)
     ::close(file);
     std::vector<std::uint8_t> bytes;
     ReceivedFds received;
-    CPreparedPixelBuffer prepared;
-    if (!sent || !ReceiveReply(reader, bytes, received, cancel, prepared)) {
+    if (!sent || !reader.Receive(bytes, received.fds, cancel)) {
         if (reader.End() == ReaderEnd::kRunning)
             reader.Finish();
         return Failed(CodeOfEnd(reader.End()));
     }
     ReadReply reply;
     CReaderMessage answer(std::move(bytes));
-    CPixelTake take(reader, cancel, &prepared);
+    CPixelTake take(reader, cancel);
     const bool understood = ReadReplyFrom(answer, take, reply);
     const bool cancelled = reader.End() == ReaderEnd::kCancelled;
     reader.Dismiss();

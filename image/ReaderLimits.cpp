@@ -186,9 +186,6 @@ ReaderLimits SizeReaderLimits(const ReadRequest& request)
     if (AddressSpaceIsOurs())
         limits.addressBytes =
             MappedBytesNow() + kFixedAddress + std::uint64_t(pixels * (1.5 * 3.0 + cost.libraryBytesPerPixel));
-    const bool fullPicture = request.kind == ReadKind::kPicture && request.decodeWidth <= 0 && request.decodeHeight <= 0;
-    if (fullPicture && pixels != double(kUnknownPixels))
-        limits.deliveredPixels = std::uint64_t(pixels);
     return limits;
 }
 

@@ -15,9 +15,6 @@ struct ReaderLimits {
     // Finer than whole seconds, and so sooner: a timer on the process's processor clock stops
     // the reader here (0: at cpuSeconds).
     std::uint32_t cpuMilliseconds = 0;
-    // The pixels of the picture a full-size picture read will deliver, as the header gives them
-    // (0: unknown, or not such a read).
-    std::uint64_t deliveredPixels = 0;
 };
 
 // The limits for the request, reading no more than the file's header.

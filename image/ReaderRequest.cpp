@@ -11,7 +11,6 @@
 namespace {
 constexpr std::uint32_t kRequestMark = 0x48524451;  // "HRDQ"
 constexpr std::uint32_t kReplyMark = 0x48524452;    // "HRDR"
-constexpr std::uint32_t kNoticeMark = 0x4852444E;   // "HRDN"
 constexpr std::size_t kMaxName = 1 << 16;
 constexpr std::size_t kMaxText = 1 << 12;
 constexpr std::size_t kMaxExif = 1 << 20;
@@ -123,23 +122,6 @@ void WriteReply(ReadReply& reply, const std::vector<std::pair<std::uint8_t*, std
     message.Put<std::uint32_t>(std::uint32_t(blobs.size()));
     for (const auto& [data, size] : blobs)
         offer.Put(message, data, size);
-}
-
-void WritePictureNotice(CReaderMessage& message, std::uint64_t pixels)
-{
-    message.Put(kNoticeMark);
-    message.Put(pixels);
-}
-
-bool ReadPictureNotice(const std::vector<std::uint8_t>& bytes, std::uint64_t& pixels)
-{
-    CReaderMessage message(bytes);
-    if (message.Get<std::uint32_t>() != kNoticeMark)
-        return false;
-    pixels = message.Get<std::uint64_t>();
-    if (message.Failed())
-        pixels = 0;
-    return true;
 }
 
 bool ReadReplyFrom(CReaderMessage& message, CPixelTake& take, ReadReply& reply)

@@ -62,12 +62,6 @@ void WriteReply(ReadReply& reply, const std::vector<std::pair<std::uint8_t*, std
 // pixels that cannot be had.
 bool ReadReplyFrom(CReaderMessage& message, CPixelTake& take, ReadReply& reply);
 
-// Reader side, before it decodes a picture: the pixels it foresees, so that the program can make
-// room for them meanwhile (platform/base/PreparedPixelBuffer.h).
-void WritePictureNotice(CReaderMessage& message, std::uint64_t pixels);
-// Program side: true when the message is such a notice, with the pixels foreseen.
-bool ReadPictureNotice(const std::vector<std::uint8_t>& bytes, std::uint64_t& pixels);
-
 // The whole picture of a CBitmapImage, described in a message and its pixels in a buffer.
 class CPictureTransfer {
 public:

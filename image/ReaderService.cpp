@@ -169,11 +169,6 @@ int ServeRead(int parentPid)
                      : SizeReaderLimits(request);
         ApplyReaderLimits(limits);
         limited = true;
-        if (limits.deliveredPixels > 0) {
-            CReaderMessage notice;
-            WritePictureNotice(notice, limits.deliveredPixels);
-            CReaderProcess::SendOn(socket, notice.Bytes(), {});
-        }
         Run(request, result);
     } catch (const std::bad_alloc&) {
         result = Result();

@@ -1,5 +1,6 @@
 #include "platform/base/ReaderProcess.h"
 
+#include "platform/base/ProcessReaper.h"
 #include "platform/base/ReadCancel.h"
 
 #include <algorithm>
@@ -88,7 +89,9 @@ void CReaderProcess::Dismiss()
 {
     if (m_pid > 0) {
         Kill();
-        Reap(true);
+        ReapLater(m_pid);  // its teardown need not hold up the read
+        m_pid = -1;
+        m_end = ReaderEnd::kCancelled;
     }
     if (m_socket >= 0) {
         ::close(m_socket);
@@ -337,14 +340,13 @@ bool CReaderProcess::ReceiveOn(int socket, std::vector<std::uint8_t>& bytes, std
 }
 
 bool CReaderProcess::Receive(std::vector<std::uint8_t>& bytes, std::vector<int>& fds,
-                             const std::shared_ptr<CReadCancel>& cancel, const std::function<bool()>& whileWaiting)
+                             const std::shared_ptr<CReadCancel>& cancel)
 {
     if (m_socket < 0)
         return false;
     // The reader's end is watched beside its socket: a child it left holding the socket must
     // not keep the read waiting after the reader itself is gone.
     const ProcessEndFd ended(m_pid);
-    bool working = bool(whileWaiting);
     for (;;) {
         if (cancel && cancel->Cancelled()) {
             Kill();
@@ -352,11 +354,9 @@ bool CReaderProcess::Receive(std::vector<std::uint8_t>& bytes, std::vector<int>&
             return false;
         }
         pollfd waits[2] = {{m_socket, POLLIN, 0}, {ended.fd, POLLIN, 0}};
-        const int ready = ::poll(waits, ended.fd >= 0 ? 2 : 1, working ? 0 : cancel ? kCancelPollMs : -1);
+        const int ready = ::poll(waits, ended.fd >= 0 ? 2 : 1, cancel ? kCancelPollMs : -1);
         if (ready < 0 && errno != EINTR)
             break;
-        if (ready == 0 && working)
-            working = whileWaiting();
         if (ready > 0) {
             if (waits[0].revents & POLLIN) {
                 if (ReceiveOn(m_socket, bytes, fds))

@@ -8,7 +8,6 @@
 // leaves no reader behind.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,13 +42,12 @@ public:
     void Advise(const std::vector<std::uint8_t>& bytes);
     // Waits for one message, killing the reader as soon as cancel (may be null) is raised. The
     // received descriptors belong to the caller. False when the reader ended or was killed
-    // without answering: End() says how, once reaped. While nothing has come, whileWaiting (may
-    // be empty) is called for a short step of other work until it returns false.
-    bool Receive(std::vector<std::uint8_t>& bytes, std::vector<int>& fds, const std::shared_ptr<CReadCancel>& cancel,
-                 const std::function<bool()>& whileWaiting = {});
+    // without answering: End() says how, once reaped.
+    bool Receive(std::vector<std::uint8_t>& bytes, std::vector<int>& fds, const std::shared_ptr<CReadCancel>& cancel);
     // Waits for the reader to exit (after its answer) and reaps it.
     void Finish();
-    // Ends the reader at once and reaps it, once the program has all it wanted from it.
+    // Ends the reader at once, once the program has all it wanted from it; it is reaped beside
+    // (ProcessReaper.h).
     void Dismiss();
     ReaderEnd End() const { return m_end; }
     int Pid() const { return m_pid; }

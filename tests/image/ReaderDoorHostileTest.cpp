@@ -228,21 +228,6 @@ TEST_F(ReaderDoorHostile, ExtraDescriptorsAreClosedAndSealedPixelsCannotChange)
     EXPECT_EQ(CountFds().memoryFiles, before.memoryFiles);
 }
 
-// What the reader says of its picture beforehand only makes room: a lie costs that room, never
-// the picture or a descriptor.
-TEST_F(ReaderDoorHostile, APictureForetoldWronglyStillComesWhole)
-{
-    const FdCount before = CountFds();
-    for (const char* act : {"noticetrue", "noticehuge", "noticewrong", "noticeflood"}) {
-        SCOPED_TRACE(act);
-        CBitmapImage picture;
-        ASSERT_EQ(LoadBounded(Act(act), picture), KIT_OK);
-        EXPECT_EQ(picture.GetWidth(), 16);
-        EXPECT_TRUE(HoldsOnlyFakeBytes(picture));
-    }
-    EXPECT_EQ(CountFds().memoryFiles, before.memoryFiles);
-}
-
 TEST_F(ReaderDoorHostile, AReaderThatCrashesFailsTheFile)
 {
     CBitmapImage picture;
@@ -270,16 +255,11 @@ TEST_F(ReaderDoorHostile, AReaderThatHangsUpLingersOrLeavesAChildNeverKeepsThePr
     EXPECT_TRUE(NoZombieChildren());
 }
 
-// Silent before its reply (having foretold a large picture, or not), or after the program asked
-// for its pixels in files.
+// Silent before its reply, or after the program asked for its pixels in files.
 TEST_F(ReaderDoorHostile, AReaderThatNeverAnswersEndsAtTheCancel)
 {
-    const struct {
-        bool files;
-        const char* act;
-    } kCases[] = {{false, "silent"}, {false, "noticesilent"}, {true, "nofilesanswer"}};
-    for (const auto& [files, act] : kCases) {
-        const std::string path = Act(act);
+    for (const bool files : {false, true}) {
+        const std::string path = Act(files ? "nofilesanswer" : "silent");
         SCOPED_TRACE(path);
         CPixelTake::RefuseCopiesForTesting(files);
         auto cancel = std::make_shared<CReadCancel>();

@@ -207,46 +207,10 @@ const void* LargePicture()
     return data;
 }
 
-// Says beforehand that the picture will have `pixels` pixels, as the real reader does (with a
-// memory file attached when attach is set, which the program must close).
-void Notice(std::uint64_t pixels, bool attach = false)
-{
-    CReaderMessage notice;
-    WritePictureNotice(notice, pixels);
-    if (!attach) {
-        Send(notice.Bytes(), {});
-        return;
-    }
-    const int fd = PixelFile(kBytes, kAllSeals);
-    Send(notice.Bytes(), {fd});
-    ::close(fd);
-}
-
-// The notices told before an honest answer: the truth, a bigger picture than any, one far larger
-// than the answer, and a flood of them.
-bool TellNotices(const std::string& act)
-{
-    if (act == "noticetrue")
-        Notice(std::uint64_t(kWidth) * kHeight);
-    else if (act == "noticehuge")
-        Notice(std::uint64_t(1) << 40);
-    else if (act == "noticewrong")
-        Notice(std::uint64_t(kLargeSide) * kLargeSide);
-    else if (act == "noticeflood")
-        for (int i = 0; i < 200; ++i)
-            Notice(std::uint64_t(kWidth) * kHeight * (i + 1), true);
-    else
-        return false;
-    return true;
-}
-
 void Act(const std::string& act, const std::string& name)
 {
     const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
-    if (TellNotices(act)) {
-        Send(HonestReply(), {});
-        ServeAsks(act, name);
-    } else if (act == "badaddress") {
+    if (act == "badaddress") {
         Send(PictureReply(kWidth, kHeight, kBytes, reinterpret_cast<const void*>(std::uintptr_t(0x10))).Bytes(), {});
     } else if (act == "shortmapping") {
         // The bytes named run past the end of what this process lets be read. The second page
@@ -294,10 +258,8 @@ void Act(const std::string& act, const std::string& name)
         if (act == "deaf")
             WaitForever();  // never reads the program's asks
         ServeAsks(act, name);
-    } else if (act == "silent" || act == "noticesilent") {
+    } else if (act == "silent") {
         // Says it is waiting (beside the file), for the test that cancels it.
-        if (act == "noticesilent")
-            Notice(std::uint64_t(kLargeSide) * kLargeSide);
         Note(name, ".waiting", "");
         WaitForever();
     } else if (act == "held") {
