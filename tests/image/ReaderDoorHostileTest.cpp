@@ -193,6 +193,7 @@ TEST_F(ReaderDoorHostile, AReplyThatDoesNotAddUpIsRefusedAndNothingHeldIsLost)
     } kLies[] = {{false, "badaddress"}, {false, "shortmapping"}, {false, "huge"},      {false, "negative"},
                  {false, "zero"},       {false, "sizemismatch"}, {false, "truncated"}, {false, "garbage"},
                  {false, "oversized"},  {false, "toomanyfds"},   {false, "exits"},     {false, "diesmidtake"},
+                 {false, "unmapsmidtake"}, {false, "holemidway"},
                  {true, "unsealed"},    {true, "shortfile"},     {true, "futurewrite"}, {true, "nofiles"}};
     const FdCount before = CountFds();
     for (const auto& c : kLies) {
