@@ -282,17 +282,17 @@ TEST_F(ReaderDoorHostile, AReaderKilledWhileItWaitsForItsRequestIsReplaced)
     CReaderProcess::KeepOneAhead();  // as the program does
     CBitmapImage picture;
     ASSERT_EQ(LoadBounded(Act("honest"), picture), KIT_OK);
-    // The one left is the reader started ahead for the next read.
+    // The one left is the reader started ahead for the next read. The one that read is killed
+    // and reaped beside the program and may still be ending: once reaped it is looked for again.
     pid_t waiting = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!waiting && std::chrono::steady_clock::now() < deadline) {
         for (const ProcessEntry& child : Children())
-            if (child.name == "(halvora-fake-re)" && child.state != 'Z')
+            if (child.name == "(halvora-fake-re)" && child.state != 'Z' && ::kill(child.pid, SIGKILL) == 0)
                 waiting = child.pid;
         std::this_thread::yield();
     }
     ASSERT_GT(waiting, 0);
-    ASSERT_EQ(::kill(waiting, SIGKILL), 0);
     for (bool dead = false; !dead && std::chrono::steady_clock::now() < deadline;) {
         dead = true;
         for (const ProcessEntry& child : Children())
