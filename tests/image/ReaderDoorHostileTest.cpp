@@ -75,10 +75,16 @@ int ZombieChildren()
 // or reaped on another thread holds a socket, or shows as a zombie, for a moment.
 bool Eventually(const std::function<bool()>& condition)
 {
+    // Its answer is the look that ended the wait: a dismissed reader can turn zombie for a
+    // moment between two looks.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!condition() && std::chrono::steady_clock::now() < deadline)
+    for (;;) {
+        if (condition())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
         std::this_thread::yield();
-    return condition();
+    }
 }
 
 bool NoZombieChildren()
