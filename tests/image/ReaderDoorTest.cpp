@@ -90,17 +90,23 @@ pid_t WaitForReader(const std::vector<pid_t>& earlier)
     return 0;
 }
 
-// The readers this process has now, busy or not.
-std::vector<pid_t> ReadersNow()
+// The readers of this process that have already spent processor time (not the one started
+// ahead, which a read may take next).
+std::vector<pid_t> BusyReadersNow()
 {
     std::vector<pid_t> readers;
     DIR* proc = ::opendir("/proc");
     while (dirent* entry = proc ? ::readdir(proc) : nullptr) {
         std::ifstream stat("/proc/" + std::string(entry->d_name) + "/stat");
-        std::string name, state;
+        std::string name, state, skipped;
         pid_t pid = 0, parent = 0;
-        if (std::atoi(entry->d_name) > 0 && stat >> pid >> name >> state >> parent && parent == ::getpid() &&
-            name == "(halvora-reader)")
+        long userTicks = 0;
+        if (std::atoi(entry->d_name) <= 0 || !(stat >> pid >> name >> state >> parent))
+            continue;
+        for (int field = 5; field < 14; ++field)
+            stat >> skipped;
+        if (stat >> userTicks && parent == ::getpid() && name == "(halvora-reader)" &&
+            userTicks > ::sysconf(_SC_CLK_TCK) / 2)
             readers.push_back(pid);
     }
     if (proc)
@@ -273,7 +279,7 @@ TEST_F(ReaderDoor, CancelKillsTheReaderAtOnce)
 {
     WritePicture(dir.File("a.png"), IMAGE_PNG, 8, 8);
     auto cancel = std::make_shared<CReadCancel>();
-    const std::vector<pid_t> earlier = ReadersNow();
+    const std::vector<pid_t> earlier = BusyReadersNow();
     auto read = StartEndlessRead(dir.File("a.png"), cancel);
     const pid_t reader = WaitForReader(earlier);
     ASSERT_GT(reader, 0);
@@ -285,7 +291,7 @@ TEST_F(ReaderDoor, CancelKillsTheReaderAtOnce)
 TEST_F(ReaderDoor, AReaderKilledFromOutsideGivesAClearError)
 {
     WritePicture(dir.File("a.png"), IMAGE_PNG, 8, 8);
-    const std::vector<pid_t> earlier = ReadersNow();
+    const std::vector<pid_t> earlier = BusyReadersNow();
     auto read = StartEndlessRead(dir.File("a.png"), std::make_shared<CReadCancel>());
     const pid_t reader = WaitForReader(earlier);
     ASSERT_GT(reader, 0);
