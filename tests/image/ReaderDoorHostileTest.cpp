@@ -75,10 +75,16 @@ int ZombieChildren()
 // or reaped on another thread holds a socket, or shows as a zombie, for a moment.
 bool Eventually(const std::function<bool()>& condition)
 {
+    // Its answer is the look that ended the wait: a dismissed reader can turn zombie for a
+    // moment between two looks.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!condition() && std::chrono::steady_clock::now() < deadline)
+    for (;;) {
+        if (condition())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
         std::this_thread::yield();
-    return condition();
+    }
 }
 
 bool NoZombieChildren()
@@ -193,6 +199,7 @@ TEST_F(ReaderDoorHostile, AReplyThatDoesNotAddUpIsRefusedAndNothingHeldIsLost)
     } kLies[] = {{false, "badaddress"}, {false, "shortmapping"}, {false, "huge"},      {false, "negative"},
                  {false, "zero"},       {false, "sizemismatch"}, {false, "truncated"}, {false, "garbage"},
                  {false, "oversized"},  {false, "toomanyfds"},   {false, "exits"},     {false, "diesmidtake"},
+                 {false, "unmapsmidtake"}, {false, "holemidway"},
                  {true, "unsealed"},    {true, "shortfile"},     {true, "futurewrite"}, {true, "nofiles"}};
     const FdCount before = CountFds();
     for (const auto& c : kLies) {
@@ -281,17 +288,17 @@ TEST_F(ReaderDoorHostile, AReaderKilledWhileItWaitsForItsRequestIsReplaced)
     CReaderProcess::KeepOneAhead();  // as the program does
     CBitmapImage picture;
     ASSERT_EQ(LoadBounded(Act("honest"), picture), KIT_OK);
-    // The one left is the reader started ahead for the next read.
+    // The one left is the reader started ahead for the next read. The one that read is killed
+    // and reaped beside the program and may still be ending: once reaped it is looked for again.
     pid_t waiting = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!waiting && std::chrono::steady_clock::now() < deadline) {
         for (const ProcessEntry& child : Children())
-            if (child.name == "(halvora-fake-re)" && child.state != 'Z')
+            if (child.name == "(halvora-fake-re)" && child.state != 'Z' && ::kill(child.pid, SIGKILL) == 0)
                 waiting = child.pid;
         std::this_thread::yield();
     }
     ASSERT_GT(waiting, 0);
-    ASSERT_EQ(::kill(waiting, SIGKILL), 0);
     for (bool dead = false; !dead && std::chrono::steady_clock::now() < deadline;) {
         dead = true;
         for (const ProcessEntry& child : Children())

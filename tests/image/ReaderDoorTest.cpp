@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -57,8 +58,9 @@ void ExpectSamePicture(const CBitmapImage& a, const CBitmapImage& b)
 
 // The reader this process started that is busy (not the one started ahead, waiting for a
 // request, nor starting up: it has spent more processor time than a start takes); 0 when none
-// appeared within the bound.
-pid_t WaitForReader()
+// appeared within the bound. Readers in `earlier` are passed over: one an earlier read dismissed
+// is killed and reaped beside the program, and may still be ending.
+pid_t WaitForReader(const std::vector<pid_t>& earlier)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline) {
@@ -75,7 +77,8 @@ pid_t WaitForReader()
             for (int field = 5; field < 14; ++field)
                 stat >> skipped;
             if (stat >> userTicks && parent == ::getpid() && name == "(halvora-reader)" && state == "R" &&
-                userTicks > ::sysconf(_SC_CLK_TCK) / 2) {
+                userTicks > ::sysconf(_SC_CLK_TCK) / 2 &&
+                std::find(earlier.begin(), earlier.end(), pid) == earlier.end()) {
                 ::closedir(proc);
                 return pid;
             }
@@ -85,6 +88,30 @@ pid_t WaitForReader()
         std::this_thread::yield();
     }
     return 0;
+}
+
+// The readers of this process that have already spent processor time (not the one started
+// ahead, which a read may take next).
+std::vector<pid_t> BusyReadersNow()
+{
+    std::vector<pid_t> readers;
+    DIR* proc = ::opendir("/proc");
+    while (dirent* entry = proc ? ::readdir(proc) : nullptr) {
+        std::ifstream stat("/proc/" + std::string(entry->d_name) + "/stat");
+        std::string name, state, skipped;
+        pid_t pid = 0, parent = 0;
+        long userTicks = 0;
+        if (std::atoi(entry->d_name) <= 0 || !(stat >> pid >> name >> state >> parent))
+            continue;
+        for (int field = 5; field < 14; ++field)
+            stat >> skipped;
+        if (stat >> userTicks && parent == ::getpid() && name == "(halvora-reader)" &&
+            userTicks > ::sysconf(_SC_CLK_TCK) / 2)
+            readers.push_back(pid);
+    }
+    if (proc)
+        ::closedir(proc);
+    return readers;
 }
 
 bool ProcessGone(pid_t pid)
@@ -252,8 +279,9 @@ TEST_F(ReaderDoor, CancelKillsTheReaderAtOnce)
 {
     WritePicture(dir.File("a.png"), IMAGE_PNG, 8, 8);
     auto cancel = std::make_shared<CReadCancel>();
+    const std::vector<pid_t> earlier = BusyReadersNow();
     auto read = StartEndlessRead(dir.File("a.png"), cancel);
-    const pid_t reader = WaitForReader();
+    const pid_t reader = WaitForReader(earlier);
     ASSERT_GT(reader, 0);
     cancel->Cancel();
     EXPECT_EQ(read.get(), KIT_ERR_CANCELLED);
@@ -263,8 +291,9 @@ TEST_F(ReaderDoor, CancelKillsTheReaderAtOnce)
 TEST_F(ReaderDoor, AReaderKilledFromOutsideGivesAClearError)
 {
     WritePicture(dir.File("a.png"), IMAGE_PNG, 8, 8);
+    const std::vector<pid_t> earlier = BusyReadersNow();
     auto read = StartEndlessRead(dir.File("a.png"), std::make_shared<CReadCancel>());
-    const pid_t reader = WaitForReader();
+    const pid_t reader = WaitForReader(earlier);
     ASSERT_GT(reader, 0);
     ASSERT_EQ(::kill(reader, SIGKILL), 0);
     EXPECT_EQ(read.get(), KIT_ERR_NO_READER);

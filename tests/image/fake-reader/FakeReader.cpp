@@ -35,6 +35,8 @@ constexpr std::uint8_t kByteMark = 0x5A;
 constexpr int kLargeSide = 6000;
 
 std::uint8_t g_pixels[kBytes];
+constexpr std::size_t kLargeBytes = std::size_t(kLargeSide) * kLargeSide * 3;
+void* g_largePicture = nullptr;
 
 [[noreturn]] void WaitForever()
 {
@@ -167,6 +169,9 @@ void ServeAsks(const std::string& act, const std::string& name)
             // Gone while the program copies its picture.
             if (act == "diesmidtake" && released)
                 std::_Exit(0);
+            // Taken away while the program copies it: the parts not yet copied are gone.
+            if (act == "unmapsmidtake" && !released)
+                ::munmap(g_largePicture, kLargeBytes);
             released = true;
             continue;
         }
@@ -200,11 +205,10 @@ void ServeAsks(const std::string& act, const std::string& name)
 // A picture offered whole by address, of kLargeSide a side; its pages are never touched.
 const void* LargePicture()
 {
-    const std::size_t bytes = std::size_t(kLargeSide) * kLargeSide * 3;
-    void* data = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (data == MAP_FAILED)
+    g_largePicture = ::mmap(nullptr, kLargeBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (g_largePicture == MAP_FAILED)
         std::_Exit(3);
-    return data;
+    return g_largePicture;
 }
 
 void Act(const std::string& act, const std::string& name)
@@ -253,8 +257,12 @@ void Act(const std::string& act, const std::string& name)
             fds.push_back(PixelFile(kBytes, kAllSeals));
         SendManyFds(HonestReply(), fds);
         ServeAsks(act, name);
-    } else if (act == "diesmidtake" || act == "deaf") {
-        Send(PictureReply(kLargeSide, kLargeSide, std::uint64_t(kLargeSide) * kLargeSide * 3, LargePicture()).Bytes(), {});
+    } else if (act == "diesmidtake" || act == "unmapsmidtake" || act == "holemidway" || act == "deaf") {
+        const void* picture = LargePicture();
+        // One page in the middle unreadable: a part between others fails alone.
+        if (act == "holemidway")
+            ::mprotect(static_cast<std::uint8_t*>(g_largePicture) + (kLargeBytes / 2 & ~(page - 1)), page, PROT_NONE);
+        Send(PictureReply(kLargeSide, kLargeSide, kLargeBytes, picture).Bytes(), {});
         if (act == "deaf")
             WaitForever();  // never reads the program's asks
         ServeAsks(act, name);
