@@ -407,10 +407,13 @@ TEST_F(ReaderDoorHostile, ManyReadsAtOnceLeaveNoDescriptorOrProcessBehind)
     EXPECT_EQ(after.others, before.others);
     EXPECT_TRUE(Eventually([&] { return CountFds().sockets <= before.sockets + 1; }));
     EXPECT_TRUE(NoZombieChildren());
-    int readers = 0;
-    for (const ProcessEntry& child : Children())
-        readers += child.name == "(halvora-reader)";
-    EXPECT_LE(readers, 1);  // the one started ahead, at most
+    // The one started ahead, at most, once the dismissed ones are torn down and reaped.
+    EXPECT_TRUE(Eventually([] {
+        int readers = 0;
+        for (const ProcessEntry& child : Children())
+            readers += child.name == "(halvora-reader)";
+        return readers <= 1;
+    }));
 }
 
 }  // namespace
