@@ -52,6 +52,14 @@ private:
 
 void ReapLater(int pid)
 {
-    if (pid > 0)
+    if (pid <= 0)
+        return;
+    try {
         CProcessReaper::Shared().Add(pid);
+    } catch (...) {
+        // No thread or no memory to spare: reaped here, as it always was (this runs in
+        // destructors, which must not throw).
+        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
 }
