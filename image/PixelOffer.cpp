@@ -1,9 +1,9 @@
 #include "image/PixelOffer.h"
 
 #include "image/ReaderMessage.h"
-#include "platform/base/PageRelease.h"
 #include "platform/base/ReaderProcess.h"
 #include "platform/base/SealedMemoryFile.h"
+#include "platform/base/WholePages.h"
 
 #include <unistd.h>
 

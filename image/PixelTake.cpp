@@ -3,9 +3,9 @@
 #include "image/PixelOffer.h"
 #include "image/ReaderMessage.h"
 #include "platform/base/ChildMemory.h"
-#include "platform/base/PagePopulate.h"
 #include "platform/base/ReaderProcess.h"
 #include "platform/base/SealedMemoryFile.h"
+#include "platform/base/WholePages.h"
 
 #include <algorithm>
 #include <unistd.h>

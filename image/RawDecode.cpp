@@ -122,14 +122,14 @@ private:
 #endif
 };
 
-// Decodes with the given interpolation into 16-bit RGB in output orientation, straight into
-// a buffer of ours; null when decoding fails.
 // A byte buffer's storage as 16-bit samples (new[] of bytes provides storage for them).
 RawSamples16 AsSamples(PixelBuffer bytes)
 {
     return RawSamples16(reinterpret_cast<std::uint16_t*>(bytes.release()));
 }
 
+// Decodes with the given interpolation into 16-bit RGB in output orientation, straight into
+// a buffer of ours; null when decoding fails.
 RawSamples16 Process(LibRaw& raw, int interpolation, int& width, int& height)
 {
     raw.imgdata.params.user_qual = interpolation;

@@ -8,6 +8,12 @@
 #include <thread>
 
 namespace {
+void WaitFor(int pid)
+{
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
+
 class CProcessReaper {
 public:
     static CProcessReaper& Shared()
@@ -39,8 +45,7 @@ private:
             const int pid = m_pids.front();
             m_pids.pop_front();
             hold.unlock();
-            while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-            }
+            WaitFor(pid);
         }
     }
 
@@ -59,7 +64,6 @@ void ReapLater(int pid)
     } catch (...) {
         // No thread or no memory to spare: reaped here, as it always was (this runs in
         // destructors, which must not throw).
-        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
+        WaitFor(pid);
     }
 }

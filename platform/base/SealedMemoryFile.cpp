@@ -1,6 +1,6 @@
 #include "platform/base/SealedMemoryFile.h"
 
-#include "platform/base/PageRelease.h"
+#include "platform/base/WholePages.h"
 
 #include <cerrno>
 #include <fcntl.h>
