@@ -3,6 +3,7 @@
 #include "image/PixelOffer.h"
 #include "image/ReaderMessage.h"
 #include "platform/base/ChildMemory.h"
+#include "platform/base/ReadCancel.h"
 #include "platform/base/ReaderProcess.h"
 #include "platform/base/SealedMemoryFile.h"
 #include "platform/base/WholePages.h"
@@ -17,6 +18,7 @@ constexpr int kCopies = 4;
 
 std::atomic<bool> g_copiesRefused{false};
 std::atomic<bool> g_refusedForTesting{false};
+std::function<void()> g_afterEachPartForTesting;
 
 bool CopiesRefused()
 {
@@ -38,6 +40,11 @@ CPixelTake::~CPixelTake()
 void CPixelTake::RefuseCopiesForTesting(bool refuse)
 {
     g_refusedForTesting.store(refuse, std::memory_order_relaxed);
+}
+
+void CPixelTake::AfterEachPartForTesting(std::function<void()> hook)
+{
+    g_afterEachPartForTesting = std::move(hook);
 }
 
 PixelBuffer CPixelTake::Take(CReaderMessage& message, std::size_t bytes)
@@ -62,11 +69,17 @@ bool CPixelTake::CopyOut(std::uint32_t index, std::uint64_t address, std::uint8_
     // Each part's pages are faulted in whole before its copy: faulted one by one inside the
     // copies, side by side they contended, and one copy alone went faster.
     std::atomic<int> failed{0};
+    std::atomic<bool> cancelled{false};
     const long parts = long((bytes + kPart - 1) / kPart);
 #pragma omp parallel for num_threads(kCopies) schedule(dynamic, 1) if (parts > 1)
     for (long k = 0; k < parts; ++k) {
-        if (failed.load(std::memory_order_relaxed) != 0)
+        if (failed.load(std::memory_order_relaxed) != 0 || cancelled.load(std::memory_order_relaxed))
             continue;
+        // The largest picture takes a second or more to copy; a cancel ends the read at once.
+        if (m_cancel && m_cancel->Cancelled()) {
+            cancelled.store(true, std::memory_order_relaxed);
+            continue;
+        }
         const std::size_t offset = std::size_t(k) * kPart;
         const std::size_t part = std::min(kPart, bytes - offset);
         PopulateWholePages(into + offset, part);
@@ -74,6 +87,12 @@ bool CPixelTake::CopyOut(std::uint32_t index, std::uint64_t address, std::uint8_
             failed.store(error, std::memory_order_relaxed);
         else
             AskRelease(index, offset, part);
+        if (g_afterEachPartForTesting)
+            g_afterEachPartForTesting();
+    }
+    if (cancelled.load()) {
+        m_bCancelled = true;
+        return false;
     }
     if (const int error = failed.load()) {
         if (ChildMemoryRefused(error))

@@ -1,13 +1,15 @@
 #pragma once
 // Program side of a reader's offered buffers (PixelOffer.h): each is copied straight from the
 // reader's memory into a new buffer of the program's own, part by part, telling the reader what
-// it may give back as it goes, so a picture is held about once across both processes. Where this
+// it may give back as it goes, so a picture is held about once across both processes; a cancel
+// stops it between parts. Where this
 // system refuses copies from another process, the buffers come as sealed memory files instead,
 // and every later read asks for them that way at once.
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -29,9 +31,13 @@ public:
     PixelBuffer Take(CReaderMessage& message, std::size_t bytes);
     // True when a Take failed for want of memory here.
     bool OutOfMemory() const { return m_bOutOfMemory; }
+    // True when a Take stopped because the read was cancelled while it copied.
+    bool Cancelled() const { return m_bCancelled; }
 
     // Makes every read take its buffers as memory files, as a system that refuses copies does.
     static void RefuseCopiesForTesting(bool refuse);
+    // Called after each part of a buffer is copied (from several threads at once); empty: none.
+    static void AfterEachPartForTesting(std::function<void()> hook);
 
 private:
     bool CopyOut(std::uint32_t index, std::uint64_t address, std::uint8_t* into, std::size_t bytes);
@@ -42,6 +48,7 @@ private:
     std::shared_ptr<CReadCancel> m_cancel;
     std::uint32_t m_nTaken = 0;
     bool m_bOutOfMemory = false;
+    bool m_bCancelled = false;
     bool m_bFilesAsked = false;
     std::vector<int> m_files;
 };

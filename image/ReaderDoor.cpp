@@ -104,7 +104,7 @@ ReadReply CReaderDoor::Read(const ReadRequest& asked, const std::string& path)
     CReaderMessage answer(std::move(bytes));
     CPixelTake take(reader, cancel);
     const bool understood = ReadReplyFrom(answer, take, reply);
-    const bool cancelled = reader.End() == ReaderEnd::kCancelled;
+    const bool cancelled = reader.End() == ReaderEnd::kCancelled || take.Cancelled();
     reader.Dismiss();
     if (!understood)
         return Failed(cancelled ? KIT_ERR_CANCELLED : take.OutOfMemory() ? KIT_ERR_MEMORY : KIT_ERR_NO_READER);
