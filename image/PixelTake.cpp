@@ -122,5 +122,18 @@ bool CPixelTake::CopyFromFile(std::uint32_t index, std::uint8_t* into, std::size
         if (!m_reader.Send(ask.Bytes(), {}) || !m_reader.Receive(answer, m_files, m_cancel))
             return false;
     }
-    return index < m_files.size() && CopySealedMemoryFile(m_files[index], into, bytes);
+    if (index >= m_files.size() || StopsForCancel())
+        return false;
+    return CopySealedMemoryFile(m_files[index], into, bytes, [this] {
+        if (g_afterEachPartForTesting)
+            g_afterEachPartForTesting();
+        return !StopsForCancel();
+    });
+}
+
+bool CPixelTake::StopsForCancel()
+{
+    if (m_cancel && m_cancel->Cancelled())
+        m_bCancelled = true;
+    return m_bCancelled;
 }

@@ -53,12 +53,21 @@ int MoveIntoSealedMemoryFile(std::uint8_t* source, std::size_t bytes)
     return fd;
 }
 
-bool CopySealedMemoryFile(int fd, std::uint8_t* into, std::size_t bytes)
+bool CopySealedMemoryFile(int fd, std::uint8_t* into, std::size_t bytes, const std::function<bool()>& afterEachPart)
 {
     const int seals = ::fcntl(fd, F_GET_SEALS);
     struct stat st {};
     if (seals < 0 || (unsigned(seals) & kSeals) != kSeals || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
         std::size_t(st.st_size) != bytes)
         return false;
-    return PassAll(bytes, [&](std::size_t done) { return ::pread(fd, into + done, bytes - done, off_t(done)); });
+    for (std::size_t done = 0; done < bytes;) {
+        const std::size_t chunk = bytes - done < kChunk ? bytes - done : kChunk;
+        const bool read = PassAll(chunk, [&](std::size_t part) {
+            return ::pread(fd, into + done + part, chunk - part, off_t(done + part));
+        });
+        done += chunk;
+        if (!read || (afterEachPart && !afterEachPart()))
+            return false;
+    }
+    return true;
 }

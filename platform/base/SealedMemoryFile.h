@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 // A sealed memory file holding a copy of `bytes` bytes of source; the source's whole pages are
 // given back to the system as they are copied, so the bytes are never held twice and the source
@@ -13,5 +14,7 @@
 int MoveIntoSealedMemoryFile(std::uint8_t* source, std::size_t bytes);
 
 // Copies a sealed memory file of exactly `bytes` bytes into `into`; false, reading nothing,
-// when the file is not sealed or its size differs.
-bool CopySealedMemoryFile(int fd, std::uint8_t* into, std::size_t bytes);
+// when the file is not sealed or its size differs. The copy goes in parts; when afterEachPart is
+// given and returns false after a part, the copy stops there and gives false.
+bool CopySealedMemoryFile(int fd, std::uint8_t* into, std::size_t bytes,
+                          const std::function<bool()>& afterEachPart = {});

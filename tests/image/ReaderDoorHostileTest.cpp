@@ -287,23 +287,30 @@ TEST_F(ReaderDoorHostile, AReaderThatNeverAnswersEndsAtTheCancel)
 // program's advice to give parts back) is ended rather than waited for.
 TEST_F(ReaderDoorHostile, ACancelWhileThePixelsAreCopiedEndsTheReadAtOnce)
 {
-    auto cancel = std::make_shared<CReadCancel>();
-    std::atomic<int> partsCopied{0};
-    CPixelTake::AfterEachPartForTesting([&] {
-        ++partsCopied;
-        cancel->Cancel();
-    });
-    const struct Unhook {
-        ~Unhook() { CPixelTake::AfterEachPartForTesting({}); }
-    } unhook;
-    CBitmapImage picture;
-    HoldAPicture(picture);
-    EXPECT_EQ(LoadBounded(Act("deaf"), picture, cancel), KIT_ERR_CANCELLED);
-    EXPECT_EQ(picture.GetWidth(), 5);
-    EXPECT_EQ(picture.GetPixels()[0], 0x11);
-    // 6000 x 6000 in 4 MB parts is 26; one part at most is under way on each copying thread.
-    EXPECT_LE(partsCopied.load(), 8);
-    EXPECT_TRUE(NoZombieChildren());
+    // Straight from the memory of a reader that then hears nothing more, and from memory files
+    // where the system refuses that.
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "from memory files" : "from the reader's memory");
+        CPixelTake::RefuseCopiesForTesting(refused);
+        auto cancel = std::make_shared<CReadCancel>();
+        std::atomic<int> partsCopied{0};
+        CPixelTake::AfterEachPartForTesting([&] {
+            ++partsCopied;
+            cancel->Cancel();
+        });
+        const struct Unhook {
+            ~Unhook() { CPixelTake::AfterEachPartForTesting({}); }
+        } unhook;
+        CBitmapImage picture;
+        HoldAPicture(picture);
+        EXPECT_EQ(LoadBounded(Act(refused ? "large" : "deaf"), picture, cancel), KIT_ERR_CANCELLED);
+        EXPECT_EQ(picture.GetWidth(), 5);
+        EXPECT_EQ(picture.GetPixels()[0], 0x11);
+        // 6000 x 6000 in 4 MB parts is 26 (14 of 8 MB from a file); one part at most is under
+        // way on each copying thread.
+        EXPECT_LE(partsCopied.load(), 8);
+        EXPECT_TRUE(NoZombieChildren());
+    }
 }
 
 TEST_F(ReaderDoorHostile, AReaderKilledWhileItWaitsForItsRequestIsReplaced)

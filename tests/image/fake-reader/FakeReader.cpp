@@ -197,7 +197,7 @@ void ServeAsks(const std::string& act, const std::string& name)
             SendFiles({fd}, 1);
             TryToChange(fd);
         } else {
-            SendFiles({PixelFile(kBytes, kAllSeals)}, 1);
+            SendFiles({PixelFile(g_largePicture ? kLargeBytes : kBytes, kAllSeals)}, 1);
         }
     }
 }
@@ -257,7 +257,8 @@ void Act(const std::string& act, const std::string& name)
             fds.push_back(PixelFile(kBytes, kAllSeals));
         SendManyFds(HonestReply(), fds);
         ServeAsks(act, name);
-    } else if (act == "diesmidtake" || act == "unmapsmidtake" || act == "holemidway" || act == "deaf") {
+    } else if (act == "diesmidtake" || act == "unmapsmidtake" || act == "holemidway" || act == "deaf" ||
+               act == "large") {
         const void* picture = LargePicture();
         // One page in the middle unreadable: a part between others fails alone.
         if (act == "holemidway")
