@@ -42,7 +42,10 @@ function(halvora_find_static_picture_archives out)
   endforeach()
   list(REMOVE_DUPLICATES archives)
   list(REMOVE_DUPLICATES shared)
-  set(${out} -Wl,--start-group ${archives} -Wl,--end-group ${shared} PARENT_SCOPE)
+  # Nothing taken from an archive is exported: a shared library in the same process that uses
+  # one of these libraries (FreeType uses libpng and zlib; GraphicsMagick, loaded later, all of
+  # them) binds to its own shared copy, never to the program's.
+  set(${out} -Wl,--exclude-libs,ALL -Wl,--start-group ${archives} -Wl,--end-group ${shared} PARENT_SCOPE)
 endfunction()
 
 halvora_find_static_picture_archives(HALVORA_STATIC_PICTURE_LINK)
