@@ -76,7 +76,7 @@ bool CPixelTake::CopyOut(std::uint32_t index, std::uint64_t address, std::uint8_
         if (failed.load(std::memory_order_relaxed) != 0 || cancelled.load(std::memory_order_relaxed))
             continue;
         // The largest picture takes a second or more to copy; a cancel ends the read at once.
-        if (m_cancel && m_cancel->Cancelled()) {
+        if (CancelRaised()) {
             cancelled.store(true, std::memory_order_relaxed);
             continue;
         }
@@ -87,8 +87,7 @@ bool CPixelTake::CopyOut(std::uint32_t index, std::uint64_t address, std::uint8_
             failed.store(error, std::memory_order_relaxed);
         else
             AskRelease(index, offset, part);
-        if (g_afterEachPartForTesting)
-            g_afterEachPartForTesting();
+        NotePartCopied();
     }
     if (cancelled.load()) {
         m_bCancelled = true;
@@ -122,18 +121,23 @@ bool CPixelTake::CopyFromFile(std::uint32_t index, std::uint8_t* into, std::size
         if (!m_reader.Send(ask.Bytes(), {}) || !m_reader.Receive(answer, m_files, m_cancel))
             return false;
     }
-    if (index >= m_files.size() || StopsForCancel())
+    if (index >= m_files.size())
         return false;
-    return CopySealedMemoryFile(m_files[index], into, bytes, [this] {
-        if (g_afterEachPartForTesting)
-            g_afterEachPartForTesting();
-        return !StopsForCancel();
+    const bool copied = !CancelRaised() && CopySealedMemoryFile(m_files[index], into, bytes, [this] {
+        NotePartCopied();
+        return !CancelRaised();
     });
+    m_bCancelled = !copied && CancelRaised();
+    return copied;
 }
 
-bool CPixelTake::StopsForCancel()
+bool CPixelTake::CancelRaised() const
 {
-    if (m_cancel && m_cancel->Cancelled())
-        m_bCancelled = true;
-    return m_bCancelled;
+    return m_cancel && m_cancel->Cancelled();
+}
+
+void CPixelTake::NotePartCopied()
+{
+    if (g_afterEachPartForTesting)
+        g_afterEachPartForTesting();
 }

@@ -42,8 +42,8 @@ public:
 private:
     bool CopyOut(std::uint32_t index, std::uint64_t address, std::uint8_t* into, std::size_t bytes);
     bool CopyFromFile(std::uint32_t index, std::uint8_t* into, std::size_t bytes);
-    // True, and noted, once the read is cancelled: the copy from a memory file stops between parts.
-    bool StopsForCancel();
+    bool CancelRaised() const;
+    static void NotePartCopied();  // for the test hook
     void AskRelease(std::uint32_t index, std::size_t offset, std::size_t bytes);
 
     CReaderProcess& m_reader;

@@ -2,6 +2,7 @@
 
 #include "platform/base/WholePages.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -35,7 +36,7 @@ int MoveIntoSealedMemoryFile(std::uint8_t* source, std::size_t bytes)
     if (fd < 0)
         return -1;
     for (std::size_t done = 0; done < bytes;) {
-        const std::size_t chunk = bytes - done < kChunk ? bytes - done : kChunk;
+        const std::size_t chunk = std::min(bytes - done, kChunk);
         const bool written = PassAll(chunk, [&](std::size_t part) {
             return ::pwrite(fd, source + done + part, chunk - part, off_t(done + part));
         });
@@ -61,7 +62,7 @@ bool CopySealedMemoryFile(int fd, std::uint8_t* into, std::size_t bytes, const s
         std::size_t(st.st_size) != bytes)
         return false;
     for (std::size_t done = 0; done < bytes;) {
-        const std::size_t chunk = bytes - done < kChunk ? bytes - done : kChunk;
+        const std::size_t chunk = std::min(bytes - done, kChunk);
         const bool read = PassAll(chunk, [&](std::size_t part) {
             return ::pread(fd, into + done + part, chunk - part, off_t(done + part));
         });
