@@ -11,6 +11,7 @@
 #include "image/ReaderDoor.h"
 #include "platform/base/SizeLimits.h"
 #include "platform/kit/KitError.h"
+#include "platform/kit/KitFinalRows.h"
 #include "platform/kit/codecs/KitDetect.h"
 #include "platform/kit/codecs/KitRasterHeader.h"
 #include "platform/kit/codecs/emf/KitEmf.h"
@@ -394,7 +395,12 @@ int CBitmapImage::ReadJpeg(KitSource& source, int bits, KitPixelBlock& block)
     ReadExif(source);
     source.Rewind();
     ApplyDecodeScale(info.width, info.height);
-    const int error = KitReadJPEG(source, bits, block);
+    int error = KIT_OK;
+    {
+        // A 24-bit block becomes the picture as decoded (DecodeFrom), so its rows may leave early.
+        const KitFinalRowsScope rowsLeaveEarly(bits == 24);
+        error = KitReadJPEG(source, bits, block);
+    }
     KitSetJpegReadScale(1);
     // The last APP1 segment carrying EXIF is kept for the next JPEG save.
     for (const KitJpegMarker& marker : KitGetJpegMarkers())

@@ -6,15 +6,42 @@
 #include "platform/base/ReadCancel.h"
 #include "platform/base/ReaderProcess.h"
 #include "platform/base/SealedMemoryFile.h"
+#include "platform/base/SizeLimits.h"
 #include "platform/base/WholePages.h"
 
 #include <algorithm>
 #include <unistd.h>
 
 namespace {
-// Taken in parts of this size, several side by side, each given back by the reader once copied.
-constexpr std::size_t kPart = std::size_t(4) << 20;
+// Taken in parts (kPixelPart), several side by side, each given back by the reader once copied.
 constexpr int kCopies = 4;
+// No picture the reader may deliver is larger: 24 bits a pixel.
+constexpr std::uint64_t kMaxEarlyBytes = std::uint64_t(kMaxImagePixels) * 3;
+
+// Parts of a buffer from `from` on: they end where the reader's addresses cross a part's size, so
+// each part it gives back frees whole huge pages, which this process may then take for the next.
+struct Parts {
+    Parts(std::uint64_t address, std::size_t from, std::size_t bytes)
+        : from(from), bytes(bytes), firstEnd(std::min(bytes, BoundaryAfter(address, from)))
+    {
+    }
+    long Count() const { return from >= bytes ? 0 : 1 + long((bytes - firstEnd + kPixelPart - 1) / kPixelPart); }
+    std::size_t Start(long k) const { return k == 0 ? from : firstEnd + std::size_t(k - 1) * kPixelPart; }
+    std::size_t End(long k) const { return k == 0 ? firstEnd : std::min(bytes, Start(k) + kPixelPart); }
+
+    // The first boundary past offset, and the last at or before it (0 when none is).
+    static std::size_t BoundaryAfter(std::uint64_t address, std::size_t offset)
+    {
+        return std::size_t(((address + offset) / kPixelPart + 1) * kPixelPart - address);
+    }
+    static std::size_t BoundaryBefore(std::uint64_t address, std::size_t offset)
+    {
+        const std::uint64_t below = (address + offset) / kPixelPart * kPixelPart;
+        return below > address ? std::size_t(below - address) : 0;
+    }
+
+    std::size_t from, bytes, firstEnd;
+};
 
 std::atomic<bool> g_copiesRefused{false};
 std::atomic<bool> g_refusedForTesting{false};
@@ -47,32 +74,83 @@ void CPixelTake::AfterEachPartForTesting(std::function<void()> hook)
     g_afterEachPartForTesting = std::move(hook);
 }
 
+CPixelTake::Early CPixelTake::TakeEarly(const std::vector<std::uint8_t>& bytes)
+{
+    CReaderMessage note(bytes);
+    if (note.Get<std::uint32_t>() != kEarlyRowsMark)
+        return Early::kNotANote;
+    const auto address = note.Get<std::uint64_t>();
+    const auto total = note.Get<std::uint64_t>();
+    const auto finalBytes = note.Get<std::uint64_t>();
+    if (note.Failed() || !NoteAddsUp(address, total, finalBytes))
+        return Early::kRefused;
+    m_early.address = address, m_early.bytes = std::size_t(total), m_early.noted = std::size_t(finalBytes);
+    if (CopiesRefused())
+        return Early::kTaken;  // all of it from a memory file, after the reply
+    if (!m_early.into && !(m_early.into = AllocatePixelBuffer(m_early.bytes))) {
+        m_bOutOfMemory = true;
+        return Early::kRefused;
+    }
+    // Whole parts, as the take after the reply goes on from there.
+    const std::size_t upTo = finalBytes == total ? m_early.bytes : Parts::BoundaryBefore(address, m_early.noted);
+    while (m_early.taken < upTo) {
+        if (CancelRaised()) {
+            m_bCancelled = true;
+            return Early::kRefused;
+        }
+        const std::size_t part = Parts(address, m_early.taken, upTo).End(0) - m_early.taken;
+        if (const int error = CopyPart(kEarlyBufferIndex, address, m_early.into.get(), m_early.taken, part)) {
+            // A system that refuses copies refuses the first; after that, parts already given
+            // back cannot be had again.
+            if (!ChildMemoryRefused(error) || m_early.taken > 0)
+                return Early::kRefused;
+            g_copiesRefused.store(true, std::memory_order_relaxed);
+            m_early.into.reset();
+            return Early::kTaken;
+        }
+        m_early.taken += part;
+    }
+    return Early::kTaken;
+}
+
+bool CPixelTake::NoteAddsUp(std::uint64_t address, std::uint64_t bytes, std::uint64_t finalBytes) const
+{
+    if (bytes == 0 || bytes > kMaxEarlyBytes || finalBytes > bytes)
+        return false;
+    // One buffer, its final bytes only ever growing.
+    return m_early.bytes == 0 ||
+           (address == m_early.address && bytes == m_early.bytes && finalBytes >= m_early.noted);
+}
+
 PixelBuffer CPixelTake::Take(CReaderMessage& message, std::size_t bytes)
 {
     const auto address = message.Get<std::uint64_t>();
     const std::uint32_t index = m_nTaken++;
     if (message.Failed() || bytes == 0)
         return nullptr;
-    PixelBuffer into = AllocatePixelBuffer(bytes);
+    // The buffer noted early, when the reply offers that one; its parts taken are not taken again.
+    const bool early = m_early.into && address == m_early.address && bytes == m_early.bytes;
+    const std::size_t from = early ? m_early.taken : 0;
+    PixelBuffer into = early ? std::move(m_early.into) : AllocatePixelBuffer(bytes);
     if (!into) {
         m_bOutOfMemory = true;
         return nullptr;
     }
     const bool taken = CopiesRefused() ? CopyFromFile(index, into.get(), bytes)
-                                       : CopyOut(index, address, into.get(), bytes) ||
-                                             (CopiesRefused() && CopyFromFile(index, into.get(), bytes));
+                                       : CopyOut(index, address, into.get(), from, bytes) ||
+                                             (CopiesRefused() && from == 0 && CopyFromFile(index, into.get(), bytes));
     return taken ? std::move(into) : nullptr;
 }
 
-bool CPixelTake::CopyOut(std::uint32_t index, std::uint64_t address, std::uint8_t* into, std::size_t bytes)
+bool CPixelTake::CopyOut(std::uint32_t index, std::uint64_t address, std::uint8_t* into, std::size_t from,
+                         std::size_t bytes)
 {
-    // Each part's pages are faulted in whole before its copy: faulted one by one inside the
-    // copies, side by side they contended, and one copy alone went faster.
     std::atomic<int> failed{0};
     std::atomic<bool> cancelled{false};
-    const long parts = long((bytes + kPart - 1) / kPart);
-#pragma omp parallel for num_threads(kCopies) schedule(dynamic, 1) if (parts > 1)
-    for (long k = 0; k < parts; ++k) {
+    const Parts parts(address, from, bytes);
+    const long count = parts.Count();
+#pragma omp parallel for num_threads(kCopies) schedule(dynamic, 1) if (count > 1)
+    for (long k = 0; k < count; ++k) {
         if (failed.load(std::memory_order_relaxed) != 0 || cancelled.load(std::memory_order_relaxed))
             continue;
         // The largest picture takes a second or more to copy; a cancel ends the read at once.
@@ -80,14 +158,9 @@ bool CPixelTake::CopyOut(std::uint32_t index, std::uint64_t address, std::uint8_
             cancelled.store(true, std::memory_order_relaxed);
             continue;
         }
-        const std::size_t offset = std::size_t(k) * kPart;
-        const std::size_t part = std::min(kPart, bytes - offset);
-        PopulateWholePages(into + offset, part);
-        if (const int error = CopyChildMemory(m_reader.Pid(), address + offset, into + offset, part))
+        const std::size_t offset = parts.Start(k);
+        if (const int error = CopyPart(index, address, into, offset, parts.End(k) - offset))
             failed.store(error, std::memory_order_relaxed);
-        else
-            AskRelease(index, offset, part);
-        NotePartCopied();
     }
     if (cancelled.load()) {
         m_bCancelled = true;
@@ -99,6 +172,19 @@ bool CPixelTake::CopyOut(std::uint32_t index, std::uint64_t address, std::uint8_
         return false;
     }
     return true;
+}
+
+int CPixelTake::CopyPart(std::uint32_t index, std::uint64_t address, std::uint8_t* into, std::size_t offset,
+                         std::size_t bytes)
+{
+    // The part's pages are faulted in whole before its copy: faulted one by one inside the
+    // copies, side by side they contended, and one copy alone went faster.
+    PopulateWholePages(into + offset, bytes);
+    const int error = CopyChildMemory(m_reader.Pid(), address + offset, into + offset, bytes);
+    if (!error)
+        AskRelease(index, offset, bytes);
+    NotePartCopied();
+    return error;
 }
 
 void CPixelTake::AskRelease(std::uint32_t index, std::size_t offset, std::size_t bytes)

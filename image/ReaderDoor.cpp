@@ -26,10 +26,12 @@ std::string ReaderExecutable()
 // Descriptors received, closed however the read ends.
 struct ReceivedFds {
     std::vector<int> fds;
-    ~ReceivedFds()
+    ~ReceivedFds() { Close(); }
+    void Close()
     {
         for (const int fd : fds)
             ::close(fd);
+        fds.clear();
     }
 };
 
@@ -42,6 +44,33 @@ int CodeOfEnd(ReaderEnd end)
     case ReaderEnd::kCrashed: return KIT_ERR_CORRUPT;
     default: return KIT_ERR_NO_READER;
     }
+}
+
+enum class Answer { kReply, kGone, kRefused };
+
+// Takes the notes of rows decoded that come first, as they come, up to the reply (kReply, bytes
+// hold it); kGone when the reader ended without one, kRefused when a note was refused.
+Answer AwaitReply(CReaderProcess& reader, CPixelTake& take, std::vector<std::uint8_t>& bytes,
+                  ReceivedFds& received, const std::shared_ptr<CReadCancel>& cancel)
+{
+    for (;;) {
+        received.Close();
+        if (!reader.Receive(bytes, received.fds, cancel))
+            return Answer::kGone;
+        switch (take.TakeEarly(bytes)) {
+        case CPixelTake::Early::kNotANote: return Answer::kReply;
+        case CPixelTake::Early::kRefused: return Answer::kRefused;
+        case CPixelTake::Early::kTaken: break;
+        }
+    }
+}
+
+// Why taking the pixels failed.
+int TakeFailure(const CPixelTake& take, bool cancelled)
+{
+    return cancelled || take.Cancelled() ? KIT_ERR_CANCELLED
+           : take.OutOfMemory()          ? KIT_ERR_MEMORY
+                                         : KIT_ERR_NO_READER;
 }
 
 ReadReply Failed(int code)
@@ -95,19 +124,24 @@ ReadReply CReaderDoor::Read(const ReadRequest& asked, const std::string& path)
     ::close(file);
     std::vector<std::uint8_t> bytes;
     ReceivedFds received;
-    if (!sent || !reader.Receive(bytes, received.fds, cancel)) {
+    CPixelTake take(reader, cancel);
+    const Answer awaited = sent ? AwaitReply(reader, take, bytes, received, cancel) : Answer::kGone;
+    if (awaited == Answer::kGone) {
         if (reader.End() == ReaderEnd::kRunning)
             reader.Finish();
         return Failed(CodeOfEnd(reader.End()));
     }
+    if (awaited == Answer::kRefused) {
+        reader.Dismiss();
+        return Failed(TakeFailure(take, false));
+    }
     ReadReply reply;
     CReaderMessage answer(std::move(bytes));
-    CPixelTake take(reader, cancel);
     const bool understood = ReadReplyFrom(answer, take, reply);
-    const bool cancelled = reader.End() == ReaderEnd::kCancelled || take.Cancelled();
+    const bool cancelled = reader.End() == ReaderEnd::kCancelled;
     reader.Dismiss();
     if (!understood)
-        return Failed(cancelled ? KIT_ERR_CANCELLED : take.OutOfMemory() ? KIT_ERR_MEMORY : KIT_ERR_NO_READER);
+        return Failed(TakeFailure(take, cancelled));
     ClearFileFailure();
     if (reply.failure.problem != FileProblem::kNone)
         NoteFileFailure(reply.failure.problem, reply.failure.path, reply.failure.error);

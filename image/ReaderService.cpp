@@ -163,6 +163,10 @@ int ServeRead(int parentPid)
     Result result;
     ReaderLimits limits;
     bool limited = false;
+    // A picture's rows go to the program as they are decoded; other reads' buffers are made
+    // and then changed, or are small.
+    CPixelOffer offer(socket);
+    const KitFinalRowsListening early(request.kind == ReadKind::kPicture ? &offer : nullptr);
     try {
         limits = request.cpuSeconds > 0 || request.addressBytes > 0
                      ? ReaderLimits{request.cpuSeconds, request.addressBytes}
@@ -185,10 +189,9 @@ int ServeRead(int parentPid)
         reply.failure = LastFileFailure();
 
     CReaderMessage answer;
-    CPixelOffer offer;
     WriteReply(reply, result.blobs, answer, offer);
     if (!CReaderProcess::SendOn(socket, answer.Bytes(), {}))
         return 1;
-    offer.Serve(socket);
+    offer.Serve();
     return 0;
 }

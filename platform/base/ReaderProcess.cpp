@@ -307,7 +307,7 @@ bool CReaderProcess::SendOn(int socket, const std::vector<std::uint8_t>& bytes, 
     return sent == ssize_t(bytes.size());
 }
 
-bool CReaderProcess::ReceiveOn(int socket, std::vector<std::uint8_t>& bytes, std::vector<int>& fds)
+bool CReaderProcess::ReceiveOn(int socket, std::vector<std::uint8_t>& bytes, std::vector<int>& fds, int flags)
 {
     // One buffer a thread for every message: filling a new one each time cost more than the talk.
     thread_local const std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[kMaxMessage]);
@@ -322,7 +322,7 @@ bool CReaderProcess::ReceiveOn(int socket, std::vector<std::uint8_t>& bytes, std
     message.msg_controllen = sizeof control;
     ssize_t got;
     do
-        got = ::recvmsg(socket, &message, MSG_CMSG_CLOEXEC);
+        got = ::recvmsg(socket, &message, MSG_CMSG_CLOEXEC | flags);
     while (got < 0 && errno == EINTR);
     for (cmsghdr* header = CMSG_FIRSTHDR(&message); header; header = CMSG_NXTHDR(&message, header))
         if (header->cmsg_level == SOL_SOCKET && header->cmsg_type == SCM_RIGHTS) {

@@ -200,6 +200,7 @@ TEST_F(ReaderDoorHostile, AReplyThatDoesNotAddUpIsRefusedAndNothingHeldIsLost)
                  {false, "zero"},       {false, "sizemismatch"}, {false, "truncated"}, {false, "garbage"},
                  {false, "oversized"},  {false, "toomanyfds"},   {false, "exits"},     {false, "diesmidtake"},
                  {false, "unmapsmidtake"}, {false, "holemidway"},
+                 {false, "earlyshifts"}, {false, "earlyshrinks"}, {false, "earlyover"}, {false, "earlyhuge"},
                  {true, "unsealed"},    {true, "shortfile"},     {true, "futurewrite"}, {true, "nofiles"}};
     const FdCount before = CountFds();
     for (const auto& c : kLies) {
@@ -219,6 +220,21 @@ TEST_F(ReaderDoorHostile, AReplyThatDoesNotAddUpIsRefusedAndNothingHeldIsLost)
     // The reader started ahead for the next read keeps one.
     EXPECT_TRUE(Eventually([&] { return CountFds().sockets <= before.sockets + 1; }));
     EXPECT_TRUE(NoZombieChildren());
+}
+
+// Rows noted final before the reply serve only the buffer the reply offers at that address.
+TEST_F(ReaderDoorHostile, RowsNotedEarlyServeOnlyTheBufferTheReplyOffers)
+{
+    for (const bool files : {false, true}) {
+        for (const char* act : {"earlyhonest", "earlyother"}) {
+            SCOPED_TRACE(std::string(act) + (files ? " from memory files" : ""));
+            CPixelTake::RefuseCopiesForTesting(files);
+            CBitmapImage picture;
+            ASSERT_EQ(LoadBounded(Act(act), picture), KIT_OK);
+            EXPECT_EQ(picture.GetWidth(), 2048);
+            EXPECT_TRUE(HoldsOnlyFakeBytes(picture));
+        }
+    }
 }
 
 TEST_F(ReaderDoorHostile, ExtraDescriptorsAreClosedAndSealedPixelsCannotChange)
@@ -287,10 +303,14 @@ TEST_F(ReaderDoorHostile, AReaderThatNeverAnswersEndsAtTheCancel)
 // program's advice to give parts back) is ended rather than waited for.
 TEST_F(ReaderDoorHostile, ACancelWhileThePixelsAreCopiedEndsTheReadAtOnce)
 {
-    // Straight from the memory of a reader that then hears nothing more, and from memory files
-    // where the system refuses that.
-    for (const bool refused : {false, true}) {
-        SCOPED_TRACE(refused ? "from memory files" : "from the reader's memory");
+    // Straight from the memory of a reader that then hears nothing more (after its reply, or
+    // after noting its rows before one), and from memory files where the system refuses that.
+    const struct {
+        bool refused;
+        const char* act;
+    } kCases[] = {{false, "deaf"}, {false, "earlysilent"}, {true, "large"}};
+    for (const auto& [refused, act] : kCases) {
+        SCOPED_TRACE(act);
         CPixelTake::RefuseCopiesForTesting(refused);
         auto cancel = std::make_shared<CReadCancel>();
         std::atomic<int> partsCopied{0};
@@ -303,7 +323,7 @@ TEST_F(ReaderDoorHostile, ACancelWhileThePixelsAreCopiedEndsTheReadAtOnce)
         } unhook;
         CBitmapImage picture;
         HoldAPicture(picture);
-        EXPECT_EQ(LoadBounded(Act(refused ? "large" : "deaf"), picture, cancel), KIT_ERR_CANCELLED);
+        EXPECT_EQ(LoadBounded(Act(act), picture, cancel), KIT_ERR_CANCELLED);
         EXPECT_EQ(picture.GetWidth(), 5);
         EXPECT_EQ(picture.GetPixels()[0], 0x11);
         // 6000 x 6000 in 4 MB parts is 26 (14 of 8 MB from a file); one part at most is under

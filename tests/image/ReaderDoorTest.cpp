@@ -170,11 +170,14 @@ TEST_F(ReaderDoor, BigPicturesComeBackWholeEitherWayTheyAreTaken)
 {
     WritePicture(dir.File("big.bmp"), IMAGE_BMP, 2203, 1601);  // over one part, not a whole number of them
     WritePicture(dir.File("big.jpg"), IMAGE_JPEG, 900, 700);
-    CBitmapImage here, hereThumbnail;
+    // Its rows go to the program while the reader decodes.
+    WritePicture(dir.File("bigger.jpg"), IMAGE_JPEG, 2203, 1601);
+    CBitmapImage here, hereJpeg, hereThumbnail;
     DecodedThumbnail hereKept;
     {
         const CDecodeHereScope decodeHere;
         ASSERT_EQ(here.Load(dir.File("big.bmp")), KIT_OK);
+        ASSERT_EQ(hereJpeg.Load(dir.File("bigger.jpg")), KIT_OK);
         CThumbnailLoader loader;
         loader.KeepDecoded(&hereKept);
         ASSERT_EQ(loader.Load(dir.File("big.jpg"), 120, 90, hereThumbnail), CThumbnailLoader::THUMB_PICTURE);
@@ -182,9 +185,11 @@ TEST_F(ReaderDoor, BigPicturesComeBackWholeEitherWayTheyAreTaken)
     for (const bool refused : {false, true}) {
         SCOPED_TRACE(refused ? "as memory files" : "copied");
         CPixelTake::RefuseCopiesForTesting(refused);
-        CBitmapImage outside, outsideThumbnail;
+        CBitmapImage outside, outsideJpeg, outsideThumbnail;
         ASSERT_EQ(outside.Load(dir.File("big.bmp")), KIT_OK);
         ExpectSamePicture(outside, here);
+        ASSERT_EQ(outsideJpeg.Load(dir.File("bigger.jpg")), KIT_OK);
+        ExpectSamePicture(outsideJpeg, hereJpeg);
         CThumbnailLoader loader;
         DecodedThumbnail kept;
         loader.KeepDecoded(&kept);

@@ -5,7 +5,8 @@
 //
 // Its picture is offered as the real reader offers one (PixelOffer.h): by size and address, the
 // program copying the bytes out of this process, or as a sealed memory file when the program
-// asks for files.
+// asks for files; the "early" acts first note rows final, as the real reader does while it
+// decodes.
 
 #include "image/PixelOffer.h"
 #include "image/ReaderMessage.h"
@@ -103,6 +104,9 @@ CReaderMessage PictureReply(int width, int height, std::uint64_t bytes, const vo
     return m;
 }
 
+// The size of the picture the reply offered, for its memory file.
+std::size_t g_offeredBytes = kBytes;
+
 std::vector<std::uint8_t> HonestReply()
 {
     return PictureReply(kWidth, kHeight, kBytes, g_pixels).Bytes();
@@ -197,7 +201,7 @@ void ServeAsks(const std::string& act, const std::string& name)
             SendFiles({fd}, 1);
             TryToChange(fd);
         } else {
-            SendFiles({PixelFile(g_largePicture ? kLargeBytes : kBytes, kAllSeals)}, 1);
+            SendFiles({PixelFile(g_offeredBytes, kAllSeals)}, 1);
         }
     }
 }
@@ -208,7 +212,64 @@ const void* LargePicture()
     g_largePicture = ::mmap(nullptr, kLargeBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (g_largePicture == MAP_FAILED)
         std::_Exit(3);
+    g_offeredBytes = kLargeBytes;
     return g_largePicture;
+}
+
+// A picture of two parts and more, every byte kByteMark unless another is asked for.
+constexpr int kMediumWidth = 2048, kMediumHeight = 1024;
+constexpr std::size_t kMediumBytes = std::size_t(kMediumWidth) * 3 * kMediumHeight;
+std::uint8_t* MediumPicture(std::uint8_t byte = kByteMark)
+{
+    void* picture = ::mmap(nullptr, kMediumBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (picture == MAP_FAILED)
+        std::_Exit(3);
+    std::memset(picture, byte, kMediumBytes);
+    g_offeredBytes = kMediumBytes;
+    return static_cast<std::uint8_t*>(picture);
+}
+
+// A note, before the reply, that the first finalBytes of the total at address are final.
+void NoteEarly(const void* address, std::uint64_t total, std::uint64_t finalBytes)
+{
+    CReaderMessage note;
+    note.Put(kEarlyRowsMark);
+    note.Put<std::uint64_t>(reinterpret_cast<std::uintptr_t>(address));
+    note.Put<std::uint64_t>(total);
+    note.Put<std::uint64_t>(finalBytes);
+    Send(note.Bytes(), {});
+}
+
+// Rows noted early, as the act says: honestly, for a buffer the reply does not offer, or told
+// in ways that do not add up.
+void ActEarly(const std::string& act, const std::string& name)
+{
+    std::uint8_t* picture = MediumPicture();
+    if (act == "earlyhonest") {
+        NoteEarly(picture, kMediumBytes, kMediumBytes / 2);
+        NoteEarly(picture, kMediumBytes, kMediumBytes);
+    } else if (act == "earlyother") {
+        // Notes another buffer whose bytes are not the picture's, then offers the picture.
+        std::uint8_t* other = MediumPicture(0);
+        NoteEarly(other, kMediumBytes, kMediumBytes);
+    } else if (act == "earlyshifts") {
+        NoteEarly(picture, kMediumBytes, kMediumBytes / 2);
+        NoteEarly(picture + 4096, kMediumBytes, kMediumBytes);
+    } else if (act == "earlyshrinks") {
+        NoteEarly(picture, kMediumBytes, kMediumBytes);
+        NoteEarly(picture, kMediumBytes, kMediumBytes / 2);
+    } else if (act == "earlyover") {
+        NoteEarly(picture, kMediumBytes, kMediumBytes + 1);
+    } else if (act == "earlyhuge") {
+        NoteEarly(picture, std::uint64_t(1) << 40, 0);
+    } else if (act == "earlysilent") {
+        // Notes a large picture whole, then answers nothing more.
+        NoteEarly(LargePicture(), kLargeBytes, kLargeBytes);
+        Note(name, ".waiting", "");
+        WaitForever();
+    }
+    Send(PictureReply(kMediumWidth, kMediumHeight, kMediumBytes, picture).Bytes(), {});
+    ServeAsks(act, name);
 }
 
 void Act(const std::string& act, const std::string& name)
@@ -267,6 +328,8 @@ void Act(const std::string& act, const std::string& name)
         if (act == "deaf")
             WaitForever();  // never reads the program's asks
         ServeAsks(act, name);
+    } else if (act.rfind("early", 0) == 0) {
+        ActEarly(act, name);
     } else if (act == "silent") {
         // Says it is waiting (beside the file), for the test that cancels it.
         Note(name, ".waiting", "");

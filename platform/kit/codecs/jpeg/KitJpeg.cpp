@@ -12,6 +12,7 @@
 #include "platform/base/SizeLimits.h"
 #include "platform/base/WorkMeter.h"
 #include "platform/kit/KitError.h"
+#include "platform/kit/KitFinalRows.h"
 #include "platform/kit/codecs/jpeg/KitJpegScan.h"
 
 namespace {
@@ -383,6 +384,7 @@ void DecodeJpeg(ReadState& state)
         if (cmyk) {
             jpeg_read_scanlines(&cinfo, cmykRow, 1);
             CmykRowToRgb(cmykRow[0], out, int(cinfo.output_width), state.bitsPerPixel, cinfo.saw_Adobe_marker);
+            KitReportFinalRows(*state.block, std::size_t(cinfo.output_scanline) * rowBytes);
             continue;
         }
         JSAMPROW rows[16];
@@ -390,6 +392,7 @@ void DecodeJpeg(ReadState& state)
         for (int i = 0; i < batch; ++i)
             rows[i] = out + std::size_t(i) * rowBytes;
         jpeg_read_scanlines(&cinfo, rows, JDIMENSION(batch));
+        KitReportFinalRows(*state.block, std::size_t(cinfo.output_scanline) * rowBytes);
     }
     jpeg_finish_decompress(&cinfo);
 }
