@@ -395,12 +395,7 @@ int CBitmapImage::ReadJpeg(KitSource& source, int bits, KitPixelBlock& block)
     ReadExif(source);
     source.Rewind();
     ApplyDecodeScale(info.width, info.height);
-    int error = KIT_OK;
-    {
-        // A 24-bit block becomes the picture as decoded (DecodeFrom), so its rows may leave early.
-        const KitFinalRowsScope rowsLeaveEarly(bits == 24);
-        error = KitReadJPEG(source, bits, block);
-    }
+    const int error = KitReadJPEG(source, bits, block);
     KitSetJpegReadScale(1);
     // The last APP1 segment carrying EXIF is kept for the next JPEG save.
     for (const KitJpegMarker& marker : KitGetJpegMarkers())
@@ -419,8 +414,13 @@ int CBitmapImage::DecodeFrom(KitSource& source, int type, int tiffPage)
     KitPalette palette;
     KitImageInfo header;
     source.Rewind();
-    const int error = type == IMAGE_JPEG ? ReadJpeg(source, 24, block)
-                                         : ReadTypedPixels(source, type, tiffPage, block, palette, header);
+    int error = KIT_OK;
+    {
+        // These become the picture as decoded, 24 bits a pixel, so their rows may leave early.
+        const KitFinalRowsScope rowsLeaveEarly(type == IMAGE_JPEG || type == IMAGE_PNG);
+        error = type == IMAGE_JPEG ? ReadJpeg(source, 24, block)
+                                   : ReadTypedPixels(source, type, tiffPage, block, palette, header);
+    }
     if (block.Empty())
         return error != KIT_OK ? error : KIT_ERR_CORRUPT;
     ReadResolution(source, type, header);

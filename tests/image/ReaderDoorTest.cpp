@@ -168,32 +168,37 @@ TEST_F(ReaderDoor, PicturesComeBackAsTheDecoderHereGivesThem)
 // system that refuses copies from another process: both give every byte, for every picture.
 TEST_F(ReaderDoor, BigPicturesComeBackWholeEitherWayTheyAreTaken)
 {
-    WritePicture(dir.File("big.bmp"), IMAGE_BMP, 2203, 1601);  // over one part, not a whole number of them
-    WritePicture(dir.File("big.jpg"), IMAGE_JPEG, 900, 700);
-    // Its rows go to the program while the reader decodes.
-    WritePicture(dir.File("bigger.jpg"), IMAGE_JPEG, 2203, 1601);
-    CBitmapImage here, hereJpeg, hereThumbnail;
+    // Over one part, not a whole number of them; the JPEG's and the PNG's rows go to the
+    // program while the reader decodes.
+    const char* const kBig[] = {"big.bmp", "big.jpg", "big.png"};
+    WritePicture(dir.File("big.bmp"), IMAGE_BMP, 2203, 1601);
+    WritePicture(dir.File("big.jpg"), IMAGE_JPEG, 2203, 1601);
+    WritePicture(dir.File("big.png"), IMAGE_PNG, 2203, 1601);
+    WritePicture(dir.File("small.jpg"), IMAGE_JPEG, 900, 700);
+    CBitmapImage here[3], hereThumbnail;
     DecodedThumbnail hereKept;
     {
         const CDecodeHereScope decodeHere;
-        ASSERT_EQ(here.Load(dir.File("big.bmp")), KIT_OK);
-        ASSERT_EQ(hereJpeg.Load(dir.File("bigger.jpg")), KIT_OK);
+        for (int i = 0; i < 3; ++i)
+            ASSERT_EQ(here[i].Load(dir.File(kBig[i])), KIT_OK);
         CThumbnailLoader loader;
         loader.KeepDecoded(&hereKept);
-        ASSERT_EQ(loader.Load(dir.File("big.jpg"), 120, 90, hereThumbnail), CThumbnailLoader::THUMB_PICTURE);
+        ASSERT_EQ(loader.Load(dir.File("small.jpg"), 120, 90, hereThumbnail), CThumbnailLoader::THUMB_PICTURE);
     }
     for (const bool refused : {false, true}) {
         SCOPED_TRACE(refused ? "as memory files" : "copied");
         CPixelTake::RefuseCopiesForTesting(refused);
-        CBitmapImage outside, outsideJpeg, outsideThumbnail;
-        ASSERT_EQ(outside.Load(dir.File("big.bmp")), KIT_OK);
-        ExpectSamePicture(outside, here);
-        ASSERT_EQ(outsideJpeg.Load(dir.File("bigger.jpg")), KIT_OK);
-        ExpectSamePicture(outsideJpeg, hereJpeg);
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(kBig[i]);
+            CBitmapImage outside;
+            ASSERT_EQ(outside.Load(dir.File(kBig[i])), KIT_OK);
+            ExpectSamePicture(outside, here[i]);
+        }
+        CBitmapImage outsideThumbnail;
         CThumbnailLoader loader;
         DecodedThumbnail kept;
         loader.KeepDecoded(&kept);
-        ASSERT_EQ(loader.Load(dir.File("big.jpg"), 120, 90, outsideThumbnail), CThumbnailLoader::THUMB_PICTURE);
+        ASSERT_EQ(loader.Load(dir.File("small.jpg"), 120, 90, outsideThumbnail), CThumbnailLoader::THUMB_PICTURE);
         ExpectSamePicture(outsideThumbnail, hereThumbnail);
         ExpectSamePicture(kept.picture, hereKept.picture);
     }

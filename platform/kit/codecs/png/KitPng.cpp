@@ -11,6 +11,7 @@
 #include "platform/base/SizeLimits.h"
 #include "platform/base/WorkMeter.h"
 #include "platform/kit/KitError.h"
+#include "platform/kit/KitFinalRows.h"
 #include "platform/kit/codecs/png/KitPngDeflate.h"
 
 namespace {
@@ -178,6 +179,9 @@ void ChargeRow(png_structp png, png_uint_32 nextRow, int pass)
         state.error = KitWorkStopError(state.meter->Stop());
         png_longjmp(png, 1);
     }
+    // A row read in one pass is final once delivered.
+    if (!state.interlaced)
+        KitReportFinalRows(*state.block, std::size_t(nextRow) * state.block->RowBytes());
 }
 
 void ReadFilePalette(png_structp png, png_infop info, KitPalette& palette)
