@@ -417,7 +417,7 @@ int CBitmapImage::DecodeFrom(KitSource& source, int type, int tiffPage)
     int error = KIT_OK;
     {
         // These become the picture as decoded, 24 bits a pixel, so their rows may leave early.
-        const KitFinalRowsScope rowsLeaveEarly(type == IMAGE_JPEG || type == IMAGE_PNG);
+        const KitFinalRowsScope rowsLeaveEarly(type == IMAGE_JPEG || type == IMAGE_PNG || type == IMAGE_PSD);
         error = type == IMAGE_JPEG ? ReadJpeg(source, 24, block)
                                    : ReadTypedPixels(source, type, tiffPage, block, palette, header);
     }

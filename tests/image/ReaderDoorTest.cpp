@@ -10,6 +10,8 @@
 #include "platform/base/FileFailure.h"
 #include "platform/base/ReadCancel.h"
 #include "platform/kit/KitError.h"
+#include "platform/kit/codecs/psd/KitPsd.h"
+#include "tests/platform/kit/PsdBuilder.h"
 #include "tests/support/RawTiffBuilder.h"
 #include "tests/support/TempDir.h"
 
@@ -22,6 +24,7 @@
 #include <dirent.h>
 #include <fstream>
 #include <future>
+#include <iterator>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -38,6 +41,15 @@ void WritePicture(const std::string& path, int type, int width, int height)
         p[i] = std::uint8_t(i * 7 + i / 97);
     picture.SetSaveResolution(72, 144, RES_UNIT_INCH);
     ASSERT_EQ(picture.Save(path, type), KIT_OK);
+}
+
+// Samples of a file built byte by byte, each different from its neighbours, as WritePicture's.
+std::vector<std::uint8_t> Samples(int count)
+{
+    std::vector<std::uint8_t> samples(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        samples[std::size_t(i)] = std::uint8_t(i * 7 + i / 97);
+    return samples;
 }
 
 void ExpectSamePicture(const CBitmapImage& a, const CBitmapImage& b)
@@ -168,19 +180,26 @@ TEST_F(ReaderDoor, PicturesComeBackAsTheDecoderHereGivesThem)
 // system that refuses copies from another process: both give every byte, for every picture.
 TEST_F(ReaderDoor, BigPicturesComeBackWholeEitherWayTheyAreTaken)
 {
-    // Over one part, not a whole number of them; the JPEG's and the PNG's rows go to the
+    // Over one part, not a whole number of them; the JPEG's, PNG's and PSD's rows go to the
     // program while the reader decodes.
-    const char* const kBig[] = {"big.bmp", "big.jpg", "big.png"};
-    WritePicture(dir.File("big.bmp"), IMAGE_BMP, 2203, 1601);
-    WritePicture(dir.File("big.jpg"), IMAGE_JPEG, 2203, 1601);
-    WritePicture(dir.File("big.png"), IMAGE_PNG, 2203, 1601);
+    const struct {
+        const char* name;
+        int type;
+    } kBig[] = {{"big.bmp", IMAGE_BMP}, {"big.jpg", IMAGE_JPEG}, {"big.png", IMAGE_PNG}, {"big.psd", IMAGE_PSD}};
+    for (const auto& big : kBig)
+        WritePicture(dir.File(big.name), big.type, 2203, 1601);
+    // CMYK rows are final with their black plane; Lab ones are converted after all are read.
+    WriteFileBytes(dir.File("cmyk.psd"), PsdBuilder(1201, 1103, 4, 8, KIT_PSD_CMYK).Sections().Raw(Samples(1201 * 1103 * 4)).bytes);
+    WriteFileBytes(dir.File("lab.psd"), PsdBuilder(1201, 1103, 3, 8, KIT_PSD_LAB).Sections().Raw(Samples(1201 * 1103 * 3)).bytes);
+    const char* const kNames[] = {"big.bmp", "big.jpg", "big.png", "big.psd", "cmyk.psd", "lab.psd"};
+    constexpr int kCount = int(std::size(kNames));
     WritePicture(dir.File("small.jpg"), IMAGE_JPEG, 900, 700);
-    CBitmapImage here[3], hereThumbnail;
+    CBitmapImage here[kCount], hereThumbnail;
     DecodedThumbnail hereKept;
     {
         const CDecodeHereScope decodeHere;
-        for (int i = 0; i < 3; ++i)
-            ASSERT_EQ(here[i].Load(dir.File(kBig[i])), KIT_OK);
+        for (int i = 0; i < kCount; ++i)
+            ASSERT_EQ(here[i].Load(dir.File(kNames[i])), KIT_OK);
         CThumbnailLoader loader;
         loader.KeepDecoded(&hereKept);
         ASSERT_EQ(loader.Load(dir.File("small.jpg"), 120, 90, hereThumbnail), CThumbnailLoader::THUMB_PICTURE);
@@ -188,10 +207,10 @@ TEST_F(ReaderDoor, BigPicturesComeBackWholeEitherWayTheyAreTaken)
     for (const bool refused : {false, true}) {
         SCOPED_TRACE(refused ? "as memory files" : "copied");
         CPixelTake::RefuseCopiesForTesting(refused);
-        for (int i = 0; i < 3; ++i) {
-            SCOPED_TRACE(kBig[i]);
+        for (int i = 0; i < kCount; ++i) {
+            SCOPED_TRACE(kNames[i]);
             CBitmapImage outside;
-            ASSERT_EQ(outside.Load(dir.File(kBig[i])), KIT_OK);
+            ASSERT_EQ(outside.Load(dir.File(kNames[i])), KIT_OK);
             ExpectSamePicture(outside, here[i]);
         }
         CBitmapImage outsideThumbnail;

@@ -8,6 +8,7 @@
 #include "platform/base/ProgressPulse.h"
 #include "platform/base/SizeLimits.h"
 #include "platform/kit/KitError.h"
+#include "platform/kit/KitFinalRows.h"
 #include "platform/kit/codecs/psd/KitLabToRgb.h"
 #include "platform/kit/codecs/psd/KitPackBits.h"
 #include "platform/kit/io/KitByteReader.h"
@@ -154,8 +155,10 @@ void ApplyBlackRow(const KitPsdInfo& info, const std::uint8_t* row, std::uint8_t
 }
 
 // Reads the first `planes` channels of the composite, interleaved `outPlanes` a pixel into
-// out; with four planes into three, the fourth is CMYK's black, applied as it is read.
-int ReadChannels(KitByteReader& reader, const PsdLayout& layout, int planes, std::uint8_t* out, int outPlanes)
+// out; with four planes into three, the fourth is CMYK's black, applied as it is read. When
+// finished is set (out is its pixels, kept as read), each row of the last plane completes it.
+int ReadChannels(KitByteReader& reader, const PsdLayout& layout, int planes, std::uint8_t* out, int outPlanes,
+                 const KitPixelBlock* finished)
 {
     const KitPsdInfo& info = layout.info;
     const std::size_t rowBytes = FileRowBytes(info);
@@ -198,6 +201,8 @@ int ReadChannels(KitByteReader& reader, const PsdLayout& layout, int planes, std
             StoreSamples(info, row.data(), out + y * outRow + plane, pixelStep);
         else
             ApplyBlackRow(info, row.data(), black.data(), out + y * outRow);
+        if (finished && plane + 1 == std::size_t(planes))
+            KitReportFinalRows(*finished, (y + 1) * outRow);
     }
     return KIT_OK;
 }
@@ -297,8 +302,10 @@ int Decode(KitSource& source, int bitsPerPixel, KitPixelBlock& block, KitRgbQuad
         return KIT_ERR_MEMORY;
     if (!samplesInPicture && !directIndex)
         samples.resize(pixels * std::size_t(planes));
+    // RGB and CMYK rows read into the picture are final with their last plane; Lab's change after.
+    const bool finalAsRead = samplesInPicture && info.colorMode != KIT_PSD_LAB;
     error = ReadChannels(reader, layout, planes, samples.empty() ? result.pixels.get() : samples.data(),
-                         inkInPicture ? 3 : planes);
+                         inkInPicture ? 3 : planes, finalAsRead ? &result : nullptr);
     if (error != KIT_OK)
         return error;
 
