@@ -20,9 +20,10 @@ constexpr std::uint64_t kMaxEarlyBytes = std::uint64_t(kMaxImagePixels) * 3;
 
 // Parts of a buffer from `from` on: they end where the reader's addresses cross a part's size, so
 // each part it gives back frees whole huge pages, which this process may then take for the next.
+// Counted from the buffer's start, whatever address a reader names.
 struct Parts {
     Parts(std::uint64_t address, std::size_t from, std::size_t bytes)
-        : from(from), bytes(bytes), firstEnd(std::min(bytes, BoundaryAfter(address, from)))
+        : from(from), bytes(bytes), lead(Lead(address)), firstEnd(std::min(bytes, BoundaryAfter(from)))
     {
     }
     long Count() const { return from >= bytes ? 0 : 1 + long((bytes - firstEnd + kPixelPart - 1) / kPixelPart); }
@@ -30,17 +31,19 @@ struct Parts {
     std::size_t End(long k) const { return k == 0 ? firstEnd : std::min(bytes, Start(k) + kPixelPart); }
 
     // The first boundary past offset, and the last at or before it (0 when none is).
-    static std::size_t BoundaryAfter(std::uint64_t address, std::size_t offset)
+    std::size_t BoundaryAfter(std::size_t offset) const
     {
-        return std::size_t(((address + offset) / kPixelPart + 1) * kPixelPart - address);
+        return offset < lead ? lead : lead + ((offset - lead) / kPixelPart + 1) * kPixelPart;
     }
-    static std::size_t BoundaryBefore(std::uint64_t address, std::size_t offset)
+    std::size_t BoundaryBefore(std::size_t offset) const
     {
-        const std::uint64_t below = (address + offset) / kPixelPart * kPixelPart;
-        return below > address ? std::size_t(below - address) : 0;
+        return offset < lead ? 0 : lead + (offset - lead) / kPixelPart * kPixelPart;
     }
 
-    std::size_t from, bytes, firstEnd;
+    // From the buffer's start to the reader's first boundary.
+    static std::size_t Lead(std::uint64_t address) { return std::size_t((kPixelPart - address % kPixelPart) % kPixelPart); }
+
+    std::size_t from, bytes, lead, firstEnd;
 };
 
 std::atomic<bool> g_copiesRefused{false};
@@ -92,13 +95,14 @@ CPixelTake::Early CPixelTake::TakeEarly(const std::vector<std::uint8_t>& bytes)
         return Early::kRefused;
     }
     // Whole parts, as the take after the reply goes on from there.
-    const std::size_t upTo = finalBytes == total ? m_early.bytes : Parts::BoundaryBefore(address, m_early.noted);
+    const Parts parts(address, m_early.taken, m_early.bytes);
+    const std::size_t upTo = finalBytes == total ? m_early.bytes : parts.BoundaryBefore(m_early.noted);
     while (m_early.taken < upTo) {
         if (CancelRaised()) {
             m_bCancelled = true;
             return Early::kRefused;
         }
-        const std::size_t part = Parts(address, m_early.taken, upTo).End(0) - m_early.taken;
+        const std::size_t part = std::min(upTo, parts.BoundaryAfter(m_early.taken)) - m_early.taken;
         if (const int error = CopyPart(kEarlyBufferIndex, address, m_early.into.get(), m_early.taken, part)) {
             // A system that refuses copies refuses the first; after that, parts already given
             // back cannot be had again.

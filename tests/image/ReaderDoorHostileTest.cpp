@@ -201,6 +201,7 @@ TEST_F(ReaderDoorHostile, AReplyThatDoesNotAddUpIsRefusedAndNothingHeldIsLost)
                  {false, "oversized"},  {false, "toomanyfds"},   {false, "exits"},     {false, "diesmidtake"},
                  {false, "unmapsmidtake"}, {false, "holemidway"},
                  {false, "earlyshifts"}, {false, "earlyshrinks"}, {false, "earlyover"}, {false, "earlyhuge"},
+                 {false, "earlywraps"},
                  {true, "unsealed"},    {true, "shortfile"},     {true, "futurewrite"}, {true, "nofiles"}};
     const FdCount before = CountFds();
     for (const auto& c : kLies) {

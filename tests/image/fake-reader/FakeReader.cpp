@@ -260,6 +260,9 @@ void ActEarly(const std::string& act, const std::string& name)
         NoteEarly(picture, kMediumBytes, kMediumBytes / 2);
     } else if (act == "earlyover") {
         NoteEarly(picture, kMediumBytes, kMediumBytes + 1);
+    } else if (act == "earlywraps") {
+        // An address whose parts would run past the top of the address space.
+        NoteEarly(reinterpret_cast<const void*>(~std::uintptr_t(0) - 4095), kMediumBytes, kMediumBytes);
     } else if (act == "earlyhuge") {
         NoteEarly(picture, std::uint64_t(1) << 40, 0);
     } else if (act == "earlysilent") {
