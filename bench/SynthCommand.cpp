@@ -51,7 +51,7 @@ int RunSynth(const BenchArgs& args)
     const int width = std::atoi(args[1].c_str()), height = std::atoi(args[2].c_str());
     if (!CheckedPixelCount(width, height))
         return BenchFail("synth", "size out of range");
-    std::unique_ptr<std::uint8_t[]> pixels(new std::uint8_t[std::size_t(width) * height * 4]);
+    PixelBuffer pixels = NewPixelBuffer(std::size_t(width) * height * 4);
 #pragma omp parallel for schedule(static)
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {

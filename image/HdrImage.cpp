@@ -14,9 +14,9 @@ float Clamp(float value, float low, float high)
 }
 
 namespace {
-std::unique_ptr<std::uint8_t[]> TryAllocatePixels(std::size_t pixelCount)
+PixelBuffer TryAllocatePixels(std::size_t pixelCount)
 {
-    return std::unique_ptr<std::uint8_t[]>(new (std::nothrow) std::uint8_t[pixelCount * 4]);
+    return AllocatePixelBuffer(pixelCount * 4);
 }
 }  // namespace
 
@@ -43,7 +43,7 @@ void CHdrImage::FreePixels()
     m_pData.reset();
 }
 
-void CHdrImage::AdoptPixels(std::unique_ptr<std::uint8_t[]> pixels, int width, int height)
+void CHdrImage::AdoptPixels(PixelBuffer pixels, int width, int height)
 {
     FreePixels();
     m_pData = std::move(pixels);
@@ -51,7 +51,7 @@ void CHdrImage::AdoptPixels(std::unique_ptr<std::uint8_t[]> pixels, int width, i
     m_nHeight = m_pData ? height : 0;
 }
 
-std::unique_ptr<std::uint8_t[]> CHdrImage::ReleasePixels()
+PixelBuffer CHdrImage::ReleasePixels()
 {
     m_nWidth = m_nHeight = 0;
     return std::move(m_pData);
@@ -62,7 +62,7 @@ void CHdrImage::CopyFrom(const CHdrImage& source)
     if (!source.HasData() || &source == this)
         return;
     const std::size_t bytes = source.GetPixelCount() * 4;
-    std::unique_ptr<std::uint8_t[]> copy(new std::uint8_t[bytes]);
+    PixelBuffer copy = NewPixelBuffer(bytes);
     std::memcpy(copy.get(), source.m_pData.get(), bytes);
     AdoptPixels(std::move(copy), source.m_nWidth, source.m_nHeight);
     CopySettingsFrom(source);
@@ -167,7 +167,7 @@ void CHdrImage::FromRgb48(const std::uint16_t* rgb, int width, int height)
 {
     if (!rgb || width <= 0 || height <= 0)
         return;
-    std::unique_ptr<std::uint8_t[]> pixels(new std::uint8_t[std::size_t(width) * height * 4]);
+    PixelBuffer pixels = NewPixelBuffer(std::size_t(width) * height * 4);
 #pragma omp parallel for schedule(static)
     for (int i = 0; i < height; ++i) {
         const std::size_t start = std::size_t(i) * width;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/PixelBuffer.h"
 #include "platform/base/SafeFileWriter.h"
 
 struct RadianceHeader {
@@ -60,9 +61,9 @@ public:
     void FromRgb48(const std::uint16_t* rgb, int width, int height);
 
     // Takes ownership of a width x height RGBE buffer, replacing the pixels.
-    void AdoptPixels(std::unique_ptr<std::uint8_t[]> pixels, int width, int height);
+    void AdoptPixels(PixelBuffer pixels, int width, int height);
     // Hands the pixels over, leaving the image empty.
-    std::unique_ptr<std::uint8_t[]> ReleasePixels();
+    PixelBuffer ReleasePixels();
 
     // Both readers return 0 on success and KIT_ERR_MEMORY when memory ran out (after saying so);
     // any other non-zero value is a file that cannot be read.
@@ -144,7 +145,7 @@ private:
     float m_fWriteExposure = 1.0f;
     float m_fWriteGamma = 2.2f;
 
-    std::unique_ptr<std::uint8_t[]> m_pData;
+    PixelBuffer m_pData;
     int m_nWidth = 0;
     int m_nHeight = 0;
     double m_decodeTable[256];

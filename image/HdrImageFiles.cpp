@@ -215,7 +215,7 @@ int CHdrImage::ReadRadiance(const std::string& path)
         AfxMessageBox("HDRI reading error");
         return -1;
     }
-    std::unique_ptr<std::uint8_t[]> pixels = stream.TakeFlatPixels();
+    PixelBuffer pixels = stream.TakeFlatPixels();
     if (!pixels) {
         pixels = AllocateRadiancePixels(header.width, header.height);
         if (!pixels) {

@@ -460,13 +460,13 @@ int CHdrImage::MergeExposures(const SourceExposureList* sources, IProgressHost* 
 
     const std::vector<float> weights = BuildWeights(weightingType, CurveFor(weightingCurve, levels), range, levels);
     const auto pixelCount = CheckedPixelCount(width, height);
-    std::unique_ptr<std::uint8_t[]> pixels(pixelCount ? new (std::nothrow) std::uint8_t[*pixelCount * 4] : nullptr);
+    PixelBuffer pixels = pixelCount ? AllocatePixelBuffer(*pixelCount * 4) : nullptr;
     if (!pixels) {
         AfxMessageBox("Memory allocation error!");
         return 0;
     }
     // A cancel during the merge gives the image back what it held.
-    std::unique_ptr<std::uint8_t[]> held = std::move(m_pData);
+    PixelBuffer held = std::move(m_pData);
     const int heldWidth = m_nWidth, heldHeight = m_nHeight;
     AdoptPixels(std::move(pixels), width, height);
     const std::vector<float> response = BuildResponse(responseKind, CurveFor(responseCurve, levels), levels);

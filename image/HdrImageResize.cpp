@@ -18,16 +18,16 @@ constexpr std::size_t kParallelPixels = 1 << 16;
 // Each bicubic output pixel weighs in 16 source pixels.
 constexpr std::size_t kCubicTaps = 16;
 
-std::unique_ptr<std::uint8_t[]> TryAllocatePixels(int width, int height)
+PixelBuffer TryAllocatePixels(int width, int height)
 {
     const auto bytes = CheckedByteCount(width, height, 4);
     if (!bytes)
         return nullptr;
-    return std::unique_ptr<std::uint8_t[]>(new (std::nothrow) std::uint8_t[*bytes]);
+    return AllocatePixelBuffer(*bytes);
 }
 
 // Rows into a temporary of the new width, then columns; nullptr when memory runs out.
-std::unique_ptr<std::uint8_t[]> ResampleTwoPass(const std::uint8_t* source, int sourceWidth, int sourceHeight,
+PixelBuffer ResampleTwoPass(const std::uint8_t* source, int sourceWidth, int sourceHeight,
                                                 int width, int height)
 {
     auto temporary = TryAllocatePixels(width, sourceHeight);
@@ -115,7 +115,7 @@ void CHdrImage::Resize(int width, int height, bool bicubic)
 {
     if (!HasData() || width < 1 || height < 1)
         return;
-    std::unique_ptr<std::uint8_t[]> pixels;
+    PixelBuffer pixels;
     if (bicubic) {
         pixels = TryAllocatePixels(width, height);
         if (pixels)

@@ -119,13 +119,9 @@ void EncodeRleScanline(const std::uint8_t* rgbe, int width, std::vector<std::uin
     }
 }
 
-std::unique_ptr<std::uint8_t[]> AllocateRadiancePixels(int width, int height)
+PixelBuffer AllocateRadiancePixels(int width, int height)
 {
-    const std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
-    std::unique_ptr<std::uint8_t[]> pixels(new (std::nothrow) std::uint8_t[bytes]);
-    if (pixels)
-        AdviseHugePages(pixels.get(), bytes);
-    return pixels;
+    return AllocatePixelBuffer(std::size_t(width) * std::size_t(height) * 4);
 }
 
 // Copied, never mapped: a file shortened while it is read then reads short, which the scan
@@ -133,8 +129,7 @@ std::unique_ptr<std::uint8_t[]> AllocateRadiancePixels(int width, int height)
 bool RadiancePixelStream::ReadRest(std::FILE* file, std::size_t limit)
 {
     std::size_t capacity = std::min(limit, std::max(RestOfFile(file), kFirstGuess));
-    m_buffer.reset(new std::uint8_t[capacity]);
-    AdviseHugePages(m_buffer.get(), capacity);
+    m_buffer = NewPixelBuffer(capacity);
     m_size = 0;
     for (;;) {
         const std::size_t want = std::min(kReadBlock, capacity - m_size);
@@ -151,7 +146,7 @@ bool RadiancePixelStream::ReadRest(std::FILE* file, std::size_t limit)
         if (next == EOF)
             break;
         capacity = std::min(limit, capacity * 2);
-        std::unique_ptr<std::uint8_t[]> larger(new std::uint8_t[capacity]);
+        PixelBuffer larger = NewPixelBuffer(capacity);
         std::memcpy(larger.get(), m_buffer.get(), m_size);
         m_buffer = std::move(larger);
         m_buffer[m_size++] = std::uint8_t(next);
@@ -235,7 +230,7 @@ bool RadiancePixelStream::Decode(std::uint8_t* destination) const
     return true;
 }
 
-std::unique_ptr<std::uint8_t[]> RadiancePixelStream::TakeFlatPixels()
+PixelBuffer RadiancePixelStream::TakeFlatPixels()
 {
     const std::size_t flatBytes = std::size_t(m_width) * std::size_t(m_height) * 4;
     if (m_flatFromRow != 0 || m_flatOffset != 0 || m_size != flatBytes || m_bytes != m_buffer.get())

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/base/PixelBuffer.h"
+
 class CWorkMeter;
 
 // Scanlines are run-length coded only for widths the 15-bit scanline start can carry.
@@ -26,7 +28,7 @@ void EncodeRleScanline(const std::uint8_t* rgbe, int width, std::vector<std::uin
 
 // A buffer for width x height RGBE pixels, or null when memory is short. Backed by huge pages
 // where the kernel allows: filling a big picture page by page costs more than decoding it.
-std::unique_ptr<std::uint8_t[]> AllocateRadiancePixels(int width, int height);
+PixelBuffer AllocateRadiancePixels(int width, int height);
 
 class RadiancePixelStream {
 public:
@@ -43,13 +45,13 @@ public:
     static constexpr int kStopped = -8;
     // The width x height x 4 pixels themselves when the whole stream is flat RGBE, so that
     // they need no second copy; null otherwise (decode them). The stream is then empty.
-    std::unique_ptr<std::uint8_t[]> TakeFlatPixels();
+    PixelBuffer TakeFlatPixels();
 
 private:
     bool ReadRest(std::FILE* file, std::size_t limit);
     int Scan();
 
-    std::unique_ptr<std::uint8_t[]> m_buffer;
+    PixelBuffer m_buffer;
     const std::uint8_t* m_bytes = nullptr;
     std::size_t m_size = 0;
     std::vector<std::size_t> m_rowStarts;  // run-length coded rows

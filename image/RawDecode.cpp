@@ -232,7 +232,7 @@ RawSamples16 RawDecode16Here(const std::string& path, int& width, int& height)
     return Process(*raw, quality == 1 || raw->imgdata.idata.colors > 3 ? RAW_VNG : RAW_PPG, width, height);
 }
 
-std::unique_ptr<std::uint8_t[]> RawDecode8Here(const std::string& path, int& width, int& height)
+PixelBuffer RawDecode8Here(const std::string& path, int& width, int& height)
 {
     RawHandle raw = OpenRaw(path);
     if (!raw)
@@ -254,7 +254,7 @@ std::unique_ptr<std::uint8_t[]> RawDecode8Here(const std::string& path, int& wid
     if (!rgb16)
         return nullptr;
     const std::size_t count = std::size_t(w) * h * 3;
-    std::unique_ptr<std::uint8_t[]> rgb(new (std::nothrow) std::uint8_t[count]);
+    PixelBuffer rgb = AllocatePixelBuffer(count);
     if (!rgb)
         return nullptr;
     RawCopyRgb8(rgb16.get(), count, rgb.get());
@@ -317,7 +317,7 @@ RawSamples16 RawDecode16(const std::string& path, int& width, int& height)
                          : AsSamples(DecodeOutside(ReadKind::kRaw16, sizeof(std::uint16_t), path, width, height));
 }
 
-std::unique_ptr<std::uint8_t[]> RawDecode8(const std::string& path, int& width, int& height)
+PixelBuffer RawDecode8(const std::string& path, int& width, int& height)
 {
     return DecodesHere() ? RawDecode8Here(path, width, height)
                          : DecodeOutside(ReadKind::kRaw8, 1, path, width, height);

@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
-// 16-bit samples in a buffer of bytes (as a picture taken from a reader is), freed as bytes.
+#include "platform/base/PixelBuffer.h"
+
+// 16-bit samples in a pixel buffer (as a picture taken from a reader is), freed as one.
 struct RawSamplesRelease {
-    void operator()(std::uint16_t* samples) const { delete[] reinterpret_cast<std::uint8_t*>(samples); }
+    void operator()(std::uint16_t* samples) const { PixelBufferFree()(reinterpret_cast<std::uint8_t*>(samples)); }
 };
 using RawSamples16 = std::unique_ptr<std::uint16_t[], RawSamplesRelease>;
 
@@ -20,7 +22,7 @@ using RawSamples16 = std::unique_ptr<std::uint16_t[], RawSamplesRelease>;
 RawSamples16 RawDecode16(const std::string& path, int& width, int& height);
 // 8-bit linear RGB (see RawCopyRgb8), or null. An embedded thumbnail is also written beside the
 // file as "<name without extension>.thumb.<jpg|ppm>" unless such a file exists already.
-std::unique_ptr<std::uint8_t[]> RawDecode8(const std::string& path, int& width, int& height);
+PixelBuffer RawDecode8(const std::string& path, int& width, int& height);
 // The exposure bias in EV, 0 on failure; make and model (64-byte buffers) are filled only on success.
 // found, when given, tells whether the file recorded a bias at all.
 float RawReadInfo(const std::string& path, char* make, char* model, bool* found = nullptr);

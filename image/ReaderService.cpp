@@ -26,7 +26,7 @@ using Blobs = std::vector<std::pair<std::uint8_t*, std::size_t>>;
 struct Result {
     ReadReply reply;
     Blobs blobs;
-    std::unique_ptr<std::uint8_t[]> rgb8;
+    PixelBuffer rgb8;
     RawSamples16 rgb16;
     std::vector<std::uint8_t> bytes;
 };

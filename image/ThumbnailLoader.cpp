@@ -198,7 +198,7 @@ bool CThumbnailLoader::LoadHdr(const std::string& path, int clientWidth, CBitmap
     std::fclose(file);
     if (!readable)
         return false;
-    std::unique_ptr<std::uint8_t[]> pixels = AllocateRadiancePixels(header.width, header.height);
+    PixelBuffer pixels = AllocateRadiancePixels(header.width, header.height);
     if (!pixels)
         return false;
     if (!stream.Decode(pixels.get()))

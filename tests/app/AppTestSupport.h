@@ -20,7 +20,7 @@
 // A width x height gradient whose pixel (x, y) has mantissas (x, y, seed) and exponent 130.
 inline void FillTestImage(CHdrImage& image, int width, int height, int seed)
 {
-    std::unique_ptr<std::uint8_t[]> pixels(new std::uint8_t[std::size_t(width) * height * 4]);
+    PixelBuffer pixels = NewPixelBuffer(std::size_t(width) * height * 4);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             std::uint8_t* p = pixels.get() + (std::size_t(y) * width + x) * 4;

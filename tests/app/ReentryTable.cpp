@@ -410,7 +410,7 @@ bool WriteBracket(const QString& folder)
 
 bool WritePatternHdr(const QString& path, int width, int height, int seed)
 {
-    std::unique_ptr<std::uint8_t[]> pixels(new std::uint8_t[std::size_t(width) * height * 4]);
+    PixelBuffer pixels = NewPixelBuffer(std::size_t(width) * height * 4);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             std::uint8_t* p = pixels.get() + (std::size_t(y) * width + x) * 4;

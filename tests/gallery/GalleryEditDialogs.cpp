@@ -18,7 +18,7 @@ namespace {
 // Soft rings of colour on a bright sky: edges for the sharpen preview to show.
 void FillScene(CHdrImage& image, int width, int height)
 {
-    std::unique_ptr<std::uint8_t[]> pixels(new std::uint8_t[std::size_t(width) * height * 4]);
+    PixelBuffer pixels = NewPixelBuffer(std::size_t(width) * height * 4);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             std::uint8_t* p = pixels.get() + (std::size_t(y) * width + x) * 4;

@@ -237,7 +237,7 @@ bool MakeFiles(const QTemporaryDir& files)
 {
     CHdrImage hdr;
     constexpr int w = 480, h = 320;
-    std::unique_ptr<std::uint8_t[]> pixels(new std::uint8_t[std::size_t(w) * h * 4]);
+    PixelBuffer pixels = NewPixelBuffer(std::size_t(w) * h * 4);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             std::uint8_t* p = pixels.get() + (std::size_t(y) * w + x) * 4;

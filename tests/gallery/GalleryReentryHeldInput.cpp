@@ -105,7 +105,7 @@ QByteArray ReadAll(const QString& path)
 
 void MakeSmallPicture(CHdrImage& image)
 {
-    std::unique_ptr<std::uint8_t[]> pixels(new std::uint8_t[std::size_t(kWidth) * kHeight * 4]);
+    PixelBuffer pixels = NewPixelBuffer(std::size_t(kWidth) * kHeight * 4);
     for (int i = 0; i < kWidth * kHeight; ++i) {
         std::uint8_t* p = pixels.get() + std::size_t(i) * 4;
         p[0] = std::uint8_t(128 + i % 128);

@@ -16,7 +16,7 @@ using Colour = std::array<float, 3>;
 
 void Fill(CHdrImage& image, int width, int height, const std::function<Colour(int, int)>& colour)
 {
-    std::unique_ptr<std::uint8_t[]> pixels(new std::uint8_t[std::size_t(width) * height * 4]);
+    PixelBuffer pixels = NewPixelBuffer(std::size_t(width) * height * 4);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const Colour c = colour(x, y);

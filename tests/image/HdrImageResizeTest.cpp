@@ -15,7 +15,7 @@ namespace {
 void FillNatural(CHdrImage& image, int width, int height, std::uint32_t seed = 2)
 {
     const auto values = NaturalPicture(width, height, 3, seed);
-    std::unique_ptr<std::uint8_t[]> pixels(new std::uint8_t[std::size_t(width) * height * 4]);
+    PixelBuffer pixels = NewPixelBuffer(std::size_t(width) * height * 4);
     for (std::size_t p = 0; p < std::size_t(width) * height; ++p)
         RgbeEncode(float(std::exp2(10 * values[p * 3] - 4)), float(std::exp2(10 * values[p * 3 + 1] - 4)),
                    float(std::exp2(10 * values[p * 3 + 2] - 4)), pixels.get() + p * 4);
@@ -91,7 +91,7 @@ TEST(HdrImageResize, HalvingAveragesNeighbours)
 {
     // Two columns 1 and 3, then 1 and 3 again: halved, column 1 sits on source column 2.
     CHdrImage image;
-    std::unique_ptr<std::uint8_t[]> pixels(new std::uint8_t[4 * 4]);
+    PixelBuffer pixels = NewPixelBuffer(4 * 4);
     const float values[4] = {1, 3, 1, 3};
     for (int x = 0; x < 4; ++x)
         RgbeEncode(values[x], values[x], values[x], pixels.get() + x * 4);
@@ -122,7 +122,7 @@ TEST(HdrImageResize, BicubicOvershootBecomesBlackNotGarbage)
 {
     // A hard edge from black to bright: the cubic undershoots on the dark side.
     CHdrImage image;
-    std::unique_ptr<std::uint8_t[]> pixels(new std::uint8_t[8 * 4]);
+    PixelBuffer pixels = NewPixelBuffer(8 * 4);
     for (int x = 0; x < 8; ++x)
         RgbeEncode(x < 4 ? 0.0f : 100.0f, x < 4 ? 0.0f : 100.0f, 0.0f, pixels.get() + x * 4);
     image.AdoptPixels(std::move(pixels), 8, 1);

@@ -16,7 +16,7 @@ using Bytes = std::vector<std::uint8_t>;
 void FillRandom(CHdrImage& image, int width, int height)
 {
     std::mt19937 rng(42);
-    std::unique_ptr<std::uint8_t[]> pixels(new std::uint8_t[std::size_t(width) * height * 4]);
+    PixelBuffer pixels = NewPixelBuffer(std::size_t(width) * height * 4);
     for (std::size_t i = 0; i < std::size_t(width) * height * 4; ++i)
         pixels[i] = std::uint8_t(rng());
     image.AdoptPixels(std::move(pixels), width, height);
@@ -131,7 +131,7 @@ TEST(KrvFile, ParallelDeflateGivesTheSameValidFileForAnyThreadCount)
     // and more than one IDAT chunk.
     const int width = 400, height = 3000;
     std::mt19937 rng(7);
-    std::unique_ptr<std::uint8_t[]> pixels(new std::uint8_t[std::size_t(width) * height * 4]);
+    PixelBuffer pixels = NewPixelBuffer(std::size_t(width) * height * 4);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             for (int c = 0; c < 4; ++c)

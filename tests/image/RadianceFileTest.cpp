@@ -36,7 +36,7 @@ Bytes RandomPixels(int width, int height, unsigned seed, int runChance = 0)
 
 void SetPixels(CHdrImage& image, const Bytes& pixels, int width, int height)
 {
-    std::unique_ptr<std::uint8_t[]> copy(new std::uint8_t[pixels.size()]);
+    PixelBuffer copy = NewPixelBuffer(pixels.size());
     std::memcpy(copy.get(), pixels.data(), pixels.size());
     image.AdoptPixels(std::move(copy), width, height);
 }

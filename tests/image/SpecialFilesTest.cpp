@@ -1,3 +1,4 @@
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -95,7 +96,8 @@ TEST_F(SpecialFiles, EveryReaderRefusesThemWithoutWaiting)
 TEST_F(SpecialFiles, SavesRefuseThemAndLeaveThemAsTheyWere)
 {
     CHdrImage hdr;
-    std::unique_ptr<std::uint8_t[]> rgbe(new std::uint8_t[16]());
+    PixelBuffer rgbe = NewPixelBuffer(16);
+    std::memset(rgbe.get(), 0, 16);
     hdr.AdoptPixels(std::move(rgbe), 2, 2);
     CBitmapImage picture;
     const std::uint8_t rgb[12] = {};
@@ -130,7 +132,8 @@ TEST_F(SpecialFiles, ASaveThroughASymlinkReplacesItsTargetAndKeepsTheLink)
     WriteFileText(dir.File("real/picture.hdr"), "old");
     ASSERT_EQ(::symlink("real/picture.hdr", dir.File("link.hdr").c_str()), 0);
     CHdrImage hdr;
-    std::unique_ptr<std::uint8_t[]> rgbe(new std::uint8_t[16]());
+    PixelBuffer rgbe = NewPixelBuffer(16);
+    std::memset(rgbe.get(), 0, 16);
     hdr.AdoptPixels(std::move(rgbe), 2, 2);
     ASSERT_EQ(hdr.WriteRadiance(dir.File("link.hdr")), 0);
     struct stat st {};

@@ -17,7 +17,7 @@ namespace PreviewFixtures {
 // An HDR picture with a diagonal ramp, so that previews are not flat.
 inline void MakeRampHdr(CHdrImage& hdr, int width, int height)
 {
-    std::unique_ptr<std::uint8_t[]> pixels(new std::uint8_t[std::size_t(width) * height * 4]);
+    PixelBuffer pixels = NewPixelBuffer(std::size_t(width) * height * 4);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             std::uint8_t* p = pixels.get() + (std::size_t(y) * width + x) * 4;

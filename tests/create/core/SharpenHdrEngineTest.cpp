@@ -18,7 +18,7 @@ using PixelAt = std::function<void(int x, int y, std::uint8_t* rgbe)>;
 
 void FillImage(CHdrImage& image, int width, int height, const PixelAt& pixelAt)
 {
-    std::unique_ptr<std::uint8_t[]> pixels(new std::uint8_t[std::size_t(width) * height * 4]);
+    PixelBuffer pixels = NewPixelBuffer(std::size_t(width) * height * 4);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             pixelAt(x, y, pixels.get() + (std::size_t(y) * width + x) * 4);

@@ -7,6 +7,7 @@
 
 #include "TempDir.h"
 
+#include <cstring>
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -16,7 +17,8 @@
 
 inline void FillTestHdr(CHdrImage& image, int width, int height)
 {
-    auto pixels = std::make_unique<std::uint8_t[]>(std::size_t(width) * height * 4);
+    PixelBuffer pixels = NewPixelBuffer(std::size_t(width) * height * 4);
+    std::memset(pixels.get(), 0, std::size_t(width) * height * 4);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             std::uint8_t* p = pixels.get() + (std::size_t(y) * width + x) * 4;

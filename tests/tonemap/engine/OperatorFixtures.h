@@ -18,7 +18,7 @@ namespace operator_fixtures {
 inline void MakeScene(CHdrImage& image, int width, int height,
                       const std::function<void(int, int, float*)>& override = nullptr)
 {
-    std::unique_ptr<std::uint8_t[]> pixels(new std::uint8_t[std::size_t(width) * height * 4]);
+    PixelBuffer pixels = NewPixelBuffer(std::size_t(width) * height * 4);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const float base = std::exp(float(x) / float(width) * 8.0f - 4.0f) * (1.0f + float((x / 3 + y) % 5));

@@ -5,6 +5,7 @@
 
 #include "TempDir.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -14,7 +15,8 @@
 namespace {
 void FillHdr(CHdrImage& image, int width, int height)
 {
-    auto pixels = std::make_unique<std::uint8_t[]>(std::size_t(width) * height * 4);
+    PixelBuffer pixels = NewPixelBuffer(std::size_t(width) * height * 4);
+    std::memset(pixels.get(), 0, std::size_t(width) * height * 4);
     for (std::size_t i = 0; i < std::size_t(width) * height * 4; ++i)
         pixels[i] = std::uint8_t(i * 13 + 128);
     image.AdoptPixels(std::move(pixels), width, height);

@@ -47,7 +47,7 @@ bool InFlatPatch(int x, int y)
 // patch and a flat grey one.
 void MakeHdrScene(CHdrImage& image)
 {
-    std::unique_ptr<std::uint8_t[]> pixels(new std::uint8_t[std::size_t(kWidth) * kHeight * 4]);
+    PixelBuffer pixels = NewPixelBuffer(std::size_t(kWidth) * kHeight * 4);
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {
             const float base = std::exp(float(x) / kWidth * 7.0f - 5.0f) * (1.0f + float((x / 3 + y) % 5));

@@ -15,7 +15,7 @@ namespace {
 // A scene with a bright window, a dark corner and colour: enough range for the curve.
 void MakeScene(CHdrImage& image, int width, int height, float flatValue = -1.0f)
 {
-    std::unique_ptr<std::uint8_t[]> pixels(new std::uint8_t[std::size_t(width) * height * 4]);
+    PixelBuffer pixels = NewPixelBuffer(std::size_t(width) * height * 4);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             float r, g, b;
