@@ -141,9 +141,12 @@ PixelBuffer CPixelTake::Take(CReaderMessage& message, std::size_t bytes)
         m_bOutOfMemory = true;
         return nullptr;
     }
-    const bool taken = CopiesRefused() ? CopyFromFile(index, into.get(), bytes)
-                                       : CopyOut(index, address, into.get(), from, bytes) ||
-                                             (CopiesRefused() && from == 0 && CopyFromFile(index, into.get(), bytes));
+    // Parts taken early are given back in the reader, also in its memory file: a read that
+    // took some goes on copying, whatever another read found meanwhile.
+    const bool byFile = CopiesRefused() && from == 0;
+    const bool taken = byFile ? CopyFromFile(index, into.get(), bytes)
+                              : CopyOut(index, address, into.get(), from, bytes) ||
+                                    (CopiesRefused() && from == 0 && CopyFromFile(index, into.get(), bytes));
     return taken ? std::move(into) : nullptr;
 }
 
