@@ -88,8 +88,8 @@ CPixelTake::Early CPixelTake::TakeEarly(const std::vector<std::uint8_t>& bytes)
     if (note.Failed() || !NoteAddsUp(address, total, finalBytes))
         return Early::kRefused;
     m_early.address = address, m_early.bytes = std::size_t(total), m_early.noted = std::size_t(finalBytes);
-    if (CopiesRefused())
-        return Early::kTaken;  // all of it from a memory file, after the reply
+    if (m_early.lost || CopiesRefused())
+        return Early::kTaken;  // the reply says the rest; a memory file gives all of it
     if (!m_early.into && !(m_early.into = AllocatePixelBuffer(m_early.bytes))) {
         m_bOutOfMemory = true;
         return Early::kRefused;
@@ -104,11 +104,13 @@ CPixelTake::Early CPixelTake::TakeEarly(const std::vector<std::uint8_t>& bytes)
         }
         const std::size_t part = std::min(upTo, parts.BoundaryAfter(m_early.taken)) - m_early.taken;
         if (const int error = CopyPart(kEarlyBufferIndex, address, m_early.into.get(), m_early.taken, part)) {
-            // A system that refuses copies refuses the first; after that, parts already given
-            // back cannot be had again.
-            if (!ChildMemoryRefused(error) || m_early.taken > 0)
-                return Early::kRefused;
-            g_copiesRefused.store(true, std::memory_order_relaxed);
+            // A system that refuses copies refuses the first. Otherwise the buffer is gone, as a
+            // decode that failed after noting rows frees it: the reply says why, and one that
+            // offers this buffer is refused, as parts already given back cannot be had again.
+            if (ChildMemoryRefused(error) && m_early.taken == 0)
+                g_copiesRefused.store(true, std::memory_order_relaxed);
+            else
+                m_early.lost = true;
             m_early.into.reset();
             return Early::kTaken;
         }
@@ -133,16 +135,22 @@ PixelBuffer CPixelTake::Take(CReaderMessage& message, std::size_t bytes)
     if (message.Failed() || bytes == 0)
         return nullptr;
     // The buffer noted early, when the reply offers that one; its parts taken are not taken again.
-    const bool early = m_early.into && address == m_early.address && bytes == m_early.bytes;
+    const bool noted = address == m_early.address && bytes == m_early.bytes;
+    if (noted && m_early.lost)
+        return nullptr;
+    const bool early = noted && m_early.into;
     const std::size_t from = early ? m_early.taken : 0;
     PixelBuffer into = early ? std::move(m_early.into) : AllocatePixelBuffer(bytes);
     if (!into) {
         m_bOutOfMemory = true;
         return nullptr;
     }
-    const bool taken = CopiesRefused() ? CopyFromFile(index, into.get(), bytes)
-                                       : CopyOut(index, address, into.get(), from, bytes) ||
-                                             (CopiesRefused() && from == 0 && CopyFromFile(index, into.get(), bytes));
+    // Parts taken early are given back in the reader, also in its memory file: a read that
+    // took some goes on copying, whatever another read found meanwhile.
+    const bool byFile = CopiesRefused() && from == 0;
+    const bool taken = byFile ? CopyFromFile(index, into.get(), bytes)
+                              : CopyOut(index, address, into.get(), from, bytes) ||
+                                    (CopiesRefused() && from == 0 && CopyFromFile(index, into.get(), bytes));
     return taken ? std::move(into) : nullptr;
 }
 

@@ -29,8 +29,8 @@ public:
 
     enum class Early { kNotANote, kTaken, kRefused };
     // A message before the reply: a note of rows final, whose new whole parts are copied now
-    // (kTaken), or one that does not add up, or whose copy was cancelled (kRefused); any other
-    // message is left alone (kNotANote).
+    // (kTaken; a buffer gone meanwhile is left to the reply), or one that does not add up, or
+    // whose copy was cancelled (kRefused); any other message is left alone (kNotANote).
     Early TakeEarly(const std::vector<std::uint8_t>& bytes);
 
     // The next offered buffer, whose size the caller read from the message and checked: its
@@ -72,6 +72,7 @@ private:
         std::size_t bytes = 0;
         std::size_t noted = 0;  // final in the reader
         std::size_t taken = 0;  // copied here
+        bool lost = false;      // gone from the reader before it was all copied
         PixelBuffer into;
     } m_early;
 };

@@ -238,6 +238,16 @@ TEST_F(ReaderDoorHostile, RowsNotedEarlyServeOnlyTheBufferTheReplyOffers)
     }
 }
 
+// A decode that fails after noting rows frees them: the reader's own answer is heard.
+TEST_F(ReaderDoorHostile, RowsNotedOfABufferSinceFreedLeaveTheReadersAnswer)
+{
+    CBitmapImage picture;
+    HoldAPicture(picture);
+    EXPECT_EQ(LoadBounded(Act("earlygone"), picture), KIT_ERR_CORRUPT);
+    EXPECT_EQ(picture.GetWidth(), 5);
+    EXPECT_EQ(picture.GetPixels()[0], 0x11);
+}
+
 TEST_F(ReaderDoorHostile, ExtraDescriptorsAreClosedAndSealedPixelsCannotChange)
 {
     const FdCount before = CountFds();

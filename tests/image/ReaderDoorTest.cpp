@@ -223,6 +223,24 @@ TEST_F(ReaderDoor, BigPicturesComeBackWholeEitherWayTheyAreTaken)
     }
 }
 
+// Copies found refused once rows were taken early (by another read, on another thread): the
+// reader has given those back, so the rest is still copied, not taken from its memory file.
+TEST_F(ReaderDoor, CopiesRefusedAfterRowsWereTakenEarlyLoseNoRow)
+{
+    WritePicture(dir.File("big.jpg"), IMAGE_JPEG, 2203, 1601);
+    CBitmapImage here;
+    {
+        const CDecodeHereScope decodeHere;
+        ASSERT_EQ(here.Load(dir.File("big.jpg")), KIT_OK);
+    }
+    CPixelTake::AfterEachPartForTesting([] { CPixelTake::RefuseCopiesForTesting(true); });
+    CBitmapImage outside;
+    const int code = outside.Load(dir.File("big.jpg"));
+    CPixelTake::AfterEachPartForTesting({});
+    ASSERT_EQ(code, KIT_OK);
+    ExpectSamePicture(outside, here);
+}
+
 TEST_F(ReaderDoor, ReducedJpegThumbnailAndRawPictureMatchTheDecoderHere)
 {
     WritePicture(dir.File("big.jpg"), IMAGE_JPEG, 900, 700);

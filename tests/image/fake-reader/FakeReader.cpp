@@ -12,6 +12,7 @@
 #include "image/ReaderMessage.h"
 #include "image/ReaderRequest.h"
 #include "platform/base/ReaderProcess.h"
+#include "platform/kit/KitError.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -73,20 +74,27 @@ int PixelFile(std::size_t bytes, unsigned seals, std::uint8_t** keepMapping = nu
     return fd;
 }
 
-// A reply of one picture of width x height at 24 bits whose pixels are `bytes` bytes at address.
-CReaderMessage PictureReply(int width, int height, std::uint64_t bytes, const void* address)
+// A reply's fields before its pictures.
+CReaderMessage ReplyHead(std::int32_t code)
 {
     CReaderMessage m;
     m.Put<std::uint32_t>(0x48524452);  // the reply's mark
-    m.Put<std::int32_t>(0);            // code
-    m.Put<std::int32_t>(0);            // file problem
-    m.Put<std::int32_t>(0);            // errno
+    m.Put<std::int32_t>(code);
+    m.Put<std::int32_t>(0);  // file problem
+    m.Put<std::int32_t>(0);  // errno
     m.PutString("");
     for (int i = 0; i < 8; ++i)
         m.Put<std::int32_t>(0);
     m.Put<double>(0.0);
     m.PutString("");
     m.PutString("");
+    return m;
+}
+
+// A reply of one picture of width x height at 24 bits whose pixels are `bytes` bytes at address.
+CReaderMessage PictureReply(int width, int height, std::uint64_t bytes, const void* address)
+{
+    CReaderMessage m = ReplyHead(0);
     m.Put<std::uint32_t>(1);
     // width, height, bits, palette count, file type, page, resolutions, full size
     for (const int value : {width, height, 24, 0, 0, 0, 72, 72, 2, 72, 72, 2, width, height})
@@ -102,6 +110,15 @@ CReaderMessage PictureReply(int width, int height, std::uint64_t bytes, const vo
         m.Put<std::uint64_t>(reinterpret_cast<std::uintptr_t>(address));
     m.Put<std::uint32_t>(0);  // no blobs
     return m;
+}
+
+// A reply that the read failed with code, offering nothing.
+std::vector<std::uint8_t> FailedReply(std::int32_t code)
+{
+    CReaderMessage m = ReplyHead(code);
+    m.Put<std::uint32_t>(0);  // no pictures
+    m.Put<std::uint32_t>(0);  // no blobs
+    return m.Bytes();
 }
 
 // The size of the picture the reply offered, for its memory file.
@@ -265,6 +282,14 @@ void ActEarly(const std::string& act, const std::string& name)
         NoteEarly(reinterpret_cast<const void*>(~std::uintptr_t(0) - 4095), kMediumBytes, kMediumBytes);
     } else if (act == "earlyhuge") {
         NoteEarly(picture, std::uint64_t(1) << 40, 0);
+    } else if (act == "earlygone") {
+        // Notes rows of a buffer it has freed, as a decode that failed after noting them
+        // leaves it, then says why.
+        ::munmap(picture, kMediumBytes);
+        NoteEarly(picture, kMediumBytes, kMediumBytes);
+        Send(FailedReply(KIT_ERR_CORRUPT), {});
+        ServeAsks(act, name);
+        return;
     } else if (act == "earlysilent") {
         // Notes a large picture whole, then answers nothing more.
         NoteEarly(LargePicture(), kLargeBytes, kLargeBytes);
