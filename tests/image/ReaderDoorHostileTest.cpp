@@ -201,7 +201,6 @@ TEST_F(ReaderDoorHostile, AReplyThatDoesNotAddUpIsRefusedAndNothingHeldIsLost)
                  {false, "oversized"},  {false, "toomanyfds"},   {false, "exits"},     {false, "diesmidtake"},
                  {false, "unmapsmidtake"}, {false, "holemidway"},
                  {false, "earlyshifts"}, {false, "earlyshrinks"}, {false, "earlyover"}, {false, "earlyhuge"},
-                 {false, "earlywraps"},
                  {true, "unsealed"},    {true, "shortfile"},     {true, "futurewrite"}, {true, "nofiles"}};
     const FdCount before = CountFds();
     for (const auto& c : kLies) {
@@ -223,11 +222,12 @@ TEST_F(ReaderDoorHostile, AReplyThatDoesNotAddUpIsRefusedAndNothingHeldIsLost)
     EXPECT_TRUE(NoZombieChildren());
 }
 
-// Rows noted final before the reply serve only the buffer the reply offers at that address.
+// Rows noted final before the reply serve only the buffer the reply offers at that address;
+// notes of memory that cannot be read (named past the top of the address space) leave the reply.
 TEST_F(ReaderDoorHostile, RowsNotedEarlyServeOnlyTheBufferTheReplyOffers)
 {
     for (const bool files : {false, true}) {
-        for (const char* act : {"earlyhonest", "earlyother"}) {
+        for (const char* act : {"earlyhonest", "earlyother", "earlywraps"}) {
             SCOPED_TRACE(std::string(act) + (files ? " from memory files" : ""));
             CPixelTake::RefuseCopiesForTesting(files);
             CBitmapImage picture;
