@@ -122,7 +122,7 @@ private:
 #endif
 };
 
-// A byte buffer's storage as 16-bit samples (new[] of bytes provides storage for them).
+// A pixel buffer's storage as 16-bit samples (its allocation is aligned for them).
 RawSamples16 AsSamples(PixelBuffer bytes)
 {
     return RawSamples16(reinterpret_cast<std::uint16_t*>(bytes.release()));
