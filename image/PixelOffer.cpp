@@ -9,14 +9,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace {
-void CloseAll(const std::vector<int>& fds)
-{
-    for (const int fd : fds)
-        ::close(fd);
-}
-}  // namespace
-
 void CPixelOffer::RowsFinal(const std::uint8_t* block, std::size_t blockBytes, std::size_t finalBytes)
 {
     if (!m_early.first)
@@ -48,7 +40,7 @@ void CPixelOffer::TakeAsksWaiting()
     std::vector<std::uint8_t> bytes;
     std::vector<int> fds;
     while (CReaderProcess::ReceiveOn(m_socket, bytes, fds, MSG_DONTWAIT)) {
-        CloseAll(fds);
+        CReaderProcess::CloseFds(fds);
         CReaderMessage ask(std::move(bytes));
         if (PixelAsk(ask.Get<std::uint32_t>()) == PixelAsk::kRelease)
             Release(ask, true);
@@ -69,7 +61,7 @@ void CPixelOffer::Serve()
     std::vector<std::uint8_t> bytes;
     std::vector<int> fds;
     while (CReaderProcess::ReceiveOn(m_socket, bytes, fds)) {
-        CloseAll(fds);
+        CReaderProcess::CloseFds(fds);
         CReaderMessage ask(std::move(bytes));
         switch (PixelAsk(ask.Get<std::uint32_t>())) {
         case PixelAsk::kRelease: Release(ask, false); break;
@@ -111,5 +103,5 @@ void CPixelOffer::SendFiles()
     CReaderMessage answer;
     answer.Put<std::uint32_t>(std::uint32_t(files.size()));
     CReaderProcess::SendOn(m_socket, answer.Bytes(), files);
-    CloseAll(files);
+    CReaderProcess::CloseFds(files);
 }

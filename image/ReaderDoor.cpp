@@ -27,12 +27,7 @@ std::string ReaderExecutable()
 struct ReceivedFds {
     std::vector<int> fds;
     ~ReceivedFds() { Close(); }
-    void Close()
-    {
-        for (const int fd : fds)
-            ::close(fd);
-        fds.clear();
-    }
+    void Close() { CReaderProcess::CloseFds(fds); }
 };
 
 int CodeOfEnd(ReaderEnd end)

@@ -66,13 +66,6 @@ bool HasHungUp(int socket)
     return ::poll(&wait, 1, 0) > 0 && (wait.revents & (POLLHUP | POLLERR));
 }
 
-void CloseAll(std::vector<int>& fds)
-{
-    for (const int fd : fds)
-        ::close(fd);
-    fds.clear();
-}
-
 bool IsExecutable(const std::string& path)
 {
     struct stat st {};
@@ -307,6 +300,13 @@ bool CReaderProcess::SendOn(int socket, const std::vector<std::uint8_t>& bytes, 
     return sent == ssize_t(bytes.size());
 }
 
+void CReaderProcess::CloseFds(std::vector<int>& fds)
+{
+    for (const int fd : fds)
+        ::close(fd);
+    fds.clear();
+}
+
 bool CReaderProcess::ReceiveOn(int socket, std::vector<std::uint8_t>& bytes, std::vector<int>& fds, int flags)
 {
     // One buffer a thread for every message: filling a new one each time cost more than the talk.
@@ -332,7 +332,7 @@ bool CReaderProcess::ReceiveOn(int socket, std::vector<std::uint8_t>& bytes, std
         }
     // A cut message or cut descriptors are refused whole.
     if (got <= 0 || (message.msg_flags & (MSG_TRUNC | MSG_CTRUNC))) {
-        CloseAll(fds);
+        CloseFds(fds);
         return false;
     }
     bytes.assign(buffer.get(), buffer.get() + got);

@@ -58,6 +58,8 @@ public:
     static constexpr int kReaderSocket = 3;
     static bool SendOn(int socket, const std::vector<std::uint8_t>& bytes, const std::vector<int>& fds,
                        int flags = 0);
+    // Closes the descriptors a message brought, and forgets them.
+    static void CloseFds(std::vector<int>& fds);
     static bool ReceiveOn(int socket, std::vector<std::uint8_t>& bytes, std::vector<int>& fds, int flags = 0);
 
     // Starts the reader the first read will take, so that its start overlaps the program's own.
